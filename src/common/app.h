@@ -1,0 +1,44 @@
+#pragma once
+// The one object that owns the system's state: the per-device, per-group and per-window records and flags,
+// the long-lived components and the injected services. Each test builds a fresh App.
+
+#include <memory>
+#include <vector>
+
+#include "common/device_list.h"
+#include "common/device_records.h"
+#include "common/fir_settings.h"
+#include "common/group_records.h"
+#include "common/init_config.h"
+#include "common/link_state.h"
+#include "common/shell_state.h"
+#include "common/types.h"
+#include "common/views.h"
+#include "ui/services.h"
+
+class TcpLinkComponent;
+class SerialLinkComponent;
+class FilterDesignComponent;
+
+struct App {
+  explicit App(ui::Services services);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  ui::Services svc;
+  ShellState shell;
+  LinkState link;
+  DeviceListState list;
+  InitConfigState init;
+  DeviceState devices;
+  FirState fir;
+  GroupState groups;
+  Views views;
+
+  // Long-lived components, created by the main window's load.
+  std::unique_ptr<TcpLinkComponent> TcpLink;
+  std::unique_ptr<SerialLinkComponent> SerialLink;
+  std::vector<std::unique_ptr<FilterDesignComponent>> FilterDesigns;  // per device and channel
+  std::unique_ptr<FilterDesignComponent> SharedFilterDesign;
+};

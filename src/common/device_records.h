@@ -1,0 +1,6 @@
+#pragma once
+// Placeholder: the owning issue fills this header in.
+
+#include "common/types.h"
+
+struct DeviceState {};

@@ -1,0 +1,7 @@
+#pragma once
+// Placeholder: the owning issue fills this header in.
+
+class FilterDesignComponent {
+ public:
+  virtual ~FilterDesignComponent() = default;
+};

@@ -1,0 +1,98 @@
+#pragma once
+// The outside services the forms and modules use: message boxes, input boxes, file dialogs, the clock,
+// the screen, the locale, the PC's network addresses and the event loop. They are injected through the
+// App; the headless implementations answer from a script, the Qt ones show real dialogs.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+enum class MsgButtons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+enum class MsgIcon { None, Critical, Question, Exclamation, Information };
+enum class MsgResult { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+// A modal message box. Texts are Windows-1252 bytes; "\n" breaks a line.
+class MessageBoxService {
+ public:
+  virtual ~MessageBoxService() = default;
+  virtual MsgResult Show(const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon) = 0;
+};
+
+// A modal input box. Returns the typed text, or an empty text when cancelled (as the toolkit does).
+class InputBoxService {
+ public:
+  virtual ~InputBoxService() = default;
+  virtual std::string Ask(const std::string& prompt, const std::string& title, const std::string& defaultText) = 0;
+};
+
+struct FileDialogRequest {
+  bool save = false;
+  std::string title;
+  std::string filter;         // "desc|pattern|desc|pattern", patterns matched case-insensitively
+  std::string initialFolder;  // absolute folder
+  std::string fileName;       // proposed name
+};
+
+// Open and save dialogs. nullopt means the user cancelled.
+class FileDialogService {
+ public:
+  virtual ~FileDialogService() = default;
+  virtual std::optional<std::string> Choose(const FileDialogRequest& request) = 0;
+};
+
+struct ScreenInfo {
+  int dpi = 96;
+  int widthPx = 1920;
+  int heightPx = 1080;
+};
+
+class ScreenService {
+ public:
+  virtual ~ScreenService() = default;
+  virtual ScreenInfo Screen() = 0;
+};
+
+class LocaleService {
+ public:
+  virtual ~LocaleService() = default;
+  // The locale's decimal separator, "." or ",".
+  virtual char DecimalSeparator() = 0;
+};
+
+// The PC's IPv4 addresses as dotted texts, non-loopback first; {"127.0.0.1"} when there is none.
+class NetworkService {
+ public:
+  virtual ~NetworkService() = default;
+  virtual std::vector<std::string> LocalIPv4Addresses() = 0;
+};
+
+// Runs callbacks posted from outside a handler (socket scans, loader progress) one at a time through the
+// event loop, never inside a device transaction.
+class EventPoster {
+ public:
+  virtual ~EventPoster() = default;
+  virtual void Post(std::function<void()> callback) = 0;
+};
+
+class Clock;       // ui/clock.h
+class FormRunner;  // ui/form_runner.h
+
+// The bundle handed to the App. Pointers are owned elsewhere (a headless bundle in tests, the Qt one in
+// the program) and outlive the App.
+struct Services {
+  MessageBoxService* messages = nullptr;
+  InputBoxService* inputs = nullptr;
+  FileDialogService* files = nullptr;
+  ScreenService* screen = nullptr;
+  LocaleService* locale = nullptr;
+  NetworkService* network = nullptr;
+  EventPoster* events = nullptr;
+  Clock* clock = nullptr;
+  FormRunner* forms = nullptr;
+};
+
+}  // namespace ui
