@@ -5,12 +5,15 @@
 #include <memory>
 #include <vector>
 
+#include "common/admin_state.h"
 #include "common/device_list.h"
 #include "common/device_records.h"
 #include "common/fir_settings.h"
 #include "common/group_records.h"
 #include "common/init_config.h"
 #include "common/link_state.h"
+#include "common/list_flags.h"
+#include "common/settings.h"
 #include "common/shell_state.h"
 #include "common/types.h"
 #include "common/views.h"
@@ -30,11 +33,14 @@ struct App {
   ShellState shell;
   LinkState link;
   DeviceListState list;
+  ListFlags listFlags;
   InitConfigState init;
   DeviceState devices;
   FirState fir;
   GroupState groups;
   Views views;
+  Settings settings;
+  AdminState admin;
 
   // Long-lived components, created by the main window's load.
   std::unique_ptr<TcpLinkComponent> TcpLink;

@@ -1,6 +1,101 @@
 #pragma once
-// Placeholder: the owning issue fills this header in.
+// FIR crossover settings of every output of every device, in an edited and an applied copy, with the
+// vocabularies of their fields (FIR types, windows, taps and attenuation lists) as constant tables.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/types.h"
 
-struct FirState {};
+inline constexpr int kFirOutputCount = 4;
+inline constexpr int kFirMaxTaps = 512;
+inline constexpr int kFirNameLength = 16;
+
+// FirType codes (list position of ComboHpLpType).
+inline constexpr std::int16_t kFirTypeLowPass = 0;
+inline constexpr std::int16_t kFirTypeHighPass = 1;
+inline constexpr std::int16_t kFirTypeBandPass = 2;
+inline constexpr std::int16_t kFirTypeBypass = 3;
+inline constexpr std::int16_t kFirTypeExtFir = 4;
+inline constexpr int kFirTypeCount = 5;
+
+inline constexpr int kFirWindowKaiser = 1;
+inline constexpr int kFirWindowSinc = 2;
+inline constexpr int kFirWindowSine = 10;
+inline constexpr int kFirWindowCount = 11;
+
+inline constexpr int kFirTapsIndexCount = 9;         // 256, 288, ..., 512
+inline constexpr int kFirAttenuationIndexCount = 100;  // 21 .. 120 dB
+inline constexpr int kFirAttenuationDefaultIndex = 59;  // 80 dB, given to a selectable window
+inline constexpr int kFirSelectableAttenuation = -1;  // FirWindowAttenuation of a window with a free choice
+
+inline constexpr int kFirHighPassEdgeMin = 250;
+inline constexpr int kFirHighPassEdgeMax = 18000;
+inline constexpr int kFirLowPassEdgeMin = 250;
+inline constexpr int kFirLowPassEdgeMax = 20000;
+
+// One output's FIR settings; the fields mirror the output's program block FIR fields.
+struct FirSettings {
+  std::int16_t TapsIndex = 0;         // the FIR has 256 + 32 x index taps
+  std::int16_t FirType = 0;           // FirType code 0..4
+  std::int16_t HighPassEdge = 0;      // lower edge in whole Hz
+  std::int16_t LowPassEdge = 0;       // upper edge in whole Hz
+  std::int16_t WindowIndex = 0;       // FirWindow code 0..10
+  std::int16_t AttenuationIndex = 0;  // stop-band attenuation of index + 21 dB
+  std::string Name;                   // imported FIR name, up to 16 bytes (Windows-1252)
+
+  bool operator==(const FirSettings&) const = default;
+};
+
+// Per device 0..100 and output 0..3.
+using FirSettingsTable = std::array<std::array<FirSettings, kFirOutputCount>, kDeviceCount>;
+
+// One FIR with its settings: coefficients as real numbers (1.0 = unity), zero beyond the design's taps.
+struct FirDesign {
+  std::array<double, kFirMaxTaps> Coefs{};
+  FirSettings Settings;
+};
+
+struct FirState {
+  FirSettingsTable FirSettingsApplied{};  // last read from or sent to the device, or loaded
+  FirSettingsTable FirSettingsEdit{};     // shown and edited in the editor's FIR panel
+  FirDesign FirFileDesign;                // shared by the FIR files, the import reader and the import window
+  std::array<std::int32_t, kFirMaxTaps> DesignedFirCoefs{};  // last editor design, coefficient x 2^21
+
+  // Magnitude in dB over the frequency grid of each output's imported FIR, or of one read back from a
+  // device or a stored workspace; [dev][output], an empty curve reads as zeros.
+  std::vector<std::array<std::vector<double>, kFirOutputCount>> ExternalFirResponse =
+      std::vector<std::array<std::vector<double>, kFirOutputCount>>(kDeviceCount);
+  // The curve of the editor's FIR graph, one per device; empty reads as zeros.
+  std::vector<std::vector<double>> FirGraphCurve = std::vector<std::vector<double>>(kDeviceCount);
+  // Copy of each output's FIR magnitude curve, written together with it; [dev][output 0..7, 0..3 used],
+  // empty reads as zeros. The editor engine's crossover-mode link copies from it.
+  std::vector<std::array<std::vector<double>, 8>> FirCurvesSaved =
+      std::vector<std::array<std::vector<double>, 8>>(kDeviceCount);
+};
+
+// List texts of ComboHpLpType, position = FirType code.
+inline constexpr std::array<std::string_view, kFirTypeCount> FirTypeNames = {
+    "Low Pass", "High Pass", "Band Pass", "Bypass", "ExtFIR"};
+
+// List texts of ComboWinType, position = FirWindow code.
+inline constexpr std::array<std::string_view, kFirWindowCount> FirWindowNames = {
+    "Rect",     "Kaiser",          "Sinc",            "Hanning", "Hamming", "Blackman",
+    "Blackman-Harris", "Blackman-Nuttal", "Nuttal", "Kaiser-Bessel", "Sine"};
+
+// Fixed attenuation index of each window, kFirSelectableAttenuation where the user chooses it.
+inline constexpr std::array<int, kFirWindowCount> FirWindowAttenuation = {
+    0, kFirSelectableAttenuation, kFirSelectableAttenuation, 22, 32, 54, 87, 51, 91, 43,
+    kFirSelectableAttenuation};
+
+// Which edges a FIR type uses: bit 0 the lower (high-pass) edge, bit 1 the upper (low-pass) edge.
+inline constexpr std::array<int, kFirTypeCount> FirTypeEdgesUsed = {2, 1, 3, 0, 0};
+
+inline constexpr int FirTapsCount(int tapsIndex) { return 256 + 32 * tapsIndex; }
+inline constexpr int FirAttenuationDb(int attenuationIndex) { return attenuationIndex + 21; }
+inline constexpr bool FirWindowHasFixedAttenuation(int window) {
+  return window >= 0 && window < kFirWindowCount && FirWindowAttenuation[window] != kFirSelectableAttenuation;
+}

@@ -1,10 +1,29 @@
 #pragma once
 // Start-up values and shell-wide state: the base directory, locale and screen facts, the frequency grid.
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/password_hash.h"
+#include "common/pc_config.h"
 #include "common/types.h"
+
+struct App;
+class TcpLinkComponent;
+class SerialLinkComponent;
+class FilterDesignComponent;
+
+// How the main window's load creates the long-lived components. Unset members use the real components;
+// tests put in emulator-bound or failing ones.
+struct ComponentFactories {
+  std::function<std::unique_ptr<TcpLinkComponent>(App&)> MakeTcpLink;
+  std::function<std::unique_ptr<SerialLinkComponent>(App&)> MakeSerialLink;
+  std::function<std::unique_ptr<FilterDesignComponent>()> MakeFilterDesign;
+};
 
 struct ShellState {
   std::string AppPath;        // base directory of every data file (the process's current directory)
@@ -15,7 +34,54 @@ struct ShellState {
   Bool16 ExtendedPrograms = kFalse;
   std::int16_t GraphPointLast = 0;          // last index N of the frequency grid, at most 6826
   std::vector<float> GraphFrequencies;      // N + 1 frequencies in Hz
+
+  PcConfigRecord PcConfig;                  // "\pconfig.def", read by the main window's load
+  int PasswordHashIterations = password_hash::kDefaultIterations;  // tests lower it to stay quick
+
+  // Device-poll and auto-lock timers.
+  std::int16_t PollWindowStart = 0;         // first device number of the next poll window
+  std::int32_t AutoLockCountdown = 0;       // half-minute ticks left until the list locks itself
+  Bool16 LockWithoutPassword = kFalse;      // True only while the auto-lock runs the lock-all handler
+
+  // Hand-over values of the main window, its toolbar and its filter-type menu.
+  std::int16_t DialogAction = 0;            // FrmAddGroup: 0 add; FrmStoreP: 0 store, 1 recall
+  std::int16_t DialogTarget = 0;            // FrmChangePassword: 1 the PC password, 0 a device password
+  Bool16 GroupEqMenuActive = kFalse;        // the group editor opened the filter-type menu
+  std::int16_t SelectedEqBand = 0;          // editor band 0..16 whose type menu is open
+  std::int16_t OpeningGroup = 0;            // group a group window being shown belongs to
+
+  // The device editor as the shell, the list and the dialogs see it.
+  std::int16_t EditorDevice = 0;            // the device the editor is to show next
+  std::int16_t CurrentDevice = 0;           // the device the editor and its dialogs work on
+  std::int16_t CurrentChannel = 0;          // 0..3 inputs, 4..7 outputs
+
+  // Curve cache files written or read in this run ("\tmp\yf<n>", "\tmp\yfg<g>"); the exit deletes them.
+  std::array<Bool16, kDeviceCount> CurveCacheSaved{};
+  std::array<Bool16, kGroupCount> GroupCurveCacheSaved{};
+
+  // FIR responses of every device and output on the frequency grid, in dB: index
+  // (dev x 4 + output) x kGraphPointCount + point. Sized and cleared by the main window's load.
+  std::vector<double> ExternalFirResponse;
+  std::string FirImportFolder;              // the FIR import dialog's first folder
+
+  ComponentFactories Factories;
+
+  // Set when the program is to end (the exit sequence, a start-up failure); the event loop stops.
+  Bool16 EndRequested = kFalse;
 };
+
+inline constexpr int kGraphPointCount = 6827;  // every response curve holds points 0..6826
+inline constexpr int kGraphPointLastMax = kGraphPointCount - 1;
+
+// Index of a point of ExternalFirResponse.
+inline std::size_t ExternalFirIndex(int dev, int output, int point) {
+  return (static_cast<std::size_t>(dev) * 4 + static_cast<std::size_t>(output)) * kGraphPointCount +
+         static_cast<std::size_t>(point);
+}
 
 // Path of a data file: AppPath plus a name written as "\name" or "\tmp\yf" (backslashes become slashes).
 std::string DataPath(const ShellState& shell, const std::string& backslashName);
+
+// Writes `bytes` to `path` through a temporary name in the same folder and a rename, so a crash or a full
+// disk leaves the old file whole. False when the file could not be written.
+bool WriteFileReplacing(const std::string& path, const std::string& bytes);

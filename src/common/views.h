@@ -3,9 +3,102 @@
 // list's status cells, ...). A form sets its hooks when it loads; an unset hook does nothing.
 
 #include <functional>
+#include <memory>
 #include <string>
 
+class FrmIdList;
+class TcpLinkComponent;
+
 struct Views {
+  // The device list window once it exists (set and cleared by the window itself); the row routines of
+  // ModIdList write its rows through it and only change records while it is null.
+  FrmIdList* DeviceListWindow = nullptr;
+
   // FrmIdList.LabelStatus(dev).Caption = caption
   std::function<void(int dev, const std::string& caption)> SetListStatusCaption;
+
+  // Project load and save (src/programs). Window positions are in twips; a getter that is unset leaves
+  // the saved position as it was.
+  std::function<bool(float& top, float& left)> GetDeviceListWindowPosition;
+  std::function<bool(int group, float& top, float& left)> GetGroupWindowPosition;
+  std::function<void(bool busy)> SetMainPointerBusy;  // arrow-and-hourglass pointer of the main window
+  // Tear-down before a project replaces the working state.
+  std::function<void(int dev)> CloseDeviceEditorByCode;  // device editor showing dev, closed without asking
+  std::function<void(int dev)> LogoutDevice;             // CmdLogout through SendCommand; result ignored
+  std::function<void()> CloseAllLinks;                   // serial port closed, every TCP slot disconnected
+  std::function<void()> CloseGroupEditorByCode;
+  std::function<void(int group)> CloseGroupWindowByCode;  // closes without asking to remove the group
+  std::function<void(int dev)> BlankDeviceListRow;        // empties LabelIp, LabelType, LabelStatus; hides status
+                                                          // and standby picture
+
+  // Ends the program at once (the event loop stops; no other window gets a close event). Set by the program.
+  std::function<void()> EndProgram;
+
+  // The shell's calls into the device list window FrmIdList (set by the window when it loads).
+  std::function<void()> ShowDeviceList;           // shows FrmIdList modeless (the start-up's hand-over)
+  std::function<void()> DeviceListBringToFront;   // z-order only
+  // FrmIdList.LabelTemp1..LabelTemp4(dev).Caption, i = 1..4
+  std::function<std::string(int dev, int i)> GetListTempCaption;
+  std::function<void(int dev, int i, const std::string& caption)> SetListTempCaption;
+  std::function<void()> ShowListLockedPicture;    // ImageLockAll.Picture = ImgLocked.Picture
+  std::function<void()> ListLockAll;              // FrmIdList.LabelLockAll_Click
+  std::function<void(int dev)> ShowDeviceRow;     // ModIdList.ShowDeviceRow(dev)
+  // FrmIdList.LabelIp / LabelType / LabelStatus (dev).Caption, read when a project's group windows open
+  std::function<std::string(int dev)> GetListIpCaption;
+  std::function<std::string(int dev)> GetListTypeCaption;
+  std::function<std::string(int dev)> GetListStatusCaption;
+  std::function<void(float top, float left)> PlaceDeviceList;  // FrmIdList.Top, .Left in twips
+
+  // The device editor FrmDeviceEditor as the shell sees it (set by the editor).
+  std::function<void()> EditorInitGUI;            // FrmDeviceEditor.InitGUI for EditorDevice
+  std::function<void()> EditorBringToFront;       // z-order only
+  // Band controls of the editor that the filter-type menu reads and writes (band s 0..16).
+  std::function<std::string(int s)> GetEditorEqFreqText;      // TxtEqFreq(s).Text
+  std::function<void(int s, const std::string&)> SetEditorEqFreqText;
+  std::function<void(int s, const std::string&)> SetEditorEqTypeCaption;  // LblEQType(s), repainted
+  std::function<void(int s, int value)> SetEditorEqGainSlider;           // Slider2(s).Value
+  std::function<void(int s)> SendEqBand;                   // editor engine
+  std::function<void(int s)> CopyEqBandToLinkedChannels;   // editor engine
+  std::function<void(int k)> UpdateBandCurve;              // response curves, band 0..67
+  std::function<int(int k)> GetBandType;                   // DeviceSettings(CurrentDevice).BandType(k)
+  std::function<void(int k, int type)> SetBandType;
+
+  // Dialogs and windows of other subsystems that the main window's toolbar and load open.
+  std::function<void()> ShowAddGroupDialog;       // FrmAddGroup, modal
+  std::function<void()> ShowStorePresetDialog;    // FrmStoreP, modal (DialogAction chooses)
+  std::function<void()> ShowCopyDialog;           // FrmCopy, modal
+  std::function<void()> ShowChangePasswordDialog; // FrmChangePassword, modal (DialogTarget chooses)
+  std::function<void(int group)> ShowGroupWindow; // GroupWindows(g) shown modeless (OpeningGroup set)
+  std::function<void(int group, int dev, const std::string& ip, const std::string& type,
+                     const std::string& status, const std::string& preset)>
+      SetGroupMemberRow;                          // LabelIp/LabelType/LabelStatus/LabelPreset(dev) of g
+  std::function<void(int group, float top, float left)> PlaceGroupWindow;
+  std::function<void(int type)> GroupEditorEqTypeMenu;  // FrmEditGroup.LblEQTypeMenu(type)
+  std::function<void()> CloseGroupEditorIfOpen;
+
+  // The device list window's calls into the group windows, the device editor and the curve caches.
+  std::function<void()> RefreshGroupOnlineLabels;
+  std::function<void()> RefreshGroupProgramLabels;
+  std::function<void(int group)> ArrangeGroupWindow;
+  std::function<std::string(int dev)> ProgramLabel;  // "P<slot + 1>:<program name>"
+  std::function<void(int group, int dev, const std::string& name)> SetGroupMemberName;  // LabelType(dev) of g
+  std::function<std::string(int group, int dev)> GetGroupMemberIpCaption;            // LabelIp(dev) of g
+  std::function<void()> EditorShow;                   // FrmDeviceEditor shown modeless; its load runs InitGUI
+  std::function<void(int standby)> EditorShowStandby;  // the editor follows the standby state of its device
+  std::function<void(int dev)> SaveCurveCache;
+  // FIR design of one output into FirTaps (dev, out 0..3); True on success. Unset: no design is available.
+  std::function<bool(int dev, int out)> DesignFirTaps;
+  // The search dialog's own TCP component, made anew at each opening. Unset: one with the default options
+  // on the App's event poster and network service.
+  std::function<std::unique_ptr<TcpLinkComponent>()> CreateSearchTcpLink;
+
+  // The device administration's calls into the device editor and the group editor.
+  // FrmDeviceEditor.LblBtn(4) caption and colour, ImageBtn(4) tooltip: the editor's lock button.
+  std::function<void(const std::string& caption, int foreColor, const std::string& toolTip)> SetEditorLockButton;
+  std::function<void()> ShowEditorLockState;       // the lock state of CurrentDevice throughout the editor
+  std::function<void()> GroupEditorSetGuiLock;     // FrmEditGroup.setGuiLockGroup
+  std::function<void()> EditorShowOffline;         // the editor's connection indicator shows "Off-line"
+  std::function<std::string()> GetEditorCaption;   // FrmDeviceEditor.Caption
+  std::function<void(const std::string& caption)> SetEditorCaption;
+  std::function<void(int pair, int mode)> SetupChannelModePanel;  // editor engine; reads BridgePairIsCh34
 };

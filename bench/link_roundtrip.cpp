@@ -1,0 +1,145 @@
+// Round-trip cost of one link transaction (frame, send, reply, copy) against an in-process emulated
+// device over loopback TCP, next to a bare 13-byte echo over a plain loopback socket pair.
+// Usage: link_roundtrip [N]   (default 5000)
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "common/app.h"
+#include "emulator/device.h"
+#include "emulator/servers.h"
+#include "link/link_components.h"
+#include "link/rxtx.h"
+#include "ui/headless.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MicrosPer(Clock::duration d, int n) { return std::chrono::duration<double, std::micro>(d).count() / n; }
+
+bool ReadFull(int fd, std::uint8_t* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t r = ::recv(fd, p, n, 0);
+    if (r <= 0) return false;
+    p += r;
+    n -= static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+// A loopback listener whose one connection echoes n 13-byte frames from a thread.
+struct EchoPeer {
+  explicit EchoPeer(int n) {
+    listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    ::listen(listener, 1);
+    socklen_t len = sizeof sa;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len);
+    thread = std::thread([this, n] {
+      const int fd = ::accept(listener, nullptr, nullptr);
+      const int one = 1;
+      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+      std::uint8_t buf[13];
+      for (int i = 0; i < n && ReadFull(fd, buf, 13); ++i) ::send(fd, buf, 13, MSG_NOSIGNAL);
+      ::close(fd);
+    });
+  }
+  ~EchoPeer() {
+    thread.join();
+    ::close(listener);
+  }
+  int listener = -1;
+  sockaddr_in sa{};
+  std::thread thread;
+};
+
+// N bare 13-byte echoes over loopback TCP with a thread answering each.
+double BareEcho(int n) {
+  EchoPeer peer(n);
+  sockaddr_in sa = peer.sa;
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+  std::uint8_t frame[13] = {0xF0, 0x55, 1, 0x1A, 0, 0, 0, 0, 0, 0, 0, 0, 0xF7};
+  std::uint8_t reply[13];
+  const auto start = Clock::now();
+  for (int i = 0; i < n; ++i) {
+    ::send(fd, frame, 13, MSG_NOSIGNAL);
+    if (!ReadFull(fd, reply, 13)) break;
+  }
+  const auto elapsed = Clock::now() - start;
+  ::close(fd);
+  return MicrosPer(elapsed, n);
+}
+
+// The App's sender and TCP component over a connection to `port` on 127.0.0.1.
+struct LinkClient {
+  explicit LinkClient(int port) : app(services.Services()) {
+    TcpLinkOptions options;
+    options.portOverride = port;
+    CreateLinkComponents(app, options);
+    DeviceListEntry& entry = app.list.DeviceList[1];
+    entry.Address = "127.0.0.1";
+    entry.LinkKind = kLinkTcp;
+    entry.Connected = kTrue;
+    app.TcpLink->Connect(1, entry.Address, 1001, 200);
+  }
+  double Run(int n, int& failures) {
+    ModRxTx rxtx(app);
+    failures = 0;
+    const auto start = Clock::now();
+    for (int i = 0; i < n; ++i) {
+      if (rxtx.SendCommand(1, CmdGetStatus) != 0) ++failures;
+    }
+    return MicrosPer(Clock::now() - start, n);
+  }
+  ui::HeadlessServices services;
+  App app;
+};
+
+// N status requests through the sender to the bare echo peer: the link's own share.
+double LinkToEcho(int n, int& failures) {
+  EchoPeer peer(n);
+  LinkClient client(ntohs(peer.sa.sin_port));
+  return client.Run(n, failures);
+}
+
+// N status requests through the sender to the emulated device.
+double LinkTransactions(int n, int& failures) {
+  emu::Device device({1, 0});
+  emu::TcpServer server(device, "127.0.0.1", 0);
+  if (!server.Start()) return -1;
+  LinkClient client(server.Port());
+  return client.Run(n, failures);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5000;
+  BareEcho(200);  // warm-up
+  const double bare = BareEcho(n);
+  int failures = 0, echoFailures = 0;
+  const double link = LinkTransactions(n, failures);
+  const double linkEcho = LinkToEcho(n, echoFailures);
+  std::printf("transactions: %d\n", n);
+  std::printf("bare 13-byte echo:            %8.2f us per round trip\n", bare);
+  std::printf("link to the emulated device:  %8.2f us per transaction (%d failed)\n", link, failures);
+  std::printf("link to the bare echo peer:   %8.2f us per transaction (%d failed)\n", linkEcho, echoFailures);
+  std::printf("ratio link+emulator / bare:   %8.3f (goal: at most 1.20)\n", link / bare);
+  std::printf("ratio link alone / bare:      %8.3f\n", linkEcho / bare);
+  return failures == 0 && echoFailures == 0 ? 0 : 1;
+}

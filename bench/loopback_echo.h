@@ -1,0 +1,64 @@
+#pragma once
+// A bare round trip for comparison: n 13-byte frames over a plain loopback TCP connection, each echoed by
+// a thread. Returns the mean microseconds per round trip.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+namespace bench {
+
+inline bool RecvAll(int fd, std::uint8_t* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t r = ::recv(fd, p, n, 0);
+    if (r <= 0) return false;
+    p += r;
+    n -= static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+inline void NoDelay(int fd) {
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+inline double LoopbackEchoMicros(int n) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+  ::listen(listener, 1);
+  socklen_t len = sizeof sa;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len);
+  std::thread peer([listener, n] {
+    const int fd = ::accept(listener, nullptr, nullptr);
+    NoDelay(fd);
+    std::uint8_t buf[13];
+    for (int i = 0; i < n && RecvAll(fd, buf, sizeof buf); ++i) ::send(fd, buf, sizeof buf, MSG_NOSIGNAL);
+    ::close(fd);
+  });
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  NoDelay(fd);
+  ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+  std::uint8_t frame[13] = {0xF0, 0x55, 1, 0x1A, 0, 0, 0, 0, 0, 0, 0, 0, 0xF7};
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < n; ++i) {
+    ::send(fd, frame, sizeof frame, MSG_NOSIGNAL);
+    if (!RecvAll(fd, frame, sizeof frame)) break;
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  ::close(fd);
+  peer.join();
+  ::close(listener);
+  return std::chrono::duration<double, std::micro>(elapsed).count() / n;
+}
+
+}  // namespace bench

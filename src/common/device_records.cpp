@@ -1,0 +1,61 @@
+#include "common/device_records.h"
+
+namespace {
+
+// Copies every field between a record and a byte range; channel fields are placed by the chosen order.
+class FieldCopy {
+ public:
+  FieldCopy(std::uint8_t* out, const std::uint8_t* in, FieldOrder order) : out_(out), in_(in), order_(order) {}
+
+  // Record -> bytes
+  void operator()(int offset, const std::uint8_t& v) const { out_[offset] = v; }
+  template <std::size_t N>
+  void operator()(int offset, const ByteField<N>& f) const {
+    for (std::size_t i = 0; i < N; ++i) out_[offset + static_cast<int>(i)] = f[i];
+  }
+  template <int N>
+  void operator()(int offset, const ChannelField<N>& f) const {
+    for (int c = 0; c < 4; ++c)
+      for (int k = 0; k < N; ++k) out_[offset + Index<N>(c, k)] = f(c, k);
+  }
+
+  // Bytes -> record
+  void operator()(int offset, std::uint8_t& v) const { v = in_[offset]; }
+  template <std::size_t N>
+  void operator()(int offset, ByteField<N>& f) const {
+    for (std::size_t i = 0; i < N; ++i) f[i] = in_[offset + static_cast<int>(i)];
+  }
+  template <int N>
+  void operator()(int offset, ChannelField<N>& f) const {
+    for (int c = 0; c < 4; ++c)
+      for (int k = 0; k < N; ++k) f(c, k) = in_[offset + Index<N>(c, k)];
+  }
+
+ private:
+  template <int N>
+  int Index(int c, int k) const {
+    return order_ == FieldOrder::Device ? ChannelField<N>::DeviceIndex(c, k) : ChannelField<N>::RecordIndex(c, k);
+  }
+
+  std::uint8_t* out_;
+  const std::uint8_t* in_;
+  FieldOrder order_;
+};
+
+}  // namespace
+
+void HeaderToBytes(const DeviceHeader& h, std::uint8_t* bytes, FieldOrder order) {
+  ForEachHeaderField(h, FieldCopy(bytes, nullptr, order));
+}
+
+void HeaderFromBytes(DeviceHeader& h, const std::uint8_t* bytes, FieldOrder order) {
+  ForEachHeaderField(h, FieldCopy(nullptr, bytes, order));
+}
+
+void ProgramBlockToBytes(const ProgramBlock& p, std::uint8_t* bytes, FieldOrder order) {
+  ForEachProgramField(p, FieldCopy(bytes, nullptr, order));
+}
+
+void ProgramBlockFromBytes(ProgramBlock& p, const std::uint8_t* bytes, FieldOrder order) {
+  ForEachProgramField(p, FieldCopy(nullptr, bytes, order));
+}

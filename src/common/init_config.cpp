@@ -1,0 +1,91 @@
+#include "common/init_config.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "common/shell_state.h"
+
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, bool& exists) {
+  std::ifstream in(path, std::ios::binary);
+  exists = static_cast<bool>(in);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+}  // namespace
+
+std::array<std::uint8_t, kInitConfigSize> EncodeInitConfig(const InitConfigRecord& record) {
+  std::array<std::int16_t, kInitConfigSize / 2> values{};
+  values[0] = record.ComPort;
+  for (int i = 0; i < 5; ++i) values[1 + i] = record.Reserved2[i];
+  for (int i = 0; i < 8; ++i) values[6 + i] = record.SearchRange[i];
+  std::array<std::uint8_t, kInitConfigSize> bytes{};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const auto v = static_cast<std::uint16_t>(values[i]);
+    bytes[2 * i] = static_cast<std::uint8_t>(v & 0xFF);
+    bytes[2 * i + 1] = static_cast<std::uint8_t>(v >> 8);
+  }
+  return bytes;
+}
+
+void DecodeInitConfig(const std::uint8_t* bytes, std::size_t size, InitConfigRecord& record) {
+  const std::size_t count = std::min<std::size_t>(size, kInitConfigSize) / 2;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto v = static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
+    if (i == 0) {
+      record.ComPort = v;
+    } else if (i < 6) {
+      record.Reserved2[i - 1] = v;
+    } else {
+      record.SearchRange[i - 6] = v;
+    }
+  }
+}
+
+bool ReadInitConfig(const ShellState& shell, InitConfigRecord& record) {
+  const std::string path = DataPath(shell, kInitConfigFileName);
+  std::vector<std::uint8_t> bytes;
+  bool exists = false;
+  if (!ReadWholeFile(path, bytes, exists)) {
+    if (exists) return false;
+    // Opening the file creates it when it is missing.
+    std::ofstream create(path, std::ios::binary | std::ios::app);
+    return static_cast<bool>(create);
+  }
+  DecodeInitConfig(bytes.data(), bytes.size(), record);
+  return true;
+}
+
+bool WriteInitConfig(const ShellState& shell, const InitConfigRecord& record) {
+  const std::string path = DataPath(shell, kInitConfigFileName);
+  std::vector<std::uint8_t> bytes;
+  bool exists = false;
+  ReadWholeFile(path, bytes, exists);
+  if (bytes.size() < kInitConfigSize) bytes.resize(kInitConfigSize);
+  const auto record_bytes = EncodeInitConfig(record);
+  std::copy(record_bytes.begin(), record_bytes.end(), bytes.begin());
+
+  const std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      std::remove(temp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}

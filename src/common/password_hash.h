@@ -1,0 +1,27 @@
+#pragma once
+// Stored passwords: PBKDF2-HMAC-SHA-256 with a random salt, kept in a self-describing text
+// "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>" and verified in constant time.
+
+#include <string>
+
+namespace password_hash {
+
+inline constexpr int kDefaultIterations = 600000;
+inline constexpr int kMinimumIterations = 1;  // tests lower the count; production uses kDefaultIterations
+inline constexpr const char* kPrefix = "pbkdf2-sha256$";
+
+// The stored form of `password` with a fresh 16-byte random salt. Empty when the random source fails.
+std::string Hash(const std::string& password, int iterations = kDefaultIterations);
+
+// True when `stored` is a well-formed stored form and `password` hashes to it. Any malformed stored form
+// (empty, unknown scheme, bad hex, absurd iteration count) refuses every password.
+bool Verify(const std::string& password, const std::string& stored);
+
+// True when `text` has the shape of a stored form (its scheme prefix), so callers can tell a hash from a
+// plain password kept by an older file.
+bool IsStoredForm(const std::string& text);
+
+// Constant-time comparison of two byte texts; texts of different length compare unequal.
+bool ConstantTimeEquals(const std::string& a, const std::string& b);
+
+}  // namespace password_hash

@@ -1,0 +1,122 @@
+#include "common/settings.h"
+
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "common/shell_state.h"
+
+namespace {
+
+constexpr const char* kDevicePasswordKey = "default_device_password";
+constexpr const char* kAdminHashKey = "admin_password_hash";
+
+std::string Trim(const std::string& s) {
+  const std::size_t first = s.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  const std::size_t last = s.find_last_not_of(" \t\r");
+  return s.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+bool IsValidDevicePassword(const std::string& text) {
+  if (text.size() != 6) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+Settings ParseSettings(const std::string& text) {
+  Settings settings;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string trimmed = Trim(line);
+    const std::size_t eq = trimmed.find('=');
+    if (trimmed.empty() || trimmed.front() == '#' || eq == std::string::npos) {
+      if (!trimmed.empty()) settings.OtherLines.push_back(line);
+      continue;
+    }
+    const std::string key = Trim(trimmed.substr(0, eq));
+    const std::string value = Trim(trimmed.substr(eq + 1));
+    if (key == kDevicePasswordKey) {
+      if (IsValidDevicePassword(value)) settings.DefaultDevicePassword = value;
+    } else if (key == kAdminHashKey) {
+      // Only a well-formed stored form is taken; a plain text here would otherwise become a password.
+      if (value.empty() || password_hash::IsStoredForm(value)) settings.AdminPasswordHash = value;
+    } else {
+      settings.OtherLines.push_back(line);
+    }
+  }
+  return settings;
+}
+
+std::string FormatSettings(const Settings& settings) {
+  std::string out;
+  out += std::string(kDevicePasswordKey) + "=" + settings.DefaultDevicePassword + "\n";
+  out += std::string(kAdminHashKey) + "=" + settings.AdminPasswordHash + "\n";
+  for (const std::string& line : settings.OtherLines) out += line + "\n";
+  return out;
+}
+
+Settings LoadSettings(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Settings{};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseSettings(text.str());
+}
+
+bool SaveSettings(const Settings& settings, const std::string& path) {
+  return WriteFileReplacing(path, FormatSettings(settings));
+}
+
+std::string SettingsPath(const std::string& baseDirectory) {
+  if (baseDirectory.empty()) return kSettingsFileName;
+  std::string base = baseDirectory;
+  if (base.back() != '/') base += '/';
+  return base + kSettingsFileName;
+}
+
+bool SetAdminPassword(Settings& settings, const std::string& password, int iterations) {
+  if (password.empty()) {
+    settings.AdminPasswordHash.clear();
+    return true;
+  }
+  std::string stored = password_hash::Hash(password, iterations);
+  if (stored.empty()) return false;
+  settings.AdminPasswordHash = std::move(stored);
+  return true;
+}
+
+bool CheckAdminPassword(const Settings& settings, const std::string& password) {
+  if (settings.AdminPasswordHash.empty()) return false;
+  return password_hash::Verify(password, settings.AdminPasswordHash);
+}
+
+int RunSetAdminPassword(std::istream& in, std::ostream& out, const std::string& baseDirectory, int iterations) {
+  std::string password;
+  std::getline(in, password);
+  if (!password.empty() && password.back() == '\r') password.pop_back();
+  if (!password.empty() && password.size() != 6) {
+    out << "The administrator password must have six characters.\n";
+    return 2;
+  }
+  const std::string path = SettingsPath(baseDirectory);
+  Settings settings = LoadSettings(path);
+  if (!SetAdminPassword(settings, password, iterations)) {
+    out << "The password could not be hashed (no random source).\n";
+    return 1;
+  }
+  if (!SaveSettings(settings, path)) {
+    out << "Could not write " << path << ".\n";
+    return 1;
+  }
+  out << (password.empty() ? "The administrator password was cleared in " : "The administrator password was stored in ")
+      << path << ".\n";
+  return 0;
+}

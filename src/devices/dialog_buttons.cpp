@@ -1,0 +1,23 @@
+#include "devices/dialog_buttons.h"
+
+#include "devices/frm_id_list.h"
+
+namespace devices {
+
+void PlaceDialogButton(ui::ControlArray<ui::Image>& pictures, ui::ControlArray<ui::Label>& captions,
+                       ui::ControlArray<ui::Label>& areas, int index, ui::Control* container, int left, int top,
+                       const char* caption) {
+  ui::Image& picture = pictures.Add(index, container, left, top, kButtonWidth, kButtonHeight);
+  picture.SetPicture(list_pictures::kCommand);
+  picture.SetStretch(true);
+  ui::Label& text = captions.Add(index, container, left, top + 75, kButtonWidth, 255);
+  text.SetCaption(caption);
+  text.SetAlignment(ui::vbCenter);
+  text.SetBackStyle(0);
+  ui::Label& area = areas.Add(index, container, left, top, kButtonWidth, kButtonHeight);
+  area.SetBackStyle(0);
+  area.SetMousePointer(ui::vbCustom);
+  area.SetMouseIcon(list_pictures::kPointer);
+}
+
+}  // namespace devices

@@ -1,0 +1,30 @@
+#pragma once
+// The auto-lock dialog: the time after which the unlocked list locks itself (1..30 minutes) and the
+// auto-lock switch, saved with the PC configuration.
+
+#include "ui/control_array.h"
+#include "ui/controls.h"
+#include "ui/form.h"
+
+struct App;
+
+inline constexpr int kAutoLockMinutesMin = 1;
+inline constexpr int kAutoLockMinutesMax = 30;
+
+class FrmAutoLock : public ui::Form {
+ public:
+  explicit FrmAutoLock(App& app);
+
+  void Form_Load() override;
+  void UpDown1_Change();
+  void LblBtn_Click(int Index);
+
+  ui::UpDown UpDown1{*this, "UpDown1"};
+  ui::Label Label1{*this, "Label1"};
+  ui::CheckBox Check1{*this, "Check1"};
+  ui::ControlArray<ui::Image> ImgBtn{*this, "ImgBtn"};
+  ui::ControlArray<ui::Label> LblBtn{*this, "LblBtn"};  // 0 "Confirm", 1 "Cancel"
+
+ private:
+  App& app_;
+};

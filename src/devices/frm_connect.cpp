@@ -1,0 +1,258 @@
+#include "devices/frm_connect.h"
+
+#include <algorithm>
+
+#include "common/app.h"
+#include "devices/dialog_buttons.h"
+#include "devices/mod_id_list.h"
+#include "link/commands.h"
+#include "link/device_image.h"
+#include "link/device_memory.h"
+#include "link/rxtx.h"
+#include "platform/tcp_link.h"
+
+namespace {
+
+constexpr int kChunk = 48;
+constexpr std::uint8_t kFirTypeExternal = 4;
+
+}  // namespace
+
+std::array<std::uint8_t, 1536> EncodeTaps(const std::array<std::int32_t, 512>& taps) {
+  std::array<std::uint8_t, 1536> bytes{};
+  for (int t = 0; t < 512; ++t) {
+    const auto pattern = static_cast<std::uint32_t>(taps[t]) & 0xFFFFFFu;
+    bytes[3 * t] = static_cast<std::uint8_t>(pattern >> 16);
+    bytes[3 * t + 1] = static_cast<std::uint8_t>(pattern >> 8);
+    bytes[3 * t + 2] = static_cast<std::uint8_t>(pattern);
+  }
+  return bytes;
+}
+
+FrmConnect::FrmConnect(App& app) : ui::Form("FrmConnect", app.svc), app_(app) {
+  SetBorderStyle(3);
+  SetClientSize(kClientWidth, kClientHeight);
+  OptionModeConnect.Add(1, nullptr, 240, 120, 4700, 315).SetCaption("Read current settings from Device");
+  OptionModeConnect.Add(0, nullptr, 240, 480, 4700, 315).SetCaption("Load current settings to Device");
+  devices::PlaceDialogButton(ImageButton, LabelScan, LabelButton, 0, nullptr, 1200, 900, "OK");
+  devices::PlaceDialogButton(ImageButton, LabelScan, LabelButton, 1, nullptr, 2805, 900, "Cancel");
+  ProgressBar1.Place(nullptr, 240, 1425, 4740, 255);
+  LabelButton.Wire([this](ui::Label& l) { l.Click = [this](int i) { LabelButton_Click(i); }; });
+}
+
+void FrmConnect::Form_Load() {
+  ProgressBar1.SetValue(0);
+  ProgressBar1.SetVisible(false);
+  OptionModeConnect[1].SetValue(true);
+  const ListFlags& flags = app_.listFlags;
+  if (flags.ConnectOneMode != kTrue) {
+    SetCaption("Connect All Device(s) in the List");
+    return;
+  }
+  const int t = flags.ConnectTargetDevice;
+  const DeviceListEntry& entry = app_.list.DeviceList[ValidDevice(t) ? t : 0];
+  SetCaption(entry.LinkKind == kLinkUsb ? std::string("USB - Connect Device")
+                                        : "TCP/IP - Connect Device " + entry.Address);
+}
+
+void FrmConnect::LabelButton_Click(int Index) {
+  if (Index == 1) {
+    Unload();
+    return;
+  }
+  if (Index != 0) return;
+  app_.listFlags.EditorBusy = kTrue;
+  if (app_.listFlags.ConnectOneMode == kTrue) {
+    ConnectOne();
+  } else {
+    ConnectAll();
+  }
+  app_.listFlags.EditorBusy = kFalse;
+  Unload();
+}
+
+void FrmConnect::ConnectOne() {
+  ListFlags& flags = app_.listFlags;
+  const std::int16_t t = flags.ConnectTargetDevice;
+  if (!ValidDevice(t)) return;
+  ModIdList rows(app_);
+  DeviceListEntry& entry = app_.list.DeviceList[t];
+  if (SendConnectDevice(t) != kTrue) {
+    entry.Connected = kFalse;
+    rows.ShowStandbyState(t);
+    rows.ShowDeviceOnlineState(t);
+    app_.svc.messages->Show("Device not found", "Connect", ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+    return;
+  }
+  rows.ShowStandbyState(t);
+  rows.ShowDeviceOnlineState(t);
+  if (app_.views.RefreshGroupOnlineLabels) app_.views.RefreshGroupOnlineLabels();
+  if (app_.views.RefreshGroupProgramLabels) app_.views.RefreshGroupProgramLabels();
+  app_.devices.CurvesComputed[t] = kFalse;
+  if (entry.EditorOpen == kTrue) flags.EditorNeedsReload = kTrue;
+}
+
+void FrmConnect::ConnectAll() {
+  ListFlags& flags = app_.listFlags;
+  ModIdList rows(app_);
+  bool found = false;
+  for (std::int16_t dev = 1; dev <= kMaxDevice; ++dev) {
+    DeviceListEntry& entry = app_.list.DeviceList[dev];
+    if (entry.Listed != kTrue || entry.Connected != kFalse) continue;
+    if (SendConnectDevice(dev) != kTrue) {
+      entry.Connected = kFalse;
+      continue;
+    }
+    found = true;
+    rows.ShowStandbyState(dev);
+    rows.ShowDeviceOnlineState(dev);
+    app_.devices.CurvesComputed[dev] = kFalse;
+    if (entry.EditorOpen == kTrue) {
+      flags.EditorNeedsReload = kTrue;
+      flags.ConnectTargetDevice = dev;
+    }
+  }
+  if (app_.views.RefreshGroupOnlineLabels) app_.views.RefreshGroupOnlineLabels();
+  if (app_.views.RefreshGroupProgramLabels) app_.views.RefreshGroupProgramLabels();
+  if (!found) {
+    app_.svc.messages->Show("Device(s) not found", "Connect", ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+  }
+}
+
+Bool16 FrmConnect::SendConnectDevice(std::int16_t dev) {
+  if (!ValidDevice(dev)) return kTrue;
+  DeviceListEntry& entry = app_.list.DeviceList[dev];
+  if (entry.Listed != kTrue || entry.Connected == kTrue) return kTrue;
+  app_.link.SendSuspended = kFalse;
+  entry.Connected = kTrue;
+
+  ModRxTx rxtx(app_);
+  if (entry.LinkKind == kLinkUsb) {
+    if (rxtx.FindComPort(dev) != kTrue) return kFalse;
+  } else {
+    if (!app_.TcpLink) return kFalse;
+    // The slot is the device number; a slot that is still open is used as it is.
+    if (!app_.TcpLink->IsConnected(dev) &&
+        app_.TcpLink->Connect(dev, entry.Address, kDevicePort, kConnectTimeoutMs) != 0) {
+      return kFalse;
+    }
+  }
+  if (rxtx.IdentifyDevice(dev) != kTrue) return kFalse;
+  const ui::OptionButton* read = OptionModeConnect.Find(1);
+  return read != nullptr && read->Value() ? ReadSettings(dev) : LoadSettings(dev);
+}
+
+void FrmConnect::Advance(int steps) {
+  ProgressBar1.SetValue(ProgressBar1.Value() + steps);
+  ProgressBar1.Refresh();
+}
+
+Bool16 FrmConnect::ReadSettings(std::int16_t dev) {
+  ProgressBar1.SetMax(kReadProgressMax);
+  ProgressBar1.SetValue(0);
+  ProgressBar1.SetVisible(true);
+  ProgressBar1.Refresh();
+  DeviceMemory memory(app_);
+  // Failures inside the reads end them as the reads decide; the device has identified itself, so it
+  // counts as connected whatever the senders left.
+  memory.ReadProgramBlock(dev);
+  Advance(14 + 8);
+  memory.ReadHeaderAndProgramNames(dev);
+  ProgressBar1.SetValue(kReadProgressMax);
+  ProgressBar1.Refresh();
+  ModIdList rows(app_);
+  rows.RefreshDeviceName(dev);
+  rows.ShowLockState(dev);
+  app_.list.DeviceList[dev].Standby = app_.devices.DeviceHeaders[dev].Standby;
+  return kTrue;
+}
+
+bool FrmConnect::WriteBlock(std::int16_t dev, int address, const std::uint8_t* data) {
+  std::copy(data, data + kChunk, app_.link.TxData.begin());
+  const bool done = ModRxTx(app_).SendCommand(dev, CmdWriteMemory, args::Memory(kBankLive, address, kChunk)) == 0;
+  Advance();
+  return done;
+}
+
+Bool16 FrmConnect::LoadSettings(std::int16_t dev) {
+  ProgressBar1.SetMax(kLoadProgressMax);
+  ProgressBar1.SetValue(0);
+  ProgressBar1.SetVisible(true);
+  ProgressBar1.Refresh();
+
+  ModRxTx rxtx(app_);
+  DeviceImagePacking packing(app_);
+  DeviceHeader& header = app_.devices.DeviceHeaders[dev];
+  const DeviceHeader saved = header;  // the PC's header
+
+  // Without the device's own header the load would write the PC's network settings, name, password,
+  // bridge and lock bytes into the device: the load stops, and the PC keeps its own header.
+  if (!DeviceMemory(app_).ReadHeaderAndProgramNames(dev)) {
+    header = saved;
+    return kFalse;
+  }
+
+  if (header.Standby == 1) {
+    app_.link.TxData[0] = 1;
+    rxtx.SendCommandStrict(dev, CmdWriteMemory, args::Memory(kBankLive, 48, 1));
+  }
+  header.AdcHeadroom = saved.AdcHeadroom;
+  header.InputLinks = saved.InputLinks;
+  header.OutputLinks = saved.OutputLinks;
+  header.SpeakerDrive = saved.SpeakerDrive;
+  header.SourceAutoSwitch = saved.SourceAutoSwitch;
+  header.SourcePriority = saved.SourcePriority;
+
+  DeviceImage& image = app_.devices.ImageBuffer;
+  packing.PackDeviceHeader(dev);
+  for (int a = 0; a < kHeaderSize; a += kChunk) {
+    if (!WriteBlock(dev, a, image.data() + a)) return kFalse;
+  }
+  packing.PackProgramBlock(dev);
+  for (int a = kProgramBlockAddress; a < kImageSize; a += kChunk) {
+    if (!WriteBlock(dev, a, image.data() + a)) return kFalse;
+  }
+
+  const ProgramBlock& block = app_.devices.ProgramBlocks[dev];
+  for (int o = 0; o < kOutputCount; ++o) {
+    app_.fir.FirSettingsEdit[dev][o] = FirSettingsFromProgramBlock(block, o);
+    app_.fir.FirSettingsApplied[dev][o] = app_.fir.FirSettingsEdit[dev][o];
+  }
+  for (int o = 0; o < kOutputCount; ++o) {
+    OutputTaps& taps = app_.devices.FirTaps[dev][o];
+    if (block.FirType[o] != kFirTypeExternal) {
+      if (app_.views.DesignFirTaps) {
+        app_.views.DesignFirTaps(dev, o);
+      } else {
+        // No FIR design is available: the output passes the signal unchanged.
+        taps.fill(0);
+        taps[0] = kTapUnity;
+      }
+    }
+    const std::array<std::uint8_t, kTapBytes> bytes = EncodeTaps(taps);
+    for (int k = 0; k < kTapBytes; k += kChunk) {
+      if (!WriteBlock(dev, kImageSize + kTapBytes * o + k, bytes.data() + k)) {
+        Advance((kTapBytes - k) / kChunk - 1);
+        break;  // this output's upload ends; the next output follows
+      }
+    }
+  }
+
+  if (rxtx.SendCommand(dev, CmdApplyImage, args::None()) != 0) return kFalse;
+  Advance();
+  header.NoiseGenOn = saved.NoiseGenOn;
+  header.NoiseGenLevel = saved.NoiseGenLevel;
+  header.NoiseGenType = saved.NoiseGenType;
+  if (rxtx.SendCommand(dev, CmdSetNoiseGenerator,
+                       args::NoiseGenerator(header.NoiseGenOn, header.NoiseGenType, header.NoiseGenLevel)) != 0)
+    return kFalse;
+  Advance();
+  header.MasterMute = saved.MasterMute;
+  if (rxtx.SendCommand(dev, CmdSetMasterMute, args::MasterMute(header.MasterMute)) != 0) return kFalse;
+  Advance();
+  header.Standby = saved.Standby;
+  if (rxtx.SendCommand(dev, CmdSetStandby, args::Standby(header.Standby)) != 0) return kFalse;
+  Advance();
+  app_.list.DeviceList[dev].Standby = header.Standby;
+  return kTrue;
+}

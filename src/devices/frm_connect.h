@@ -1,0 +1,54 @@
+#pragma once
+// The connect dialog: brings one listed off-line device, or every one, on-line and makes the PC's copy and
+// the device agree, either by reading the device's settings or by loading the PC's settings into it.
+
+#include <array>
+#include <cstdint>
+
+#include "common/types.h"
+#include "ui/control_array.h"
+#include "ui/controls.h"
+#include "ui/form.h"
+
+struct App;
+
+inline constexpr int kDevicePort = 1001;
+inline constexpr int kConnectTimeoutMs = 200;
+inline constexpr int kReadProgressMax = 73;
+// Header (2), program block (14), taps of four outputs (128), apply, noise generator, mute and standby.
+inline constexpr int kLoadProgressMax = 2 + 14 + 128 + 4;
+
+class FrmConnect : public ui::Form {
+ public:
+  static constexpr int kClientWidth = 5220;
+  static constexpr int kClientHeight = 1860;
+
+  explicit FrmConnect(App& app);
+
+  void Form_Load() override;
+  void LabelButton_Click(int Index);
+  // Connects one device in the chosen mode. True: the device is on-line (or was already, or is not
+  // listed); False: the link did not open, the device did not identify itself, or a load step failed.
+  Bool16 SendConnectDevice(std::int16_t dev);
+
+  // 0 "Load current settings to Device", 1 "Read current settings from Device".
+  ui::ControlArray<ui::OptionButton> OptionModeConnect{*this, "OptionModeConnect"};
+  ui::ControlArray<ui::Image> ImageButton{*this, "ImageButton"};
+  ui::ControlArray<ui::Label> LabelScan{*this, "LabelScan"};
+  ui::ControlArray<ui::Label> LabelButton{*this, "LabelButton"};
+  ui::ProgressBar ProgressBar1{*this, "ProgressBar1"};
+
+ private:
+  Bool16 ReadSettings(std::int16_t dev);
+  Bool16 LoadSettings(std::int16_t dev);
+  // One 48-byte write of `data` at `address` of bank 0 through SendCommand; true when it got through.
+  bool WriteBlock(std::int16_t dev, int address, const std::uint8_t* data);
+  void Advance(int steps = 1);
+  void ConnectAll();
+  void ConnectOne();
+
+  App& app_;
+};
+
+// The 1536 bytes of one output's taps in device order: tap t at 3t, 24-bit two's complement, high byte first.
+std::array<std::uint8_t, 1536> EncodeTaps(const std::array<std::int32_t, 512>& taps);

@@ -1,0 +1,115 @@
+#include "devices/frm_password.h"
+
+#include "common/app.h"
+#include "common/password_hash.h"
+#include "common/pc_config.h"
+#include "link/rxtx.h"
+
+namespace {
+
+constexpr int kBoxWidth = 2400;
+constexpr int kBoxHeight = 315;
+
+}  // namespace
+
+bool ModPasswords::IsAdministratorPassword(const std::string& typed) const {
+  return CheckAdminPassword(app_.settings, typed);
+}
+
+bool ModPasswords::IsPcPassword(const std::string& typed) const { return PcConfigStore(app_).CheckPcPassword(typed); }
+
+bool ModPasswords::IsDevicePassword(int dev, const std::string& typed) const {
+  if (dev < 0 || dev > kMaxDevice) return false;
+  const auto& stored = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)].DevicePassword;
+  return password_hash::ConstantTimeEquals(typed, std::string(stored.begin(), stored.end()));
+}
+
+ModPasswords::NewPasswordCheck ModPasswords::CheckNewPassword(const std::string& typed) {
+  if (typed.size() != kPasswordLength) return NewPasswordCheck::WrongLength;
+  for (char c : typed) {
+    const int code = static_cast<unsigned char>(c);
+    if (code < 32 || code > 127) return NewPasswordCheck::SymbolNotAdmitted;
+  }
+  return NewPasswordCheck::Ok;
+}
+
+PasswordEntry::PasswordEntry(ui::TextBox& box) : box_(box) {
+  box_.SetMaxLength(kPasswordLength);
+  // Whatever shortens the box (an emptying by code, a deletion) shortens the text with it.
+  box_.Change = [this](int) {
+    if (box_.Text().size() < text_.size()) text_.resize(box_.Text().size());
+  };
+}
+
+void PasswordEntry::KeyPress(int& KeyAscii) {
+  const int end = static_cast<int>(box_.Text().size());
+  box_.SetSelStart(end);
+  box_.SetSelLength(0);
+  if (KeyAscii == ui::vbKeyBack) {
+    if (!text_.empty()) text_.pop_back();
+    return;
+  }
+  if (KeyAscii < 32 || KeyAscii > 255 || text_.size() >= kPasswordLength) {
+    KeyAscii = 0;
+    return;
+  }
+  text_.push_back(static_cast<char>(KeyAscii));
+  KeyAscii = '*';
+}
+
+void PasswordEntry::Clear() {
+  text_.clear();
+  box_.SetText("");
+}
+
+FrmPassword::FrmPassword(App& app) : ui::Form("FrmPassword", app.svc), app_(app) {
+  SetBorderStyle(3);
+  SetClientSize(3000, 1065);
+  Label1.Place(nullptr, 300, 150, kBoxWidth, 255);
+  Label1.SetCaption("Insert Password");
+  Text1.Place(nullptr, 300, 450, kBoxWidth, kBoxHeight);
+  Text1.KeyPress = [this](int, int& KeyAscii) { Text1_KeyPress(KeyAscii); };
+}
+
+void FrmPassword::Form_Load() {
+  Password.Clear();
+  const DeviceHeader& header = app_.devices.DeviceHeaders[static_cast<std::size_t>(app_.shell.CurrentDevice)];
+  SetCaption(header.Locked != 1 ? "Lock Device" : "Unlock Device");
+}
+
+void FrmPassword::Text1_KeyPress(int& KeyAscii) {
+  if (KeyAscii != ui::vbKeyReturn) {
+    Password.KeyPress(KeyAscii);
+    return;
+  }
+  KeyAscii = 0;
+  try {
+    Confirm();
+  } catch (...) {
+    Password.Clear();
+    app_.svc.messages->Show(kPasswordWrong, kInsertPasswordTitle, ui::MsgButtons::OK, ui::MsgIcon::Information);
+  }
+}
+
+void FrmPassword::Confirm() {
+  const ModPasswords passwords(app_);
+  const std::string typed = Password.Text();
+  if (!passwords.IsAdministratorPassword(typed) && !passwords.IsPcPassword(typed)) {
+    app_.svc.messages->Show(kPasswordWrong, kInsertPasswordTitle, ui::MsgButtons::OK, ui::MsgIcon::Information);
+    Password.Clear();
+    return;
+  }
+  const std::int16_t dev = app_.shell.CurrentDevice;
+  DeviceHeader& header = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)];
+  const std::uint8_t previous = header.Locked;
+  const std::uint8_t locked = previous != 1 ? 1 : 0;
+  header.Locked = locked;
+  app_.link.TxData[0] = locked;
+  if (ModRxTx(app_).SendCommand(dev, CmdWriteMemory, args::Memory(kBankLive, kLockAddress, 1)) != 0) {
+    // The device did not take the new value: keep the copy as it was, so that trying again sends the
+    // same change instead of toggling back.
+    header.Locked = previous;
+    return;
+  }
+  Unload();
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The password rules of the administration dialogs, and FrmPassword, the prompt that locks or unlocks the
+// device open in the device editor. Three passwords take part: the PC password (kept hashed in the PC
+// configuration), the device's own six-character password (header bytes 38..43) and the administrator
+// password (a setting kept only as a salted hash, accepted by every prompt; none when it is not set).
+
+#include <cstdint>
+#include <string>
+
+#include "ui/controls.h"
+#include "ui/form.h"
+
+struct App;
+
+inline constexpr int kPasswordLength = 6;
+inline constexpr int kDevicePasswordAddress = 38;
+inline constexpr int kLockAddress = 62;
+inline constexpr const char* kPasswordWrong = "Password wrong";
+inline constexpr const char* kInsertPasswordTitle = "Insert Password";
+
+// Which passwords a typed text matches.
+class ModPasswords {
+ public:
+  explicit ModPasswords(App& app) : app_(app) {}
+
+  enum class NewPasswordCheck { Ok, WrongLength, SymbolNotAdmitted };
+
+  bool IsAdministratorPassword(const std::string& typed) const;
+  bool IsPcPassword(const std::string& typed) const;
+  // Exactly the six characters of the device's header bytes 38..43, case-sensitive.
+  bool IsDevicePassword(int dev, const std::string& typed) const;
+  // A new password has exactly six characters, each with a code in 32..127.
+  static NewPasswordCheck CheckNewPassword(const std::string& typed);
+
+ private:
+  App& app_;
+};
+
+// A password box: it takes at most six characters and shows a "*" for each, while the typed text stays
+// here (never in the control, so no renderer ever holds it). Feed it every key of the box's KeyPress
+// except Enter; typing always goes to the end, clipboard keys are dropped.
+class PasswordEntry {
+ public:
+  explicit PasswordEntry(ui::TextBox& box);
+
+  void KeyPress(int& KeyAscii);
+  const std::string& Text() const { return text_; }
+  // Empties the box and the text.
+  void Clear();
+
+ private:
+  ui::TextBox& box_;
+  std::string text_;
+};
+
+// Locks or unlocks CurrentDevice once the PC or the administrator password is typed (Enter confirms).
+class FrmPassword : public ui::Form {
+ public:
+  explicit FrmPassword(App& app);
+
+  void Form_Load() override;
+  void Text1_KeyPress(int& KeyAscii);
+
+  ui::Label Label1{*this, "Label1"};
+  ui::TextBox Text1{*this, "Text1"};
+  PasswordEntry Password{Text1};
+
+ private:
+  void Confirm();
+
+  App& app_;
+};

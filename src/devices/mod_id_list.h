@@ -1,0 +1,48 @@
+#pragma once
+// The rows of the device list window kept in step with the device list entries: layout, filling and
+// clearing a row, the on-line and standby state, the device name between the header and the list, and
+// sending a standby change. Without a device list window the routines only change the records.
+
+#include <cstdint>
+#include <string>
+
+struct App;
+class FrmIdList;
+
+inline constexpr const char* kOnlineCaption = "On-line";
+inline constexpr const char* kOfflineStatusCaption = "Off-line";
+inline constexpr const char* kStandbyOnTip = "Standby=ON";
+inline constexpr const char* kStandbyOffTip = "Standby=OFF";
+inline constexpr const char* kStatusTip = "Switch On-Line/Off-Line";
+inline constexpr int kDeviceNameLength = 16;
+
+class ModIdList {
+ public:
+  explicit ModIdList(App& app) : app_(app) {}
+
+  // Stacks the rows: listed devices first in device-number order, then the others.
+  void LayoutDeviceList();
+  // The row's standby picture and tooltip from DeviceListEntry.Standby (1 = on, anything else off).
+  void ShowStandbyState(std::int16_t dev);
+  // The row's status caption from DeviceListEntry.Connected, written only when it changes.
+  void ShowDeviceOnlineState(std::int16_t dev);
+  // The header's device name without leading and trailing blanks.
+  std::string GetDeviceName(std::int16_t dev);
+  // Pads name to 16 characters in place (a longer name stays as it is) and stores its first 16
+  // characters in the header.
+  void SetDeviceName(std::int16_t dev, std::string& name);
+  // The header's name into the entry and the row, then every group member's name cell.
+  void RefreshDeviceName(std::int16_t dev);
+  void ClearDeviceRow(std::int16_t dev);
+  void ShowDeviceRow(std::int16_t dev);
+  // Shows the entry's standby state, puts it into the header, sends it and updates an open editor.
+  void SendDeviceStandby(std::int16_t dev);
+  // The row's lock picture from DeviceHeader.Locked (1 = locked).
+  void ShowLockState(std::int16_t dev);
+
+ private:
+  FrmIdList* Window() const;
+  static bool Valid(int dev) { return dev >= 0 && dev <= 100; }
+
+  App& app_;
+};

@@ -1,0 +1,193 @@
+#include "link/device_memory.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/default_image.h"
+#include "common/numeric.h"
+#include "common/tables.h"
+#include "link/commands.h"
+#include "link/device_image.h"
+#include "link/rxtx.h"
+#include "platform/filter_design.h"
+
+namespace {
+
+constexpr int kResponseTransformSize = 16384;
+constexpr int kResponseSampleRate = 48000;
+constexpr std::uint8_t kCurrentProgramMask = 127;
+constexpr int kFirstExtendedProgram = 20;
+
+std::int16_t EdgeHz(const ChannelField<2>& edge, int out) {
+  const int hz = edge(out, 0) * 256 + edge(out, 1);
+  return static_cast<std::int16_t>(std::min(hz, 32767));
+}
+
+// The name of stored program p, or an empty name for a slot number the device does not have.
+std::string ProgramNameAt(const DeviceSettingsRecord& settings, int p) {
+  return p >= 0 && p < kProgramSlotCount ? settings.ProgramNames[static_cast<std::size_t>(p)] : std::string();
+}
+
+// A 24-bit pattern as a coefficient (2^21 = 1.0).
+double TapCoefficient(std::int32_t pattern) {
+  const std::int32_t v = pattern > 8388607 ? pattern - 16777216 : pattern;
+  return static_cast<double>(v) / kTapUnity;
+}
+
+}  // namespace
+
+FirSettings FirSettingsFromProgramBlock(const ProgramBlock& block, int out) {
+  FirSettings s;
+  const auto o = static_cast<std::size_t>(out);
+  s.TapsIndex = block.FirTapsIndex[o];
+  s.FirType = block.FirType[o];
+  s.HighPassEdge = EdgeHz(block.FirHighPassEdge, out);
+  s.LowPassEdge = EdgeHz(block.FirLowPassEdge, out);
+  s.WindowIndex = block.FirWindowIndex[o];
+  s.AttenuationIndex = block.FirAttenuationIndex[o];
+  s.Name = block.FirName.Text(out);
+  return s;
+}
+
+bool DeviceMemory::ReadMemory(int dev, std::uint8_t bank, std::int32_t address, int count, std::uint8_t* dest) {
+  // A sender that sends nothing (sending suspended, device off-line) reports success without a reply;
+  // the buffer would then hold an old reply, so such a read counts as failed.
+  if (!ValidDevice(dev) || app_.link.SendSuspended == kTrue ||
+      app_.list.DeviceList[static_cast<std::size_t>(dev)].Connected != kTrue)
+    return false;
+  auto& ab = app_.devices.AddressBytes;
+  PutLongBE(ab, address, 0);
+  ModRxTx rx(app_);
+  if (rx.SendCommand(static_cast<std::int16_t>(dev), CmdReadMemory, bank, ab[1], ab[2], ab[3],
+                     static_cast<std::uint8_t>(count)) != 0)
+    return false;
+  std::copy_n(app_.link.RxBuffer.begin() + 4, count, dest);
+  return true;
+}
+
+bool DeviceMemory::ReadHeaderAndProgramNames(std::int16_t dev) {
+  if (!ValidDevice(dev)) return false;
+  auto& buffer = app_.devices.ImageBuffer;
+  for (int a = 0; a < kHeaderSize; a += kReadChunk)
+    if (!ReadMemory(dev, kBankLive, a, kReadChunk, buffer.data() + a)) return false;
+  DeviceImagePacking(app_).UnpackDeviceHeader(dev);
+
+  const auto d = static_cast<std::size_t>(dev);
+  const DeviceHeader& header = app_.devices.DeviceHeaders[d];
+  const int major = header.FirmwareVersion[0];
+  const int minor = header.FirmwareVersion[1];
+  app_.devices.FirmwareVersions[d] = std::to_string(major) + "." + std::to_string(minor);
+  app_.devices.OldFirmware[d] = ToBool16(major < 3);
+  app_.devices.NoSourcePriority[d] = kFalse;
+  app_.devices.HideLockButtons[d] = kTrue;
+  app_.list.DisplayNames[d] = FieldText(header.DeviceName);
+
+  DeviceSettingsRecord& settings = app_.devices.DeviceSettings[d];
+  for (int k = 0; k < kProgramSlotCount; ++k) {
+    std::uint8_t name[kProgramNameLength];
+    if (!ReadMemory(dev, kBankPrograms, kStoredProgramSpacing * k + kStoredProgramNameOffset, kProgramNameLength, name))
+      return false;
+    settings.ProgramNames[static_cast<std::size_t>(k)] = std::string(name, name + kProgramNameLength);
+  }
+
+  const int p = header.CurrentProgram & kCurrentProgramMask;
+  settings.LoadedProgramName = ProgramNameAt(settings, p);
+  app_.devices.ExtendedProgramLoaded[d] = ToBool16(p >= kFirstExtendedProgram);
+  return true;
+}
+
+void DeviceMemory::RebuildFirSettings(int dev) {
+  const auto d = static_cast<std::size_t>(dev);
+  for (int o = 0; o < kOutputCount; ++o) {
+    const FirSettings s = FirSettingsFromProgramBlock(app_.devices.ProgramBlocks[d], o);
+    app_.fir.FirSettingsEdit[d][static_cast<std::size_t>(o)] = s;
+    app_.fir.FirSettingsApplied[d][static_cast<std::size_t>(o)] = s;
+  }
+}
+
+bool DeviceMemory::ReadProgramBlock(std::int16_t dev) {
+  if (!ValidDevice(dev)) return false;
+  auto& buffer = app_.devices.ImageBuffer;
+  for (int a = kProgramBlockAddress; a < kImageSize; a += kReadChunk)
+    if (!ReadMemory(dev, kBankLive, a, kReadChunk, buffer.data() + a)) return false;
+  DeviceImagePacking(app_).UnpackProgramBlock(dev);
+  // Every output's settings follow the new block before any taps are read, so that a failed tap read
+  // leaves no output with settings of the old block.
+  RebuildFirSettings(dev);
+  for (int o = 0; o < kOutputCount; ++o) {
+    if (app_.fir.FirSettingsApplied[static_cast<std::size_t>(dev)][static_cast<std::size_t>(o)].FirType !=
+        kFirTypeExtFir)
+      continue;
+    if (!ReadFirTaps(dev, static_cast<std::int16_t>(o))) return false;
+  }
+  return true;
+}
+
+bool DeviceMemory::ReadFirTaps(std::int16_t dev, std::int16_t out) {
+  if (!ValidDevice(dev) || out < 0 || out >= kOutputCount) return false;
+  std::vector<std::uint8_t> work(kTapBytes);
+  const std::int32_t base = FirTapAddresses[static_cast<std::size_t>(out)];
+  for (int k = 0; k < kTapBytes / kReadChunk; ++k)
+    if (!ReadMemory(dev, kBankLive, base + kReadChunk * k, kReadChunk, work.data() + kReadChunk * k)) return false;
+
+  const auto d = static_cast<std::size_t>(dev);
+  const auto o = static_cast<std::size_t>(out);
+  OutputTaps& taps = app_.devices.FirTaps[d][o];
+  std::vector<double> coefficients(kTapCount);
+  for (int t = 0; t < kTapCount; ++t) {
+    const auto b = static_cast<std::size_t>(3 * t);
+    const std::int32_t v = work[b] * 65536 + work[b + 1] * 256 + work[b + 2];
+    taps[static_cast<std::size_t>(t)] = v;
+    coefficients[static_cast<std::size_t>(t)] = TapCoefficient(v);
+  }
+
+  if (!app_.SharedFilterDesign) app_.SharedFilterDesign = std::make_unique<FilterDesignComponent>();
+  FilterDesignComponent& designer = *app_.SharedFilterDesign;
+  const auto& grid = app_.shell.GraphFrequencies;
+  const std::size_t points =
+      std::min(grid.size(), static_cast<std::size_t>(std::max<int>(app_.shell.GraphPointLast, 0) + 1));
+  designer.FrequencyGrid(std::vector<float>(grid.begin(), grid.begin() + static_cast<std::ptrdiff_t>(points)));
+  designer.ComputeResponse(coefficients, kResponseTransformSize, kResponseSampleRate);
+  const std::vector<double>& magnitude = designer.Magnitude();
+
+  auto& graph = app_.fir.FirGraphCurve[d];
+  auto& response = app_.fir.ExternalFirResponse[d][o];
+  graph.resize(std::max(graph.size(), magnitude.size()));
+  response.resize(std::max(response.size(), magnitude.size()));
+  auto& shellResponse = app_.shell.ExternalFirResponse;
+  for (std::size_t p = 0; p < magnitude.size(); ++p) {
+    graph[p] = magnitude[p];
+    response[p] = magnitude[p];
+    const std::size_t flat = ExternalFirIndex(dev, out, static_cast<int>(p));
+    if (flat < shellResponse.size()) shellResponse[flat] = magnitude[p];
+  }
+  return true;
+}
+
+void DeviceMemory::LoadDefaultImage(std::uint8_t dev) {
+  if (!ValidDevice(dev)) return;
+  const auto d = static_cast<std::size_t>(dev);
+  auto& buffer = app_.devices.ImageBuffer;
+  buffer = DefaultDeviceImage(app_.settings.DefaultDevicePassword);
+  if (app_.devices.DeviceSettings[d].ModelCode == 2) {
+    // Model 2 has three outputs: inputs 1 and 2 reach output 3 at 0 dB.
+    buffer[450 + 4 * 2 + 0] = 158;
+    buffer[450 + 4 * 2 + 1] = 158;
+  }
+  DeviceImagePacking packing(app_);
+  packing.UnpackProgramBlock(dev);
+  packing.UnpackDeviceHeader(dev);
+
+  DeviceHeader& header = app_.devices.DeviceHeaders[d];
+  app_.list.DeviceList[d].Standby = header.Standby;
+  RebuildFirSettings(dev);
+  for (OutputTaps& taps : app_.devices.FirTaps[d]) {
+    taps.fill(0);
+    taps[0] = kTapUnity;
+  }
+  header.DelayUnit = 0;
+  DeviceSettingsRecord& settings = app_.devices.DeviceSettings[d];
+  settings.ProgramNames.fill("Default");
+  settings.LoadedProgramName = ProgramNameAt(settings, header.CurrentProgram & kCurrentProgramMask);
+}

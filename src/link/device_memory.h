@@ -1,0 +1,44 @@
+#pragma once
+// Fills the PC's copy of a device from its memory (header, program names, program block, FIR taps), and
+// gives a device listed without reading it the default image.
+//
+// Device memory, bank 0: 0..95 header, 96..767 program block (FIR settings block 632..727, program name
+// 728..743), FIR taps of output o from 768 + 1536 o, 3 bytes a tap, high byte first. Bank 1: stored
+// program k in the 8192 bytes from 8192 k, its name at + 632.
+
+#include <cstdint>
+
+#include "common/app.h"
+#include "common/fir_settings.h"
+
+inline constexpr int kReadChunk = 48;  // bytes of every header, program block and tap read
+inline constexpr int kStoredProgramSpacing = 8192;
+inline constexpr int kStoredProgramNameOffset = 632;
+
+// The FIR settings of output `out` as the program block's FIR fields hold them. An edge frequency above
+// 32767 Hz does not fit the 16-bit field and is held at 32767.
+FirSettings FirSettingsFromProgramBlock(const ProgramBlock& block, int out);
+
+class DeviceMemory {
+ public:
+  explicit DeviceMemory(App& app) : app_(app) {}
+
+  // Reads the header (2 reads) and the 50 stored program names (50 reads), stopping at the first failed
+  // read; what was read before stays, nothing after it changes. False when a read failed.
+  bool ReadHeaderAndProgramNames(std::int16_t dev);
+  // Reads the program block (14 reads), rebuilds the four outputs' FIR settings and reads the taps of
+  // every output set to an external FIR. False when a read failed.
+  bool ReadProgramBlock(std::int16_t dev);
+  // Reads the 512 taps of output `out` (32 reads) and computes their response into the FIR curves.
+  // False when a read failed; then neither the taps nor the curves have changed.
+  bool ReadFirTaps(std::int16_t dev, std::int16_t out);
+  // Gives the device the default image, adjusted for its model code (set by the caller beforehand).
+  void LoadDefaultImage(std::uint8_t dev);
+
+ private:
+  // One memory read of `count` bytes into dest; false when the read failed or could not be made.
+  bool ReadMemory(int dev, std::uint8_t bank, std::int32_t address, int count, std::uint8_t* dest);
+  void RebuildFirSettings(int dev);
+
+  App& app_;
+};

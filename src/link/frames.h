@@ -1,0 +1,25 @@
+#pragma once
+// Command frames on the wire: F0 55 <id> <cmd> a1..a8 F7, and the memory write's long frame
+// F0 55 <id> 20 <bank> <address 3 bytes> <n> <n data bytes> F7. No checksum, no escaping.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "link/commands.h"
+
+inline constexpr std::uint8_t kFrameStart0 = 0xF0;
+inline constexpr std::uint8_t kFrameStart1 = 0x55;
+inline constexpr std::uint8_t kFrameEnd = 0xF7;
+inline constexpr int kShortFrameLength = 13;
+
+// The 13-byte frame of any command but the memory write.
+std::vector<std::uint8_t> BuildCommandFrame(std::uint8_t deviceId, DeviceCommand cmd, const CommandArgs& a);
+// The memory write's frame of count + 10 bytes with `count` bytes of `data`; nullopt when count > 64.
+std::optional<std::vector<std::uint8_t>> BuildWriteMemoryFrame(std::uint8_t deviceId, const CommandArgs& a,
+                                                               const std::uint8_t* data);
+// The frame the senders send for cmd: the long frame for CmdWriteMemory (a5 data bytes of `txData`).
+std::optional<std::vector<std::uint8_t>> BuildFrameFor(std::uint8_t deviceId, DeviceCommand cmd, const CommandArgs& a,
+                                                       const std::uint8_t* txData);
+// The identify frame: device id 0, command 0, all arguments 0.
+std::vector<std::uint8_t> BuildIdentifyFrame();

@@ -1,0 +1,117 @@
+#include "link/rxtx.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include "common/app.h"
+#include "link/frames.h"
+#include "platform/serial_link.h"
+#include "platform/tcp_link.h"
+
+namespace {
+
+bool InDeviceRange(int dev) { return dev >= 0 && dev <= kMaxDevice; }
+
+CommandArgs Pack(std::uint8_t a1, std::uint8_t a2, std::uint8_t a3, std::uint8_t a4, std::uint8_t a5, std::uint8_t a6,
+                 std::uint8_t a7, std::uint8_t a8) {
+  return {a1, a2, a3, a4, a5, a6, a7, a8};
+}
+
+}  // namespace
+
+int ModRxTx::CappedWait(int timeoutMs) const {
+  const int cap = app_.link.MaxReplyWaitMs;
+  return cap > 0 ? std::min(cap, timeoutMs) : timeoutMs;
+}
+
+bool ModRxTx::EnsureSerialOpen() {
+  SerialLinkComponent* serial = app_.SerialLink.get();
+  if (serial == nullptr) return false;
+  if (serial->IsOpen()) return true;
+  const std::string name = "COM" + std::to_string(app_.init.InitConfig.ComPort);
+  return serial->Open(name, kSerialBaud) == 0;
+}
+
+ModRxTx::Outcome ModRxTx::Transact(int dev, DeviceCommand cmd, const CommandArgs& a) {
+  LinkState& link = app_.link;
+  const DeviceListEntry& entry = app_.list.DeviceList[dev];
+  try {
+    const auto frame = BuildFrameFor(static_cast<std::uint8_t>(link.DeviceIds[dev]), cmd, a, link.TxData.data());
+    if (!frame) return Outcome::Failed;  // a memory write of more than 64 bytes is never sent
+    std::vector<std::uint8_t> reply(static_cast<std::size_t>(ReplyLengthFor(cmd, a[4])));
+    const int waitMs = CappedWait(ReplyTimeoutMsFor(cmd));
+    if (entry.LinkKind == kLinkUsb) {
+      if (!EnsureSerialOpen()) return Outcome::OpenFailed;
+      SerialLinkComponent& serial = *app_.SerialLink;
+      if (serial.Send(*frame) != 0) return Outcome::Failed;
+      if (serial.Receive(reply, waitMs) != 0) return Outcome::Failed;
+    } else {
+      TcpLinkComponent* tcp = app_.TcpLink.get();
+      if (tcp == nullptr) return Outcome::Failed;
+      if (tcp->Send(dev, *frame) != 0) return Outcome::Failed;
+      if (tcp->Receive(dev, reply, waitMs) != 0) return Outcome::Failed;
+    }
+    std::copy(reply.begin(), reply.end(), link.RxBuffer.begin());
+    return Outcome::Done;
+  } catch (const std::exception&) {
+    return Outcome::Failed;
+  }
+}
+
+void ModRxTx::MarkOffline(int dev) { app_.list.DeviceList[dev].Connected = kFalse; }
+
+void ModRxTx::ShowCommMessage(const std::string& text) {
+  if (app_.svc.messages != nullptr) {
+    app_.svc.messages->Show(text, kCommProblemTitle, ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+  }
+}
+
+std::int16_t ModRxTx::SendCommand(std::int16_t dev, DeviceCommand cmd, const CommandArgs& a) {
+  LinkState& link = app_.link;
+  if (link.SendSuspended == kTrue) return 0;
+  if (!InDeviceRange(dev)) return -1;
+  if (app_.list.DeviceList[dev].Connected != kTrue) return 0;
+  link.TransactionDone = kFalse;
+  const Outcome outcome = Transact(dev, cmd, a);
+  if (outcome == Outcome::Done) {
+    link.TransactionDone = kTrue;
+    return 0;
+  }
+  if (outcome == Outcome::Failed) {
+    if (link.SilentOffline == kTrue) {
+      MarkOffline(dev);
+    } else if (link.ShowCommError == kTrue) {
+      MarkOffline(dev);
+      ShowCommMessage(kCommCloseMessage);
+      if (app_.views.SetListStatusCaption) app_.views.SetListStatusCaption(dev, kOfflineCaption);
+    }
+  }
+  link.TransactionDone = kTrue;
+  return -1;
+}
+
+std::int16_t ModRxTx::SendCommandStrict(std::int16_t dev, DeviceCommand cmd, const CommandArgs& a) {
+  if (app_.link.SendSuspended == kTrue) return 0;
+  if (!InDeviceRange(dev)) return -1;
+  if (app_.list.DeviceList[dev].Connected != kTrue) return 0;
+  const Outcome outcome = Transact(dev, cmd, a);
+  if (outcome == Outcome::Done) return 0;
+  if (outcome == Outcome::Failed) {
+    MarkOffline(dev);
+    ShowCommMessage(std::string(kCommClosedStrictMessage) + app_.list.DeviceList[dev].Address);
+    if (app_.views.SetListStatusCaption) app_.views.SetListStatusCaption(dev, kOfflineCaption);
+  }
+  return -1;
+}
+
+std::int16_t ModRxTx::SendCommand(std::int16_t dev, std::uint8_t cmd, std::uint8_t a1, std::uint8_t a2, std::uint8_t a3,
+                                  std::uint8_t a4, std::uint8_t a5, std::uint8_t a6, std::uint8_t a7, std::uint8_t a8) {
+  return SendCommand(dev, static_cast<DeviceCommand>(cmd), Pack(a1, a2, a3, a4, a5, a6, a7, a8));
+}
+
+std::int16_t ModRxTx::SendCommandStrict(std::int16_t dev, std::uint8_t cmd, std::uint8_t a1, std::uint8_t a2,
+                                        std::uint8_t a3, std::uint8_t a4, std::uint8_t a5, std::uint8_t a6,
+                                        std::uint8_t a7, std::uint8_t a8) {
+  return SendCommandStrict(dev, static_cast<DeviceCommand>(cmd), Pack(a1, a2, a3, a4, a5, a6, a7, a8));
+}

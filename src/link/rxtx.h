@@ -1,0 +1,60 @@
+#pragma once
+// The two command senders, device identification and the serial port scan. Every call makes at most one
+// transaction per frame and blocks the calling thread until the reply has arrived or its wait expired;
+// nothing else runs meanwhile.
+
+#include <cstdint>
+#include <string>
+
+#include "common/types.h"
+#include "link/commands.h"
+
+struct App;
+
+inline constexpr const char* kCommProblemTitle = "Communication problem";
+inline constexpr const char* kCommCloseMessage = " The system will be close the communication with this device";
+inline constexpr const char* kCommClosedStrictMessage = " The system closed the communication with the device ";
+inline constexpr const char* kOfflineCaption = "Off-line";
+inline constexpr int kSerialBaud = 57600;
+inline constexpr int kIdentifyTcpTimeoutMs = 500;
+inline constexpr int kIdentifySerialTimeoutMs = 200;
+inline constexpr int kComPortCount = 64;
+
+class ModRxTx {
+ public:
+  explicit ModRxTx(App& app) : app_(app) {}
+
+  // One command to device dev; 0 = done (or skipped while sending is suspended or the device is
+  // off-line), -1 = failed. The reply is in RxBuffer from index 0 after a 0. For CmdWriteMemory the a5
+  // data bytes come from TxData.
+  std::int16_t SendCommand(std::int16_t dev, std::uint8_t cmd, std::uint8_t a1 = 0, std::uint8_t a2 = 0,
+                           std::uint8_t a3 = 0, std::uint8_t a4 = 0, std::uint8_t a5 = 0, std::uint8_t a6 = 0,
+                           std::uint8_t a7 = 0, std::uint8_t a8 = 0);
+  // The sender of work over several devices: a failure always takes the device off-line and tells the user
+  // with the device's address; TransactionDone is left alone.
+  std::int16_t SendCommandStrict(std::int16_t dev, std::uint8_t cmd, std::uint8_t a1 = 0, std::uint8_t a2 = 0,
+                                 std::uint8_t a3 = 0, std::uint8_t a4 = 0, std::uint8_t a5 = 0, std::uint8_t a6 = 0,
+                                 std::uint8_t a7 = 0, std::uint8_t a8 = 0);
+  // The same with the arguments built by the args:: helpers.
+  std::int16_t SendCommand(std::int16_t dev, DeviceCommand cmd, const CommandArgs& a);
+  std::int16_t SendCommandStrict(std::int16_t dev, DeviceCommand cmd, const CommandArgs& a);
+
+  // Asks the device who it is; True when it answered with byte 4 = 0x55. Then DeviceIds(dev) and the
+  // identify fields of DeviceSettings(dev) are set and the reply is in RxBuffer. Sends whatever
+  // SendSuspended and Connected say, and never marks the device off-line or shows a message.
+  Bool16 IdentifyDevice(std::int16_t dev);
+  // Tries COM1..COM64 in turn until one answers IdentifyDevice; then InitConfig.ComPort holds it and
+  // "\init.cfg" is written. The serial port is closed on return.
+  Bool16 FindComPort(std::int16_t dev);
+
+ private:
+  enum class Outcome { Done, OpenFailed, Failed };
+  Outcome Transact(int dev, DeviceCommand cmd, const CommandArgs& a);
+  // Opens "COM" & InitConfig.ComPort when the serial port is closed; false when that fails.
+  bool EnsureSerialOpen();
+  int CappedWait(int timeoutMs) const;
+  void MarkOffline(int dev);
+  void ShowCommMessage(const std::string& text);
+
+  App& app_;
+};

@@ -1,0 +1,103 @@
+#include "platform/fd_io.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace fdio {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+int RemainingMs(SteadyClock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Waits for `events` on fd until the deadline: 1 ready, 0 timed out, -1 error or hang-up without data.
+int WaitFor(int fd, short events, SteadyClock::time_point deadline) {
+  for (;;) {
+    pollfd p{fd, events, 0};
+    const int n = ::poll(&p, 1, RemainingMs(deadline));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) return 0;
+    if (p.revents & events) return 1;
+    return -1;  // POLLERR, POLLHUP or POLLNVAL with nothing to read
+  }
+}
+
+}  // namespace
+
+void UniqueFd::Reset(int fd) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+}
+
+bool SetNonBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL, 0);
+  return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+IoResult WriteAll(int fd, const std::uint8_t* data, std::size_t size, int timeoutMs, bool isSocket) {
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n =
+        isSocket ? ::send(fd, data + done, size - done, MSG_NOSIGNAL) : ::write(fd, data + done, size - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      const int w = WaitFor(fd, POLLOUT, deadline);
+      if (w == 0) return IoResult::TimedOut;
+      if (w < 0) return IoResult::Closed;
+      continue;
+    }
+    return (n < 0 && (errno == EPIPE || errno == ECONNRESET)) ? IoResult::Closed : IoResult::Error;
+  }
+  return IoResult::Done;
+}
+
+IoResult ReadExactly(int fd, std::uint8_t* data, std::size_t size, int timeoutMs) {
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+  std::size_t done = 0;
+  // A reply is never there yet right after its request, so wait first and read when bytes have come.
+  while (done < size) {
+    const int w = WaitFor(fd, POLLIN, deadline);
+    if (w == 0) return IoResult::TimedOut;
+    if (w < 0) return IoResult::Closed;
+    const ssize_t n = ::read(fd, data + done, size - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n == 0) return IoResult::Closed;
+    if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+    return errno == EIO || errno == ECONNRESET ? IoResult::Closed : IoResult::Error;
+  }
+  return IoResult::Done;
+}
+
+IoResult DiscardPending(int fd) {
+  std::uint8_t scratch[512];
+  for (;;) {
+    const ssize_t n = ::read(fd, scratch, sizeof scratch);
+    if (n > 0) continue;
+    if (n == 0) return IoResult::Closed;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return IoResult::Done;
+    return errno == EIO || errno == ECONNRESET ? IoResult::Closed : IoResult::Error;
+  }
+}
+
+}  // namespace fdio

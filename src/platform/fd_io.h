@@ -1,0 +1,47 @@
+#pragma once
+// Byte transfers on a non-blocking file descriptor with poll() time-outs, shared by the TCP and the
+// serial component.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace fdio {
+
+enum class IoResult { Done, TimedOut, Closed, Error };
+
+// Owns one file descriptor and closes it.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd() { Reset(); }
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) Reset(other.Release());
+    return *this;
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+
+  int Get() const { return fd_; }
+  bool Valid() const { return fd_ >= 0; }
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void Reset(int fd = -1);
+
+ private:
+  int fd_ = -1;
+};
+
+bool SetNonBlocking(int fd);
+// Writes all `size` bytes, waiting up to timeoutMs in total for room.
+IoResult WriteAll(int fd, const std::uint8_t* data, std::size_t size, int timeoutMs, bool isSocket);
+// Reads exactly `size` bytes within timeoutMs in total.
+IoResult ReadExactly(int fd, std::uint8_t* data, std::size_t size, int timeoutMs);
+// Reads and drops whatever is waiting now; Closed when the peer has gone.
+IoResult DiscardPending(int fd);
+
+}  // namespace fdio

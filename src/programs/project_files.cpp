@@ -1,0 +1,249 @@
+#include "programs/project_files.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "common/app.h"
+#include "common/shell_state.h"
+#include "link/device_memory.h"
+#include "platform/filter_design.h"
+#include "ui/services.h"
+
+namespace {
+
+constexpr const char* kWorkspaceName = "\\tmpPrj.pgm";
+constexpr const char* kProjectFolder = "\\Project";
+constexpr const char* kProjectFilter = "file project (*.prj)|*.prj";
+constexpr const char* kNotFoundText = " File not found. Try again.";
+constexpr const char* kWrongFileText = " File wrong ";
+constexpr const char* kErrorTitle = " Error";
+// A sound file holds at most 100 devices with long strings; anything far larger is not one of ours.
+constexpr std::streamoff kMaxFileBytes = 64 * 1024 * 1024;
+constexpr std::int32_t kResponseTransformSize = 16384;
+constexpr std::int32_t kResponseSampleRate = 48000;
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, bool& found) {
+  struct stat st {};
+  found = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (!found) return false;
+  if (st.st_size > kMaxFileBytes) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    found = false;
+    return false;
+  }
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+}  // namespace
+
+double TapToCoefficient(std::int32_t tap) {
+  const double value = tap > 0x7FFFFF ? static_cast<double>(tap) - 16777216.0 : static_cast<double>(tap);
+  return value / static_cast<double>(kTapUnity);
+}
+
+ProjectFiles::ProjectFiles(App& app) : app_(app) {}
+
+ProjectReadResult ProjectFiles::ReadProjectFile(const std::string& path, ProjectSnapshot& out, bool& found) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes, found)) return ProjectReadResult::WrongMark;
+  return DecodeProjectFile(bytes, out);
+}
+
+void ProjectFiles::ShowError(const std::string& text) {
+  if (app_.svc.messages) app_.svc.messages->Show(text, kErrorTitle, ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+}
+
+void ProjectFiles::TakeWindowPositions() {
+  GroupState& gs = app_.groups;
+  if (app_.views.GetDeviceListWindowPosition) {
+    float top = gs.DeviceListWindowTop, left = gs.DeviceListWindowLeft;
+    if (app_.views.GetDeviceListWindowPosition(top, left)) {
+      gs.DeviceListWindowTop = top;
+      gs.DeviceListWindowLeft = left;
+    }
+  }
+  if (!app_.views.GetGroupWindowPosition) return;
+  for (int g = 0; g < kGroupCount; ++g) {
+    if (gs.Groups[g].InUse != kTrue) continue;
+    float top = gs.GroupWindowTops[g], left = gs.GroupWindowLefts[g];
+    if (app_.views.GetGroupWindowPosition(g, top, left)) {
+      gs.GroupWindowTops[g] = top;
+      gs.GroupWindowLefts[g] = left;
+    }
+  }
+}
+
+bool ProjectFiles::WriteProject(const std::string& path) {
+  TakeWindowPositions();
+  return WriteFileReplacing(path, EncodeProjectFile(app_));
+}
+
+bool ProjectFiles::SaveTempProject() {
+  const std::string path = DataPath(app_.shell, kWorkspaceName);
+  if (WriteProject(path)) return true;
+  ShowError(" The workspace could not be saved to " + path + "\nThe previous workspace is kept.");
+  return false;
+}
+
+std::optional<std::string> ProjectFiles::ChooseProjectFile(bool save) {
+  if (!app_.svc.files) return std::nullopt;
+  ui::FileDialogRequest request;
+  request.save = save;
+  request.filter = kProjectFilter;
+  request.initialFolder = DataPath(app_.shell, kProjectFolder);
+  std::error_code ignored;  // a missing folder is made so the dialog opens in it; failing that, it opens elsewhere
+  std::filesystem::create_directories(request.initialFolder, ignored);
+  std::optional<std::string> chosen = app_.svc.files->Choose(request);
+  if (chosen && chosen->empty()) chosen.reset();
+  return chosen;
+}
+
+bool ProjectFiles::SaveProject() {
+  const std::optional<std::string> chosen = ChooseProjectFile(true);
+  if (!chosen) return false;
+  if (WriteProject(*chosen)) return true;
+  ShowError(" The project could not be saved to " + *chosen);
+  return false;
+}
+
+bool ProjectFiles::LoadTempProject() {
+  auto snapshot = std::make_unique<ProjectSnapshot>();
+  bool found = false;
+  if (ReadProjectFile(DataPath(app_.shell, kWorkspaceName), *snapshot, found) != ProjectReadResult::Ok)
+    return false;
+  CommitSnapshot(*snapshot);
+  return true;
+}
+
+bool ProjectFiles::LoadProject() {
+  const std::optional<std::string> chosen = ChooseProjectFile(false);
+  if (!chosen) return false;
+
+  auto busy = [this](bool on) {
+    if (app_.views.SetMainPointerBusy) app_.views.SetMainPointerBusy(on);
+  };
+  busy(true);
+  // The whole file is read and checked before anything is torn down, so a damaged file changes nothing.
+  auto snapshot = std::make_unique<ProjectSnapshot>();
+  bool found = false;
+  const ProjectReadResult result = ReadProjectFile(*chosen, *snapshot, found);
+  if (result != ProjectReadResult::Ok) {
+    busy(false);
+    ShowError(found ? kWrongFileText : kNotFoundText);
+    return false;
+  }
+  TearDownForLoad();
+  CommitSnapshot(*snapshot);
+  for (int dev = 1; dev <= kMaxDevice; ++dev)
+    if (app_.list.DeviceList[dev].Listed == kTrue) app_.devices.CurvesComputed[dev] = kFalse;
+  busy(false);
+  return true;
+}
+
+void ProjectFiles::TearDownForLoad() {
+  Views& v = app_.views;
+  DeviceListState& list = app_.list;
+  GroupState& gs = app_.groups;
+
+  for (int dev = 1; dev <= kMaxDevice; ++dev) {
+    if (list.DeviceList[dev].EditorOpen != kTrue) continue;
+    if (v.CloseDeviceEditorByCode) v.CloseDeviceEditorByCode(dev);
+    list.DeviceList[dev].EditorOpen = kFalse;
+  }
+  for (int dev = 1; dev <= kMaxDevice; ++dev) {
+    if (list.DeviceList[dev].Connected == kTrue && v.LogoutDevice) v.LogoutDevice(dev);
+  }
+  if (v.CloseAllLinks) v.CloseAllLinks();
+
+  for (GroupRecord& g : gs.Groups) {
+    if (g.EditorOpen != kTrue) continue;
+    gs.GroupWindowsClosingByCode = kTrue;
+    if (v.CloseGroupEditorByCode) v.CloseGroupEditorByCode();
+    g.EditorOpen = kFalse;
+    gs.GroupWindowsClosingByCode = kFalse;
+    break;
+  }
+  for (int g = 0; g < kGroupCount; ++g) {
+    if (gs.Groups[g].InUse != kTrue) continue;
+    gs.GroupWindowsClosingByCode = kTrue;
+    if (v.CloseGroupWindowByCode) v.CloseGroupWindowByCode(g);
+    gs.GroupWindowsClosingByCode = kFalse;
+  }
+  ResetGroups(gs);
+
+  for (int dev = 1; dev <= kMaxDevice; ++dev) {
+    if (v.BlankDeviceListRow) v.BlankDeviceListRow(dev);
+    ClearDeviceListEntry(list, dev);
+  }
+}
+
+void ProjectFiles::CommitSnapshot(const ProjectSnapshot& snapshot) {
+  DeviceListState& list = app_.list;
+  GroupState& gs = app_.groups;
+  for (int dev = 1; dev <= kMaxDevice; ++dev) list.DeviceListBuffer[dev] = snapshot.entries[dev];
+  for (int dev = 1; dev <= kMaxDevice; ++dev) list.DeviceList[dev] = list.DeviceListBuffer[dev];
+  gs.DeviceListWindowTop = snapshot.deviceListTop;
+  gs.DeviceListWindowLeft = snapshot.deviceListLeft;
+
+  for (const ProjectSnapshot::DeviceData& d : snapshot.devices) {
+    app_.devices.DeviceHeaders[d.dev] = d.header;
+    app_.devices.ProgramBlocks[d.dev] = d.block;
+    app_.devices.FirTaps[d.dev] = d.taps;
+    RebuildFirStateAfterLoad(d.dev);
+  }
+
+  gs.Groups = snapshot.groups;
+  for (int g = 0; g < kGroupCount; ++g) {
+    GroupRecord& rec = gs.Groups[g];
+    rec.EditorOpen = kFalse;
+    // No group window exists yet after a load; each window writes its own handle when it opens.
+    rec.WindowHandle = kNoGroupWindow;
+    gs.GroupCurvesComputed[g] = kFalse;
+    if (rec.InUse == kTrue) {
+      gs.GroupWindowTops[g] = snapshot.groupTops[g];
+      gs.GroupWindowLefts[g] = snapshot.groupLefts[g];
+    }
+  }
+}
+
+void ProjectFiles::RebuildFirStateAfterLoad(int dev) {
+  if (dev < 1 || dev > kMaxDevice) return;
+  const ProgramBlock& b = app_.devices.ProgramBlocks[dev];
+  for (int o = 0; o < kFirOutputCount; ++o) {
+    const FirSettings s = FirSettingsFromProgramBlock(b, o);
+    app_.fir.FirSettingsEdit[dev][o] = s;
+    app_.fir.FirSettingsApplied[dev][o] = s;
+    if (s.FirType != kFirTypeExtFir) continue;
+
+    std::vector<double> coefs(kTapCount);
+    for (int t = 0; t < kTapCount; ++t) coefs[t] = TapToCoefficient(app_.devices.FirTaps[dev][o][t]);
+    std::vector<double> magnitude = ComputeFirMagnitude ? ComputeFirMagnitude(coefs) : SharedFirMagnitude(coefs);
+    const std::size_t points = static_cast<std::size_t>(std::max<int>(app_.shell.GraphPointLast, 0)) + 1;
+    if (magnitude.size() > points) magnitude.resize(points);
+    std::vector<double>& shellResponse = app_.shell.ExternalFirResponse;
+    for (std::size_t p = 0; p < magnitude.size(); ++p) {
+      const std::size_t flat = ExternalFirIndex(dev, o, static_cast<int>(p));
+      if (flat < shellResponse.size()) shellResponse[flat] = magnitude[p];
+    }
+    app_.fir.ExternalFirResponse[dev][o] = magnitude;
+    app_.fir.FirGraphCurve[dev] = std::move(magnitude);
+  }
+}
+
+std::vector<double> ProjectFiles::SharedFirMagnitude(const std::vector<double>& coefs) {
+  if (!app_.SharedFilterDesign) app_.SharedFilterDesign = std::make_unique<FilterDesignComponent>();
+  FilterDesignComponent& designer = *app_.SharedFilterDesign;
+  const std::vector<float>& grid = app_.shell.GraphFrequencies;
+  const std::size_t points =
+      std::min(grid.size(), static_cast<std::size_t>(std::max<int>(app_.shell.GraphPointLast, 0)) + 1);
+  designer.FrequencyGrid(std::vector<float>(grid.begin(), grid.begin() + static_cast<std::ptrdiff_t>(points)));
+  if (designer.ComputeResponse(coefs, kResponseTransformSize, kResponseSampleRate) != 0) return {};
+  return designer.Magnitude();
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The workspace kept between runs and the project files the user saves and opens: both hold the device
+// list, each listed device's header, program block and FIR taps, the eight groups and the window positions.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "programs/project_file.h"
+
+struct App;
+
+class ProjectFiles {
+ public:
+  explicit ProjectFiles(App& app);
+
+  // Reads the workspace at start-up. True when a whole, sound file was read; otherwise nothing changes and
+  // no message is shown.
+  bool LoadTempProject();
+  // Writes the workspace at exit. A file that cannot be written leaves the previous workspace whole and
+  // tells the user; false then.
+  bool SaveTempProject();
+  // Asks for a project file, checks it whole, tears the working state down and loads it. True when loaded.
+  bool LoadProject();
+  // Asks for a file name and writes the project. False when cancelled or not written (the user is told).
+  bool SaveProject();
+  // Rebuilds the FIR settings of the device's four outputs from its program block, and the responses of
+  // its imported-FIR outputs.
+  void RebuildFirStateAfterLoad(int dev);
+
+  // Magnitude in dB per grid point of 512 coefficients (transform of 16384 points at 48000 Hz), computed
+  // by default by the shared filter design component; tests may put their own computation here.
+  std::function<std::vector<double>(const std::vector<double>& coefs)> ComputeFirMagnitude;
+
+  // Reads a file into a snapshot; the file's contents are not applied. Exposed for the preset and copy code.
+  static ProjectReadResult ReadProjectFile(const std::string& path, ProjectSnapshot& out, bool& found);
+
+ private:
+  std::optional<std::string> ChooseProjectFile(bool save);  // the common dialog; nullopt when cancelled
+  void TakeWindowPositions();
+  bool WriteProject(const std::string& path);
+  void TearDownForLoad();
+  void CommitSnapshot(const ProjectSnapshot& snapshot);
+  void ShowError(const std::string& text);
+  std::vector<double> SharedFirMagnitude(const std::vector<double>& coefs);
+
+  App& app_;
+};
+
+// The coefficient a stored tap stands for: a value above 0x7FFFFF is a 24-bit two's complement negative.
+double TapToCoefficient(std::int32_t tap);

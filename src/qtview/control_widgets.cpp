@@ -1,0 +1,680 @@
+#include "qtview/control_widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "qtview/conversions.h"
+#include "qtview/pictures.h"
+#include "qtview/text.h"
+#include "ui/controls.h"
+#include "ui/picture_box.h"
+#include "ui/timer.h"
+
+namespace qtview {
+
+void PaintedWidget::paintEvent(QPaintEvent*) {
+  if (!paint_) return;
+  QPainter painter(this);
+  paint_(painter, rect());
+}
+
+namespace {
+
+using ui::ControlKind;
+using ui::Prop;
+
+// Check boxes and option buttons whose state only the toolkit changes: a click anywhere in the control's
+// rectangle asks the toolkit.
+class ToolkitCheckBox : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  void nextCheckState() override {}
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+class ToolkitRadioButton : public QRadioButton {
+ public:
+  using QRadioButton::QRadioButton;
+
+ protected:
+  void nextCheckState() override {}
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+// Up and down arrows, stacked.
+class UpDownWidget : public QWidget {
+ public:
+  explicit UpDownWidget(QWidget* parent) : QWidget(parent), up(new QToolButton(this)), down(new QToolButton(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QToolButton* b : {up, down}) {
+      b->setAutoRepeat(true);
+      b->setFocusPolicy(Qt::NoFocus);
+      b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+      layout->addWidget(b);
+    }
+    up->setArrowType(Qt::UpArrow);
+    down->setArrowType(Qt::DownArrow);
+    up->setObjectName(QStringLiteral("up"));
+    down->setObjectName(QStringLiteral("down"));
+  }
+  QToolButton* up;
+  QToolButton* down;
+};
+
+Qt::Alignment AlignmentOf(int alignment) {
+  switch (alignment) {
+    case ui::vbRightJustify: return Qt::AlignRight;
+    case ui::vbCenter: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+  }
+}
+
+// Text and background colours through the palette; system colours keep the style's own.
+void ApplyColors(const ui::Control& c, QWidget& w, bool fillBackground) {
+  QPalette pal = w.parentWidget() != nullptr ? w.parentWidget()->palette() : w.palette();
+  if (!IsSystemColor(c.ForeColor())) {
+    const QColor fg = ToQColor(c.ForeColor(), pal);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+      pal.setColor(QPalette::Active, role, fg);
+      pal.setColor(QPalette::Inactive, role, fg);
+    }
+  }
+  if (fillBackground && !IsSystemColor(c.BackColor())) {
+    const QColor bg = ToQColor(c.BackColor(), pal);
+    pal.setColor(QPalette::Window, bg);
+    pal.setColor(QPalette::Base, bg);
+    pal.setColor(QPalette::Button, bg);
+  }
+  w.setPalette(pal);
+  w.setAutoFillBackground(fillBackground && !IsSystemColor(c.BackColor()));
+}
+
+// ---- Label
+
+QWidget* CreateLabel(ui::Control&, QWidget* parent, const RenderContext&) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setFocusPolicy(Qt::NoFocus);
+  return label;
+}
+
+void SyncLabel(ui::Control& control, QWidget& widget, Prop, const RenderContext&) {
+  auto& c = static_cast<ui::Label&>(control);
+  auto& label = static_cast<QLabel&>(widget);
+  label.setText(LabelDisplayText(c.Caption()));
+  label.setAlignment(AlignmentOf(c.Alignment()) | Qt::AlignTop);
+  label.setFrameShape(c.BorderStyle() == 1 ? QFrame::Box : QFrame::NoFrame);
+  ApplyColors(c, label, c.BackStyle() == 1);
+  if (c.BackStyle() == 1 && IsSystemColor(c.BackColor())) label.setAutoFillBackground(true);
+}
+
+// ---- TextBox
+
+QWidget* CreateTextBox(ui::Control& control, QWidget* parent, const RenderContext&) {
+  auto& c = static_cast<ui::TextBox&>(control);
+  QWidget* w = nullptr;
+  if (c.MultiLine()) {
+    auto* edit = new QPlainTextEdit(parent);
+    edit->setTabChangesFocus(true);
+    w = edit;
+  } else {
+    w = new QLineEdit(parent);
+  }
+  w->setFocusPolicy(Qt::StrongFocus);
+  return w;
+}
+
+void SyncTextBox(ui::Control& control, QWidget& widget, Prop, const RenderContext&) {
+  auto& c = static_cast<ui::TextBox&>(control);
+  const QString text = FromAnsi(c.Text());
+  const int start = c.SelStart();
+  const int length = c.SelLength();
+  if (auto* line = qobject_cast<QLineEdit*>(&widget)) {
+    const QSignalBlocker block(line);
+    if (line->text() != text) line->setText(text);
+    line->setReadOnly(c.Locked());
+    line->setAlignment(AlignmentOf(c.Alignment()) | Qt::AlignVCenter);
+    if (length > 0) {
+      line->setSelection(start, length);
+    } else {
+      line->setCursorPosition(start);
+    }
+  } else if (auto* edit = qobject_cast<QPlainTextEdit*>(&widget)) {
+    const QSignalBlocker block(edit);
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (edit->toPlainText() != shown) edit->setPlainText(shown);
+    edit->setReadOnly(c.Locked());
+  }
+  ApplyColors(c, widget, true);
+}
+
+// ---- ComboBox and ListBox
+
+void FillItems(const ui::ListControl& c, QStringList& items) {
+  items.reserve(c.ListCount());
+  for (int i = 0; i < c.ListCount(); ++i) items << FromAnsi(c.List(i));
+}
+
+QWidget* CreateComboBox(ui::Control& control, QWidget* parent, const RenderContext& context) {
+  auto* combo = new QComboBox(parent);
+  combo->setFocusPolicy(Qt::StrongFocus);
+  combo->setMaxVisibleItems(16);
+  auto* c = static_cast<ui::ComboBox*>(&control);
+  QObject::connect(combo, qOverload<int>(&QComboBox::activated), combo,
+                   [c, context](int index) { context.deliver([c, index] { c->UserChoose(index); }); });
+  return combo;
+}
+
+void SyncComboBox(ui::Control& control, QWidget& widget, Prop what, const RenderContext&) {
+  auto& c = static_cast<ui::ComboBox&>(control);
+  auto& combo = static_cast<QComboBox&>(widget);
+  const QSignalBlocker block(&combo);
+  if (what == Prop::List || what == Prop::Style || combo.count() != c.ListCount()) {
+    QStringList items;
+    FillItems(c, items);
+    combo.clear();
+    combo.addItems(items);
+  }
+  combo.setCurrentIndex(c.ListIndex());
+  ApplyColors(c, combo, false);
+}
+
+QWidget* CreateListBox(ui::Control& control, QWidget* parent, const RenderContext& context) {
+  auto* list = new QListWidget(parent);
+  list->setFocusPolicy(Qt::StrongFocus);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  auto* c = static_cast<ui::ListBox*>(&control);
+  QObject::connect(list, &QListWidget::itemPressed, list, [c, list, context](QListWidgetItem* item) {
+    const int row = list->row(item);
+    context.deliver([c, row] { c->UserChoose(row); });
+  });
+  QObject::connect(list, &QListWidget::itemDoubleClicked, list,
+                   [c, context](QListWidgetItem*) { context.deliver([c] { c->UserDblClick(); }); });
+  return list;
+}
+
+void SyncListBox(ui::Control& control, QWidget& widget, Prop what, const RenderContext&) {
+  auto& c = static_cast<ui::ListBox&>(control);
+  auto& list = static_cast<QListWidget&>(widget);
+  const QSignalBlocker block(&list);
+  if (what == Prop::List || list.count() != c.ListCount()) {
+    QStringList items;
+    FillItems(c, items);
+    list.clear();
+    list.addItems(items);
+  }
+  list.setCurrentRow(c.ListIndex());
+  ApplyColors(c, list, true);
+}
+
+// ---- CheckBox, OptionButton, CommandButton
+
+QWidget* CreateCheckBox(ui::Control& control, QWidget* parent, const RenderContext& context) {
+  auto* box = new ToolkitCheckBox(parent);
+  box->setFocusPolicy(Qt::StrongFocus);
+  auto* c = &control;
+  QObject::connect(box, &QCheckBox::clicked, box, [c, context] { context.deliver([c] { c->UserClick(); }); });
+  return box;
+}
+
+void SyncCheckBox(ui::Control& control, QWidget& widget, Prop, const RenderContext&) {
+  auto& c = static_cast<ui::CheckBox&>(control);
+  auto& box = static_cast<QCheckBox&>(widget);
+  const QSignalBlocker block(&box);
+  box.setText(FromAnsi(c.Caption()));
+  box.setTristate(c.Value() == 2);
+  box.setCheckState(c.Value() == 1 ? Qt::Checked : c.Value() == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+  ApplyColors(c, box, true);
+}
+
+QWidget* CreateOptionButton(ui::Control& control, QWidget* parent, const RenderContext& context) {
+  auto* button = new ToolkitRadioButton(parent);
+  button->setAutoExclusive(false);
+  button->setFocusPolicy(Qt::StrongFocus);
+  auto* c = &control;
+  QObject::connect(button, &QRadioButton::clicked, button,
+                   [c, context] { context.deliver([c] { c->UserClick(); }); });
+  return button;
+}
+
+void SyncOptionButton(ui::Control& control, QWidget& widget, Prop, const RenderContext&) {
+  auto& c = static_cast<ui::OptionButton&>(control);
+  auto& button = static_cast<QRadioButton&>(widget);
+  const QSignalBlocker block(&button);
+  button.setText(FromAnsi(c.Caption()));
+  button.setChecked(c.Value());
+  ApplyColors(c, button, true);
+}
+
+QWidget* CreateCommandButton(ui::Control& control, QWidget* parent, const RenderContext& context) {
+  auto* button = new QPushButton(parent);
+  button->setFocusPolicy(Qt::StrongFocus);
+  button->setAutoDefault(false);
+  auto* c = &control;
+  QObject::connect(button, &QPushButton::clicked, button,
+                   [c, context] { context.deliver([c] { c->UserClick(); }); });
+  return button;
+}
+
+void SyncCommandButton(ui::Control& control, QWidget& widget, Prop, const RenderContext& context) {
+  auto& c = static_cast<ui::CommandButton&>(control);
+  auto& button = static_cast<QPushButton&>(widget);
+  button.setText(FromAnsi(c.Caption()));
+  if (!c.Picture().empty() && context.pictures != nullptr && context.pictures->Has(c.Picture())) {
+    const QSize size(std::max(1, button.width() - 8), std::max(1, button.height() - 8));
+    button.setIcon(QIcon(context.pictures->Render(c.Picture(), size)));
+    button.setIconSize(size);
+  } else {
+    button.setIcon(QIcon());
+  }
+  ApplyColors(c, button, false);
+}
+
+// ---- Frame
+
+QWidget* CreateFrame(ui::Control&, QWidget* parent, const RenderContext&) { return new PaintedWidget(parent); }
+
+void SyncFrame(ui::Control& control, QWidget& widget, Prop, const RenderContext&) {
+  auto& c = static_cast<ui::Frame&>(control);
+  auto& w = static_cast<PaintedWidget&>(widget);
+  ApplyColors(c, w, true);
+  const QString caption = FromAnsi(c.Caption());
+  const bool border = c.BorderStyle() != 0;
+  w.SetPaint([caption, border, &w](QPainter& p, const QRect& r) {
+    const QFontMetrics metrics(w.font());
+    const int top = caption.isEmpty() ? 0 : metrics.height() / 2;
+    if (border) {
+      const QRect box = r.adjusted(0, top, -1, -1);
+      p.setPen(w.palette().color(QPalette::Mid));
+      p.drawRect(box);
+      p.setPen(w.palette().color(QPalette::Light));
+      p.drawRect(box.adjusted(1, 1, 1, 1));
+    }
+    if (!caption.isEmpty()) {
+      const QRect textRect(8, 0, metrics.horizontalAdvance(caption) + 4, metrics.height());
+      p.fillRect(textRect, w.palette().color(QPalette::Window));
+      p.setPen(w.palette().color(w.isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+      p.drawText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, caption);
+    }
+  });
+  w.update();
+}
+
+// ---- Image
+
+QWidget* CreateImage(ui::Control&, QWidget* parent, const RenderContext&) {
+  auto* w = new PaintedWidget(parent);
+  w->setAttribute(Qt::WA_TranslucentBackground);
+  return w;
+}
+
+void SyncImage(ui::Control& control, QWidget& widget, Prop, const RenderContext& context) {
+  auto& c = static_cast<ui::Image&>(control);
+  auto& w = static_cast<PaintedWidget&>(widget);
+  const std::string id = c.Picture();
+  const bool stretch = c.Stretch();
+  const PictureRegistry* pictures = context.pictures;
+  w.SetPaint([id, stretch, pictures](QPainter& p, const QRect& r) {
+    if (pictures == nullptr || id.empty()) return;
+    QRectF target = r;
+    if (!stretch) target = QRectF(QPointF(0, 0), QSizeF(pictures->NaturalSize(id)));
+    pictures->Paint(id, p, target);
+  });
+  w.update();
+}
+
+// ---- Shape and Line
+
+QWidget* CreateShape(ui::Control&, QWidget* parent, const RenderContext&) {
+  auto* w = new PaintedWidget(parent);
+  w->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return w;
+}
+
+void SyncShape(ui::Control& control, QWidget& widget, Prop, const RenderContext&) {
+  auto& c = static_cast<ui::Shape&>(control);
+  auto& w = static_cast<PaintedWidget&>(widget);
+  const QPalette pal = w.palette();
+  const QColor fill = ToQColor(c.FillColor(), pal);
+  const QColor border = ToQColor(c.BorderColor(), pal);
+  const bool filled = c.FillStyle() == 0;
+  const bool outlined = c.BorderStyle() != 0;
+  const int penWidth = std::max(1, c.BorderWidth());
+  const int type = c.ShapeType();
+  w.SetPaint([=](QPainter& p, const QRect& r) {
+    QRectF box = QRectF(r).adjusted(penWidth / 2.0, penWidth / 2.0, -penWidth / 2.0, -penWidth / 2.0);
+    if (type == 1 || type == 3 || type == 5) {
+      const double side = std::min(box.width(), box.height());
+      box = QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+    }
+    p.setRenderHint(QPainter::Antialiasing, type >= 2);
+    p.setPen(outlined ? QPen(border, penWidth) : QPen(Qt::NoPen));
+    p.setBrush(filled ? QBrush(fill) : QBrush(Qt::NoBrush));
+    if (type == 2 || type == 3) {
+      p.drawEllipse(box);
+    } else if (type == 4 || type == 5) {
+      p.drawRoundedRect(box, box.width() / 8, box.height() / 8);
+    } else {
+      p.drawRect(box);
+    }
+  });
+  w.update();
+}
+
+QWidget* CreateLine(ui::Control&, QWidget* parent, const RenderContext&) {
+  auto* w = new PaintedWidget(parent);
+  w->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return w;
+}
+
+void SyncLine(ui::Control& control, QWidget& widget, Prop, const RenderContext& context) {
+  auto& c = static_cast<ui::Line&>(control);
+  auto& w = static_cast<PaintedWidget&>(widget);
+  const int dpi = context.dpi;
+  const int penWidth = std::max(1, c.BorderWidth());
+  const QPointF a(TwipsToPx(c.X1(), dpi), TwipsToPx(c.Y1(), dpi));
+  const QPointF b(TwipsToPx(c.X2(), dpi), TwipsToPx(c.Y2(), dpi));
+  // The widget covers the line's points, whatever Left/Top say.
+  const int pad = penWidth;
+  const QRect bounds = QRectF(a, b).normalized().toAlignedRect().adjusted(-pad, -pad, pad, pad);
+  w.setGeometry(bounds);
+  const QColor color = ToQColor(c.BorderColor(), w.palette());
+  const QPointF origin = bounds.topLeft();
+  w.SetPaint([=](QPainter& p, const QRect&) {
+    p.setPen(QPen(color, penWidth));
+    p.drawLine(a - origin, b - origin);
+  });
+  w.update();
+}
+
+// ---- PictureBox
+
+QWidget* CreatePictureBox(ui::Control&, QWidget* parent, const RenderContext&) { return new PaintedWidget(parent); }
+
+void SyncPictureBox(ui::Control& control, QWidget& widget, Prop, const RenderContext& context) {
+  auto* c = static_cast<ui::PictureBox*>(&control);
+  auto& w = static_cast<PaintedWidget&>(widget);
+  const int dpi = context.dpi;
+  const PictureRegistry* pictures = context.pictures;
+  w.setAutoFillBackground(false);
+  w.SetPaint([c, dpi, pictures, &w](QPainter& p, const QRect& r) {
+    const QPalette pal = w.palette();
+    p.fillRect(r, ToQColor(c->BackColor(), pal));
+    if (pictures != nullptr && !c->Picture().empty()) {
+      pictures->Paint(c->Picture(), p, QRectF(QPointF(0, 0), QSizeF(pictures->NaturalSize(c->Picture()))));
+    }
+    auto px = [&](double twips) { return twips * dpi / 1440.0; };
+    auto at = [&](double x, double y) { return QPointF(px(c->ToTwipsX(x)), px(c->ToTwipsY(y))); };
+    for (const ui::DrawOp& op : c->DisplayList()) {
+      const QColor color = ToQColor(op.color, pal);
+      switch (op.kind) {
+        case ui::DrawOp::Kind::Line:
+          p.setPen(QPen(color, std::max(1, op.width)));
+          p.drawLine(at(op.x1, op.y1), at(op.x2, op.y2));
+          break;
+        case ui::DrawOp::Kind::Box:
+          p.setPen(QPen(color, std::max(1, op.width)));
+          p.setBrush(Qt::NoBrush);
+          p.drawRect(QRectF(at(op.x1, op.y1), at(op.x2, op.y2)).normalized());
+          break;
+        case ui::DrawOp::Kind::FilledBox:
+          p.fillRect(QRectF(at(op.x1, op.y1), at(op.x2, op.y2)).normalized(), color);
+          break;
+        case ui::DrawOp::Kind::PSet: {
+          const double size = std::max(1, op.width);
+          const QPointF centre = at(op.x1, op.y1);
+          p.fillRect(QRectF(centre.x() - size / 2, centre.y() - size / 2, size, size), color);
+          break;
+        }
+        case ui::DrawOp::Kind::Print: {
+          p.setPen(color);
+          const QPointF topLeft = at(op.x1, op.y1);
+          p.drawText(QRectF(topLeft, QSizeF(r.width(), r.height())), Qt::AlignLeft | Qt::AlignTop,
+                     FromAnsi(op.text));
+          break;
+        }
+      }
+    }
+    if (c->BorderStyle() != 0) {
+      p.setPen(pal.color(QPalette::Dark));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(r.adjusted(0, 0, -1, -1));
+    }
+  });
+  w.update();
+}
+
+// ---- Slider, ScrollBar, UpDown, ProgressBar
+
+// Qt wants Min <= Max; a reversed range runs the other way.
+void SetRange(QAbstractSlider& s, const ui::RangeControl& c) {
+  s.setRange(std::min(c.Min(), c.Max()), std::max(c.Min(), c.Max()));
+  s.setSingleStep(c.SmallChange());
+  s.setPageStep(c.LargeChange());
+  s.setValue(c.Value());
+}
+
+// Moves the user makes with the mouse; keys go through the toolkit.
+template <class Range>
+void ConnectUserMoves(QAbstractSlider* s, ui::Control& control, const RenderContext& context) {
+  auto* c = static_cast<Range*>(&control);
+  QObject::connect(s, &QAbstractSlider::actionTriggered, s, [s, c, context](int action) {
+    if (action == QAbstractSlider::SliderNoAction) return;
+    const int to = s->sliderPosition();
+    context.deliver([c, to] { c->UserSetValue(to); });
+  });
+}
+
+QWidget* CreateSlider(ui::Control& control, QWidget* parent, const RenderContext& context) {
+  auto* slider = new QSlider(parent);
+  slider->setFocusPolicy(Qt::StrongFocus);
+  ConnectUserMoves<ui::Slider>(slider, control, context);
+  return slider;
+}
+
+void SyncSlider(ui::Control& control, QWidget& widget, Prop, const RenderContext&) {
+  auto& c = static_cast<ui::Slider&>(control);
+  auto& s = static_cast<QSlider&>(widget);
+  const QSignalBlocker block(&s);
+  const bool vertical = c.Orientation() == ui::sldVertical;
+  s.setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
+  // The toolkit's vertical slider has Min at the top; a reversed range flips it once more.
+  const bool reversed = c.Min() > c.Max();
+  s.setInvertedAppearance(vertical != reversed);
+  SetRange(s, c);
+  s.setTickPosition(QSlider::NoTicks);
+}
+
+QWidget* CreateScrollBar(ui::Control& control, QWidget* parent, const RenderContext& context) {
+  auto& c = static_cast<ui::ScrollBar&>(control);
+  auto* bar = new QScrollBar(c.Orientation() == 1 ? Qt::Vertical : Qt::Horizontal, parent);
+  bar->setFocusPolicy(Qt::StrongFocus);
+  ConnectUserMoves<ui::ScrollBar>(bar, control, context);
+  return bar;
+}
+
+void SyncScrollBar(ui::Control& control, QWidget& widget, Prop, const RenderContext&) {
+  auto& c = static_cast<ui::ScrollBar&>(control);
+  auto& bar = static_cast<QScrollBar&>(widget);
+  const QSignalBlocker block(&bar);
+  bar.setInvertedAppearance(c.Min() > c.Max());
+  SetRange(bar, c);
+}
+
+QWidget* CreateUpDown(ui::Control& control, QWidget* parent, const RenderContext& context) {
+  auto* w = new UpDownWidget(parent);
+  w->setFocusPolicy(Qt::StrongFocus);
+  auto* c = static_cast<ui::UpDown*>(&control);
+  QObject::connect(w->up, &QToolButton::clicked, w, [c, context] { context.deliver([c] { c->UserUp(); }); });
+  QObject::connect(w->down, &QToolButton::clicked, w, [c, context] { context.deliver([c] { c->UserDown(); }); });
+  return w;
+}
+
+void SyncUpDown(ui::Control& control, QWidget& widget, Prop, const RenderContext&) {
+  widget.setEnabled(control.Enabled());
+}
+
+QWidget* CreateProgressBar(ui::Control&, QWidget* parent, const RenderContext&) {
+  auto* bar = new QProgressBar(parent);
+  bar->setTextVisible(false);
+  bar->setFocusPolicy(Qt::NoFocus);
+  return bar;
+}
+
+void SyncProgressBar(ui::Control& control, QWidget& widget, Prop, const RenderContext&) {
+  auto& c = static_cast<ui::ProgressBar&>(control);
+  auto& bar = static_cast<QProgressBar&>(widget);
+  bar.setRange(std::min(c.Min(), c.Max()), std::max(c.Min(), c.Max()));
+  bar.setValue(c.Value());
+}
+
+struct KindRenderer {
+  QWidget* (*create)(ui::Control&, QWidget*, const RenderContext&);
+  void (*sync)(ui::Control&, QWidget&, Prop, const RenderContext&);
+};
+
+const KindRenderer* RendererFor(ControlKind kind) {
+  static const KindRenderer label{CreateLabel, SyncLabel};
+  static const KindRenderer textBox{CreateTextBox, SyncTextBox};
+  static const KindRenderer comboBox{CreateComboBox, SyncComboBox};
+  static const KindRenderer listBox{CreateListBox, SyncListBox};
+  static const KindRenderer checkBox{CreateCheckBox, SyncCheckBox};
+  static const KindRenderer optionButton{CreateOptionButton, SyncOptionButton};
+  static const KindRenderer commandButton{CreateCommandButton, SyncCommandButton};
+  static const KindRenderer frame{CreateFrame, SyncFrame};
+  static const KindRenderer pictureBox{CreatePictureBox, SyncPictureBox};
+  static const KindRenderer image{CreateImage, SyncImage};
+  static const KindRenderer shape{CreateShape, SyncShape};
+  static const KindRenderer line{CreateLine, SyncLine};
+  static const KindRenderer slider{CreateSlider, SyncSlider};
+  static const KindRenderer upDown{CreateUpDown, SyncUpDown};
+  static const KindRenderer scrollBar{CreateScrollBar, SyncScrollBar};
+  static const KindRenderer progressBar{CreateProgressBar, SyncProgressBar};
+  switch (kind) {
+    case ControlKind::Label: return &label;
+    case ControlKind::TextBox: return &textBox;
+    case ControlKind::ComboBox: return &comboBox;
+    case ControlKind::ListBox: return &listBox;
+    case ControlKind::CheckBox: return &checkBox;
+    case ControlKind::OptionButton: return &optionButton;
+    case ControlKind::CommandButton: return &commandButton;
+    case ControlKind::Frame: return &frame;
+    case ControlKind::PictureBox: return &pictureBox;
+    case ControlKind::Image: return &image;
+    case ControlKind::Shape: return &shape;
+    case ControlKind::Line: return &line;
+    case ControlKind::Slider: return &slider;
+    case ControlKind::UpDown: return &upDown;
+    case ControlKind::ScrollBar: return &scrollBar;
+    case ControlKind::ProgressBar: return &progressBar;
+    case ControlKind::Menu:
+    case ControlKind::Timer: return nullptr;
+  }
+  return nullptr;
+}
+
+// The properties every kind shares: geometry, visibility, enabling, tip, pointer and font.
+void SyncCommon(ui::Control& c, QWidget& w, Prop what, const RenderContext& context) {
+  const bool all = what == Prop::Style;
+  if (all || what == Prop::Geometry) {
+    if (c.Kind() != ControlKind::Line) {
+      w.setGeometry(TwipsToPx(c.Left(), context.dpi), TwipsToPx(c.Top(), context.dpi),
+                    std::max(0, TwipsToPx(c.Width(), context.dpi)), std::max(0, TwipsToPx(c.Height(), context.dpi)));
+    }
+  }
+  if (all || what == Prop::Visible) w.setVisible(c.Visible());
+  if (all || what == Prop::Enabled) w.setEnabled(c.Enabled());
+  if (all || what == Prop::ToolTipText) {
+    const QString tip = FromAnsi(c.ToolTipText());
+    w.setToolTip(Qt::mightBeRichText(tip) ? QStringLiteral("<span>%1</span>").arg(tip.toHtmlEscaped()) : tip);
+  }
+  if (all || what == Prop::MousePointer) {
+    if (c.MousePointer() == ui::vbDefault) {
+      w.unsetCursor();
+    } else if (context.pictures != nullptr) {
+      w.setCursor(CursorFor(c.MousePointer(), c.MouseIcon(), *context.pictures));
+    }
+  }
+  if (all || what == Prop::Font) {
+    const QWidget* parent = w.parentWidget();
+    w.setFont(FontFor(c.Font(), context.dpi, parent != nullptr ? parent->font() : w.font()));
+  }
+}
+
+}  // namespace
+
+QWidget* CreateControlWidget(ui::Control& control, QWidget* parent, const RenderContext& context) {
+  const KindRenderer* r = RendererFor(control.Kind());
+  if (r == nullptr) return nullptr;
+  QWidget* w = r->create(control, parent, context);
+  w->setObjectName(QString::fromStdString(control.FullName()));
+  w->setProperty("talvexKind", QString::fromLatin1(ui::KindName(control.Kind())));
+  return w;
+}
+
+void SyncControlWidget(ui::Control& control, QWidget& widget, ui::Prop what, const RenderContext& context) {
+  const KindRenderer* r = RendererFor(control.Kind());
+  if (r == nullptr) return;
+  SyncCommon(control, widget, what, context);
+  switch (what) {
+    case Prop::Visible:
+    case Prop::Enabled:
+    case Prop::ToolTipText:
+    case Prop::MousePointer:
+    case Prop::Tag:
+    case Prop::ZOrder:
+    case Prop::Container:
+    case Prop::Focus:
+      return;  // nothing of the kind's own
+    case Prop::Geometry:
+      // Pictures drawn to the control's size, and lines, follow the geometry.
+      if (control.Kind() != ControlKind::CommandButton && control.Kind() != ControlKind::Line) return;
+      break;
+    default:
+      break;
+  }
+  r->sync(control, widget, what, context);
+}
+
+void SyncAll(ui::Control& control, QWidget& widget, const RenderContext& context) {
+  SyncControlWidget(control, widget, ui::Prop::Style, context);
+  if (control.Kind() == ControlKind::ComboBox || control.Kind() == ControlKind::ListBox) {
+    SyncControlWidget(control, widget, ui::Prop::List, context);
+  }
+}
+
+bool SynthesizesClick(ui::ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Label:
+    case ControlKind::Image:
+    case ControlKind::PictureBox:
+    case ControlKind::Frame:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace qtview

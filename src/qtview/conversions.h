@@ -1,0 +1,45 @@
+#pragma once
+// Small conversions between the toolkit's units and Qt's: twips and pixels, colours, mouse buttons,
+// shift states, key codes, pointers and fonts.
+
+#include <string>
+
+#include <QColor>
+#include <QCursor>
+#include <QFont>
+#include <QPalette>
+
+#include "ui/control.h"
+
+class QKeyEvent;
+class QMouseEvent;
+
+namespace qtview {
+
+class PictureRegistry;
+
+// twips / 15 x (dpi / 96), halves to even.
+int TwipsToPx(double twips, int dpi);
+double PxToTwips(double px, int dpi);
+
+// A 0x00BBGGRR colour; the system colours (0x800000nn) come from the palette.
+QColor ToQColor(int vbColor, const QPalette& palette);
+bool IsSystemColor(int vbColor);
+
+int ButtonOf(Qt::MouseButton button);
+int ButtonsOf(Qt::MouseButtons buttons);
+int ShiftOf(Qt::KeyboardModifiers modifiers);
+
+// The toolkit's key code of a key (vbKeyLeft, 65 for "A" ...), 0 when it has none.
+int VbKeyCode(const QKeyEvent& event);
+// The character a key types as the toolkit sees it (8 Backspace, 13 Enter, 27 Escape, Ctrl+C 3, ...);
+// 0 for keys that type nothing.
+int KeyAsciiOf(const QKeyEvent& event);
+
+QCursor CursorFor(int mousePointer, const std::string& mouseIcon, const PictureRegistry& pictures);
+QFont FontFor(const ui::FontInfo& font, int dpi, const QFont& base);
+
+// A label's caption as shown: "&&" is one "&", a single "&" only marks the access key.
+QString LabelDisplayText(const std::string& caption);
+
+}  // namespace qtview

@@ -1,0 +1,129 @@
+#include "qtview/dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QPushButton>
+
+#include "qtview/file_filters.h"
+#include "qtview/text.h"
+
+namespace qtview {
+namespace {
+
+QWidget* DialogParent() { return QApplication::activeWindow(); }
+
+// The button a box gives when it is closed with Escape or the title bar.
+QMessageBox::StandardButton EscapeButtonFor(ui::MsgButtons buttons) {
+  switch (buttons) {
+    case ui::MsgButtons::OK: return QMessageBox::Ok;
+    case ui::MsgButtons::OKCancel: return QMessageBox::Cancel;
+    case ui::MsgButtons::AbortRetryIgnore: return QMessageBox::Abort;
+    case ui::MsgButtons::YesNoCancel: return QMessageBox::Cancel;
+    case ui::MsgButtons::YesNo: return QMessageBox::No;
+    case ui::MsgButtons::RetryCancel: return QMessageBox::Cancel;
+  }
+  return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton FirstButtonOf(ui::MsgButtons buttons) {
+  switch (buttons) {
+    case ui::MsgButtons::OK:
+    case ui::MsgButtons::OKCancel: return QMessageBox::Ok;
+    case ui::MsgButtons::AbortRetryIgnore: return QMessageBox::Abort;
+    case ui::MsgButtons::YesNoCancel:
+    case ui::MsgButtons::YesNo: return QMessageBox::Yes;
+    case ui::MsgButtons::RetryCancel: return QMessageBox::Retry;
+  }
+  return QMessageBox::Ok;
+}
+
+}  // namespace
+
+QMessageBox::StandardButtons ButtonsFor(ui::MsgButtons buttons) {
+  switch (buttons) {
+    case ui::MsgButtons::OK: return QMessageBox::Ok;
+    case ui::MsgButtons::OKCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case ui::MsgButtons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case ui::MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case ui::MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case ui::MsgButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+  }
+  return QMessageBox::Ok;
+}
+
+QMessageBox::Icon IconFor(ui::MsgIcon icon) {
+  switch (icon) {
+    case ui::MsgIcon::None: return QMessageBox::NoIcon;
+    case ui::MsgIcon::Critical: return QMessageBox::Critical;
+    case ui::MsgIcon::Question: return QMessageBox::Question;
+    case ui::MsgIcon::Exclamation: return QMessageBox::Warning;
+    case ui::MsgIcon::Information: return QMessageBox::Information;
+  }
+  return QMessageBox::NoIcon;
+}
+
+ui::MsgResult ResultFor(QMessageBox::StandardButton pressed, ui::MsgButtons buttons) {
+  if (!(ButtonsFor(buttons) & pressed)) pressed = EscapeButtonFor(buttons);
+  switch (pressed) {
+    case QMessageBox::Ok: return ui::MsgResult::OK;
+    case QMessageBox::Cancel: return ui::MsgResult::Cancel;
+    case QMessageBox::Abort: return ui::MsgResult::Abort;
+    case QMessageBox::Retry: return ui::MsgResult::Retry;
+    case QMessageBox::Ignore: return ui::MsgResult::Ignore;
+    case QMessageBox::Yes: return ui::MsgResult::Yes;
+    case QMessageBox::No: return ui::MsgResult::No;
+    default: return ui::MsgResult::Cancel;
+  }
+}
+
+ui::MsgResult QtMessageBoxService::Show(const std::string& text, const std::string& title, ui::MsgButtons buttons,
+                                        ui::MsgIcon icon) {
+  QMessageBox box(IconFor(icon), FromAnsi(title), FromAnsi(text), ButtonsFor(buttons), DialogParent());
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(FirstButtonOf(buttons));
+  box.setEscapeButton(EscapeButtonFor(buttons));
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  const auto pressed = clicked != nullptr ? box.standardButton(clicked) : QMessageBox::NoButton;
+  return ResultFor(pressed, buttons);
+}
+
+std::string QtInputBoxService::Ask(const std::string& prompt, const std::string& title,
+                                   const std::string& defaultText) {
+  QInputDialog dialog(DialogParent());
+  dialog.setInputMode(QInputDialog::TextInput);
+  dialog.setWindowTitle(FromAnsi(title));
+  dialog.setLabelText(FromAnsi(prompt));
+  dialog.setTextValue(FromAnsi(defaultText));
+  for (QLabel* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return ToAnsi(dialog.textValue());
+}
+
+std::optional<std::string> QtFileDialogService::Choose(const ui::FileDialogRequest& request) {
+  const auto filters = ParseFileFilter(request.filter);
+  QFileDialog dialog(DialogParent(), FromAnsi(request.title));
+  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setNameFilters(NameFilterLabels(filters));
+  dialog.selectNameFilter(filters.front().label);
+  dialog.setDefaultSuffix(filters.front().defaultSuffix);
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &filters](const QString& label) {
+    for (const auto& f : filters) {
+      if (f.label == label) dialog.setDefaultSuffix(f.defaultSuffix);
+    }
+  });
+  if (!request.initialFolder.empty() && QDir(FromPath(request.initialFolder)).exists()) {
+    dialog.setDirectory(FromPath(request.initialFolder));
+  }
+  if (!request.fileName.empty()) dialog.selectFile(FromPath(request.fileName));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return std::nullopt;
+  return ToPath(QDir::toNativeSeparators(chosen.front()));
+}
+
+}  // namespace qtview

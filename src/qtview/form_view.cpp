@@ -1,0 +1,801 @@
+#include "qtview/form_view.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "qtview/conversions.h"
+#include "qtview/main_frame_window.h"
+#include "qtview/pictures.h"
+#include "qtview/renderer.h"
+#include "qtview/text.h"
+#include "ui/controls.h"
+
+namespace qtview {
+
+// A form's own top-level window. Closing it asks the form; Escape is the form's business (its Cancel
+// button), not the dialog's.
+class FormDialog : public QDialog {
+ public:
+  FormDialog(std::function<bool()> closeQuery, std::function<void(Qt::WindowStates)> stateChanged)
+      : closeQuery_(std::move(closeQuery)), stateChanged_(std::move(stateChanged)) {}
+  void reject() override {}
+  void Finish() { QDialog::done(0); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    if (closeQuery_) closeQuery_();
+  }
+  void changeEvent(QEvent* event) override {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && stateChanged_) stateChanged_(windowState());
+  }
+
+ private:
+  std::function<bool()> closeQuery_;
+  std::function<void(Qt::WindowStates)> stateChanged_;
+};
+
+namespace {
+
+ui::WindowState StateOf(Qt::WindowStates states) {
+  if (states & Qt::WindowMinimized) return ui::WindowState::Minimized;
+  if (states & Qt::WindowMaximized) return ui::WindowState::Maximized;
+  return ui::WindowState::Normal;
+}
+
+bool IsNavigationKey(int key) {
+  return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End ||
+         key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
+}  // namespace
+
+FormView::FormView(Renderer& renderer, ui::Form& form) : renderer_(renderer), form_(form) {
+  context_.dpi = renderer.Dpi();
+  context_.pictures = &renderer.Pictures();
+  context_.deliver = [this](const std::function<void()>& action) { Deliver(action); };
+  surface_ = new FormSurface();
+  surfaceObject_ = surface_;
+  surface_->setObjectName(QString::fromStdString(form.Name()));
+  surface_->setMouseTracking(true);
+  surface_->setFocusPolicy(Qt::NoFocus);
+  surface_->installEventFilter(this);
+  form_.SetObserver(this);
+  for (ui::Control* c : form_.Controls()) EnsureView(*c);
+  SyncFormProps();
+}
+
+FormView::~FormView() {
+  // The form may be gone already (a program's forms end before its renderer): touch only the widgets.
+  destroying_ = true;
+  widgets_.clear();
+  controlsByWidget_.clear();
+  QWidget* top = Window();
+  if (top != nullptr && top != surface_) {
+    delete top;
+  } else {
+    delete surface_.data();
+  }
+}
+
+QWidget* FormView::Window() const {
+  switch (kind_) {
+    case WindowKind::MainFrame: return mainFrame_;
+    case WindowKind::MdiChild: return subWindow_;
+    case WindowKind::Dialog: return dialog_;
+    case WindowKind::None: return surface_;
+  }
+  return surface_;
+}
+
+QWidget* FormView::WidgetOf(const ui::Control& control) const {
+  const auto it = widgets_.find(&control);
+  return it == widgets_.end() ? nullptr : it->second.data();
+}
+
+ui::Control* FormView::ControlOf(QObject* widget) const {
+  const auto it = controlsByWidget_.find(widget);
+  return it == controlsByWidget_.end() ? nullptr : it->second;
+}
+
+void FormView::Deliver(const std::function<void()>& action) {
+  action();
+  FlushPending();
+}
+
+// ---- Controls
+
+QWidget* FormView::ParentWidgetFor(const ui::Control& control) {
+  ui::Control* container = control.Container();
+  if (container != nullptr && container->Kind() != ui::ControlKind::Menu) {
+    if (QWidget* w = EnsureView(*container)) return w;
+  }
+  return surface_;
+}
+
+QWidget* FormView::EnsureView(ui::Control& control) {
+  pending_.erase(&control);
+  if (QWidget* existing = WidgetOf(control)) return existing;
+  if (control.Kind() == ui::ControlKind::Menu || control.Kind() == ui::ControlKind::Timer) return nullptr;
+  QWidget* parent = ParentWidgetFor(control);
+  QWidget* w = CreateControlWidget(control, parent, context_);
+  if (w == nullptr) return nullptr;
+  widgets_[&control] = w;
+  controlsByWidget_[w] = &control;
+  w->installEventFilter(this);
+  w->setMouseTracking(true);
+  if (!control.CanFocus()) {
+    w->setFocusPolicy(Qt::NoFocus);
+  } else if (w->focusPolicy() == Qt::NoFocus) {
+    w->setFocusPolicy(Qt::StrongFocus);  // picture boxes and the like take keys once focused
+  }
+  if (control.Kind() == ui::ControlKind::TextBox) WireTextBox(control, *w);
+  syncing_ = true;
+  SyncAll(control, *w, context_);
+  syncing_ = false;
+  Restack(control.Container());
+  return w;
+}
+
+// Caret and selection moved with the mouse, and edits the native box made itself (its context menu),
+// go back to the toolkit.
+void FormView::WireTextBox(ui::Control& control, QWidget& widget) {
+  auto* line = qobject_cast<QLineEdit*>(&widget);
+  if (line == nullptr) return;
+  auto* box = static_cast<ui::TextBox*>(&control);
+  connect(line, &QLineEdit::selectionChanged, this, [this, box, line] {
+    if (syncing_) return;
+    const int start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+    const int length = line->hasSelectedText() ? static_cast<int>(line->selectedText().size()) : 0;
+    syncing_ = true;
+    box->SetSelStart(start);
+    box->SetSelLength(length);
+    syncing_ = false;
+  });
+  connect(line, &QLineEdit::cursorPositionChanged, this, [this, box, line](int, int now) {
+    if (syncing_ || line->hasSelectedText()) return;
+    syncing_ = true;
+    box->SetSelStart(now);
+    box->SetSelLength(0);
+    syncing_ = false;
+  });
+  connect(line, &QLineEdit::textEdited, this, [this, box](const QString& text) {
+    Deliver([box, text] { box->SetText(ToAnsi(text)); });
+  });
+}
+
+void FormView::Restack(const ui::Control* container) {
+  const std::vector<ui::Control*>& siblings = container != nullptr ? container->Children() : form_.Children();
+  for (ui::Control* c : siblings) {
+    if (QWidget* w = WidgetOf(*c)) w->raise();
+  }
+}
+
+void FormView::FlushPending() {
+  while (!pending_.empty()) EnsureView(**pending_.begin());
+}
+
+void FormView::ControlAdded(ui::Control& control) {
+  // Called while the control is being constructed: its widget is made once it is complete.
+  pending_.insert(&control);
+  QPointer<QObject> guard(this);
+  QMetaObject::invokeMethod(this, [this] { FlushPending(); }, Qt::QueuedConnection);
+}
+
+void FormView::ControlRemoved(ui::Control& control) {
+  pending_.erase(&control);
+  if (pressed_ == &control) pressed_ = nullptr;
+  const auto it = widgets_.find(&control);
+  if (it == widgets_.end()) return;
+  QWidget* w = it->second.data();
+  widgets_.erase(it);
+  if (w == nullptr) return;
+  controlsByWidget_.erase(w);
+  w->removeEventFilter(this);
+  w->hide();
+  w->deleteLater();  // it may be delivering the event whose handler removed it
+}
+
+void FormView::ControlChanged(ui::Control& control, ui::Prop what) {
+  if (control.Kind() == ui::ControlKind::Menu) {
+    if (kind_ == WindowKind::MainFrame) RebuildMenuBar();
+    return;
+  }
+  const bool isNew = pending_.count(&control) != 0 || WidgetOf(control) == nullptr;
+  QWidget* w = EnsureView(control);
+  if (w == nullptr) return;
+  if (isNew) {
+    if (form_.MdiContainer()) UpdateBand();
+    return;  // just made and fully synced
+  }
+  if (syncing_ && what == ui::Prop::Selection) return;
+  const bool wasSyncing = syncing_;
+  syncing_ = true;
+  switch (what) {
+    case ui::Prop::Container: {
+      w->setParent(ParentWidgetFor(control));
+      SyncAll(control, *w, context_);
+      Restack(control.Container());
+      break;
+    }
+    case ui::Prop::ZOrder:
+      Restack(control.Container());
+      break;
+    case ui::Prop::Focus:
+      if (control.HasFocus() && !w->hasFocus()) w->setFocus(Qt::OtherFocusReason);
+      break;
+    default:
+      SyncControlWidget(control, *w, what, context_);
+      break;
+  }
+  syncing_ = wasSyncing;
+  if (form_.MdiContainer() && (what == ui::Prop::Geometry || what == ui::Prop::Visible)) UpdateBand();
+}
+
+void FormView::RefreshRequested(ui::Form&, ui::Control* control) {
+  FlushPending();
+  if (control == nullptr) {
+    if (QWidget* top = Window()) top->repaint();
+    return;
+  }
+  if (QWidget* w = WidgetOf(*control)) w->repaint();
+}
+
+// ---- The form's window
+
+void FormView::EnsureWindow() {
+  WindowKind wanted = WindowKind::Dialog;
+  if (form_.MdiContainer()) {
+    wanted = WindowKind::MainFrame;
+  } else if (form_.MdiChild() && !form_.IsModal() && renderer_.MdiArea() != nullptr) {
+    wanted = WindowKind::MdiChild;
+  }
+  if (wanted == kind_) return;
+  // A form shown once as an MDI child and later modally (or the other way) moves its surface over.
+  QWidget* old = Window();
+  if (old != nullptr && old != surface_) {
+    surface_->setParent(nullptr);
+    old->hide();
+    old->deleteLater();
+  }
+  kind_ = wanted;
+  const auto closeQuery = [this] { return CloseRequested(); };
+  switch (kind_) {
+    case WindowKind::MainFrame: {
+      mainFrame_ = new MainFrameWindow();
+      mainFrame_->SetCloseQuery(closeQuery);
+      mainFrame_->SetBand(surface_);
+      mainFrame_->installEventFilter(this);
+      break;
+    }
+    case WindowKind::MdiChild: {
+      subWindow_ = new QMdiSubWindow();
+      subWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
+      subWindow_->setWidget(surface_);
+      Qt::WindowFlags flags = Qt::SubWindow;
+      if (form_.BorderStyle() == 0) {
+        flags |= Qt::FramelessWindowHint;
+      } else if (!form_.ControlBox()) {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+      } else {
+        flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint;
+        if (form_.BorderStyle() == 2) flags |= Qt::WindowMaximizeButtonHint;
+      }
+      subWindow_->setWindowFlags(flags);
+      renderer_.MdiArea()->addSubWindow(subWindow_);
+      subWindow_->installEventFilter(this);
+      connect(subWindow_, &QMdiSubWindow::windowStateChanged, this,
+              [this](Qt::WindowStates, Qt::WindowStates now) { WindowStateChangedByUser(now); });
+      break;
+    }
+    case WindowKind::Dialog: {
+      dialog_ = new FormDialog(closeQuery, [this](Qt::WindowStates states) { WindowStateChangedByUser(states); });
+      auto* layout = new QVBoxLayout(dialog_);
+      layout->setContentsMargins(0, 0, 0, 0);
+      layout->addWidget(surface_);
+      Qt::WindowFlags flags = Qt::Dialog;
+      if (form_.BorderStyle() == 0) {
+        flags |= Qt::FramelessWindowHint;
+      } else {
+        flags |= Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+        if (form_.ControlBox()) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (form_.ControlBox() && form_.BorderStyle() == 2) {
+          flags |= Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+        }
+      }
+      dialog_->setWindowFlags(flags);
+      layout->setSizeConstraint(form_.BorderStyle() == 2 ? QLayout::SetDefaultConstraint : QLayout::SetFixedSize);
+      dialog_->installEventFilter(this);
+      break;
+    }
+    case WindowKind::None: break;
+  }
+  windowObject_ = Window();
+  if (windowObject_ == surfaceObject_) windowObject_ = nullptr;
+  surface_->show();
+  SyncFormProps();
+  if (kind_ == WindowKind::MainFrame) {
+    RebuildMenuBar();
+    UpdateBand();
+  }
+}
+
+bool FormView::CloseRequested() {
+  if (!form_.Loaded()) return true;
+  Deliver([this] { form_.UserClose(); });
+  return false;  // the form's state decides; FormStateChanged hides the window
+}
+
+// A sizable form's client area follows its window; the others keep their size.
+void FormView::SizeSurface(QSize client) {
+  surface_->SetClientSize(client);
+  if (form_.BorderStyle() == 2) {
+    surface_->setMinimumSize(0, 0);
+    surface_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    surface_->setFixedSize(client);
+  }
+}
+
+void FormView::WindowStateChangedByUser(Qt::WindowStates states) {
+  if (syncing_) return;
+  const ui::WindowState state = StateOf(states);
+  if (state != form_.GetWindowState()) Deliver([this, state] { form_.UserSetWindowState(state); });
+}
+
+void FormView::SyncFormGeometry() {
+  const int dpi = context_.dpi;
+  const QSize client(TwipsToPx(form_.ScaleWidth(), dpi), TwipsToPx(form_.ScaleHeight(), dpi));
+  const QPoint position(TwipsToPx(form_.Left(), dpi), TwipsToPx(form_.Top(), dpi));
+  const bool wasSyncing = syncing_;
+  syncing_ = true;
+  switch (kind_) {
+    case WindowKind::MainFrame:
+      mainFrame_->resize(TwipsToPx(form_.Width(), dpi), TwipsToPx(form_.Height(), dpi));
+      if (everShown_ || form_.Left() != 0 || form_.Top() != 0) mainFrame_->move(position);
+      break;
+    case WindowKind::MdiChild:
+      SizeSurface(client);
+      surface_->resize(client);
+      subWindow_->adjustSize();
+      subWindow_->move(position);
+      break;
+    case WindowKind::Dialog:
+      SizeSurface(client);
+      if (form_.BorderStyle() == 2) {
+        dialog_->resize(client);
+      } else {
+        dialog_->adjustSize();
+      }
+      if (form_.Left() != 0 || form_.Top() != 0) {
+        dialog_->move(position);
+      } else if (!everShown_) {
+        // A form without a position of its own opens in the middle of the screen.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen != nullptr) {
+          const QRect area = screen->availableGeometry();
+          dialog_->move(area.center() - QPoint(client.width() / 2, client.height() / 2));
+        }
+      }
+      break;
+    case WindowKind::None:
+      surface_->SetClientSize(client);
+      surface_->resize(client);
+      break;
+  }
+  syncing_ = wasSyncing;
+}
+
+void FormView::SyncFormProps() {
+  QWidget* top = Window();
+  if (top == nullptr) return;
+  top->setWindowTitle(FromAnsi(form_.Caption()));
+  top->setEnabled(form_.Enabled());
+  QPalette pal = surface_->palette();
+  if (!IsSystemColor(form_.BackColor())) {
+    pal.setColor(QPalette::Window, ToQColor(form_.BackColor(), pal));
+    surface_->setPalette(pal);
+    surface_->setAutoFillBackground(true);
+  }
+  if (form_.MousePointer() == ui::vbDefault) {
+    top->unsetCursor();
+  } else {
+    top->setCursor(CursorFor(form_.MousePointer(), "", renderer_.Pictures()));
+  }
+  SyncFormGeometry();
+}
+
+void FormView::UpdateBand() {
+  if (kind_ != WindowKind::MainFrame) return;
+  int bottom = 0;
+  for (ui::Control* c : form_.Children()) {
+    if (!c->Visible() || c->Kind() == ui::ControlKind::Menu || c->Kind() == ui::ControlKind::Timer) continue;
+    bottom = std::max(bottom, c->Top() + c->Height());
+  }
+  const int height = TwipsToPx(bottom, context_.dpi);
+  surface_->setFixedHeight(height);
+  surface_->setVisible(height > 0);
+}
+
+void FormView::FillMenu(QMenu& qmenu, ui::Menu& menu) {
+  for (ui::Menu* item : menu.Items()) {
+    if (!item->Visible()) continue;
+    if (item->Caption() == "-") {
+      qmenu.addSeparator();
+      continue;
+    }
+    const QString caption = FromAnsi(item->Caption());
+    if (!item->Items().empty()) {
+      QMenu* sub = qmenu.addMenu(caption);
+      sub->setEnabled(item->Enabled());
+      FillMenu(*sub, *item);
+      continue;
+    }
+    QAction* action = qmenu.addAction(caption);
+    action->setObjectName(QString::fromStdString(item->FullName()));
+    action->setCheckable(item->Checked());
+    action->setChecked(item->Checked());
+    action->setEnabled(item->Enabled());
+    action->setData(QVariant::fromValue(static_cast<void*>(item)));
+  }
+}
+
+void FormView::RebuildMenuBar() {
+  if (kind_ != WindowKind::MainFrame) return;
+  QMenuBar* bar = mainFrame_->menuBar();
+  bar->clear();
+  bool any = false;
+  for (ui::Control* c : form_.Children()) {
+    if (c->Kind() != ui::ControlKind::Menu || !c->Visible()) continue;
+    auto* menu = static_cast<ui::Menu*>(c);
+    QMenu* qmenu = bar->addMenu(FromAnsi(menu->Caption()));
+    any = true;
+    connect(qmenu, &QMenu::aboutToShow, qmenu, [this, qmenu, menu] {
+      qmenu->clear();
+      FillMenu(*qmenu, *menu);
+    });
+    connect(qmenu, &QMenu::triggered, qmenu, [this](QAction* action) {
+      auto* item = static_cast<ui::Menu*>(action->data().value<void*>());
+      if (item != nullptr) Deliver([item] { item->UserClick(); });
+    });
+  }
+  bar->setVisible(any);
+}
+
+void FormView::ShowWindow() {
+  EnsureWindow();
+  FlushPending();
+  SyncFormProps();
+  const bool first = !everShown_;
+  everShown_ = true;
+  switch (kind_) {
+    case WindowKind::MainFrame:
+      mainFrame_->show();
+      break;
+    case WindowKind::MdiChild:
+      subWindow_->show();
+      SyncFormGeometry();  // the area places a new subwindow itself when it first shows
+      if (first) subWindow_->raise();
+      break;
+    case WindowKind::Dialog:
+      // A modal form is shown by RunModal's exec().
+      if (!form_.IsModal()) dialog_->show();
+      break;
+    case WindowKind::None:
+      break;
+  }
+  if (ui::Control* active = form_.ActiveControl()) {
+    if (QWidget* w = WidgetOf(*active)) w->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void FormView::HideWindow() {
+  if (dialog_ != nullptr && dialog_->isVisible() && modalDepth_ > 0) {
+    dialog_->Finish();
+  }
+  if (QWidget* top = Window(); top != nullptr && top != surface_) top->hide();
+  pressed_ = nullptr;
+}
+
+void FormView::RunModal() {
+  EnsureWindow();
+  if (dialog_ == nullptr || !form_.Visible() || !form_.Loaded()) return;
+  ++modalDepth_;
+  dialog_->setWindowModality(Qt::ApplicationModal);
+  dialog_->exec();
+  --modalDepth_;
+}
+
+void FormView::FormChanged(ui::Form&, ui::Prop what) {
+  if (Window() == nullptr) return;
+  switch (what) {
+    case ui::Prop::Geometry:
+      SyncFormGeometry();
+      break;
+    case ui::Prop::Style: {
+      QWidget* top = Window();
+      if (top == nullptr || top == surface_ || !form_.Visible()) break;
+      const bool wasSyncing = syncing_;
+      syncing_ = true;
+      switch (form_.GetWindowState()) {
+        case ui::WindowState::Minimized: top->showMinimized(); break;
+        case ui::WindowState::Maximized: top->showMaximized(); break;
+        case ui::WindowState::Normal: top->showNormal(); break;
+      }
+      syncing_ = wasSyncing;
+      break;
+    }
+    case ui::Prop::ZOrder:
+      if (kind_ == WindowKind::MdiChild && renderer_.MdiArea() != nullptr) {
+        renderer_.MdiArea()->setActiveSubWindow(subWindow_);
+      }
+      if (QWidget* top = Window()) {
+        top->raise();
+        top->activateWindow();
+      }
+      break;
+    default:
+      SyncFormProps();
+      break;
+  }
+}
+
+void FormView::FormStateChanged(ui::Form&) {
+  if (form_.Loaded() && form_.Visible()) {
+    ShowWindow();
+  } else {
+    HideWindow();
+    renderer_.FormClosed(form_);
+  }
+}
+
+// ---- Input
+
+bool FormView::HandleMouse(ui::Control& control, QWidget& widget, QMouseEvent& event) {
+  const int dpi = context_.dpi;
+  const float x = static_cast<float>(PxToTwips(event.position().x(), dpi));
+  const float y = static_cast<float>(PxToTwips(event.position().y(), dpi));
+  const int shift = ShiftOf(event.modifiers());
+  const bool own = SynthesizesClick(control.Kind());
+  ui::Control* c = &control;
+  switch (event.type()) {
+    case QEvent::MouseButtonPress: {
+      const int button = ButtonOf(event.button());
+      pressed_ = c;
+      suppressClick_ = false;
+      Deliver([c, button, shift, x, y] { c->UserMouseDown(button, shift, x, y); });
+      return own;
+    }
+    case QEvent::MouseButtonDblClick: {
+      if (own) {
+        suppressClick_ = true;
+        Deliver([c] { c->UserDblClick(); });
+        return true;
+      }
+      const int button = ButtonOf(event.button());
+      Deliver([c, button, shift, x, y] { c->UserMouseDown(button, shift, x, y); });
+      return false;
+    }
+    case QEvent::MouseMove: {
+      const int buttons = ButtonsOf(event.buttons());
+      Deliver([c, buttons, shift, x, y] { c->UserMouseMove(buttons, shift, x, y); });
+      return own;
+    }
+    case QEvent::MouseButtonRelease: {
+      const int button = ButtonOf(event.button());
+      const bool click = own && pressed_ == c && !suppressClick_ && event.button() == Qt::LeftButton &&
+                         widget.rect().contains(event.position().toPoint());
+      pressed_ = nullptr;
+      Deliver([c, button, shift, x, y] { c->UserMouseUp(button, shift, x, y); });
+      // The MouseUp handler may have removed the control.
+      if (click && ControlOf(&widget) == c) Deliver([c] { c->UserClick(); });
+      return own;
+    }
+    default:
+      return false;
+  }
+}
+
+ui::Control* FormView::FindButton(bool cancel) const {
+  for (ui::Control* c : form_.Controls()) {
+    if (c->Kind() != ui::ControlKind::CommandButton || !c->InputEnabled()) continue;
+    auto* b = static_cast<ui::CommandButton*>(c);
+    if (cancel ? b->Cancel() : b->Default()) return c;
+  }
+  return nullptr;
+}
+
+bool FormView::HandleClipboard(ui::Control& control, int keyAscii) {
+  if (control.Kind() != ui::ControlKind::TextBox) return false;
+  auto& box = static_cast<ui::TextBox&>(control);
+  QClipboard* clipboard = QApplication::clipboard();
+  switch (keyAscii) {
+    case 3:
+      if (box.SelLength() > 0) clipboard->setText(FromAnsi(box.SelText()));
+      return true;
+    case 24:
+      if (box.SelLength() > 0 && !box.Locked()) {
+        clipboard->setText(FromAnsi(box.SelText()));
+        box.SetSelText("");
+      }
+      return true;
+    case 22: {
+      if (box.Locked()) return true;
+      QString text = clipboard->text();
+      if (!box.MultiLine()) text = text.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
+      box.SetSelText(ToAnsi(text));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool FormView::HandleKey(ui::Control* control, QKeyEvent& event) {
+  const int key = event.key();
+  if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return false;  // Qt moves the focus
+  if (event.modifiers() & Qt::AltModifier) return false;            // menus and their access keys
+  const int shift = ShiftOf(event.modifiers());
+  // Escape presses the form's Cancel button; Enter its Default button, unless a button has the focus.
+  if (key == Qt::Key_Escape) {
+    if (ui::Control* cancel = FindButton(true)) {
+      Deliver([cancel] { cancel->UserClick(); });
+      return true;
+    }
+  }
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+      (control == nullptr || control->Kind() != ui::ControlKind::CommandButton)) {
+    const bool multiLine = control != nullptr && control->Kind() == ui::ControlKind::TextBox &&
+                           static_cast<ui::TextBox*>(control)->MultiLine();
+    if (!multiLine) {
+      if (ui::Control* def = FindButton(false)) {
+        Deliver([def] { def->UserClick(); });
+        return true;
+      }
+    }
+  }
+  if (control == nullptr) {
+    const int ascii = KeyAsciiOf(event);
+    if (ascii != 0) Deliver([this, ascii] { form_.UserKeyPress(ascii); });
+    return false;
+  }
+  const ui::ControlKind kind = control->Kind();
+  // Shift with the arrows extends a text box's selection: the native box does that, and tells us.
+  if (kind == ui::ControlKind::TextBox && (event.modifiers() & Qt::ShiftModifier) && IsNavigationKey(key)) {
+    return false;
+  }
+  // The drop-down of a list opens natively.
+  if (kind == ui::ControlKind::ComboBox && (key == Qt::Key_F4 || key == Qt::Key_Space)) return false;
+  const int code = VbKeyCode(event);
+  const int ascii = KeyAsciiOf(event);
+  if (code != 0) Deliver([control, code, shift] { control->UserKeyDown(code, shift); });
+  // The KeyDown handler may have removed the control or moved the focus: the character goes on only to a
+  // control that still exists.
+  if (ascii != 0 && controlsByWidget_.end() != std::find_if(controlsByWidget_.begin(), controlsByWidget_.end(),
+                                                            [control](const auto& p) { return p.second == control; })) {
+    int took = 0;
+    Deliver([control, ascii, &took] { took = control->UserKeyPress(ascii); });
+    if (took != 0) Deliver([this, control, took] { HandleClipboard(*control, took); });
+  }
+  return true;
+}
+
+bool FormView::eventFilter(QObject* watched, QEvent* event) {
+  if (destroying_) return false;
+  const QEvent::Type type = event->type();
+  if (type == QEvent::Destroy || type == QEvent::DeferredDelete) return false;
+  if (watched == surfaceObject_) {
+    switch (type) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseMove:
+      case QEvent::MouseButtonRelease: {
+        auto& me = static_cast<QMouseEvent&>(*event);
+        const float x = static_cast<float>(PxToTwips(me.position().x(), context_.dpi));
+        const float y = static_cast<float>(PxToTwips(me.position().y(), context_.dpi));
+        const int shift = ShiftOf(me.modifiers());
+        if (type == QEvent::MouseButtonPress) {
+          const int b = ButtonOf(me.button());
+          Deliver([this, b, shift, x, y] { form_.UserMouseDownAt(b, shift, x, y); });
+        } else if (type == QEvent::MouseMove) {
+          const int b = ButtonsOf(me.buttons());
+          Deliver([this, b, shift, x, y] { form_.UserMouseMoveAt(b, shift, x, y); });
+        } else {
+          const int b = ButtonOf(me.button());
+          Deliver([this, b, shift, x, y] { form_.UserMouseUpAt(b, shift, x, y); });
+        }
+        return true;
+      }
+      case QEvent::KeyPress:
+        return HandleKey(form_.ActiveControl(), static_cast<QKeyEvent&>(*event));
+      case QEvent::Resize: {
+        if (syncing_ || !form_.Loaded() || form_.BorderStyle() != 2 || kind_ == WindowKind::MainFrame) break;
+        const QSize now = surface_->size();
+        const QSize want(TwipsToPx(form_.ScaleWidth(), context_.dpi), TwipsToPx(form_.ScaleHeight(), context_.dpi));
+        if (now != want) {
+          const int w = static_cast<int>(std::lround(PxToTwips(now.width(), context_.dpi)));
+          const int h = static_cast<int>(std::lround(PxToTwips(now.height(), context_.dpi)));
+          Deliver([this, w, h] { form_.UserResize(w, h); });
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    return false;
+  }
+  if (watched == windowObject_) {
+    if (type == QEvent::Close && kind_ == WindowKind::MdiChild) {
+      event->ignore();
+      CloseRequested();
+      return true;
+    }
+    // Moves the user makes (dragging the title bar) go back to the form; the placements Qt makes itself
+    // while a window opens do not.
+    const bool userMove = kind_ == WindowKind::MdiChild ? QApplication::mouseButtons() != Qt::NoButton
+                                                        : event->spontaneous();
+    if (type == QEvent::Move && userMove && !syncing_ && form_.Loaded() && everShown_) {
+      const QPoint p = static_cast<QWidget*>(watched)->pos();
+      const int left = static_cast<int>(std::lround(PxToTwips(p.x(), context_.dpi)));
+      const int top = static_cast<int>(std::lround(PxToTwips(p.y(), context_.dpi)));
+      if (TwipsToPx(form_.Left(), context_.dpi) != p.x() || TwipsToPx(form_.Top(), context_.dpi) != p.y()) {
+        syncing_ = true;
+        form_.Move(left, top);
+        syncing_ = false;
+      }
+    }
+    return false;
+  }
+  ui::Control* control = ControlOf(watched);
+  if (control == nullptr) return false;
+  auto* widget = static_cast<QWidget*>(watched);
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+      return HandleMouse(*control, *widget, static_cast<QMouseEvent&>(*event));
+    case QEvent::KeyPress:
+      return HandleKey(control, static_cast<QKeyEvent&>(*event));
+    case QEvent::KeyRelease: {
+      auto& ke = static_cast<QKeyEvent&>(*event);
+      const int code = VbKeyCode(ke);
+      if (code != 0 && !ke.isAutoRepeat()) {
+        const int shift = ShiftOf(ke.modifiers());
+        Deliver([control, code, shift] { control->UserKeyUp(code, shift); });
+      }
+      return false;
+    }
+    case QEvent::FocusIn: {
+      const auto reason = static_cast<QFocusEvent&>(*event).reason();
+      if (syncing_ || reason == Qt::OtherFocusReason || form_.ActiveControl() == control) return false;
+      bool took = false;
+      Deliver([control, &took] { took = control->UserFocus(); });
+      if (!took) {
+        // Input is blocked there: the focus stays where the toolkit has it.
+        if (ui::Control* active = form_.ActiveControl()) {
+          if (QWidget* w = WidgetOf(*active)) w->setFocus(Qt::OtherFocusReason);
+        }
+      }
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace qtview

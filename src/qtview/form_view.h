@@ -1,0 +1,121 @@
+#pragma once
+// The window of one ui::Form: its top-level widget (the main frame, an MDI child or a dialog), the client
+// surface with one widget per control, and the traffic both ways: changes of the form and its controls are
+// mirrored into the widgets as they happen, and the user's mouse, keys and focus go back through the
+// toolkit's user-input entry points.
+
+#include <functional>
+#include <map>
+#include <set>
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include "qtview/control_widgets.h"
+#include "ui/form.h"
+
+class QDialog;
+class QKeyEvent;
+class QMdiSubWindow;
+class QMenu;
+class QMouseEvent;
+
+namespace qtview {
+
+class FormDialog;
+class MainFrameWindow;
+class Renderer;
+
+// The form's client area; its preferred size is the form's client size.
+class FormSurface : public QWidget {
+ public:
+  explicit FormSurface(QWidget* parent = nullptr) : QWidget(parent) {}
+  QSize sizeHint() const override { return clientSize_; }
+  void SetClientSize(QSize size) { clientSize_ = size; }
+
+ private:
+  QSize clientSize_{320, 240};
+};
+
+class FormView : public QObject, public ui::FormObserver {
+ public:
+  enum class WindowKind { None, MainFrame, MdiChild, Dialog };
+
+  FormView(Renderer& renderer, ui::Form& form);
+  ~FormView() override;
+
+  ui::Form& Form() const { return form_; }
+  FormSurface* Surface() const { return surface_; }
+  // The top-level widget once the form has been shown: a MainFrameWindow, a QMdiSubWindow or a QDialog.
+  QWidget* Window() const;
+  WindowKind Kind() const { return kind_; }
+  MainFrameWindow* MainFrame() const { return mainFrame_; }
+  // The widget of a control (nullptr for timers and menus).
+  QWidget* WidgetOf(const ui::Control& control) const;
+  const RenderContext& Context() const { return context_; }
+
+  // Runs the form's dialog modally until the form is hidden or unloaded.
+  void RunModal();
+  bool InModalLoop() const { return modalDepth_ > 0; }
+  // Fills a Qt menu from a toolkit menu's visible items; triggering an item raises its Click.
+  void FillMenu(QMenu& qmenu, ui::Menu& menu);
+
+  // ui::FormObserver
+  void ControlChanged(ui::Control& control, ui::Prop what) override;
+  void FormChanged(ui::Form& form, ui::Prop what) override;
+  void RefreshRequested(ui::Form& form, ui::Control* control) override;
+  void ControlAdded(ui::Control& control) override;
+  void ControlRemoved(ui::Control& control) override;
+  void FormStateChanged(ui::Form& form) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Deliver(const std::function<void()>& action);
+  QWidget* EnsureView(ui::Control& control);
+  QWidget* ParentWidgetFor(const ui::Control& control);
+  void WireTextBox(ui::Control& control, QWidget& widget);
+  void Restack(const ui::Control* container);
+  void FlushPending();
+  void EnsureWindow();
+  void ShowWindow();
+  void HideWindow();
+  void SyncFormGeometry();
+  void SizeSurface(QSize client);
+  void WindowStateChangedByUser(Qt::WindowStates states);
+  void SyncFormProps();
+  void UpdateBand();
+  void RebuildMenuBar();
+  bool HandleMouse(ui::Control& control, QWidget& widget, QMouseEvent& event);
+  bool HandleKey(ui::Control* control, QKeyEvent& event);
+  bool HandleClipboard(ui::Control& control, int keyAscii);
+  ui::Control* FindButton(bool cancel) const;
+  ui::Control* ControlOf(QObject* widget) const;
+  bool CloseRequested();
+
+  Renderer& renderer_;
+  ui::Form& form_;
+  RenderContext context_;
+  QPointer<FormSurface> surface_;
+  // The same objects as plain pointers, compared in the event filter, which also sees them while they are
+  // being destroyed.
+  QObject* surfaceObject_ = nullptr;
+  QObject* windowObject_ = nullptr;
+  bool destroying_ = false;
+  WindowKind kind_ = WindowKind::None;
+  QPointer<MainFrameWindow> mainFrame_;
+  QPointer<QMdiSubWindow> subWindow_;
+  QPointer<FormDialog> dialog_;
+  std::map<const ui::Control*, QPointer<QWidget>> widgets_;
+  std::map<QObject*, ui::Control*> controlsByWidget_;
+  std::set<ui::Control*> pending_;
+  ui::Control* pressed_ = nullptr;
+  bool suppressClick_ = false;
+  bool syncing_ = false;
+  bool everShown_ = false;
+  int modalDepth_ = 0;
+};
+
+}  // namespace qtview

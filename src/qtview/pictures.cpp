@@ -1,0 +1,242 @@
+#include "qtview/pictures.h"
+
+#include <cmath>
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+namespace qtview {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+QRectF Square(const QRectF& r) {
+  const double side = std::min(r.width(), r.height());
+  return QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+}
+
+// A round knob cap with a pointer at twelve o'clock; the focused cap has a lit ring.
+void PaintKnob(QPainter& p, const QRectF& area, bool focused) {
+  const QRectF cap = Square(area).adjusted(1, 1, -1, -1);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (focused) {
+    p.setPen(QPen(QColor(255, 140, 0), std::max(1.5, cap.width() / 14)));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(cap);
+  }
+  const QRectF body = cap.adjusted(cap.width() / 10, cap.height() / 10, -cap.width() / 10, -cap.height() / 10);
+  QRadialGradient shade(body.center() - QPointF(body.width() / 5, body.height() / 5), body.width() * 0.7);
+  shade.setColorAt(0, QColor(120, 124, 130));
+  shade.setColorAt(1, QColor(40, 42, 46));
+  p.setPen(QPen(QColor(20, 20, 22), 1));
+  p.setBrush(shade);
+  p.drawEllipse(body);
+  p.setPen(QPen(focused ? QColor(255, 170, 40) : QColor(235, 235, 235), std::max(1.5, body.width() / 12),
+                Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(body.center().x(), body.top() + body.height() * 0.12),
+             QPointF(body.center().x(), body.top() + body.height() * 0.38));
+}
+
+// A vertical slot with scale marks on both sides.
+void PaintFaderTrack(QPainter& p, const QRectF& r) {
+  p.setRenderHint(QPainter::Antialiasing);
+  const double slot = std::max(2.0, r.width() / 6);
+  const QRectF groove(r.center().x() - slot / 2, r.top() + 2, slot, r.height() - 4);
+  p.setPen(QPen(QColor(90, 90, 90), 1));
+  p.setBrush(QColor(25, 25, 25));
+  p.drawRoundedRect(groove, slot / 2, slot / 2);
+  p.setPen(QPen(QColor(150, 150, 150), 1));
+  const int marks = 10;
+  for (int i = 0; i <= marks; ++i) {
+    const double y = groove.top() + groove.height() * i / marks;
+    const double len = (i % 5 == 0) ? r.width() * 0.3 : r.width() * 0.18;
+    p.drawLine(QPointF(groove.left() - 2 - len, y), QPointF(groove.left() - 2, y));
+    p.drawLine(QPointF(groove.right() + 2, y), QPointF(groove.right() + 2 + len, y));
+  }
+}
+
+void PaintLed(QPainter& p, const QRectF& area, QColor lit, bool on) {
+  const QRectF r = Square(area).adjusted(1, 1, -1, -1);
+  p.setRenderHint(QPainter::Antialiasing);
+  QRadialGradient glow(r.center() - QPointF(r.width() / 6, r.height() / 6), r.width() * 0.6);
+  glow.setColorAt(0, on ? lit.lighter(170) : QColor(110, 110, 110));
+  glow.setColorAt(1, on ? lit : QColor(45, 45, 45));
+  p.setPen(QPen(QColor(30, 30, 30), 1));
+  p.setBrush(glow);
+  p.drawEllipse(r);
+}
+
+// A tab with rounded upper corners.
+void PaintTab(QPainter& p, const QRectF& r) {
+  p.setRenderHint(QPainter::Antialiasing);
+  const double radius = std::min(r.height() / 3, 6.0);
+  QPainterPath path;
+  path.moveTo(r.bottomLeft());
+  path.lineTo(r.left(), r.top() + radius);
+  path.quadTo(r.topLeft(), QPointF(r.left() + radius, r.top()));
+  path.lineTo(r.right() - radius, r.top());
+  path.quadTo(r.topRight(), QPointF(r.right(), r.top() + radius));
+  path.lineTo(r.bottomRight());
+  path.closeSubpath();
+  QLinearGradient fill(r.topLeft(), r.bottomLeft());
+  fill.setColorAt(0, QColor(236, 238, 242));
+  fill.setColorAt(1, QColor(196, 200, 208));
+  p.setPen(QPen(QColor(120, 124, 132), 1));
+  p.setBrush(fill);
+  p.drawPath(path.translated(0.5, 0.5));
+}
+
+// A flat push button face; the lit one glows amber.
+void PaintButton(QPainter& p, const QRectF& r, bool lit) {
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient fill(r.topLeft(), r.bottomLeft());
+  fill.setColorAt(0, lit ? QColor(255, 200, 90) : QColor(226, 228, 232));
+  fill.setColorAt(1, lit ? QColor(230, 140, 20) : QColor(180, 184, 190));
+  p.setPen(QPen(QColor(100, 100, 104), 1));
+  p.setBrush(fill);
+  p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+}
+
+// A loudspeaker, struck through when muted.
+void PaintMute(QPainter& p, const QRectF& area, bool muted) {
+  const QRectF r = Square(area).adjusted(2, 2, -2, -2);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath speaker;
+  speaker.moveTo(r.left(), r.top() + r.height() * 0.35);
+  speaker.lineTo(r.left() + r.width() * 0.25, r.top() + r.height() * 0.35);
+  speaker.lineTo(r.left() + r.width() * 0.55, r.top() + r.height() * 0.1);
+  speaker.lineTo(r.left() + r.width() * 0.55, r.top() + r.height() * 0.9);
+  speaker.lineTo(r.left() + r.width() * 0.25, r.top() + r.height() * 0.65);
+  speaker.lineTo(r.left(), r.top() + r.height() * 0.65);
+  speaker.closeSubpath();
+  p.setPen(QPen(QColor(30, 30, 30), 1));
+  p.setBrush(muted ? QColor(200, 40, 30) : QColor(40, 170, 60));
+  p.drawPath(speaker);
+  p.setBrush(Qt::NoBrush);
+  if (muted) {
+    p.setPen(QPen(QColor(200, 40, 30), std::max(1.5, r.width() / 10), Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(r.left() + r.width() * 0.65, r.top() + r.height() * 0.3),
+               QPointF(r.right(), r.top() + r.height() * 0.7));
+    p.drawLine(QPointF(r.left() + r.width() * 0.65, r.top() + r.height() * 0.7),
+               QPointF(r.right(), r.top() + r.height() * 0.3));
+  } else {
+    p.setPen(QPen(QColor(40, 170, 60), std::max(1.0, r.width() / 14)));
+    p.drawArc(QRectF(r.left() + r.width() * 0.4, r.top() + r.height() * 0.25, r.width() * 0.4, r.height() * 0.5),
+              -50 * 16, 100 * 16);
+    p.drawArc(QRectF(r.left() + r.width() * 0.35, r.top() + r.height() * 0.08, r.width() * 0.6, r.height() * 0.84),
+              -50 * 16, 100 * 16);
+  }
+}
+
+// A routing cross point: a filled dot when the route is set, a ring when it is not.
+void PaintRoute(QPainter& p, const QRectF& area, bool set) {
+  const QRectF r = Square(area).adjusted(2, 2, -2, -2);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(60, 60, 60), std::max(1.0, r.width() / 10)));
+  p.setBrush(set ? QColor(30, 110, 220) : QColor(235, 235, 235));
+  p.drawEllipse(r);
+}
+
+// Our own mark: a sine wave over a level bar, and the program's name.
+void PaintLogo(QPainter& p, const QRectF& r) {
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient fill(r.topLeft(), r.bottomRight());
+  fill.setColorAt(0, QColor(24, 40, 72));
+  fill.setColorAt(1, QColor(12, 90, 130));
+  p.setPen(Qt::NoPen);
+  p.setBrush(fill);
+  p.drawRoundedRect(r, r.height() / 6, r.height() / 6);
+  const QRectF mark(r.left() + r.height() * 0.15, r.top() + r.height() * 0.15, r.height() * 0.7, r.height() * 0.7);
+  QPainterPath wave;
+  for (int i = 0; i <= 48; ++i) {
+    const double t = i / 48.0;
+    const QPointF pt(mark.left() + mark.width() * t,
+                     mark.center().y() - std::sin(t * 2 * kPi) * mark.height() * 0.35 * (1 - 0.5 * t));
+    if (i == 0) wave.moveTo(pt); else wave.lineTo(pt);
+  }
+  p.setPen(QPen(QColor(255, 170, 40), std::max(1.5, r.height() / 16), Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(wave);
+  QFont font = p.font();
+  font.setBold(true);
+  font.setPixelSize(std::max(8, static_cast<int>(r.height() * 0.45)));
+  p.setFont(font);
+  p.setPen(QColor(240, 244, 250));
+  p.drawText(QRectF(mark.right() + r.height() * 0.15, r.top(), r.right() - mark.right(), r.height()),
+             Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Talvex"));
+}
+
+// The pointer over a knob: a small hand-sized ring with up and down arrows.
+void PaintKnobPointer(QPainter& p, const QRectF& area) {
+  const QRectF r = Square(area).adjusted(2, 2, -2, -2);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QPointF c = r.center();
+  const double h = r.height() / 2;
+  const double w = r.width() / 4;
+  for (int sign : {-1, 1}) {
+    QPainterPath arrow;
+    arrow.moveTo(c.x(), c.y() + sign * h);
+    arrow.lineTo(c.x() - w, c.y() + sign * h / 3);
+    arrow.lineTo(c.x() + w, c.y() + sign * h / 3);
+    arrow.closeSubpath();
+    p.setPen(QPen(Qt::white, 1));
+    p.setBrush(Qt::black);
+    p.drawPath(arrow);
+  }
+  p.setPen(QPen(Qt::black, 2));
+  p.drawLine(QPointF(c.x(), c.y() - h / 3), QPointF(c.x(), c.y() + h / 3));
+}
+
+}  // namespace
+
+PictureRegistry::PictureRegistry() {
+  Register("knob", {32, 32}, [](QPainter& p, const QRectF& r) { PaintKnob(p, r, false); });
+  Register("knob_focus", {32, 32}, [](QPainter& p, const QRectF& r) { PaintKnob(p, r, true); });
+  Register("fader_track", {24, 120}, PaintFaderTrack);
+  Register("led_on", {12, 12}, [](QPainter& p, const QRectF& r) { PaintLed(p, r, QColor(40, 220, 60), true); });
+  Register("led_off", {12, 12}, [](QPainter& p, const QRectF& r) { PaintLed(p, r, QColor(40, 220, 60), false); });
+  Register("tab", {80, 24}, PaintTab);
+  Register("button", {64, 24}, [](QPainter& p, const QRectF& r) { PaintButton(p, r, false); });
+  Register("button_lit", {64, 24}, [](QPainter& p, const QRectF& r) { PaintButton(p, r, true); });
+  Register("mute_on", {24, 24}, [](QPainter& p, const QRectF& r) { PaintMute(p, r, true); });
+  Register("mute_off", {24, 24}, [](QPainter& p, const QRectF& r) { PaintMute(p, r, false); });
+  Register("route_on", {16, 16}, [](QPainter& p, const QRectF& r) { PaintRoute(p, r, true); });
+  Register("route_off", {16, 16}, [](QPainter& p, const QRectF& r) { PaintRoute(p, r, false); });
+  Register("logo", {160, 48}, PaintLogo);
+  Register("knob_pointer", {24, 24}, PaintKnobPointer);
+}
+
+void PictureRegistry::Register(const std::string& id, QSize naturalSize, Painter paint) {
+  entries_[id] = Entry{naturalSize, std::move(paint)};
+}
+
+bool PictureRegistry::Has(const std::string& id) const { return entries_.count(id) != 0; }
+
+QSize PictureRegistry::NaturalSize(const std::string& id) const {
+  const auto it = entries_.find(id);
+  return it == entries_.end() ? QSize() : it->second.naturalSize;
+}
+
+QPixmap PictureRegistry::Render(const std::string& id, QSize size) const {
+  const auto it = entries_.find(id);
+  if (size.isEmpty()) size = it == entries_.end() ? QSize(1, 1) : it->second.naturalSize;
+  QPixmap pixmap(size);
+  pixmap.fill(Qt::transparent);
+  if (it != entries_.end()) {
+    QPainter painter(&pixmap);
+    it->second.paint(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  }
+  return pixmap;
+}
+
+void PictureRegistry::Paint(const std::string& id, QPainter& painter, const QRectF& target) const {
+  const auto it = entries_.find(id);
+  if (it == entries_.end()) return;
+  painter.save();
+  it->second.paint(painter, target);
+  painter.restore();
+}
+
+}  // namespace qtview

@@ -1,0 +1,18 @@
+#pragma once
+// Opening the device editor on a device, or bringing it up to date after its records changed.
+
+#include <cstdint>
+
+struct App;
+
+class EditorOpening {
+ public:
+  explicit EditorOpening(App& app) : app_(app) {}
+
+  // When reload is non-zero: sets the editor up for dev (which becomes CurrentDevice) with EditorBusy
+  // held meanwhile, then raises the editor window. With reload 0 nothing happens.
+  void OpenDeviceEditor(std::int16_t& dev, std::int16_t& reload);
+
+ private:
+  App& app_;
+};

@@ -1,0 +1,348 @@
+#include "shell/mdi_frm_main.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "common/app.h"
+#include "common/group_records.h"
+#include "common/pc_config.h"
+#include "common/tables.h"
+#include "link/rxtx.h"
+#include "platform/filter_design.h"
+#include "platform/serial_link.h"
+#include "platform/tcp_link.h"
+#include "programs/project_files.h"
+#include "shell/editor_opening.h"
+#include "shell/frequency_grid.h"
+
+namespace {
+
+constexpr const char* kFilterTypeCaptions[17] = {
+    "Bell",           "Hi-Shelving 1st", "Hi-Shelving 2nd", "Hi-Shelving Q", "Lo-Shelving 1st", "Lo-Shelving 2nd",
+    "Lo-Shelving Q",  "Low Pass 1st",    "Low Pass 2nd",    "Low Pass Q",    "High Pass 1st",   "High Pass 2nd",
+    "High Pass Q",    "Band Pass Filter", "Notch Filter",   "All Pass 1st",  "All Pass 2nd"};
+
+struct ToolbarButton {
+  const char* toolTip;
+  const char* caption;
+};
+constexpr ToolbarButton kToolbarButtons[kToolbarButtonCount] = {
+    {"Add Group", "Group"},
+    {"Load Project", "Open"},
+    {"Save Project", "Save"},
+    {"Store current preset to Device(s)", "Store"},
+    {"Recall preset from Device(s)", "Recall"},
+    {"Copy", "Copy"},
+    {"Change password", "Password"},
+};
+
+constexpr int kToolbarHeight = 900;
+constexpr int kButtonSize = 480;
+constexpr int kButtonPitch = 720;
+
+std::string Trim(const std::string& s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const std::size_t last = s.find_last_not_of(' ');
+  return s.substr(first, last - first + 1);
+}
+
+// "P" & (current slot + 1) & ":" & the trimmed program name.
+std::string ProgramLabel(const App& app, int dev) {
+  const DeviceHeader& header = app.devices.DeviceHeaders[static_cast<std::size_t>(dev)];
+  const ProgramBlock& block = app.devices.ProgramBlocks[static_cast<std::size_t>(dev)];
+  return "P" + std::to_string((header.CurrentProgram & 127) + 1) + ":" + Trim(FieldText(block.ProgramName));
+}
+
+}  // namespace
+
+bool IsNumericText(const std::string& text, char decimalSeparator, double* value) {
+  std::string s = Trim(text);
+  if (s.empty()) return false;
+  for (char& c : s) {
+    if (c == decimalSeparator) c = '.';
+  }
+  for (char c : s) {
+    const bool ok = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+    if (!ok) return false;
+  }
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (end == s.c_str() || *end != '\0' || !std::isfinite(v)) return false;
+  if (value) *value = v;
+  return true;
+}
+
+std::string ClampEqFrequencyText(const std::string& text, char decimalSeparator) {
+  double v = 0;
+  if (!IsNumericText(text, decimalSeparator, &v)) return text;
+  if (v > 20000) return "20000";
+  if (v < 20) return "20";
+  return text;
+}
+
+std::string TemperatureText(std::uint8_t replyByte) { return std::to_string(replyByte & 127); }
+
+MDIFrmMain::MDIFrmMain(App& app)
+    : ui::Form("MDIFrmMain", app.svc),
+      Toolbar(*this, "Toolbar"),
+      ImageButton(*this, "ImageButton"),
+      LblButton(*this, "LblButton"),
+      ShapeEQ(*this, "ShapeEQ"),
+      ShapeEqFilter(*this, "ShapeEqFilter"),
+      TimerAutoLock(*this, "TimerAutoLock"),
+      TimerCheckDev(*this, "TimerCheckDev"),
+      app_(app) {
+  SetCaption(kMainCaption);
+  SetMdiContainer(true);
+  Move(0, 0, 15360, 11520);
+  SetWindowState(ui::WindowState::Maximized);
+
+  Toolbar.Place(nullptr, 0, 0, 15360, kToolbarHeight);
+  Toolbar.SetBackColor(0x00404040);
+  for (int i = 0; i < kToolbarButtonCount; ++i) {
+    ui::Image& button = ImageButton.Add(i, &Toolbar, 120 + kButtonPitch * i, 60, kButtonSize, kButtonSize);
+    button.SetPicture("button");
+    button.SetStretch(true);
+    button.SetToolTipText(kToolbarButtons[i].toolTip);
+    ui::Label& label = LblButton.Add(i, &Toolbar, 120 + kButtonPitch * i - 120, 580, kButtonSize + 240, 240);
+    label.SetCaption(kToolbarButtons[i].caption);
+    label.SetAlignment(ui::vbCenter);
+    label.SetBackStyle(0);
+    label.SetForeColor(0x00E0E0E0);
+    label.SetToolTipText(kToolbarButtons[i].toolTip);
+  }
+  ImageButton.Wire([this](ui::Image& b) { b.Click = [this](int index) { ImageButton_Click(index); }; });
+  LblButton.Wire([this](ui::Label& l) { l.Click = [this](int index) { ImageButton_Click(index); }; });
+
+  ShapeEQ.SetCaption("Filter Type");
+  for (int t = 0; t < 17; ++t) {
+    ui::Menu& item = ShapeEqFilter.Add(t);
+    item.SetContainer(&ShapeEQ);
+    item.SetCaption(kFilterTypeCaptions[t]);
+  }
+  ShapeEqFilter.Wire([this](ui::Menu& m) { m.Click = [this](int index) { ShapeEqFilter_Click(index); }; });
+
+  // As created: the auto-lock timer enabled without an interval, the poll timer disabled at 100 ms.
+  TimerAutoLock.SetInterval(0);
+  TimerAutoLock.SetEnabled(true);
+  TimerCheckDev.SetEnabled(false);
+  TimerCheckDev.SetInterval(100);
+  TimerAutoLock.Tick = [this](int) { TimerAutoLock_Timer(); };
+  TimerCheckDev.Tick = [this](int) { TimerCheckDev_Timer(); };
+}
+
+void MDIFrmMain::EndProgram() {
+  loadFailed_ = true;
+  app_.shell.EndRequested = kTrue;
+  TimerAutoLock.SetEnabled(false);
+  TimerCheckDev.SetEnabled(false);
+  if (app_.views.EndProgram) app_.views.EndProgram();
+}
+
+bool MDIFrmMain::ReadGrid() {
+  const std::string path = DataPath(app_.shell, kFrequencyGridFile);
+  FrequencyGrid grid = ReadFrequencyGrid(path);
+  if (grid.error != GridError::None) {
+    if (Svc().messages) {
+      Svc().messages->Show(FrequencyGridMessage(grid.error, path), kMainCaption, ui::MsgButtons::OK,
+                           ui::MsgIcon::Critical);
+    }
+    return false;
+  }
+  app_.shell.GraphPointLast = grid.lastPoint;
+  app_.shell.GraphFrequencies = std::move(grid.frequencies);
+  return true;
+}
+
+void MDIFrmMain::CreateFilterDesigns() {
+  ComponentFactories& make = app_.shell.Factories;
+  auto plans = std::make_shared<FftPlanCache>();
+  auto create = [&]() {
+    return make.MakeFilterDesign ? make.MakeFilterDesign() : std::make_unique<FilterDesignComponent>(plans);
+  };
+  app_.FilterDesigns.clear();
+  app_.FilterDesigns.reserve(static_cast<std::size_t>(kDeviceCount) * kFilterDesignChannels);
+  for (int dev = 0; dev < kDeviceCount; ++dev) {
+    for (int ch = 0; ch < kFilterDesignChannels; ++ch) {
+      app_.FilterDesigns.push_back(create());
+      app_.FilterDesigns.back()->SampleRate(kFilterDesignSampleRate);
+    }
+  }
+  // Step 10: the FIR responses of every device and output start flat at 0 dB.
+  app_.shell.ExternalFirResponse.assign(static_cast<std::size_t>(kDeviceCount) * 4 * kGraphPointCount, 0.0);
+  // Step 11: the shared instance gets its rate with each request; it knows the grid from the start.
+  app_.SharedFilterDesign = create();
+  app_.SharedFilterDesign->FrequencyGrid(app_.shell.GraphFrequencies);
+}
+
+void MDIFrmMain::MDIForm_Load() {
+  ShellState& shell = app_.shell;
+  // 1. The filter-type menu serves only as a pop-up.
+  ShapeEQ.SetVisible(false);
+  // 2. and 6. The value tables and the default image are constant data (common/tables.h,
+  // common/default_image.h): nothing to fill.
+  // 3.
+  shell.FirImportFolder = shell.AppPath;
+  std::error_code ec;
+  std::filesystem::create_directories(DataPath(shell, "\\tmp"), ec);
+  // 4.
+  if (!ReadGrid()) {
+    EndProgram();
+    return;
+  }
+  // 5.
+  PcConfigStore(app_).LoadPcConfig();
+  // 7.
+  ComponentFactories& make = shell.Factories;
+  app_.TcpLink = make.MakeTcpLink ? make.MakeTcpLink(app_)
+                                  : std::make_unique<TcpLinkComponent>(TcpLinkOptions{}, Svc().events, Svc().network);
+  if (app_.TcpLink->Init(kDeviceCount) != 0) {
+    if (Svc().messages) {
+      Svc().messages->Show("Wrong TCP initialization!", "Wirelane", ui::MsgButtons::OK, ui::MsgIcon::Critical);
+    }
+    EndProgram();
+    return;
+  }
+  // 8.
+  app_.SerialLink = make.MakeSerialLink ? make.MakeSerialLink(app_) : std::make_unique<SerialLinkComponent>();
+  // 9. to 11.
+  CreateFilterDesigns();
+  // 12. and 13.
+  ResetGroups(app_.groups);
+  ProjectFiles(app_).LoadTempProject();
+  InstallHooks();
+  // 14. and 15.
+  TimerAutoLock.SetInterval(30000);
+  TimerAutoLock.SetEnabled(true);
+  TimerCheckDev.SetInterval(4000);
+  TimerCheckDev.SetEnabled(true);
+}
+
+void MDIFrmMain::InstallHooks() {
+  Views& views = app_.views;
+  views.LogoutDevice = [this](int dev) { LogoutDevice(dev); };
+  views.CloseAllLinks = [this]() { CloseAllLinks(); };
+  views.SetMainPointerBusy = [this](bool busy) { SetMousePointer(busy ? ui::vbArrowHourglass : ui::vbDefault); };
+  // The groups' program label, until the group code provides its own.
+  if (!views.ProgramLabel) views.ProgramLabel = [this](int dev) { return ProgramLabel(app_, dev); };
+}
+
+void MDIFrmMain::ImageButton_Click(int Index) {
+  if (Index < 0 || Index >= kToolbarButtonCount) return;
+  ShellState& shell = app_.shell;
+  if (Index <= 5 && shell.PcConfig.LockAllActive != kFalse) return;
+  Views& views = app_.views;
+  switch (Index) {
+    case 0:
+      shell.DialogAction = 0;
+      if (views.ShowAddGroupDialog) views.ShowAddGroupDialog();
+      break;
+    case 1:
+      if (ProjectFiles(app_).LoadProject()) RebuildWindowsAfterProjectLoad();
+      break;
+    case 2:
+      ProjectFiles(app_).SaveProject();
+      break;
+    case 3:
+    case 4:
+      shell.DialogAction = static_cast<std::int16_t>(Index == 3 ? 0 : 1);
+      if (views.ShowStorePresetDialog) views.ShowStorePresetDialog();
+      BringEditorForward();
+      break;
+    case 5:
+      if (views.ShowCopyDialog) views.ShowCopyDialog();
+      BringEditorForward();
+      break;
+    case 6:
+      shell.DialogTarget = 1;
+      if (views.ShowChangePasswordDialog) views.ShowChangePasswordDialog();
+      break;
+  }
+}
+
+void MDIFrmMain::BringEditorForward() {
+  for (int dev = 1; dev <= kMaxDevice; ++dev) {
+    if (app_.list.DeviceList[static_cast<std::size_t>(dev)].EditorOpen == kFalse) continue;
+    if (app_.views.DeviceListBringToFront) app_.views.DeviceListBringToFront();
+    if (app_.views.EditorBringToFront) app_.views.EditorBringToFront();
+  }
+}
+
+void MDIFrmMain::RebuildWindowsAfterProjectLoad() {
+  Views& views = app_.views;
+  for (int dev = 1; dev <= kMaxDevice; ++dev) {
+    DeviceListEntry& entry = app_.list.DeviceList[static_cast<std::size_t>(dev)];
+    if (entry.Listed == kFalse) continue;
+    const int code = entry.ModelCode < kModelCount ? entry.ModelCode : 0;
+    app_.devices.DeviceSettings[static_cast<std::size_t>(dev)].ModelCode = entry.ModelCode;
+    app_.list.DisplayNames[static_cast<std::size_t>(dev)] = std::string(ModelNames[static_cast<std::size_t>(code)]);
+    entry.Connected = kFalse;
+    entry.EditorOpen = kFalse;
+    if (views.ShowDeviceRow) views.ShowDeviceRow(dev);
+  }
+  for (int g = 0; g < kGroupCount; ++g) {
+    GroupRecord& group = app_.groups.Groups[static_cast<std::size_t>(g)];
+    if (group.InUse == kFalse) continue;
+    app_.shell.OpeningGroup = static_cast<std::int16_t>(g);
+    if (views.ShowGroupWindow) views.ShowGroupWindow(g);
+    for (int dev = 1; dev <= kMaxDevice; ++dev) {
+      if (group.Member[static_cast<std::size_t>(dev)] == kFalse) continue;
+      group.EditorOpen = kFalse;
+      if (views.SetGroupMemberRow) {
+        auto caption = [dev](const std::function<std::string(int)>& get) { return get ? get(dev) : std::string(); };
+        views.SetGroupMemberRow(g, dev, caption(views.GetListIpCaption), caption(views.GetListTypeCaption),
+                                caption(views.GetListStatusCaption), ProgramLabel(app_, dev));
+      }
+    }
+    if (views.PlaceGroupWindow) {
+      views.PlaceGroupWindow(g, app_.groups.GroupWindowTops[static_cast<std::size_t>(g)],
+                             app_.groups.GroupWindowLefts[static_cast<std::size_t>(g)]);
+    }
+  }
+  if (views.PlaceDeviceList) views.PlaceDeviceList(app_.groups.DeviceListWindowTop, app_.groups.DeviceListWindowLeft);
+}
+
+void MDIFrmMain::ShapeEqFilter_Click(int Index) {
+  ShellState& shell = app_.shell;
+  Views& views = app_.views;
+  if (shell.GroupEqMenuActive != kFalse) {
+    if (views.GroupEditorEqTypeMenu) views.GroupEditorEqTypeMenu(Index);
+    return;
+  }
+  const int s = shell.SelectedEqBand;
+  const int ch = shell.CurrentChannel;
+  if (s < 0 || s > 16 || ch < 0 || ch > 7 || Index < 0 || Index > 16) return;
+  const bool output = s >= 13;
+  if (output != (ch >= 4)) return;  // a band of the other side: the editor never asks for one
+  const int k = ChannelFirstBand[static_cast<std::size_t>(ch)] + (output ? s - 13 : s);
+
+  const char sep = Svc().locale ? Svc().locale->DecimalSeparator() : '.';
+  const std::string text = views.GetEditorEqFreqText ? views.GetEditorEqFreqText(s) : std::string();
+  if (!IsNumericText(text, sep) && views.SetEditorEqFreqText) {
+    const ProgramBlock& block = app_.devices.ProgramBlocks[static_cast<std::size_t>(shell.CurrentDevice)];
+    const int hz = output ? block.OutputBandFreqHi(ch - 4, s - 13) * 256 + block.OutputBandFreqLo(ch - 4, s - 13)
+                          : block.InputBandFreqHi(ch, s) * 256 + block.InputBandFreqLo(ch, s);
+    views.SetEditorEqFreqText(s, std::to_string(hz));
+  }
+  if (views.GetBandType && views.GetBandType(k) == Index) return;
+  if (views.SetBandType) views.SetBandType(k, Index);
+  if (views.SetEditorEqTypeCaption) {
+    views.SetEditorEqTypeCaption(s, std::string(EqTypeShortNames[static_cast<std::size_t>(Index)]));
+  }
+  if (views.SetEditorEqGainSlider) views.SetEditorEqGainSlider(s, 30);
+  if (views.GetEditorEqFreqText && views.SetEditorEqFreqText) {
+    const std::string now = views.GetEditorEqFreqText(s);
+    const std::string clamped = ClampEqFrequencyText(now, sep);
+    if (clamped != now) views.SetEditorEqFreqText(s, clamped);
+  }
+  if (views.SendEqBand) views.SendEqBand(s);
+  if (views.CopyEqBandToLinkedChannels) views.CopyEqBandToLinkedChannels(s);
+  if (views.UpdateBandCurve) views.UpdateBandCurve(k);
+}
+
+void MDIFrmMain::MDIForm_Click() {
+  if (app_.views.CloseGroupEditorIfOpen) app_.views.CloseGroupEditorIfOpen();
+}

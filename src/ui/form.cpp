@@ -1,0 +1,230 @@
+// Forms: load and unload, showing, focus, hit tests and mouse capture.
+
+#include "ui/form.h"
+
+#include <algorithm>
+
+#include "ui/controls.h"
+#include "ui/form_runner.h"
+
+namespace ui {
+
+Form::Form(std::string name, Services services) : name_(std::move(name)), services_(services) {}
+
+Form::~Form() {
+  observer_ = nullptr;
+}
+
+void Form::Register(Control* c) {
+  controls_.push_back(c);
+  if (observer_) observer_->ControlAdded(*c);
+}
+
+void Form::Unregister(Control* c) {
+  if (observer_) observer_->ControlRemoved(*c);
+  controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
+  if (active_ == c) active_ = nullptr;
+  if (capture_ == c) capture_ = nullptr;
+}
+
+void Form::Changed(Prop p) {
+  if (observer_) observer_->FormChanged(*this, p);
+}
+
+void Form::StateChanged() {
+  if (observer_) observer_->FormStateChanged(*this);
+}
+
+void Form::SetCaption(const std::string& v) {
+  if (caption_ == v) return;
+  caption_ = v;
+  Changed(Prop::Caption);
+}
+
+void Form::Move(int left, int top, int width, int height) {
+  if (width < 0) width = width_;
+  if (height < 0) height = height_;
+  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  // The client area follows the outer size, keeping the frame's thickness.
+  clientWidth_ += width - width_;
+  clientHeight_ += height - height_;
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  Changed(Prop::Geometry);
+}
+
+void Form::SetClientSize(int widthTwips, int heightTwips) {
+  if (widthTwips < 0) widthTwips = clientWidth_;
+  if (heightTwips < 0) heightTwips = clientHeight_;
+  if (widthTwips == clientWidth_ && heightTwips == clientHeight_) return;
+  width_ += widthTwips - clientWidth_;
+  height_ += heightTwips - clientHeight_;
+  clientWidth_ = widthTwips;
+  clientHeight_ = heightTwips;
+  Changed(Prop::Geometry);
+}
+
+void Form::SetWindowState(WindowState s) {
+  if (windowState_ == s) return;
+  windowState_ = s;
+  Changed(Prop::Style);
+  if (loaded_) Form_Resize();
+}
+
+void Form::UserResize(int clientWidthTwips, int clientHeightTwips) {
+  // Resizing by the user means the window shows again.
+  if (windowState_ == WindowState::Minimized) windowState_ = WindowState::Normal;
+  SetClientSize(clientWidthTwips, clientHeightTwips);
+  if (loaded_) Form_Resize();
+}
+
+void Form::UserSetWindowState(WindowState s) {
+  windowState_ = s;
+  Changed(Prop::Style);
+  if (loaded_) Form_Resize();
+}
+
+void Form::SetEnabled(bool v) {
+  if (enabled_ == v) return;
+  enabled_ = v;
+  Changed(Prop::Enabled);
+}
+
+void Form::SetBackColor(int v) {
+  if (backColor_ == v) return;
+  backColor_ = v;
+  Changed(Prop::BackColor);
+}
+
+void Form::SetMousePointer(int v) {
+  if (mousePointer_ == v) return;
+  mousePointer_ = v;
+  Changed(Prop::MousePointer);
+}
+
+void Form::Load() {
+  if (loaded_) return;
+  loaded_ = true;
+  StateChanged();
+  for (Control* c : std::vector<Control*>(controls_)) c->OnFormLoad();
+  Form_Load();
+}
+
+bool Form::Unload(UnloadMode mode) {
+  if (!loaded_) return true;
+  int cancel = 0;
+  Form_QueryUnload(cancel, static_cast<int>(mode));
+  if (cancel != 0) return false;
+  Form_Unload(cancel);
+  if (cancel != 0) return false;
+  for (Control* c : std::vector<Control*>(controls_)) c->OnFormUnload();
+  active_ = nullptr;
+  capture_ = nullptr;
+  visible_ = false;
+  loaded_ = false;
+  StateChanged();
+  return true;
+}
+
+void Form::Show(ShowMode mode) {
+  Load();
+  if (!loaded_) return;
+  if (mode == ShowMode::Modal) {
+    if (services_.forms) {
+      services_.forms->ShowModal(*this);
+      return;
+    }
+  }
+  if (!visible_) {
+    visible_ = true;
+    StateChanged();
+    Form_Activate();
+  }
+}
+
+void Form::Hide() {
+  if (!visible_) return;
+  visible_ = false;
+  StateChanged();
+}
+
+void Form::ZOrder(int position) {
+  if (position == 0) ++zOrderRequests_;
+  Changed(Prop::ZOrder);
+}
+
+void Form::Refresh() {
+  if (observer_) observer_->RefreshRequested(*this, nullptr);
+}
+
+Control* Form::Find(const std::string& name, int index) const {
+  for (Control* c : controls_) {
+    if (c->Name() == name && c->Index() == index) return c;
+  }
+  return nullptr;
+}
+
+void Form::MoveFocus(Control* to) {
+  if (active_ == to) return;
+  Control* from = active_;
+  active_ = to;
+  if (from) {
+    from->Notify(Prop::Focus);
+    if (from->LostFocus) from->LostFocus(from->Index());
+  }
+  // A LostFocus handler may have moved the focus elsewhere already.
+  if (active_ != to) return;
+  if (to) {
+    to->Notify(Prop::Focus);
+    if (to->GotFocus) to->GotFocus(to->Index());
+  }
+}
+
+Control* Form::HitIn(const std::vector<Control*>& list, float x, float y) const {
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    Control* c = *it;
+    if (!c->Visible() || c->Kind() == ControlKind::Menu || c->Kind() == ControlKind::Timer) continue;
+    const float lx = x - c->Left();
+    const float ly = y - c->Top();
+    if (!c->Contains(lx, ly)) continue;
+    if (c->CanContain()) {
+      if (Control* inner = HitIn(c->Children(), lx, ly)) return inner;
+    }
+    return c;
+  }
+  return nullptr;
+}
+
+Control* Form::ControlAt(float x, float y) const { return HitIn(children_, x, y); }
+
+void Form::UserMouseDownAt(int button, int shift, float x, float y) {
+  Control* c = ControlAt(x, y);
+  if (!c) return;
+  c->UserMouseDown(button, shift, x - c->FormLeft(), y - c->FormTop());
+}
+
+void Form::UserMouseMoveAt(int button, int shift, float x, float y) {
+  Control* c = capture_ ? capture_ : ControlAt(x, y);
+  if (!c) return;
+  c->UserMouseMove(capture_ ? button : 0, shift, x - c->FormLeft(), y - c->FormTop());
+}
+
+void Form::UserMouseUpAt(int button, int shift, float x, float y) {
+  Control* c = capture_ ? capture_ : ControlAt(x, y);
+  if (!c) return;
+  c->UserMouseUp(button, shift, x - c->FormLeft(), y - c->FormTop());
+}
+
+int Form::UserKeyPress(int keyAscii) { return active_ ? active_->UserKeyPress(keyAscii) : 0; }
+
+void Form::UserKeyDown(int keyCode, int shift) {
+  if (active_) active_->UserKeyDown(keyCode, shift);
+}
+
+void Form::PopupMenu(Menu& menu, float x, float y) {
+  if (services_.forms) services_.forms->PopupMenu(*this, menu, x, y);
+}
+
+}  // namespace ui

@@ -1,0 +1,173 @@
+#pragma once
+// A window: caption, geometry, load and unload with their events, modal and modeless showing, the MDI
+// child flag, the focused control, and the controls it owns, found by name. Forms of the system derive
+// from ui::Form, hold their controls as members and override the Form_ events they handle.
+//
+// - Controls register with their form when constructed. They keep their properties across an unload;
+//   a form that must start fresh sets them in Form_Load.
+// - Show() loads a form that is not loaded (Form_Load runs first), then shows it. Show(Modal) returns once
+//   the form is hidden or unloaded (through the services' FormRunner).
+// - Unload(mode) asks Form_QueryUnload, then Form_Unload; either may cancel. Unloading hides the form,
+//   drops the focus and stops its timers.
+// - Mouse: UserMouseDownAt/MoveAt/UpAt take form client coordinates, hit-test by z-order and deliver to
+//   the control in its own coordinates; the pressed control keeps the moves until the release, and moves
+//   with no button down go to the control under the mouse.
+
+#include <string>
+#include <vector>
+
+#include "ui/control.h"
+#include "ui/services.h"
+
+namespace ui {
+
+class Menu;
+
+enum class UnloadMode { FormControlMenu = 0, FormCode = 1, AppWindows = 2, TaskManager = 3, MdiForm = 4 };
+enum class ShowMode { Modeless = 0, Modal = 1 };
+enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
+
+// Receives every change of a form and its controls; the Qt renderer implements it to mirror them.
+class FormObserver {
+ public:
+  virtual ~FormObserver() = default;
+  virtual void ControlChanged(Control& control, Prop what) = 0;
+  virtual void FormChanged(Form& form, Prop what) = 0;
+  // A synchronous repaint of one control (nullptr: the whole form).
+  virtual void RefreshRequested(Form& form, Control* control) = 0;
+  virtual void ControlAdded(Control& /*control*/) {}
+  virtual void ControlRemoved(Control& /*control*/) {}
+  // The form loaded, was shown, hidden or unloaded (Loaded(), Visible() tell which).
+  virtual void FormStateChanged(Form& /*form*/) {}
+};
+
+class Form {
+ public:
+  Form(std::string name, Services services);
+  virtual ~Form();
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  const std::string& Name() const { return name_; }
+  Services& Svc() { return services_; }
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& v);
+  // Outer geometry in twips (the position is on the screen or in the MDI area).
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetLeft(int v) { Move(v, top_, width_, height_); }
+  void SetTop(int v) { Move(left_, v, width_, height_); }
+  void Move(int left, int top, int width = -1, int height = -1);
+  // The client area in twips (ScaleWidth / ScaleHeight).
+  int ScaleWidth() const { return clientWidth_; }
+  int ScaleHeight() const { return clientHeight_; }
+  void SetClientSize(int widthTwips, int heightTwips);
+  WindowState GetWindowState() const { return windowState_; }
+  void SetWindowState(WindowState s);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool v);
+  int BackColor() const { return backColor_; }
+  void SetBackColor(int v);
+  int MousePointer() const { return mousePointer_; }
+  void SetMousePointer(int v);
+  // A child window of the main MDI frame.
+  bool MdiChild() const { return mdiChild_; }
+  void SetMdiChild(bool v) { mdiChild_ = v; }
+  // The main MDI frame itself.
+  bool MdiContainer() const { return mdiContainer_; }
+  void SetMdiContainer(bool v) { mdiContainer_ = v; }
+  // 0 none (frameless), 1 fixed single, 2 sizable, 3 fixed dialog, 4 fixed tool window.
+  int BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(int v) { borderStyle_ = v; }
+  bool ControlBox() const { return controlBox_; }
+  void SetControlBox(bool v) { controlBox_ = v; }
+
+  bool Loaded() const { return loaded_; }
+  bool Visible() const { return visible_; }
+  bool IsModal() const { return modal_; }
+  // Loads the form when it is not loaded: Form_Load runs and its timers start.
+  void Load();
+  // Unloads; returns false when Form_QueryUnload or Form_Unload cancelled.
+  bool Unload(UnloadMode mode = UnloadMode::FormCode);
+  void Show(ShowMode mode = ShowMode::Modeless);
+  void Hide();
+  // Brings the window to the front (and activates it).
+  void ZOrder(int position = 0);
+  int ZOrderRequests() const { return zOrderRequests_; }
+  // The user closes the window with its close box.
+  bool UserClose() { return Unload(UnloadMode::FormControlMenu); }
+  // The user resizes (a minimized window becomes Normal) or minimizes, restores or maximizes the window:
+  // sets the size or state and raises Form_Resize.
+  void UserResize(int clientWidthTwips, int clientHeightTwips);
+  void UserSetWindowState(WindowState s);
+  // Marks the form modal or not; the FormRunner does this around a modal run.
+  void SetModal(bool v) { modal_ = v; }
+  void Refresh();
+
+  // The controls in creation order, and lookup by name and index (-1: not an array element).
+  const std::vector<Control*>& Controls() const { return controls_; }
+  Control* Find(const std::string& name, int index = -1) const;
+  // The controls placed directly on the form, back to front.
+  const std::vector<Control*>& Children() const { return children_; }
+  Control* ActiveControl() const { return active_; }
+  // The frontmost Visible control under x, y (form client twips), deepest container first; menus and
+  // timers are never hit. Returns nullptr over the bare form.
+  Control* ControlAt(float x, float y) const;
+  Control* MouseCapture() const { return capture_; }
+  void UserMouseDownAt(int button, int shift, float x, float y);
+  void UserMouseMoveAt(int button, int shift, float x, float y);
+  void UserMouseUpAt(int button, int shift, float x, float y);
+  // A key typed with the focus in this form goes to the focused control.
+  int UserKeyPress(int keyAscii);
+  void UserKeyDown(int keyCode, int shift = 0);
+
+  // Shows a popup menu at x, y (client twips) and returns after the chosen item's Click.
+  void PopupMenu(Menu& menu, float x, float y);
+
+  void SetObserver(FormObserver* o) { observer_ = o; }
+  FormObserver* Observer() const { return observer_; }
+
+  // The form's events.
+  virtual void Form_Load() {}
+  virtual void Form_Activate() {}
+  virtual void Form_Resize() {}
+  virtual void Form_QueryUnload(int& /*Cancel*/, int /*UnloadMode*/) {}
+  virtual void Form_Unload(int& /*Cancel*/) {}
+
+ private:
+  friend class Control;
+  void Register(Control* c);
+  void Unregister(Control* c);
+  void MoveFocus(Control* to);
+  void Changed(Prop p);
+  void StateChanged();
+  Control* HitIn(const std::vector<Control*>& list, float x, float y) const;
+
+  std::string name_;
+  Services services_;
+  std::string caption_;
+  int left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
+  int clientWidth_ = 4680, clientHeight_ = 3195;
+  WindowState windowState_ = WindowState::Normal;
+  bool enabled_ = true;
+  int backColor_ = static_cast<int>(0x8000000F);
+  int mousePointer_ = vbDefault;
+  bool mdiChild_ = false;
+  bool mdiContainer_ = false;
+  int borderStyle_ = 2;
+  bool controlBox_ = true;
+  bool loaded_ = false;
+  bool visible_ = false;
+  bool modal_ = false;
+  int zOrderRequests_ = 0;
+  std::vector<Control*> controls_;
+  std::vector<Control*> children_;
+  Control* active_ = nullptr;
+  Control* capture_ = nullptr;
+  FormObserver* observer_ = nullptr;
+};
+
+}  // namespace ui

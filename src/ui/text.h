@@ -1,0 +1,19 @@
+#pragma once
+// Text for display. Texts from devices and files stay Windows-1252 bytes in the system and are converted
+// only where they are shown; captions are plain text, never rich text.
+
+#include <string>
+
+namespace ui {
+
+// Windows-1252 bytes to UTF-8. The five bytes the code page leaves undefined map to the C1 controls.
+std::string Cp1252ToUtf8(const std::string& bytes);
+// UTF-8 to Windows-1252 bytes; characters the code page lacks, and malformed sequences, become '?'.
+std::string Utf8ToCp1252(const std::string& utf8);
+
+// What a label shows for its caption: "&&" becomes "&", a single "&" before a character marks it as the
+// access key and is not shown (a trailing "&" is shown). `accessKeyPos`, when given, receives the
+// position of the access key in the result, or -1.
+std::string LabelDisplayText(const std::string& caption, int* accessKeyPos = nullptr);
+
+}  // namespace ui

@@ -1,0 +1,297 @@
+// Connecting devices against emulated devices over loopback TCP: the frames in order, the PC's records
+// after a read, the device's memory after a load, and the failures.
+
+#include "devices/frm_connect.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "devices/mod_id_list.h"
+#include "devices_fixture.h"
+#include "link/commands.h"
+#include "link/device_image.h"
+
+namespace {
+
+using devtest::DevicesTest;
+
+constexpr int kDev = 4;
+
+std::vector<std::uint8_t> Commands(emu::Device& device) {
+  std::vector<std::uint8_t> out;
+  for (const emu::LoggedFrame& f : device.FrameLog()) out.push_back(f.command);
+  return out;
+}
+
+std::vector<std::uint8_t> Text(const std::string& s) { return {s.begin(), s.end()}; }
+
+// Runs the connect dialog's OK in the chosen mode on one device, as the status click opens it.
+void ConnectOne(DevicesTest& f, int dev, bool read) {
+  f.t.app.listFlags.ConnectOneMode = kTrue;
+  f.t.app.listFlags.ConnectTargetDevice = static_cast<std::int16_t>(dev);
+  FrmConnect dialog(f.t.app);
+  dialog.Load();
+  dialog.OptionModeConnect[read ? 1 : 0].SetValue(true);
+  dialog.LabelButton_Click(0);
+  EXPECT_FALSE(dialog.Loaded()) << "the dialog closes after OK";
+}
+
+class ConnectTest : public ::testing::Test {
+ protected:
+  ConnectTest() : dev_(f_.Emulate("127.0.0.1", emu::Identity{9, 0, 0x11, 0})) {
+    f_.Links();
+    f_.ListTcp(kDev, dev_.Address());
+    f_.Window();
+  }
+  emu::Device& device() { return dev_.device(); }
+
+  DevicesTest f_;
+  testsupport::EmulatedTcpDevice& dev_;
+};
+
+TEST_F(ConnectTest, TitleFollowsTheModeAndTheDevice) {
+  App& app = f_.t.app;
+  app.listFlags.ConnectOneMode = kTrue;
+  app.listFlags.ConnectTargetDevice = kDev;
+  {
+    FrmConnect dialog(app);
+    dialog.Load();
+    EXPECT_EQ(dialog.Caption(), "TCP/IP - Connect Device " + dev_.Address());
+    EXPECT_TRUE(dialog.OptionModeConnect[1].Value());
+  }
+  app.listFlags.ConnectOneMode = kFalse;
+  FrmConnect all(app);
+  all.Load();
+  EXPECT_EQ(all.Caption(), "Connect All Device(s) in the List");
+}
+
+TEST_F(ConnectTest, ReadModeTakesTheDeviceSettings) {
+  device().SetMemory(0, 22, Text("Front of house  "));
+  device().SetMemory(0, 62, {1});   // locked
+  device().SetMemory(0, 49, {0});   // out of standby
+  device().SetMemory(0, 96 + 28, {77});  // master gain
+  device().SetMemory(1, 8192 * 3 + 632, Text("Concert         "));
+  device().SetMemory(0, 1, {3});
+
+  ConnectOne(f_, kDev, true);
+  App& app = f_.t.app;
+  EXPECT_EQ(app.list.DeviceList[kDev].Connected, kTrue);
+  EXPECT_EQ(f_.Messages().Count(), 0);
+
+  const std::vector<std::uint8_t> frames = Commands(device());
+  ASSERT_EQ(frames.size(), 1u + 14 + 2 + 50);
+  EXPECT_EQ(frames[0], CmdIdentify);
+  for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_EQ(frames[i], CmdReadMemory) << i;
+  // The program block is read first (from address 96), then the header (from 0).
+  const std::vector<emu::LoggedFrame> log = device().FrameLog();
+  EXPECT_EQ(log[1].bytes[7], 96);
+  EXPECT_EQ(log[15].bytes[7], 0);
+  EXPECT_EQ(log[16].bytes[7], 48);
+
+  EXPECT_EQ(app.link.DeviceIds[kDev], 9);
+  EXPECT_EQ(app.devices.ProgramBlocks[kDev].MasterGain, 77);
+  EXPECT_EQ(app.devices.DeviceHeaders[kDev].Locked, 1);
+  EXPECT_EQ(app.devices.DeviceSettings[kDev].ProgramNames[3], "Concert         ");
+  EXPECT_EQ(app.devices.DeviceSettings[kDev].LoadedProgramName, "Concert         ");
+  EXPECT_EQ(app.list.DeviceList[kDev].DisplayName, "Front of house");
+  EXPECT_EQ(app.list.DeviceList[kDev].Standby, 0);
+  FrmIdList& w = f_.Window();
+  EXPECT_EQ(w.LabelType[kDev].Caption(), "Front of house");
+  EXPECT_EQ(w.LabelStatus[kDev].Caption(), "On-line");
+  EXPECT_EQ(w.ImageStatusLock[kDev].Picture(), list_pictures::kLocked);
+  EXPECT_EQ(w.ImgStandby[kDev].ToolTipText(), "Standby=OFF");
+}
+
+TEST_F(ConnectTest, LoadModeWritesThePcSettingsAndKeepsTheDeviceIdentity) {
+  App& app = f_.t.app;
+  // The device's own identity and network bytes.
+  device().SetMemory(0, 22, Text("Device name     "));
+  device().SetMemory(0, 38, Text("123456"));
+  device().SetMemory(0, 44, {1, 1});  // bridged pairs
+  device().SetMemory(0, 58, {1});     // delay unit: metres
+  device().SetMemory(0, 60, {1});     // DHCP
+  device().SetMemory(0, 62, {1});     // locked
+  device().SetMemory(0, 49, {1});     // in standby: gets the master-mute write first
+  device().SetMemory(0, 48, {0});
+
+  // The PC's copy.
+  DeviceHeader& pc = app.devices.DeviceHeaders[kDev];
+  SetFieldText(pc.DeviceName, "PC name");
+  SetFieldText(pc.DevicePassword, "999999");
+  pc.IpAddress = {10, 9, 8, 7};
+  pc.BridgeCh12 = 0;
+  pc.Locked = 0;
+  pc.InputLinks = 10;
+  pc.OutputLinks = 160;
+  pc.SpeakerDrive = 0x24;
+  pc.AdcHeadroom = 1;
+  pc.SourceAutoSwitch = 1;
+  for (int i = 0; i < 4; ++i)
+    for (int s = 0; s < 3; ++s) pc.SourcePriority(i, s) = static_cast<std::uint8_t>(3 * i + s);
+  pc.MasterMute = 1;
+  pc.Standby = 0;
+  pc.NoiseGenOn = 1;
+  pc.NoiseGenType = 1;
+  pc.NoiseGenLevel = 20;
+  ProgramBlock& block = app.devices.ProgramBlocks[kDev];
+  block.MasterGain = 55;
+  block.FirType[2] = 4;  // output 2 holds an external FIR: its taps go up as the PC holds them
+  OutputTaps& external = app.devices.FirTaps[kDev][2];
+  for (int t = 0; t < kTapCount; ++t) external[t] = t - 256;
+
+  ConnectOne(f_, kDev, false);
+  EXPECT_EQ(app.list.DeviceList[kDev].Connected, kTrue);
+  EXPECT_EQ(f_.Messages().Count(), 0);
+
+  // identify, header and names, the standby mute, 2 + 14 + 128 writes, apply, noise, mute, standby.
+  const std::vector<std::uint8_t> frames = Commands(device());
+  ASSERT_EQ(frames.size(), 1u + 52 + 1 + 144 + 4);
+  EXPECT_EQ(frames[0], CmdIdentify);
+  for (int i = 1; i <= 52; ++i) EXPECT_EQ(frames[i], CmdReadMemory);
+  const std::vector<emu::LoggedFrame> log = device().FrameLog();
+  EXPECT_EQ(std::vector<std::uint8_t>(log[53].bytes.begin() + 4, log[53].bytes.end()),
+            (std::vector<std::uint8_t>{0, 0, 0, 48, 1, 1, 0xF7}));
+  for (int i = 54; i < 54 + 144; ++i) {
+    EXPECT_EQ(frames[i], CmdWriteMemory) << i;
+    EXPECT_EQ(log[i].bytes.size(), 58u) << i;
+  }
+  const auto address = [&](int i) { return log[i].bytes[5] << 16 | log[i].bytes[6] << 8 | log[i].bytes[7]; };
+  EXPECT_EQ(address(54), 0);
+  EXPECT_EQ(address(55), 48);
+  EXPECT_EQ(address(56), 96);
+  EXPECT_EQ(address(69), 720);
+  EXPECT_EQ(address(70), 768);
+  EXPECT_EQ(address(70 + 32), 2304);
+  EXPECT_EQ(address(70 + 127), 5376 + 1488);
+  EXPECT_EQ(frames[198], CmdApplyImage);
+  EXPECT_EQ(frames[199], CmdSetNoiseGenerator);
+  EXPECT_EQ(frames[200], CmdSetMasterMute);
+  EXPECT_EQ(frames[201], CmdSetStandby);
+
+  // The device kept its identity and network bytes and took the PC's settings.
+  EXPECT_EQ(device().MemoryRange(0, 22, 16), Text("Device name     "));
+  EXPECT_EQ(device().MemoryRange(0, 38, 6), Text("123456"));
+  EXPECT_EQ(device().MemoryRange(0, 4, 4), (std::vector<std::uint8_t>{192, 168, 1, 100}));
+  EXPECT_EQ(device().Memory(0, 44), 1);
+  EXPECT_EQ(device().Memory(0, 58), 1);
+  EXPECT_EQ(device().Memory(0, 60), 1);
+  EXPECT_EQ(device().Memory(0, 62), 1);
+  EXPECT_EQ(device().Memory(0, 46), 10);
+  EXPECT_EQ(device().Memory(0, 47), 160);
+  EXPECT_EQ(device().Memory(0, 59), 0x24);
+  EXPECT_EQ(device().Memory(0, 61), 1);
+  EXPECT_EQ(device().Memory(0, 63), 1);
+  for (int k = 0; k < 12; ++k) EXPECT_EQ(device().Memory(0, 64 + k), k) << "source priority in device order";
+  EXPECT_EQ(device().Memory(0, 48), 1);
+  EXPECT_EQ(device().Memory(0, 49), 0);
+  EXPECT_EQ(device().MemoryRange(0, 50, 3), (std::vector<std::uint8_t>{1, 1, 20}));
+  EXPECT_EQ(device().Memory(0, 96 + 28), 55);
+  EXPECT_EQ(device().Memory(0, 96 + 536 + 2), 4);
+  // Outputs without an external FIR get a unit impulse; output 2 its own taps.
+  EXPECT_EQ(device().MemoryRange(0, 768, 6), (std::vector<std::uint8_t>{0x20, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(device().MemoryRange(0, 3840, 6), (std::vector<std::uint8_t>{0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0x01}));
+  EXPECT_EQ(device().MemoryRange(0, 3840 + 3 * 511, 3), (std::vector<std::uint8_t>{0, 0, 255}));
+
+  // The PC's header copy now holds the device's own bytes with the PC's settings put in.
+  EXPECT_EQ(FieldText(pc.DeviceName), "Device name     ");
+  EXPECT_EQ(pc.Locked, 1);
+  EXPECT_EQ(pc.InputLinks, 10);
+  EXPECT_EQ(pc.Standby, 0);
+  EXPECT_EQ(app.list.DeviceList[kDev].Standby, 0);
+}
+
+TEST_F(ConnectTest, SilentDeviceIsNotFoundAndNothingChanges) {
+  device().InjectFault({emu::Fault::Silent});
+  App& app = f_.t.app;
+  const DeviceHeader before = app.devices.DeviceHeaders[kDev];
+  ConnectOne(f_, kDev, false);
+  EXPECT_EQ(app.list.DeviceList[kDev].Connected, kFalse);
+  ASSERT_EQ(f_.Messages().Count(), 1);
+  EXPECT_EQ(f_.Messages().Transcript()[0].text, "Device not found");
+  EXPECT_EQ(f_.Messages().Transcript()[0].title, "Connect");
+  EXPECT_EQ(f_.Messages().Transcript()[0].icon, ui::MsgIcon::Exclamation);
+  EXPECT_EQ(device().CountOf(CmdWriteMemory), 0);
+  EXPECT_EQ(std::memcmp(&before, &app.devices.DeviceHeaders[kDev], sizeof(DeviceHeader)), 0);
+  EXPECT_EQ(f_.Window().LabelStatus[kDev].Caption(), "Off-line");
+}
+
+TEST_F(ConnectTest, LoadStopsWhenTheDeviceHeaderCannotBeRead) {
+  device().InjectFault({emu::Fault::Silent, CmdReadMemory});
+  App& app = f_.t.app;
+  SetFieldText(app.devices.DeviceHeaders[kDev].DeviceName, "PC name");
+  const std::vector<std::uint8_t> memoryBefore = device().MemoryRange(0, 0, 768);
+  ConnectOne(f_, kDev, false);
+  EXPECT_EQ(device().CountOf(CmdWriteMemory), 0) << "nothing is written into the device";
+  EXPECT_EQ(device().CountOf(CmdApplyImage), 0);
+  EXPECT_EQ(device().MemoryRange(0, 0, 768), memoryBefore);
+  EXPECT_EQ(app.list.DeviceList[kDev].Connected, kFalse);
+  EXPECT_EQ(FieldText(app.devices.DeviceHeaders[kDev].DeviceName), "PC name         ");
+  ASSERT_EQ(f_.Messages().Count(), 1);
+  EXPECT_EQ(f_.Messages().Transcript()[0].text, "Device not found");
+}
+
+TEST_F(ConnectTest, AlreadyOnlineOrUnlistedDeviceIsLeftAlone) {
+  App& app = f_.t.app;
+  FrmConnect dialog(app);
+  dialog.Load();
+  EXPECT_EQ(dialog.SendConnectDevice(50), kTrue);
+  app.list.DeviceList[kDev].Connected = kTrue;
+  EXPECT_EQ(dialog.SendConnectDevice(kDev), kTrue);
+  EXPECT_TRUE(device().FrameLog().empty());
+}
+
+TEST_F(ConnectTest, ConnectAllWithEveryDeviceOnlineSaysNoneFound) {
+  App& app = f_.t.app;
+  app.list.DeviceList[kDev].Connected = kTrue;
+  app.listFlags.ConnectOneMode = kFalse;
+  FrmConnect dialog(app);
+  dialog.Load();
+  dialog.LabelButton_Click(0);
+  EXPECT_TRUE(device().FrameLog().empty());
+  ASSERT_EQ(f_.Messages().Count(), 1);
+  EXPECT_EQ(f_.Messages().Transcript()[0].text, "Device(s) not found");
+}
+
+TEST_F(ConnectTest, StatusClickConnectsThroughTheDialogAndReloadsTheEditorsDevice) {
+  App& app = f_.t.app;
+  f_.t.services.network.addresses = {"192.168.1.5"};
+  app.list.DeviceList[kDev].EditorOpen = kTrue;
+  int setUps = 0;
+  app.views.EditorInitGUI = [&] { ++setUps; };
+  f_.Forms().QueueModal([](ui::Form& form) { static_cast<FrmConnect&>(form).LabelButton_Click(0); });
+  FrmIdList& w = f_.Window();
+  w.LabelStatus[kDev].UserClick();
+  EXPECT_EQ(app.list.DeviceList[kDev].Connected, kTrue);
+  EXPECT_EQ(setUps, 1);
+  EXPECT_EQ(app.shell.EditorDevice, kDev);
+  EXPECT_EQ(app.listFlags.ListBusy, kFalse);
+  EXPECT_EQ(app.listFlags.ListPollSuspended, kFalse);
+  EXPECT_EQ(app.listFlags.EditorNeedsReload, kFalse);
+  EXPECT_EQ(w.LabelStatus[kDev].Caption(), "On-line");
+}
+
+TEST_F(ConnectTest, StatusClickWithoutNetworkSaysSoAndOpensNothing) {
+  f_.t.services.network.addresses = {"127.0.0.1"};
+  FrmIdList& w = f_.Window();
+  w.LabelStatus[kDev].UserClick();
+  ASSERT_EQ(f_.Messages().Count(), 1);
+  EXPECT_EQ(f_.Messages().Transcript()[0].text, "LAN or WLAN not found");
+  EXPECT_TRUE(f_.Forms().Modals().empty());
+  EXPECT_EQ(f_.t.app.listFlags.ListBusy, kFalse);
+  EXPECT_EQ(f_.t.app.listFlags.ConnectTargetDevice, kDev);
+}
+
+TEST(TapEncoding, TwosComplementHighByteFirst) {
+  std::array<std::int32_t, 512> taps{};
+  taps[0] = 2097152;
+  taps[1] = -1;
+  taps[2] = -8388608;
+  taps[3] = 8388607;
+  taps[4] = 16777215;  // a pattern read from a device stays the same pattern
+  const auto bytes = EncodeTaps(taps);
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 15),
+            (std::vector<std::uint8_t>{0x20, 0, 0, 0xFF, 0xFF, 0xFF, 0x80, 0, 0, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+}
+
+}  // namespace

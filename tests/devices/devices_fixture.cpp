@@ -1,0 +1,25 @@
+#include "devices_fixture.h"
+
+#include "common/tables.h"
+#include "link/device_memory.h"
+
+namespace devtest {
+
+void DevicesTest::ListTcp(int dev, const std::string& address) {
+  DeviceListEntry& entry = t.app.list.DeviceList[dev];
+  entry.Listed = kTrue;
+  entry.Connected = kFalse;
+  entry.LinkKind = kLinkTcp;
+  entry.Address = address;
+  entry.DeviceNumber = static_cast<std::int16_t>(dev);
+  entry.DisplayName = std::string(ModelNames[0]);
+  t.app.devices.DeviceSettings[dev].ModelCode = 0;
+  DeviceMemory(t.app).LoadDefaultImage(static_cast<std::uint8_t>(dev));
+}
+
+void DevicesTest::ListUsb(int dev) {
+  ListTcp(dev, "USB");
+  t.app.list.DeviceList[dev].LinkKind = kLinkUsb;
+}
+
+}  // namespace devtest

@@ -1,0 +1,200 @@
+// The emulated device: every set command lands at its address in memory, stored programs, and the
+// stream handling of frames.
+
+#include <gtest/gtest.h>
+
+#include "link/rxtx.h"
+#include "link_app.h"
+
+namespace {
+
+using testsupport::LinkTestApp;
+
+constexpr int kDev = 2;
+
+class EmulatedDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    link_ = &t_.UseFakeTcp();
+    link_->peer.device = &device_;
+    t_.AddFakeTcpDevice(kDev);
+  }
+  std::int16_t Send(DeviceCommand cmd, const CommandArgs& a) { return ModRxTx(t_.app).SendCommand(kDev, cmd, a); }
+
+  LinkTestApp t_;
+  emu::Device device_;
+  testsupport::FakeTcpLink* link_ = nullptr;
+};
+
+TEST_F(EmulatedDeviceTest, SetCommandsChangeTheirFieldsAddresses) {
+  struct Case {
+    const char* what;
+    DeviceCommand cmd;
+    CommandArgs a;
+    int address;
+    std::uint8_t value;
+  };
+  const Case cases[] = {
+      {"standby", CmdSetStandby, args::Standby(1), 49, 1},
+      {"input source C", CmdSetInputSource, args::InputSource(2, 1), 98, 1},
+      {"master mute", CmdSetMasterMute, args::MasterMute(1), 48, 1},
+      {"master gain", CmdSetMasterGain, args::MasterGain(77), 124, 77},
+      {"master volume", CmdSetMasterVolume, args::MasterVolume(55), 490, 55},
+      {"routing input B to output 3", CmdSetRouting, args::Routing(1, 2, 0x9E), 459, 0x9E},
+      {"input gain D", CmdSetChannelGain, args::ChannelGain(3, kSideInput, 200), 129, 200},
+      {"output gain 1", CmdSetChannelGain, args::ChannelGain(0, kSideOutput, 10), 492, 10},
+      {"input mute B", CmdSetChannelMute, args::ChannelMute(1, kSideInput, 1), 125, 0x02},
+      {"output mute 4", CmdSetChannelMute, args::ChannelMute(3, kSideOutput, 1), 491, 0x08},
+      {"input delay C high", CmdSetChannelDelay, args::ChannelDelay(2, kSideInput, 1, 2, 3), 132, 1},
+      {"input delay C low", CmdSetChannelDelay, args::ChannelDelay(2, kSideInput, 1, 2, 3), 136, 2},
+      {"input delay C fine", CmdSetChannelDelay, args::ChannelDelay(2, kSideInput, 1, 2, 3), 140, 3},
+      {"output delay 2 fine", CmdSetChannelDelay, args::ChannelDelay(1, kSideOutput, 0, 5, 48), 505, 48},
+      {"input polarity A", CmdSetChannelPolarity, args::ChannelPolarity(0, kSideInput, 1), 142, 0x01},
+      {"output polarity 3", CmdSetChannelPolarity, args::ChannelPolarity(2, kSideOutput, 1), 508, 0x04},
+      {"input EQ bypass D", CmdSetEqBypass, args::EqBypass(3, kSideInput, 1), 156, 0x08},
+      {"output EQ bypass 2", CmdSetEqBypass, args::EqBypass(1, kSideOutput, 1), 522, 0x02},
+      {"input band B9 bypass", CmdSetInputEqBand, args::EqBand(1, 9, 1, 5, 1000, 40, 33), 160, 0x02},
+      {"input band B9 type", CmdSetInputEqBand, args::EqBand(1, 9, 1, 5, 1000, 40, 33), 165 + 13 + 9, 5},
+      {"input band B9 freq hi", CmdSetInputEqBand, args::EqBand(1, 9, 1, 5, 1000, 40, 33), 217 + 13 + 9, 3},
+      {"input band B9 freq lo", CmdSetInputEqBand, args::EqBand(1, 9, 1, 5, 1000, 40, 33), 269 + 13 + 9, 232},
+      {"input band B9 Q", CmdSetInputEqBand, args::EqBand(1, 9, 1, 5, 1000, 40, 33), 321 + 13 + 9, 40},
+      {"input band B9 gain", CmdSetInputEqBand, args::EqBand(1, 9, 1, 5, 1000, 40, 33), 373 + 13 + 9, 33},
+      {"input band A2 bypass", CmdSetInputEqBand, args::EqBand(0, 2, 1, 0, 100, 0, 30), 157, 0x04},
+      {"output band 4/3 bypass", CmdSetOutputEqBand, args::EqBand(3, 3, 1, 14, 50, 7, 8), 526, 0x08},
+      {"output band 4/3 type", CmdSetOutputEqBand, args::EqBand(3, 3, 1, 14, 50, 7, 8), 527 + 15, 14},
+      {"output band 4/3 freq lo", CmdSetOutputEqBand, args::EqBand(3, 3, 1, 14, 50, 7, 8), 559 + 15, 50},
+      {"output band 4/3 gain", CmdSetOutputEqBand, args::EqBand(3, 3, 1, 14, 50, 7, 8), 591 + 15, 8},
+      {"compressor B bypass", CmdSetCompressor, args::Compressor(1, 1, 2, 3, 4, 5, 6, 7), 425, 0x02},
+      {"compressor B threshold", CmdSetCompressor, args::Compressor(1, 1, 2, 3, 4, 5, 6, 7), 427, 2},
+      {"compressor B ratio", CmdSetCompressor, args::Compressor(1, 1, 2, 3, 4, 5, 6, 7), 439, 3},
+      {"compressor B knee", CmdSetCompressor, args::Compressor(1, 1, 2, 3, 4, 5, 6, 7), 443, 4},
+      {"compressor B release", CmdSetCompressor, args::Compressor(1, 1, 2, 3, 4, 5, 6, 7), 435, 5},
+      {"compressor B attack", CmdSetCompressor, args::Compressor(1, 1, 2, 3, 4, 5, 6, 7), 431, 6},
+      {"compressor B make-up", CmdSetCompressor, args::Compressor(1, 1, 2, 3, 4, 5, 6, 7), 447, 7},
+      {"crossover mode 3 FIR", CmdSetCrossoverMode, args::CrossoverMode(2, 1), 607, 0x04},
+      {"high-pass 2 slope", CmdSetIirCrossover, args::IirCrossover(1, 0, 80, 7), 609, 7},
+      {"high-pass 2 freq lo", CmdSetIirCrossover, args::IirCrossover(1, 0, 80, 7), 617, 80},
+      {"low-pass 4 slope", CmdSetIirCrossover, args::IirCrossover(3, 1, 20000, 12), 623, 12},
+      {"low-pass 4 freq hi", CmdSetIirCrossover, args::IirCrossover(3, 1, 20000, 12), 627, 0x4E},
+      {"limiter 1 flag", CmdSetLimiter, args::Limiter(0, 1, 10, 20, 30), 509, 0x01},
+      {"limiter 1 attack", CmdSetLimiter, args::Limiter(0, 1, 10, 20, 30), 514, 10},
+      {"limiter 1 release", CmdSetLimiter, args::Limiter(0, 1, 10, 20, 30), 518, 20},
+      {"limiter 1 threshold", CmdSetLimiter, args::Limiter(0, 1, 10, 20, 30), 510, 30},
+      {"gate D bypass", CmdSetNoiseGate, args::NoiseGate(3, 1, 4, 5, 6), 143, 0x08},
+      {"gate D threshold", CmdSetNoiseGate, args::NoiseGate(3, 1, 4, 5, 6), 147, 4},
+      {"gate D release", CmdSetNoiseGate, args::NoiseGate(3, 1, 4, 5, 6), 155, 5},
+      {"gate D attack", CmdSetNoiseGate, args::NoiseGate(3, 1, 4, 5, 6), 151, 6},
+      {"noise level", CmdSetNoiseGenerator, args::NoiseGenerator(1, 1, 25), 52, 25},
+      {"IP last octet", CmdSetIpAddress, args::IpAddress({10, 1, 2, 3}, 1), 7, 3},
+      {"IP mode", CmdSetIpAddress, args::IpAddress({10, 1, 2, 3}, 1), 60, 1},
+      {"subnet mask", CmdSetSubnetMask, args::FourOctets({255, 255, 0, 0}), 10, 0},
+      {"gateway", CmdSetGateway, args::FourOctets({10, 1, 0, 254}), 15, 254},
+      {"bridge 3-4", CmdSetBridgeMode, args::BridgeMode(0, 1), 45, 1},
+      {"speaker drive", CmdSetSpeakerDrive, args::OneByte(0x24), 59, 0x24},
+      {"ADC headroom", CmdSetAdcHeadroom, args::OneByte(1), 61, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Send(c.cmd, c.a), 0);
+    EXPECT_EQ(device_.Memory(0, c.address), c.value);
+  }
+  // A cleared bit leaves its neighbours.
+  ASSERT_EQ(Send(CmdSetChannelMute, args::ChannelMute(3, kSideInput, 1)), 0);
+  ASSERT_EQ(Send(CmdSetChannelMute, args::ChannelMute(1, kSideInput, 0)), 0);
+  EXPECT_EQ(device_.Memory(0, 125), 0x08);
+  EXPECT_TRUE(device_.UnknownFrames().empty());
+}
+
+TEST_F(EmulatedDeviceTest, ReportsMetersTemperaturesAndSources) {
+  device_.SetLevels({1, 2, 3, 4, 0x45, 6, 7, 0x88});
+  device_.SetTemperatures({30, 31, 0x80 | 90, 33});
+  device_.SetActiveSources({0, 1, 2, 3});
+  const auto& rx = t_.app.link.RxBuffer;
+  ASSERT_EQ(Send(CmdGetLevels, args::None()), 0);
+  EXPECT_EQ(std::vector<std::uint8_t>(rx.begin() + 4, rx.begin() + 12),
+            (std::vector<std::uint8_t>{1, 2, 3, 4, 0x45, 6, 7, 0x88}));
+  ASSERT_EQ(Send(CmdGetStatus, args::None()), 0);
+  EXPECT_EQ(std::vector<std::uint8_t>(rx.begin() + 8, rx.begin() + 12), (std::vector<std::uint8_t>{30, 31, 0xDA, 33}));
+  ASSERT_EQ(Send(CmdGetActiveSources, args::None()), 0);
+  EXPECT_EQ(std::vector<std::uint8_t>(rx.begin() + 4, rx.begin() + 8), (std::vector<std::uint8_t>{0, 1, 2, 3}));
+}
+
+TEST_F(EmulatedDeviceTest, StoreAndRecallProgramsWithEmptySlots) {
+  const auto& rx = t_.app.link.RxBuffer;
+  ASSERT_EQ(Send(CmdRecallProgram, args::ProgramSlot(4)), 0);
+  EXPECT_EQ(rx[4], 0xFF);  // empty slot
+
+  // Store: the name goes to 728 first, then the program and taps are kept in bank 1.
+  const char name[] = "Evening         ";
+  for (int i = 0; i < 16; ++i) t_.app.link.TxData[i] = static_cast<std::uint8_t>(name[i]);
+  ASSERT_EQ(Send(CmdWriteMemory, args::Memory(0, 728, 16)), 0);
+  ASSERT_EQ(Send(CmdSetMasterGain, args::MasterGain(33)), 0);
+  device_.SetMemory(0, 768 + 1536 * 2, {0x20, 0, 0});
+  ASSERT_EQ(Send(CmdStoreProgram, args::ProgramSlot(4)), 0);
+  EXPECT_EQ(device_.Memory(0, 1), 4);
+  ASSERT_EQ(Send(CmdReadMemory, args::Memory(kBankPrograms, 8192 * 4 + 632, 16)), 0);
+  EXPECT_EQ(std::string(rx.begin() + 4, rx.begin() + 20), name);
+
+  // Change the live program, then recall the stored one.
+  ASSERT_EQ(Send(CmdSetMasterGain, args::MasterGain(200)), 0);
+  device_.SetMemory(0, 768 + 1536 * 2, {0, 0, 0});
+  device_.SetMemory(0, 1, {0});
+  ASSERT_EQ(Send(CmdRecallProgram, args::ProgramSlot(4)), 0);
+  EXPECT_NE(rx[4], 0xFF);
+  EXPECT_EQ(device_.Memory(0, 124), 33);
+  EXPECT_EQ(device_.Memory(0, 768 + 1536 * 2), 0x20);
+  EXPECT_EQ(device_.Memory(0, 1), 4);
+}
+
+TEST_F(EmulatedDeviceTest, RecordsApplyLogoutAndCoefficientFramesWithoutChangingMemory) {
+  const auto before = device_.MemoryRange(0, 0, emu::kBank0Size);
+  ASSERT_EQ(Send(CmdApplyFir, args::ApplyFir(2)), 0);
+  ASSERT_EQ(Send(CmdApplyImage, args::None()), 0);
+  ASSERT_EQ(Send(CmdWriteDspCoefficient, args::DspCoefficient(1, 2, 3)), 0);
+  ASSERT_EQ(Send(CmdLogout, args::None()), 0);
+  EXPECT_EQ(device_.MemoryRange(0, 0, emu::kBank0Size), before);
+  EXPECT_EQ(device_.CountOf(CmdApplyImage), 1);
+  EXPECT_EQ(device_.FrameLog().back().command, CmdLogout);
+}
+
+TEST(EmulatedDeviceStream, FramesSplitAcrossReadsAndJunkBetweenThem) {
+  emu::Device device({7, 1});
+  emu::Device::Session session(device);
+  const std::vector<std::uint8_t> stream = {0x00, 0x13, 0xF0, 0x55, 0,    0, 0, 0, 0,  0, 0,    0,    0,   0,
+                                            0xF7, 0xF0, 0x55, 7,    0x20, 0, 0, 0, 48, 2, 0xAB, 0xCD, 0xF7};
+  std::vector<emu::Action> actions;
+  for (std::uint8_t byte : stream) {
+    for (auto& a : session.Feed(&byte, 1)) actions.push_back(a);
+  }
+  ASSERT_EQ(actions.size(), 2u);
+  EXPECT_EQ(actions[0].reply[2], 7);
+  EXPECT_EQ(actions[0].reply[4], 0x55);
+  EXPECT_EQ(actions[0].reply[7], 1);
+  EXPECT_EQ(device.DroppedBytes(), 2);
+  EXPECT_EQ(device.MemoryRange(0, 48, 2), (std::vector<std::uint8_t>{0xAB, 0xCD}));
+  EXPECT_EQ(actions[1].reply.size(), 13u);
+}
+
+TEST(EmulatedDeviceStream, UnknownCommandsAreLogged) {
+  emu::Device device;
+  const std::vector<std::uint8_t> frame = {0xF0, 0x55, 1, 0x1E, 0, 0, 0, 0, 0, 0, 0, 0, 0xF7};
+  device.Handle(frame);
+  ASSERT_EQ(device.UnknownFrames().size(), 1u);
+  EXPECT_EQ(device.UnknownFrames()[0].command, 0x1E);
+}
+
+TEST(EmulatedDeviceStream, FirmwareHookTakesOverTheBytes) {
+  emu::Device device;
+  emu::Device::Session session(device);
+  device.SetRawByteHandler([](const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
+    out.assign(data, data + size);
+    out.push_back(0x06);
+  });
+  const std::uint8_t bytes[] = {0xF0, 0x55};
+  const auto actions = session.Feed(bytes, 2);
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0].reply, (std::vector<std::uint8_t>{0xF0, 0x55, 0x06}));
+  EXPECT_TRUE(device.FrameLog().empty());
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// The two senders over fake links: skipping, success, and every failure path with its message, the
+// device's on-line state, TransactionDone and the device list's status caption.
+
+#include "link/rxtx.h"
+
+#include <gtest/gtest.h>
+
+#include "link_app.h"
+
+namespace {
+
+using testsupport::AfterLimit;
+using testsupport::LinkTestApp;
+
+constexpr int kDev = 7;
+constexpr const char* kAddress = "192.168.1.20";
+
+struct SendCase {
+  bool suspended, connected, silent, showError, reply;
+};
+
+std::string Name(const SendCase& c) {
+  return std::string(c.suspended ? "suspended" : "sending") + (c.connected ? " on-line" : " off-line") +
+         (c.silent ? " silent" : "") + (c.showError ? " show-error" : "") + (c.reply ? " reply" : " no-reply");
+}
+
+std::vector<SendCase> AllCases() {
+  std::vector<SendCase> cases;
+  for (int bits = 0; bits < 32; ++bits) {
+    cases.push_back({(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, (bits & 16) != 0});
+  }
+  return cases;
+}
+
+void Prepare(LinkTestApp& t, const SendCase& c) {
+  auto& link = t.UseFakeTcp();
+  link.peer.answer = c.reply;
+  t.AddFakeTcpDevice(kDev, kAddress);
+  t.app.list.DeviceList[kDev].Connected = ToBool16(c.connected);
+  t.app.link.SendSuspended = ToBool16(c.suspended);
+  t.app.link.SilentOffline = ToBool16(c.silent);
+  t.app.link.ShowCommError = ToBool16(c.showError);
+  t.app.link.TransactionDone = kFalse;
+}
+
+TEST(SendCommand, CaseTable) {
+  for (const SendCase& c : AllCases()) {
+    SCOPED_TRACE(Name(c));
+    LinkTestApp t;
+    Prepare(t, c);
+    auto& link = static_cast<testsupport::FakeTcpLink&>(*t.app.TcpLink);
+    const std::int16_t result = ModRxTx(t.app).SendCommand(kDev, CmdGetStatus);
+
+    const bool skipped = c.suspended || !c.connected;
+    const bool failed = !skipped && !c.reply;
+    const bool offline = failed && (c.silent || c.showError);
+    const bool message = failed && !c.silent && c.showError;
+    EXPECT_EQ(result, failed ? -1 : 0);
+    EXPECT_EQ(link.peer.sent.size(), skipped ? 0u : 1u);
+    EXPECT_EQ(t.app.link.TransactionDone, skipped ? kFalse : kTrue);
+    EXPECT_EQ(t.app.list.DeviceList[kDev].Connected, ToBool16(c.connected && !offline));
+    ASSERT_EQ(t.services.messages.Count(), message ? 1 : 0);
+    if (message) {
+      const auto& shown = t.services.messages.Transcript()[0];
+      EXPECT_EQ(shown.text, " The system will be close the communication with this device");
+      EXPECT_EQ(shown.title, "Communication problem");
+      EXPECT_EQ(shown.icon, ui::MsgIcon::Exclamation);
+      EXPECT_EQ(shown.buttons, ui::MsgButtons::OK);
+    }
+    EXPECT_EQ(t.StatusCaption(kDev), message ? "Off-line" : "");
+  }
+}
+
+TEST(SendCommandStrict, CaseTable) {
+  for (const SendCase& c : AllCases()) {
+    SCOPED_TRACE(Name(c));
+    LinkTestApp t;
+    Prepare(t, c);
+    auto& link = static_cast<testsupport::FakeTcpLink&>(*t.app.TcpLink);
+    const std::int16_t result = ModRxTx(t.app).SendCommandStrict(kDev, CmdGetStatus);
+
+    const bool skipped = c.suspended || !c.connected;
+    const bool failed = !skipped && !c.reply;
+    EXPECT_EQ(result, failed ? -1 : 0);
+    EXPECT_EQ(link.peer.sent.size(), skipped ? 0u : 1u);
+    EXPECT_EQ(t.app.link.TransactionDone, kFalse);  // never touched by the strict sender
+    EXPECT_EQ(t.app.list.DeviceList[kDev].Connected, ToBool16(c.connected && !failed));
+    ASSERT_EQ(t.services.messages.Count(), failed ? 1 : 0);
+    if (failed) {
+      const auto& shown = t.services.messages.Transcript()[0];
+      EXPECT_EQ(shown.text, " The system closed the communication with the device 192.168.1.20");
+      EXPECT_EQ(shown.title, "Communication problem");
+      EXPECT_EQ(shown.icon, ui::MsgIcon::Exclamation);
+    }
+    EXPECT_EQ(t.StatusCaption(kDev), failed ? "Off-line" : "");
+  }
+}
+
+TEST(SendCommand, SerialPortThatCannotBeOpenedFailsQuietlyAndLeavesTheDeviceOnline) {
+  for (bool strict : {false, true}) {
+    LinkTestApp t;
+    auto& serial = t.UseFakeSerial();
+    serial.openablePorts = {};
+    t.AddUsbDevice(1, 3);
+    t.app.link.ShowCommError = kTrue;
+    ModRxTx rxtx(t.app);
+    EXPECT_EQ(strict ? rxtx.SendCommandStrict(1, CmdGetStatus) : rxtx.SendCommand(1, CmdGetStatus), -1);
+    EXPECT_EQ(serial.opened, std::vector<std::string>{"COM3"});
+    EXPECT_EQ(t.app.list.DeviceList[1].Connected, kTrue);
+    EXPECT_EQ(t.services.messages.Count(), 0);
+    EXPECT_EQ(t.app.link.TransactionDone, strict ? kFalse : kTrue);
+  }
+}
+
+TEST(SendCommand, SerialPortIsOpenedOnDemandAndKeptOpen) {
+  LinkTestApp t;
+  auto& serial = t.UseFakeSerial();
+  serial.openablePorts = {"COM12"};
+  t.AddUsbDevice(1, 12);
+  ModRxTx rxtx(t.app);
+  EXPECT_EQ(rxtx.SendCommand(1, CmdGetLevels), 0);
+  EXPECT_EQ(rxtx.SendCommand(1, CmdGetLevels), 0);
+  EXPECT_EQ(serial.opened, std::vector<std::string>{"COM12"});
+  EXPECT_EQ(serial.peer.sent.size(), 2u);
+  EXPECT_EQ(serial.receiveTimeouts, (std::vector<int>{2000, 2000}));
+}
+
+TEST(SendCommand, WaitsForTheCommandsReplyLengthAndTimeout) {
+  LinkTestApp t;
+  auto& link = t.UseFakeTcp();
+  t.AddFakeTcpDevice(kDev);
+  ModRxTx rxtx(t.app);
+  EXPECT_EQ(rxtx.SendCommand(kDev, CmdReadMemory, 0, 0, 0, 96, 16), 0);
+  EXPECT_EQ(rxtx.SendCommand(kDev, CmdReadMemory, 0, 0, 0, 96, 48), 0);
+  EXPECT_EQ(rxtx.SendCommand(kDev, CmdGetIpSettings), 0);
+  EXPECT_EQ(rxtx.SendCommand(kDev, CmdSetMasterGain, 120), 0);
+  EXPECT_EQ(link.peer.receiveLengths, (std::vector<std::size_t>{21, 53, 17, 13}));
+  EXPECT_EQ(link.receiveTimeouts, (std::vector<int>{10000, 10000, 3000, 3000}));
+
+  t.app.link.MaxReplyWaitMs = 50;  // tests shorten every wait this way
+  EXPECT_EQ(rxtx.SendCommand(kDev, CmdApplyImage), 0);
+  EXPECT_EQ(link.receiveTimeouts.back(), 50);
+}
+
+TEST(SendCommand, MemoryWriteSendsTxDataAndRefusesMoreThan64Bytes) {
+  LinkTestApp t;
+  auto& link = t.UseFakeTcp();
+  t.AddFakeTcpDevice(kDev);
+  t.app.link.DeviceIds[kDev] = 0x21;
+  t.app.link.ShowCommError = kTrue;
+  for (int i = 0; i < 48; ++i) t.app.link.TxData[i] = static_cast<std::uint8_t>(i);
+  ModRxTx rxtx(t.app);
+  ASSERT_EQ(rxtx.SendCommand(kDev, CmdWriteMemory, 0, 0, 0, 96, 48), 0);
+  ASSERT_EQ(link.peer.sent.size(), 1u);
+  const auto& frame = link.peer.sent[0];
+  ASSERT_EQ(frame.size(), 58u);
+  EXPECT_EQ(frame[2], 0x21);
+  EXPECT_EQ(frame[9], 0);
+  EXPECT_EQ(frame[56], 47);
+  EXPECT_EQ(frame[57], 0xF7);
+
+  EXPECT_EQ(rxtx.SendCommand(kDev, CmdWriteMemory, 0, 0, 0, 96, 65), -1);
+  EXPECT_EQ(link.peer.sent.size(), 1u);  // nothing sent
+  EXPECT_EQ(t.app.list.DeviceList[kDev].Connected, kFalse);
+  EXPECT_EQ(t.services.messages.Count(), 1);
+}
+
+TEST(SendCommand, ReplyOfTheRightLengthIsTakenWhateverItsFraming) {
+  LinkTestApp t;
+  auto& link = t.UseFakeTcp();
+  emu::Device device;
+  device.InjectFault({emu::Fault::Garbage});
+  link.peer.device = &device;
+  t.AddFakeTcpDevice(kDev);
+  EXPECT_EQ(ModRxTx(t.app).SendCommand(kDev, CmdGetStatus), 0);
+  EXPECT_NE(t.app.link.RxBuffer[0], 0xF0);
+  EXPECT_EQ(t.app.list.DeviceList[kDev].Connected, kTrue);
+}
+
+TEST(SendCommand, LinkThatStopsAnsweringOrDisconnectsAfterSomeBytes) {
+  for (AfterLimit after : {AfterLimit::StopAnswering, AfterLimit::Disconnect}) {
+    LinkTestApp t;
+    auto& link = t.UseFakeTcp();
+    link.peer.acceptBytes = 26;  // two short frames
+    link.peer.after = after;
+    t.AddFakeTcpDevice(kDev);
+    t.app.link.ShowCommError = kTrue;
+    ModRxTx rxtx(t.app);
+    EXPECT_EQ(rxtx.SendCommand(kDev, CmdGetStatus), 0);
+    EXPECT_EQ(rxtx.SendCommand(kDev, CmdGetStatus), 0);
+    EXPECT_EQ(rxtx.SendCommand(kDev, CmdGetStatus), -1);
+    EXPECT_EQ(t.app.list.DeviceList[kDev].Connected, kFalse);
+    // Off-line now: later commands are skipped and reported as done.
+    EXPECT_EQ(rxtx.SendCommand(kDev, CmdGetStatus), 0);
+    EXPECT_EQ(link.peer.sent.size(), 3u);
+    EXPECT_EQ(t.services.messages.Count(), 1);
+  }
+}
+
+TEST(SendCommand, MissingLinkComponentCountsAsAFailedTransaction) {
+  LinkTestApp t;
+  t.AddFakeTcpDevice(kDev);  // no TCP component created
+  t.app.link.ShowCommError = kTrue;
+  EXPECT_EQ(ModRxTx(t.app).SendCommand(kDev, CmdGetStatus), -1);
+  EXPECT_EQ(t.app.list.DeviceList[kDev].Connected, kFalse);
+  EXPECT_EQ(ModRxTx(t.app).SendCommand(101, CmdGetStatus), -1);
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+// TcpLinkComponent against plain loopback sockets and emulated devices.
+
+#include "platform/tcp_link.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "emulated_devices.h"
+#include "ui/headless.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A listening socket on 127.0.0.1 with an ephemeral port that the test drives by hand.
+class PlainPeer {
+ public:
+  PlainPeer() {
+    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listen_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    ::listen(listen_, 4);
+    socklen_t len = sizeof sa;
+    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&sa), &len);
+    port_ = ntohs(sa.sin_port);
+  }
+  ~PlainPeer() {
+    CloseClient();
+    ::close(listen_);
+  }
+  int Port() const { return port_; }
+  void Accept() { client_ = ::accept(listen_, nullptr, nullptr); }
+  void Write(const Bytes& b) { ASSERT_EQ(::send(client_, b.data(), b.size(), MSG_NOSIGNAL), ssize_t(b.size())); }
+  Bytes Read(std::size_t n) {
+    Bytes b(n);
+    std::size_t got = 0;
+    while (got < n) {
+      const ssize_t r = ::recv(client_, b.data() + got, n - got, 0);
+      if (r <= 0) break;
+      got += static_cast<std::size_t>(r);
+    }
+    b.resize(got);
+    return b;
+  }
+  void CloseClient() {
+    if (client_ >= 0) ::close(client_);
+    client_ = -1;
+  }
+
+ private:
+  int listen_ = -1;
+  int client_ = -1;
+  int port_ = 0;
+};
+
+const Bytes kFrame = {0xF0, 0x55, 1, 0x1A, 0, 0, 0, 0, 0, 0, 0, 0, 0xF7};
+
+class TcpLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TcpLinkOptions options;
+    options.portByAddress["127.0.0.1"] = peer_.Port();
+    link_ = std::make_unique<TcpLinkComponent>(options);
+    ASSERT_EQ(link_->Init(101), 0);
+    ASSERT_EQ(link_->Connect(5, "127.0.0.1", 1001, 1000), 0);
+    peer_.Accept();
+  }
+  PlainPeer peer_;
+  std::unique_ptr<TcpLinkComponent> link_;
+};
+
+TEST_F(TcpLinkTest, ReceiveCollectsAReplySplitAcrossWrites) {
+  ASSERT_EQ(link_->Send(5, kFrame), 0);
+  EXPECT_EQ(peer_.Read(13), kFrame);
+  std::thread writer([this] {
+    peer_.Write({1, 2, 3, 4, 5});
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    peer_.Write({6, 7, 8, 9, 10, 11, 12, 13});
+  });
+  Bytes reply(13);
+  EXPECT_EQ(link_->Receive(5, reply, 2000), 0);
+  writer.join();
+  EXPECT_EQ(reply, (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+  EXPECT_TRUE(link_->IsConnected(5));
+}
+
+TEST_F(TcpLinkTest, PartialReplyTimesOut) {
+  peer_.Write({1, 2, 3});
+  Bytes reply(13);
+  EXPECT_NE(link_->Receive(5, reply, 100), 0);
+  EXPECT_EQ(link_->LastError(5), LinkError::TimedOut);
+  EXPECT_TRUE(link_->IsConnected(5));
+}
+
+TEST_F(TcpLinkTest, StaleBytesAreDroppedBeforeASend) {
+  peer_.Write({0xEE, 0xEE, 0xEE});
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(link_->Send(5, kFrame), 0);
+  peer_.Read(13);
+  peer_.Write(kFrame);
+  Bytes reply(13);
+  ASSERT_EQ(link_->Receive(5, reply, 1000), 0);
+  EXPECT_EQ(reply, kFrame);
+}
+
+TEST_F(TcpLinkTest, PeerThatClosesFreesTheSlot) {
+  peer_.Write({1, 2});
+  peer_.CloseClient();
+  Bytes reply(13);
+  EXPECT_NE(link_->Receive(5, reply, 1000), 0);
+  EXPECT_FALSE(link_->IsConnected(5));
+  EXPECT_NE(link_->Send(5, kFrame), 0);
+  // The slot can be connected again.
+  EXPECT_EQ(link_->Connect(5, "127.0.0.1", 1001, 1000), 0);
+  EXPECT_TRUE(link_->IsConnected(5));
+  EXPECT_EQ(link_->Disconnect(5), 0);
+  EXPECT_FALSE(link_->IsConnected(5));
+}
+
+TEST(TcpLink, RefusesBadSlotsAddressesAndClosedPorts) {
+  PlainPeer closedPort;  // never accepted below: only its port number is borrowed, then freed
+  const int port = closedPort.Port();
+  TcpLinkComponent link;
+  EXPECT_NE(link.Connect(1, "127.0.0.1", port, 100), 0);  // not initialised yet
+  ASSERT_EQ(link.Init(101), 0);
+  EXPECT_NE(link.Connect(101, "127.0.0.1", port, 100), 0);
+  EXPECT_NE(link.Connect(-1, "127.0.0.1", port, 100), 0);
+  EXPECT_NE(link.Connect(1, "not an address", port, 100), 0);
+  EXPECT_NE(link.Connect(1, "300.1.1.1", port, 100), 0);
+  EXPECT_EQ(link.LastError(1), LinkError::BadAddress);
+  EXPECT_NE(link.Connect(1, "127.0.0.1", 0, 100), 0);
+  EXPECT_FALSE(link.IsConnected(1));
+  EXPECT_NE(link.Send(1, kFrame), 0);
+  Bytes reply(13);
+  EXPECT_NE(link.Receive(1, reply, 10), 0);
+  EXPECT_NE(link.Init(0), 0);
+}
+
+TEST(TcpLink, ConnectToAPortWithoutListenerFails) {
+  int port = 0;
+  {
+    PlainPeer gone;
+    port = gone.Port();
+  }
+  TcpLinkComponent link;
+  ASSERT_EQ(link.Init(101), 0);
+  EXPECT_NE(link.Connect(1, "127.0.0.1", port, 500), 0);
+  EXPECT_FALSE(link.IsConnected(1));
+}
+
+TEST(TcpLink, DevicePortFromTheEnvironmentReplacesTheCallersPort) {
+  ::setenv("TALVEX_DEVICE_PORT", "41001", 1);
+  TcpLinkComponent fromEnv;
+  EXPECT_EQ(fromEnv.EffectivePort("10.0.0.1", 1001), 41001);
+  ::setenv("TALVEX_DEVICE_PORT", "junk", 1);
+  TcpLinkComponent badEnv;
+  EXPECT_EQ(badEnv.EffectivePort("10.0.0.1", 1001), 1001);
+  ::unsetenv("TALVEX_DEVICE_PORT");
+  TcpLinkOptions options;
+  options.portByAddress["10.0.0.2"] = 5000;
+  TcpLinkComponent mapped(options);
+  EXPECT_EQ(mapped.EffectivePort("10.0.0.2", 1001), 5000);
+  EXPECT_EQ(mapped.EffectivePort("10.0.0.3", 1001), 1001);
+}
+
+TEST(TcpLink, LocalAddressesComeFromTheNetworkServiceOrTheSystem) {
+  ui::HeadlessNetwork network;
+  network.addresses = {"192.168.5.4", "10.1.1.1"};
+  TcpLinkComponent withService(TcpLinkOptions{}, nullptr, &network);
+  EXPECT_EQ(withService.GetLocalAddresses(), network.addresses);
+  network.addresses.clear();
+  EXPECT_EQ(withService.GetLocalAddresses(), std::vector<std::string>{"127.0.0.1"});
+
+  TcpLinkComponent system;
+  const auto list = system.GetLocalAddresses();
+  ASSERT_FALSE(list.empty());
+  if (list.front() == "127.0.0.1") {
+    EXPECT_EQ(list.size(), 1u);
+  } else {
+    for (const auto& a : list) EXPECT_NE(a.rfind("127.", 0), 0u) << a;
+  }
+}
+
+// Runs the poster's queue until the scan has answered, for at most a few seconds.
+std::vector<std::string> AwaitScan(ui::HeadlessEventPoster& events, TcpLinkComponent& link) {
+  std::vector<std::string> answered;
+  bool done = false;
+  link.ScanResponse = [&](const std::vector<std::string>& a) {
+    answered = a;
+    done = true;
+  };
+  for (int i = 0; i < 500 && !done; ++i) {
+    events.RunPending();
+    if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return answered;
+}
+
+TEST(TcpLinkScan, ReportsTheAddressesThatAnsweredThroughTheEventLoop) {
+  testsupport::EmulatedTcpDevice first({1, 0}, "127.0.0.9");
+  testsupport::EmulatedTcpDevice second({2, 0}, "127.0.0.10");
+  int freePort = 0;
+  {
+    PlainPeer gone;
+    freePort = gone.Port();
+  }
+  TcpLinkOptions options;
+  options.portByAddress = {{"127.0.0.9", first.Port()}, {"127.0.0.10", second.Port()}, {"127.0.0.11", freePort}};
+  ui::HeadlessEventPoster events;
+  TcpLinkComponent link(options, &events);
+  ASSERT_EQ(link.Init(101), 0);
+  ASSERT_EQ(link.StartScan({"127.0.0.9", "127.0.0.11", "bogus", "127.0.0.10"}, 1001, 500, false), 0);
+  EXPECT_EQ(AwaitScan(events, link), (std::vector<std::string>{"127.0.0.9", "127.0.0.10"}));
+}
+
+TEST(TcpLinkScan, NoAnswerGivesOneEmptyAddressAndNoPosterRefusesTheScan) {
+  int freePort = 0;
+  {
+    PlainPeer gone;
+    freePort = gone.Port();
+  }
+  TcpLinkOptions options;
+  options.portOverride = freePort;
+  ui::HeadlessEventPoster events;
+  TcpLinkComponent link(options, &events);
+  ASSERT_EQ(link.Init(101), 0);
+  ASSERT_EQ(link.StartScan({"127.0.0.12"}, 1001, 200, false), 0);
+  EXPECT_EQ(AwaitScan(events, link), std::vector<std::string>{""});
+
+  TcpLinkComponent noPoster;
+  EXPECT_NE(noPoster.StartScan({"127.0.0.12"}, 1001, 200, false), 0);
+}
+
+TEST(TcpLinkScan, DestroyingTheComponentDuringAScanDeliversNothing) {
+  ui::HeadlessEventPoster events;
+  testsupport::EmulatedTcpDevice device({1, 0}, "127.0.0.13");
+  bool called = false;
+  {
+    TcpLinkOptions options;
+    options.portOverride = device.Port();
+    TcpLinkComponent link(options, &events);
+    link.ScanResponse = [&](const std::vector<std::string>&) { called = true; };
+    ASSERT_EQ(link.StartScan({"127.0.0.13"}, 1001, 500, false), 0);
+  }
+  events.RunPending();
+  EXPECT_FALSE(called);
+}
+
+}  // namespace

@@ -1,0 +1,385 @@
+// The generic renderer: placement in twips, mirroring of code writes, user input fed back through the
+// toolkit, z-order, modal runs, popup menus and MDI children.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+#include "qtview/conversions.h"
+#include "qtview/main_frame_window.h"
+#include "renderer_fixture.h"
+#include "ui/control_array.h"
+#include "ui/controls.h"
+#include "ui/sample_form.h"
+
+namespace {
+
+using qtview_test::RendererTest;
+
+// A form with one control of each interactive kind, handlers counting what arrives.
+class InputForm : public ui::Form {
+ public:
+  explicit InputForm(ui::Services s) : ui::Form("InputForm", s) {
+    SetClientSize(9000, 6000);
+    Text1.Place(nullptr, 300, 300, 1500, 300);
+    Combo1.Place(nullptr, 300, 900, 1500, 300);
+    for (const char* item : {"Off", "12 dB", "24 dB"}) Combo1.AddItem(item);
+    Frame1.Place(nullptr, 3000, 300, 3000, 2000);
+    Frame1.SetCaption("Gate");
+    CheckInFrame.Place(&Frame1, 200, 400, 1500, 300);
+    Back.Place(nullptr, 300, 3000, 1000, 1000);
+    Front.Place(nullptr, 300, 3000, 1000, 1000);
+    OK.Place(nullptr, 6500, 5000, 1000, 400);
+    OK.SetCaption("OK");
+    Text1.KeyPress = [this](int, int& key) {
+      if (key >= '0' && key <= '9') key = 0;  // digits are refused
+      if (key == 'a') key = 'A';              // and "a" typed as "A"
+    };
+    Text1.Change = [this](int) { ++textChanges; };
+    Combo1.Click = [this](int) { comboClicks.push_back(Combo1.ListIndex()); };
+    CheckInFrame.Click = [this](int) { ++frameCheckClicks; };
+    OK.Click = [this](int) {
+      ++okClicks;
+      if (closeOnOk) Unload();
+    };
+  }
+
+  ui::TextBox Text1{*this, "Text1"};
+  ui::ComboBox Combo1{*this, "Combo1"};
+  ui::Frame Frame1{*this, "Frame1"};
+  ui::CheckBox CheckInFrame{*this, "CheckInFrame"};
+  ui::Label Back{*this, "Back"};
+  ui::Label Front{*this, "Front"};
+  ui::CommandButton OK{*this, "OK"};
+  int textChanges = 0;
+  std::vector<int> comboClicks;
+  int frameCheckClicks = 0;
+  int okClicks = 0;
+  bool closeOnOk = false;
+};
+
+TEST_F(RendererTest, ControlsSitAtTheirTwipsPositionAtEachDpi) {
+  struct Case {
+    int dpi;
+    QPoint checkAt;
+    QSize checkSize;
+  };
+  for (const Case c : {Case{96, {100, 20}, {100, 17}}, Case{120, {125, 25}, {125, 21}}, Case{144, {150, 30}, {150, 26}}}) {
+    qtview::Renderer scaled(pictures, c.dpi);
+    ui::Services s = Services();
+    s.forms = &scaled;
+    ui::SampleForm form(s);
+    scaled.Attach(form);
+    form.Show();
+    QWidget* check = scaled.WidgetOf(form.Check1);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->pos(), c.checkAt) << c.dpi;
+    EXPECT_EQ(check->size(), c.checkSize) << c.dpi;
+    EXPECT_EQ(scaled.ViewOf(form)->Surface()->size(),
+              QSize(qtview::TwipsToPx(6000, c.dpi), qtview::TwipsToPx(4000, c.dpi)));
+    scaled.Detach(form);
+  }
+}
+
+TEST_F(RendererTest, LabelsShowPlainTextAndFollowCodeWrites) {
+  ui::SampleForm form(Services());
+  Open(form);
+  auto* label = WidgetOf<QLabel>(form.Label1);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  EXPECT_EQ(label->text(), QStringLiteral("Gain & Level"));
+  form.Label1.SetCaption("<b>Dev\xE9</b> && Co");
+  EXPECT_EQ(label->text(), QStringLiteral("<b>Dev\u00E9</b> & Co"));
+  form.Label1.SetVisible(false);
+  EXPECT_TRUE(label->isHidden());
+}
+
+TEST_F(RendererTest, ClickingACheckBoxRunsItsHandlerOnceAndCodeWritesShowUp) {
+  ui::SampleForm form(Services());
+  Open(form);
+  auto* check = WidgetOf<QCheckBox>(form.Check1);
+  ASSERT_NE(check, nullptr);
+  QTest::mouseClick(check, Qt::LeftButton);
+  EXPECT_EQ(form.checkClicks, 1);
+  EXPECT_EQ(form.Check1.Value(), 1);
+  EXPECT_TRUE(check->isChecked());
+  form.Check1.SetValue(0);  // a code write raises Click as well
+  EXPECT_EQ(form.checkClicks, 2);
+  EXPECT_FALSE(check->isChecked());
+}
+
+TEST_F(RendererTest, KnobDragMovesTheHiddenSliderAndFocusSwapsThePicture) {
+  ui::SampleForm form(Services());
+  Open(form);
+  QWidget* knob = WidgetOf(form.ImgKnob);
+  auto* slider = WidgetOf<QSlider>(form.SliderKnob);
+  ASSERT_TRUE(knob && slider);
+  // The value holder lies beyond the form's right edge: clipped, yet shown and focusable.
+  EXPECT_GT(slider->x(), renderer.ViewOf(form)->Surface()->width());
+  EXPECT_FALSE(slider->isHidden());
+  EXPECT_EQ(form.SliderKnob.Value(), 20);
+  QTest::mousePress(knob, Qt::LeftButton, {}, QPoint(20, 30));
+  EXPECT_EQ(form.ActiveControl(), &form.SliderKnob);
+  EXPECT_EQ(form.ImgKnob.Picture(), "knob_focus");
+  // 8 pixels up are 120 twips, two steps; the move goes to the pressed knob even outside it.
+  QMouseEvent move(QEvent::MouseMove, QPointF(20, 22), knob->mapToGlobal(QPointF(20, 22)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(knob, &move);
+  EXPECT_EQ(form.SliderKnob.Value(), 22);
+  EXPECT_EQ(slider->value(), 22);
+  QTest::mouseRelease(knob, Qt::LeftButton, {}, QPoint(20, 22));
+  EXPECT_FALSE(form.dragActive);
+}
+
+TEST_F(RendererTest, VerticalSliderKeysGoTheToolkitsWay) {
+  ui::SampleForm form(Services());
+  Open(form);
+  auto* slider = WidgetOf<QSlider>(form.SliderKnob);
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(slider->orientation(), Qt::Vertical);
+  EXPECT_TRUE(slider->invertedAppearance());  // Min at the top
+  form.SliderKnob.SetFocus();
+  QTest::keyClick(slider, Qt::Key_Up);
+  EXPECT_EQ(form.SliderKnob.Value(), 19);
+  QTest::keyClick(slider, Qt::Key_PageDown);
+  EXPECT_EQ(form.SliderKnob.Value(), 24);
+  EXPECT_EQ(slider->value(), 24);
+  EXPECT_EQ(form.Label1.Caption(), "Gain && Level 2");  // the Change handler ran
+}
+
+TEST_F(RendererTest, TypingGoesThroughKeyPressWhichMayDropOrReplaceKeys) {
+  InputForm form(Services());
+  Open(form);
+  auto* edit = WidgetOf<QLineEdit>(form.Text1);
+  ASSERT_NE(edit, nullptr);
+  form.Text1.SetFocus();
+  QTest::keyClicks(edit, "x1a2b");
+  EXPECT_EQ(form.Text1.Text(), "xAb");
+  EXPECT_EQ(edit->text(), QStringLiteral("xAb"));
+  EXPECT_EQ(form.textChanges, 3);
+  QTest::keyClick(edit, Qt::Key_Left);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(form.Text1.Text(), "xb");
+  EXPECT_EQ(edit->cursorPosition(), 1);
+  form.Text1.SetText("-12");
+  EXPECT_EQ(edit->text(), QStringLiteral("-12"));
+}
+
+TEST_F(RendererTest, ClipboardKeysCopyAndPasteThroughTheToolkitsSelection) {
+  InputForm form(Services());
+  Open(form);
+  auto* edit = WidgetOf<QLineEdit>(form.Text1);
+  ASSERT_NE(edit, nullptr);
+  form.Text1.SetText("gain");
+  form.Text1.SetFocus();
+  form.Text1.SetSelStart(0);
+  form.Text1.SetSelLength(4);
+  QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("gain"));
+  form.Text1.SetSelStart(4);
+  form.Text1.SetSelLength(0);
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(form.Text1.Text(), "gaingain");
+  EXPECT_EQ(edit->text(), QStringLiteral("gaingain"));
+}
+
+TEST_F(RendererTest, ListChoicesRaiseClickAndCodeWritesSelect) {
+  InputForm form(Services());
+  Open(form);
+  auto* combo = WidgetOf<QComboBox>(form.Combo1);
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->count(), 3);
+  EXPECT_EQ(combo->currentIndex(), -1);
+  form.Combo1.SetListIndex(2);
+  EXPECT_EQ(combo->currentIndex(), 2);
+  emit combo->activated(1);  // the user picks an entry
+  EXPECT_EQ(form.Combo1.ListIndex(), 1);
+  emit combo->activated(1);  // choosing it again is still a choice
+  EXPECT_EQ(form.comboClicks, (std::vector<int>{2, 1, 1}));
+  form.Combo1.AddItem("48 dB");
+  EXPECT_EQ(combo->count(), 4);
+  EXPECT_EQ(combo->itemText(3), QStringLiteral("48 dB"));
+}
+
+TEST_F(RendererTest, ADisabledFrameBlocksTheControlsInside) {
+  InputForm form(Services());
+  Open(form);
+  auto* check = WidgetOf<QCheckBox>(form.CheckInFrame);
+  ASSERT_NE(check, nullptr);
+  EXPECT_EQ(check->parentWidget(), renderer.WidgetOf(form.Frame1));
+  EXPECT_EQ(OnSurface(form.CheckInFrame), QPoint(200 + 13, 20 + 27));
+  form.Frame1.SetEnabled(false);
+  EXPECT_FALSE(check->isEnabled());
+  // Qt drops input to a disabled widget; a click delivered anyway is refused by the toolkit.
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 8), check->mapToGlobal(QPointF(5, 8)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(check, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 8), check->mapToGlobal(QPointF(5, 8)), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(check, &release);
+  EXPECT_EQ(form.frameCheckClicks, 0);
+  EXPECT_TRUE(form.CheckInFrame.Enabled());
+  form.Frame1.SetEnabled(true);
+  QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(30, 8));
+  EXPECT_EQ(form.frameCheckClicks, 1);
+}
+
+TEST_F(RendererTest, ZOrderRaisesTheWidgetAboveItsSiblings) {
+  InputForm form(Services());
+  Open(form);
+  QWidget* surface = renderer.ViewOf(form)->Surface();
+  const QPoint inside = OnSurface(form.Back) + QPoint(5, 5);
+  EXPECT_EQ(surface->childAt(inside), renderer.WidgetOf(form.Front));
+  form.Back.ZOrder(0);
+  EXPECT_EQ(surface->childAt(inside), renderer.WidgetOf(form.Back));
+  EXPECT_EQ(form.ControlAt(300 + 75, 3000 + 75), &form.Back);
+}
+
+TEST_F(RendererTest, ControlsAddedOrRemovedLaterGetAndLoseTheirWidgets) {
+  InputForm form(Services());
+  ui::ControlArray<ui::Label> marks(form, "Mark");
+  Open(form);
+  ui::Label& mark = marks.Add(5, &form.Frame1, 150, 450, 600, 255);
+  mark.SetCaption("5");
+  QWidget* w = renderer.WidgetOf(mark);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->objectName(), QStringLiteral("Mark(5)"));
+  EXPECT_EQ(w->parentWidget(), renderer.WidgetOf(form.Frame1));
+  EXPECT_EQ(w->pos(), QPoint(10, 30));
+  QPointer<QWidget> gone(w);
+  marks.Remove(5);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(gone.isNull());
+}
+
+TEST_F(RendererTest, ModalFormRunsUntilItUnloadsAndTheCallerWaits) {
+  InputForm dialog(Services());
+  dialog.closeOnOk = true;
+  renderer.Attach(dialog);
+  bool openWhileWaiting = false;
+  QTimer::singleShot(0, [&] {
+    openWhileWaiting = dialog.Visible() && renderer.ViewOf(dialog)->InModalLoop();
+    QTest::keyClick(renderer.WidgetOf(dialog.Text1), Qt::Key_Return);  // nothing is the Default button yet
+    dialog.OK.SetDefault(true);
+    QTest::keyClick(renderer.WidgetOf(dialog.Text1), Qt::Key_Return);
+  });
+  dialog.Show(ui::ShowMode::Modal);
+  EXPECT_TRUE(openWhileWaiting);
+  EXPECT_EQ(dialog.okClicks, 1);
+  EXPECT_FALSE(dialog.Loaded());
+  EXPECT_FALSE(renderer.ViewOf(dialog)->Window()->isVisible());
+}
+
+TEST_F(RendererTest, ClosingAModalFormWithItsCloseBoxAsksTheForm) {
+  InputForm dialog(Services());
+  renderer.Attach(dialog);
+  QTimer::singleShot(0, [&] { renderer.ViewOf(dialog)->Window()->close(); });
+  dialog.Show(ui::ShowMode::Modal);
+  EXPECT_FALSE(dialog.Loaded());
+}
+
+class MenuForm : public ui::Form {
+ public:
+  explicit MenuForm(ui::Services s) : ui::Form("MenuForm", s) {
+    ShapeEQ.SetVisible(false);
+    ShapeEQ.SetCaption("Filter Type");
+    for (int i = 0; i < 3; ++i) {
+      ui::Menu& item = Items.Add(i);
+      item.SetContainer(&ShapeEQ);
+      item.SetCaption(std::string("Type ") + std::to_string(i));
+    }
+    Items.Wire([this](ui::Menu& m) { m.Click = [this](int index) { chosen.push_back(index); }; });
+  }
+  ui::Menu ShapeEQ{*this, "ShapeEQ"};
+  ui::ControlArray<ui::Menu> Items{*this, "ShapeEqFilter"};
+  std::vector<int> chosen;
+};
+
+TEST_F(RendererTest, PopupMenuShowsCheckMarksAndRunsTheChoiceBeforeReturning) {
+  MenuForm form(Services());
+  Open(form);
+  form.Items[1].SetChecked(true);
+  bool checkedShown = false;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    const auto actions = menu->actions();
+    ASSERT_EQ(actions.size(), 3);
+    checkedShown = actions[1]->isChecked() && !actions[0]->isChecked();
+    menu->setActiveAction(actions[2]);
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  form.PopupMenu(form.ShapeEQ, 340, 760);
+  EXPECT_TRUE(checkedShown);
+  EXPECT_EQ(form.chosen, std::vector<int>{2});
+}
+
+TEST_F(RendererTest, MdiChildrenOpenInsideTheMainFrameFramelessWhenAsked) {
+  ui::Form frame("MDIFrmMain", Services());
+  frame.SetMdiContainer(true);
+  frame.SetCaption("VEK Talvex");
+  frame.Move(0, 0, 15360, 11520);
+  ui::SampleForm child(Services());
+  child.SetMdiChild(true);
+  child.SetBorderStyle(0);
+  child.Move(1500, 750);
+  renderer.Attach(frame);
+  renderer.Attach(child);
+  frame.Show();
+  child.Show();
+  qtview::MainFrameWindow* main = renderer.MainFrame();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->windowTitle(), QStringLiteral("VEK Talvex"));
+  EXPECT_EQ(main->size(), QSize(1024, 768));
+  const auto subs = main->Area()->subWindowList();
+  ASSERT_EQ(subs.size(), 1);
+  EXPECT_TRUE(subs[0]->windowFlags() & Qt::FramelessWindowHint);
+  QApplication::processEvents();
+  EXPECT_EQ(subs[0]->pos(), QPoint(100, 50));
+  EXPECT_EQ(subs[0]->widget(), renderer.ViewOf(child)->Surface());
+  child.Hide();
+  EXPECT_FALSE(subs[0]->isVisible());
+  renderer.Detach(child);
+  renderer.Detach(frame);
+}
+
+}  // namespace
+
+namespace {
+
+// A form whose only key taker is a picture box, as a start-up window's picture is.
+class KeyForm : public ui::Form {
+ public:
+  explicit KeyForm(ui::Services s) : ui::Form("KeyForm", s) {
+    SetBorderStyle(0);
+    Picture.Place(nullptr, 0, 0, 3000, 1500);
+    Picture.KeyPress = [this](int, int& key) { keys.push_back(key); };
+  }
+  void Form_Load() override { Picture.SetFocus(); }
+  ui::PictureBox Picture{*this, "Picture"};
+  std::vector<int> keys;
+};
+
+TEST_F(RendererTest, APictureBoxWithTheFocusTakesTheKeysOfAFramelessWindow) {
+  KeyForm form(Services());
+  Open(form);
+  QWidget* window = renderer.ViewOf(form)->Window();
+  EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+  QWidget* picture = renderer.WidgetOf(form.Picture);
+  ASSERT_NE(picture, nullptr);
+  QTest::keyClick(picture, Qt::Key_S);
+  QTest::keyClick(picture, 'S', Qt::ShiftModifier);
+  EXPECT_EQ(form.keys, (std::vector<int>{'s', 'S'}));
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "common/app.h"
+#include "shell/editor_opening.h"
+#include "shell/frm_version.h"
+#include "shell/mdi_frm_main.h"
+#include "shell_fixture.h"
+
+namespace {
+
+using shelltest::ShellApp;
+
+// The editor's band controls as the filter-type menu sees them, and every call the menu makes.
+class FilterMenuTest : public ::testing::Test {
+ protected:
+  FilterMenuTest() {
+    Views& v = t.app.views;
+    v.GetEditorEqFreqText = [this](int s) { return freqText[s]; };
+    v.SetEditorEqFreqText = [this](int s, const std::string& text) { freqText[s] = text; };
+    v.SetEditorEqTypeCaption = [this](int s, const std::string& c) { typeCaption[s] = c; };
+    v.SetEditorEqGainSlider = [this](int s, int value) { gainSlider[s] = value; };
+    v.GetBandType = [this](int k) { return bandType[k]; };
+    v.SetBandType = [this](int k, int type) { bandType[k] = type; };
+    v.SendEqBand = [this](int s) { calls.push_back("send " + std::to_string(s) + " " + freqText[s]); };
+    v.CopyEqBandToLinkedChannels = [this](int s) { calls.push_back("copy " + std::to_string(s)); };
+    v.UpdateBandCurve = [this](int k) { calls.push_back("curve " + std::to_string(k)); };
+    v.GroupEditorEqTypeMenu = [this](int type) { calls.push_back("group " + std::to_string(type)); };
+    main.Show();
+  }
+
+  ShellApp t;
+  MDIFrmMain main{t.app};
+  std::map<int, std::string> freqText, typeCaption;
+  std::map<int, int> gainSlider, bandType;
+  std::vector<std::string> calls;
+};
+
+TEST_F(FilterMenuTest, ChangingTheTypeResetsGainAndSendsOnce) {
+  t.app.shell.CurrentChannel = 2;
+  t.app.shell.SelectedEqBand = 4;  // band 26 + 4 = 30
+  freqText[4] = "1000";
+  gainSlider[4] = 12;
+  // The editor pops the hidden menu up; the user picks "Low Pass 1st".
+  t.services.forms.QueuePopupChoice(&main.ShapeEqFilter[7]);
+  main.PopupMenu(main.ShapeEQ, 340, 760);
+  ASSERT_EQ(t.services.forms.Popups().size(), 1u);
+  EXPECT_EQ(t.services.forms.Popups()[0].chosen, "ShapeEqFilter(7)");
+  EXPECT_EQ(bandType[30], 7);
+  EXPECT_EQ(typeCaption[4], "LP-1");
+  EXPECT_EQ(gainSlider[4], 30);
+  EXPECT_EQ(calls, (std::vector<std::string>{"send 4 1000", "copy 4", "curve 30"}));
+}
+
+TEST_F(FilterMenuTest, FrequencyBroughtIntoRange) {
+  struct Case {
+    std::string typed;
+    std::string sent;
+  };
+  const Case cases[] = {{"25000", "20000"}, {"5", "20"}, {"20", "20"}, {"19999", "19999"}};
+  for (const Case& c : cases) {
+    calls.clear();
+    bandType[64 + 1] = 0;
+    t.app.shell.CurrentChannel = 7;
+    t.app.shell.SelectedEqBand = 14;  // output band 1 of output 4: band 65
+    freqText[14] = c.typed;
+    main.ShapeEqFilter_Click(13);
+    ASSERT_FALSE(calls.empty()) << c.typed;
+    EXPECT_EQ(calls[0], "send 14 " + c.sent) << c.typed;
+    EXPECT_EQ(bandType[65], 13);
+  }
+}
+
+TEST_F(FilterMenuTest, SameTypeChangesNothingButRepairsTheFrequency) {
+  t.app.shell.CurrentDevice = 3;
+  t.app.shell.CurrentChannel = 5;
+  t.app.shell.SelectedEqBand = 15;  // output 2 (channel 5), band 2: band 56 + 2 = 58
+  ProgramBlock& block = t.app.devices.ProgramBlocks[3];
+  block.OutputBandFreqHi(1, 2) = 0x03;
+  block.OutputBandFreqLo(1, 2) = 0xE8;
+  bandType[58] = 4;
+  gainSlider[15] = 40;
+  freqText[15] = "12a";
+  main.ShapeEqFilter_Click(4);
+  EXPECT_EQ(freqText[15], "1000");
+  EXPECT_EQ(gainSlider[15], 40);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(FilterMenuTest, GroupEditorMenuGoesToTheGroupEditor) {
+  t.app.shell.GroupEqMenuActive = kTrue;
+  main.ShapeEqFilter_Click(9);
+  EXPECT_EQ(calls, std::vector<std::string>{"group 9"});
+  EXPECT_TRUE(bandType.empty());
+}
+
+TEST(MainToolbar, LockAllRefusesAllButThePasswordChange) {
+  ShellApp t;
+  MDIFrmMain main(t.app);
+  main.Show();
+  std::vector<std::string> opened;
+  t.app.views.ShowAddGroupDialog = [&] { opened.push_back("add group " + std::to_string(t.app.shell.DialogAction)); };
+  t.app.views.ShowStorePresetDialog = [&] { opened.push_back("store " + std::to_string(t.app.shell.DialogAction)); };
+  t.app.views.ShowCopyDialog = [&] { opened.push_back("copy"); };
+  t.app.views.ShowChangePasswordDialog = [&] {
+    opened.push_back("password " + std::to_string(t.app.shell.DialogTarget));
+  };
+  t.app.views.EditorBringToFront = [&] { opened.push_back("editor front"); };
+  EXPECT_EQ(main.ImageButton[6].ToolTipText(), "Change password");
+  EXPECT_EQ(main.ImageButton[3].ToolTipText(), "Store current preset to Device(s)");
+
+  t.app.shell.PcConfig.LockAllActive = kTrue;
+  for (int i = 0; i <= 6; ++i) main.ImageButton[i].UserClick();
+  main.ImageButton_Click(7);
+  main.ImageButton_Click(-1);
+  EXPECT_EQ(opened, std::vector<std::string>{"password 1"});
+  EXPECT_EQ(t.services.files.Requests().size(), 0u) << "no project dialog while locked";
+
+  opened.clear();
+  t.app.shell.PcConfig.LockAllActive = kFalse;
+  t.app.list.DeviceList[4].EditorOpen = kTrue;
+  for (int i : {0, 3, 4, 5}) main.ImageButton[i].UserClick();
+  EXPECT_EQ(opened, (std::vector<std::string>{"add group 0", "store 0", "editor front", "store 1", "editor front",
+                                              "copy", "editor front"}));
+}
+
+TEST(OpenDeviceEditor, ReloadZeroDoesNothingElseSetsUpAndRaises) {
+  ShellApp t;
+  std::vector<std::string> calls;
+  t.app.views.EditorInitGUI = [&] {
+    calls.push_back("init " + std::to_string(t.app.shell.EditorDevice) +
+                    (t.app.listFlags.EditorBusy == kTrue ? " busy" : ""));
+    t.app.shell.CurrentDevice = t.app.shell.EditorDevice;
+  };
+  t.app.views.EditorBringToFront = [&] { calls.push_back("front"); };
+  EditorOpening opening(t.app);
+  std::int16_t dev = 12, reload = 0;
+  opening.OpenDeviceEditor(dev, reload);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(t.app.shell.CurrentDevice, 0);
+  reload = kTrue;
+  opening.OpenDeviceEditor(dev, reload);
+  EXPECT_EQ(calls, (std::vector<std::string>{"init 12 busy", "front"}));
+  EXPECT_EQ(t.app.shell.CurrentDevice, 12);
+  EXPECT_EQ(t.app.listFlags.EditorBusy, kFalse);
+}
+
+TEST(VersionWindow, ShowsProgramAndFirmwareVersions) {
+  ShellApp t;
+  t.app.shell.ProgramVersion = "3.4.2";
+  t.app.devices.FirmwareVersions[8] = "3.12";
+  t.app.shell.CurrentDevice = 8;
+  FrmVersion version(t.app);
+  t.services.forms.QueueModal([](ui::Form& f) {
+    auto& v = static_cast<FrmVersion&>(f);
+    EXPECT_EQ(v.Caption(), "About");
+    EXPECT_EQ(v.Label1.Caption(), "Software Version:");
+    EXPECT_EQ(v.Label2.Caption(), "3.4.2");
+    EXPECT_EQ(v.Label4.Caption(), "Firmware Version:");
+    EXPECT_EQ(v.Label3.Caption(), "3.12");
+    EXPECT_EQ(v.LblBtn1.Caption(), "OK");
+    v.LblBtn1.UserClick();
+  });
+  version.Show(ui::ShowMode::Modal);
+  ASSERT_EQ(t.services.forms.Modals().size(), 1u);
+  EXPECT_FALSE(t.services.forms.Modals()[0].leftOpen);
+  EXPECT_FALSE(version.Loaded());
+
+  t.app.shell.CurrentDevice = 9;  // added by hand, never read
+  version.Load();
+  EXPECT_EQ(version.Label3.Caption(), "");
+  version.ImgBtn1.UserClick();
+  EXPECT_FALSE(version.Loaded());
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "common/app.h"
+#include "link/commands.h"
+#include "platform/filter_design.h"
+#include "platform/serial_link.h"
+#include "shell/mdi_frm_main.h"
+#include "shell_fixture.h"
+
+namespace {
+
+using shelltest::ShellApp;
+using testsupport::EmulatedTcpDevice;
+
+TEST(MainWindowLoad, CreatesComponentsGridAndTimers) {
+  ShellApp t;
+  MDIFrmMain main(t.app);
+  EXPECT_EQ(main.Caption(), "VEK Talvex");
+  main.Show();
+  ASSERT_FALSE(main.LoadFailed());
+  EXPECT_FALSE(main.ShapeEQ.Visible());
+  EXPECT_EQ(main.ShapeEqFilter.Count(), 17);
+  EXPECT_EQ(main.ShapeEqFilter[7].Caption(), "Low Pass 1st");
+  EXPECT_EQ(t.app.shell.GraphPointLast, 6826);
+  EXPECT_EQ(t.app.shell.GraphFrequencies.size(), 6827u);
+  ASSERT_NE(t.app.TcpLink, nullptr);
+  ASSERT_NE(t.app.SerialLink, nullptr);
+  EXPECT_FALSE(t.app.SerialLink->IsOpen());
+  ASSERT_EQ(t.app.FilterDesigns.size(), 808u);
+  for (const auto& design : t.app.FilterDesigns) EXPECT_EQ(design->SampleRate(), 48000);
+  ASSERT_NE(t.app.SharedFilterDesign, nullptr);
+  EXPECT_EQ(t.app.shell.FirImportFolder, t.app.shell.AppPath);
+  EXPECT_EQ(t.app.shell.ExternalFirResponse.size(), 101u * 4 * 6827);
+  EXPECT_TRUE(std::filesystem::exists(t.base.File("pconfig.def")));
+  EXPECT_TRUE(std::filesystem::is_directory(t.base.File("tmp")));
+  EXPECT_EQ(t.services.messages.Count(), 0);
+  EXPECT_EQ(main.TimerAutoLock.Interval(), 30000);
+  EXPECT_TRUE(main.TimerCheckDev.Enabled());
+  EXPECT_EQ(main.TimerCheckDev.Interval(), 4000);
+}
+
+TEST(MainWindowLoad, TimersFirstTickAt4000And30000) {
+  ShellApp t;
+  MDIFrmMain main(t.app);
+  main.Show();
+  t.services.clock.Advance(3999);
+  EXPECT_EQ(main.TimerCheckDev.Ticks(), 0);
+  t.services.clock.Advance(1);
+  EXPECT_EQ(main.TimerCheckDev.Ticks(), 1);
+  EXPECT_EQ(main.TimerCheckDev.Interval(), 1000);
+  EXPECT_EQ(t.app.shell.PollWindowStart, 10);
+  t.services.clock.Advance(1000);
+  EXPECT_EQ(main.TimerCheckDev.Ticks(), 2);
+  EXPECT_EQ(main.TimerAutoLock.Ticks(), 0);
+  t.services.clock.Advance(30000 - 5000);
+  EXPECT_EQ(main.TimerAutoLock.Ticks(), 1);
+}
+
+TEST(MainWindowLoad, OnePointGrid) {
+  ShellApp t(false);
+  std::string bytes(2, '\0');
+  bytes += std::string("\0\0\x80\x3f", 4);  // 1.0 Hz
+  {
+    std::ofstream out(t.base.File("GraphFxy.ini"), std::ios::binary);
+    out << bytes;
+  }
+  MDIFrmMain main(t.app);
+  main.Show();
+  ASSERT_FALSE(main.LoadFailed());
+  EXPECT_EQ(t.app.shell.GraphPointLast, 0);
+  ASSERT_EQ(t.app.shell.GraphFrequencies.size(), 1u);
+  EXPECT_FLOAT_EQ(t.app.shell.GraphFrequencies[0], 1.0f);
+}
+
+TEST(MainWindowLoad, FailingTcpInitEndsBeforeAnythingElse) {
+  for (int result : {1, -1}) {
+    ShellApp t;
+    t.initResult = result;
+    bool ended = false;
+    t.app.views.EndProgram = [&] { ended = true; };
+    MDIFrmMain main(t.app);
+    main.Show();
+    EXPECT_TRUE(main.LoadFailed());
+    EXPECT_TRUE(ended);
+    ASSERT_EQ(t.services.messages.Count(), 1);
+    const ui::MessageRecord& box = t.services.messages.Transcript()[0];
+    EXPECT_EQ(box.text, "Wrong TCP initialization!");
+    EXPECT_EQ(box.title, "Wirelane");
+    EXPECT_EQ(box.icon, ui::MsgIcon::Critical);
+    EXPECT_EQ(box.buttons, ui::MsgButtons::OK);
+    EXPECT_EQ(t.app.SerialLink, nullptr);
+    EXPECT_TRUE(t.app.FilterDesigns.empty());
+    EXPECT_EQ(t.app.SharedFilterDesign, nullptr);
+    EXPECT_EQ(t.app.groups.Groups[0].WindowHandle, kNoGroupWindow);
+    t.services.clock.Advance(60000);
+    EXPECT_EQ(main.TimerCheckDev.Ticks(), 0);
+    EXPECT_EQ(main.TimerAutoLock.Ticks(), 0);
+    // Closing after the failure runs no exit sequence: no question, no workspace.
+    main.UserClose();
+    EXPECT_EQ(t.services.messages.Count(), 1);
+    EXPECT_FALSE(std::filesystem::exists(t.base.File("tmpPrj.pgm")));
+  }
+}
+
+TEST(MainWindowLoad, UnusableGridEndsWithAMessage) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool write;
+  };
+  const Case cases[] = {
+      {"missing", "", false},
+      {"shorter than its count", std::string("\x05\x00\x00\x00\x80\x3f", 6), true},
+      {"count above 6826", std::string("\xab\x1a", 2) + std::string(6828 * 4, '\0'), true},
+  };
+  for (const Case& c : cases) {
+    ShellApp t(false);
+    if (c.write) {
+      std::ofstream out(t.base.File("GraphFxy.ini"), std::ios::binary);
+      out << c.bytes;
+    }
+    bool ended = false;
+    t.app.views.EndProgram = [&] { ended = true; };
+    MDIFrmMain main(t.app);
+    main.Show();
+    EXPECT_TRUE(main.LoadFailed()) << c.name;
+    EXPECT_TRUE(ended) << c.name;
+    ASSERT_EQ(t.services.messages.Count(), 1) << c.name;
+    EXPECT_NE(t.services.messages.Transcript()[0].text.find("GraphFxy.ini"), std::string::npos) << c.name;
+    EXPECT_EQ(t.app.TcpLink, nullptr) << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#pragma once
+// Link components without sockets for the failure paths of the senders: they answer from an in-process
+// emulated device (or with plain acknowledgements) and can be told to accept only so many bytes, after
+// which they stop answering or drop the connection. Nothing waits: a missing reply fails at once.
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "emulator/device.h"
+#include "platform/serial_link.h"
+#include "platform/tcp_link.h"
+
+namespace testsupport {
+
+enum class AfterLimit { StopAnswering, Disconnect };
+
+// The peer behind a fake link: passes frames to `device` when set, else acknowledges with a reply of the
+// length asked for; records every frame.
+class FakePeer {
+ public:
+  emu::Device* device = nullptr;
+  int acceptBytes = INT_MAX;  // bytes accepted before the peer fails
+  AfterLimit after = AfterLimit::StopAnswering;
+  bool answer = true;  // false: accepts frames but never answers
+  int sendResult = 0;  // forced result of Send (0 = accepted)
+
+  std::vector<std::vector<std::uint8_t>> sent;
+  std::vector<std::size_t> receiveLengths;  // the length every Receive asked for
+
+  // Returns the Send result; `connected` drops to false when the peer disconnects.
+  std::int32_t Accept(const std::vector<std::uint8_t>& frame, bool& connected);
+  std::int32_t Deliver(std::vector<std::uint8_t>& buffer, bool connected);
+
+ private:
+  int acceptedBytes_ = 0;
+  std::vector<std::uint8_t> pending_;
+  std::unique_ptr<emu::Device::Session> ownedSession_;
+};
+
+class FakeTcpLink : public TcpLinkComponent {
+ public:
+  std::int32_t Init(std::int32_t slotCount) override;
+  std::int32_t Connect(std::int32_t slot, const std::string& address, std::int32_t port,
+                       std::int32_t timeoutMs) override;
+  std::int32_t Send(std::int32_t slot, const std::vector<std::uint8_t>& frame) override;
+  std::int32_t Receive(std::int32_t slot, std::vector<std::uint8_t>& buffer, std::int32_t timeoutMs) override;
+  std::int32_t Disconnect(std::int32_t slot) override;
+  bool IsConnected(std::int32_t slot) override;
+
+  FakePeer peer;
+  std::set<int> connectedSlots;
+  std::vector<int> receiveTimeouts;  // the time-out of every Receive call, in order
+};
+
+class FakeSerialLink : public SerialLinkComponent {
+ public:
+  std::int32_t Open(const std::string& portName, std::int32_t baud) override;
+  std::int32_t Close() override;
+  bool IsOpen() override { return open_; }
+  std::int32_t Send(const std::vector<std::uint8_t>& frame) override;
+  std::int32_t Receive(std::vector<std::uint8_t>& buffer, std::int32_t timeoutMs) override;
+
+  FakePeer peer;
+  std::set<std::string> openablePorts{"COM1"};  // names Open accepts
+  std::vector<std::string> opened;              // every Open call's name
+  std::vector<int> receiveTimeouts;
+
+ private:
+  bool open_ = false;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,344 @@
+// Control arrays, containers and z-order, code-write notifications, focus, the disabled-frame rule,
+// KeyPress rewriting, mouse capture and slider keys.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/control_array.h"
+#include "ui/controls.h"
+#include "ui/form.h"
+#include "ui/headless.h"
+#include "ui/picture_box.h"
+
+namespace ui {
+namespace {
+
+class TestForm : public Form {
+ public:
+  explicit TestForm(Services s) : Form("TestForm", s) { SetClientSize(15180, 9270); }
+  Frame Frame1{*this, "Frame1"};
+  Frame Frame2{*this, "Frame2"};
+  CheckBox Check1{*this, "Check1"};
+  TextBox Text1{*this, "Text1"};
+  ComboBox Combo1{*this, "Combo1"};
+  ListBox List1{*this, "List1"};
+  UpDown UpDown1{*this, "UpDown1"};
+  Slider Slider1{*this, "Slider1"};
+  ScrollBar Scroll1{*this, "Scroll1"};
+  ControlArray<OptionButton> Option1{*this, "Option1"};
+  ControlArray<Label> Label8{*this, "Label8"};
+  ControlArray<Image> Img{*this, "Img"};
+};
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { form.Load(); }
+  HeadlessServices hs;
+  TestForm form{hs.Services()};
+  std::vector<std::string> log;
+};
+
+TEST_F(ControlsTest, SparseArrayAcrossContainers) {
+  for (int i : {0, 1, 2, 3, 5, 6, 9, 21, 22}) form.Label8.Add(i, i < 5 ? &form.Frame1 : &form.Frame2, 100 * i, 0, 90, 90);
+  EXPECT_EQ(form.Label8.Count(), 9);
+  EXPECT_EQ(form.Label8.LBound(), 0);
+  EXPECT_EQ(form.Label8.UBound(), 22);
+  EXPECT_FALSE(form.Label8.Exists(4));
+  EXPECT_THROW(form.Label8[4], std::out_of_range);
+  EXPECT_EQ(form.Label8[21].Container(), &form.Frame2);
+  EXPECT_EQ(form.Label8[3].Container(), &form.Frame1);
+  EXPECT_EQ(form.Label8[21].Index(), 21);
+  EXPECT_EQ(form.Find("Label8", 22), &form.Label8[22]);
+  EXPECT_EQ(form.Label8[22].FullName(), "Label8(22)");
+
+  // Wiring applies to present and later elements, and the handler receives the Index.
+  std::vector<int> clicked;
+  form.Label8.Wire([&](Label& l) { l.Click = [&](int Index) { clicked.push_back(Index); }; });
+  form.Label8.Add(40);
+  form.Label8[21].UserClick();
+  form.Label8[40].UserClick();
+  EXPECT_EQ(clicked, (std::vector<int>{21, 40}));
+
+  form.Label8.Remove(21);
+  EXPECT_FALSE(form.Label8.Exists(21));
+  EXPECT_EQ(form.Find("Label8", 21), nullptr);
+  EXPECT_EQ(form.Frame2.Children().size(), 4u);  // 5, 6, 9 and 22
+}
+
+TEST_F(ControlsTest, GeometryIsRelativeToTheContainerAndClippedControlsStayUsable) {
+  form.Frame1.Place(nullptr, 1000, 2000, 3000, 2000);
+  form.Slider1.Place(&form.Frame1, 3500, 100, 300, 1000);  // beyond the frame's right edge
+  EXPECT_EQ(form.Slider1.Left(), 3500);
+  EXPECT_EQ(form.Slider1.FormLeft(), 4500);
+  EXPECT_EQ(form.Slider1.FormTop(), 2100);
+  EXPECT_TRUE(form.Slider1.Visible());
+  EXPECT_TRUE(form.Slider1.InputEnabled());
+  EXPECT_TRUE(form.Slider1.SetFocus());
+  EXPECT_TRUE(form.Slider1.HasFocus());
+  form.Slider1.UserKeyDown(vbKeyDown);
+  EXPECT_EQ(form.Slider1.Value(), 1);
+}
+
+TEST_F(ControlsTest, ZOrderWithinLayersAndHitTest) {
+  form.Frame1.Place(nullptr, 0, 0, 2000, 2000);
+  form.Frame2.Place(nullptr, 0, 0, 2000, 2000);
+  form.Img.Add(0, nullptr, 0, 0, 2000, 2000);
+  form.Label8.Add(0, nullptr, 0, 0, 2000, 2000);
+  form.Check1.Place(&form.Frame1, 100, 100, 500, 300);
+  // Back to front: windowless first (the later label over the image), then windowed in creation order
+  // (Text1, Combo1, ... are windowed as well, all at 0,0 but off the hit point).
+  const auto& top = form.Children();
+  EXPECT_EQ(top[0], &form.Img[0]);
+  EXPECT_EQ(top[1], &form.Label8[0]);
+  for (Control* c : form.Controls())
+    if (c->Container() == nullptr && !c->IsWindowless() && c != &form.Frame1 && c != &form.Frame2) c->SetVisible(false);
+  EXPECT_EQ(form.ControlAt(50, 50), &form.Frame2);  // Frame2 was created after Frame1
+  form.Frame1.ZOrder(0);
+  EXPECT_EQ(form.ControlAt(50, 50), &form.Frame1);
+  EXPECT_EQ(form.ControlAt(150, 150), &form.Check1);  // the deepest control under the point
+  // A windowless control brought to the front stays under the windowed ones.
+  form.Img[0].ZOrder(0);
+  EXPECT_LT(form.Img[0].ZIndex(), form.Frame1.ZIndex());
+  EXPECT_GT(form.Img[0].ZIndex(), form.Label8[0].ZIndex());
+  form.Frame1.ZOrder(1);
+  EXPECT_EQ(form.ControlAt(50, 50), &form.Frame2);
+  form.Frame1.SetVisible(false);
+  form.Frame2.SetVisible(false);
+  EXPECT_EQ(form.ControlAt(50, 50), &form.Img[0]);
+}
+
+// Code writes: which raise their event, and a write of the held value raises nothing.
+struct WriteCase {
+  const char* name;
+  std::function<void(TestForm&)> write;
+  int expected;
+};
+
+TEST_F(ControlsTest, CodeWriteNotifications) {
+  int events = 0;
+  form.Check1.Click = [&](int) { ++events; };
+  form.Text1.Change = [&](int) { ++events; };
+  form.Combo1.Click = [&](int) { ++events; };
+  form.List1.Click = [&](int) { ++events; };
+  form.UpDown1.Change = [&](int) { ++events; };
+  form.Slider1.Change = [&](int) { ++events; };
+  form.Scroll1.Change = [&](int) { ++events; };
+  for (const char* s : {"a", "b", "c"}) {
+    form.Combo1.AddItem(s);
+    form.List1.AddItem(s);
+  }
+  form.UpDown1.SetMax(100);
+  form.Slider1.SetMax(100);
+  const WriteCase cases[] = {
+      {"check box set raises Click", [](TestForm& f) { f.Check1.SetValue(1); }, 1},
+      {"check box same value raises nothing", [](TestForm& f) { f.Check1.SetValue(1); }, 0},
+      {"check box cleared raises Click", [](TestForm& f) { f.Check1.SetValue(0); }, 1},
+      {"text set raises Change", [](TestForm& f) { f.Text1.SetText("12"); }, 1},
+      {"same text raises nothing", [](TestForm& f) { f.Text1.SetText("12"); }, 0},
+      {"combo index raises Click", [](TestForm& f) { f.Combo1.SetListIndex(1); }, 1},
+      {"same combo index raises nothing", [](TestForm& f) { f.Combo1.SetListIndex(1); }, 0},
+      {"combo index out of range ignored", [](TestForm& f) { f.Combo1.SetListIndex(7); }, 0},
+      {"user choosing the selected entry raises Click", [](TestForm& f) { f.Combo1.UserChoose(1); }, 1},
+      {"list index raises Click", [](TestForm& f) { f.List1.SetListIndex(2); }, 1},
+      {"combo Clear raises nothing", [](TestForm& f) { f.Combo1.Clear(); }, 0},
+      {"updown value raises Change", [](TestForm& f) { f.UpDown1.SetValue(40); }, 1},
+      {"updown same value raises nothing", [](TestForm& f) { f.UpDown1.SetValue(40); }, 0},
+      {"updown above Max clamps and raises", [](TestForm& f) { f.UpDown1.SetValue(500); }, 1},
+      {"updown user step at Max raises nothing", [](TestForm& f) { f.UpDown1.UserUp(); }, 0},
+      {"updown user step raises Change", [](TestForm& f) { f.UpDown1.UserDown(); }, 1},
+      {"slider code write raises nothing", [](TestForm& f) { f.Slider1.SetValue(30); }, 0},
+      {"slider user move raises Change", [](TestForm& f) { f.Slider1.UserSetValue(31); }, 1},
+      {"slider key raises Change", [](TestForm& f) { f.Slider1.UserKeyDown(vbKeyPageDown); }, 1},
+      {"scroll bar code write raises Change", [](TestForm& f) { f.Scroll1.SetValue(9); }, 1},
+  };
+  for (const auto& c : cases) {
+    events = 0;
+    c.write(form);
+    EXPECT_EQ(events, c.expected) << c.name;
+  }
+  EXPECT_EQ(form.Combo1.ListIndex(), -1);
+  EXPECT_EQ(form.UpDown1.Value(), 99);
+  EXPECT_EQ(form.Slider1.Value(), 36);
+}
+
+TEST_F(ControlsTest, OptionButtonsExcludeEachOtherPerContainer) {
+  form.Option1.Add(0, &form.Frame1, 0, 0, 500, 200);
+  form.Option1.Add(1, &form.Frame1, 0, 300, 500, 200);
+  form.Option1.Add(2, &form.Frame2, 0, 0, 500, 200);
+  std::vector<int> clicks;
+  form.Option1.Wire([&](OptionButton& o) { o.Click = [&](int i) { clicks.push_back(i); }; });
+  form.Option1[2].SetValue(true);
+  form.Option1[0].SetValue(true);
+  form.Option1[1].SetValue(true);
+  EXPECT_FALSE(form.Option1[0].Value());
+  EXPECT_TRUE(form.Option1[1].Value());
+  EXPECT_TRUE(form.Option1[2].Value());  // another container
+  form.Option1[1].SetValue(true);       // already set: nothing
+  form.Option1[1].UserClick();          // the user's click always raises
+  form.Option1[0].UserClick();
+  EXPECT_EQ(clicks, (std::vector<int>{2, 0, 1, 1, 0}));
+  EXPECT_TRUE(form.Option1[0].Value());
+  EXPECT_FALSE(form.Option1[1].Value());
+}
+
+TEST_F(ControlsTest, SetFocusRaisesLostThenGot) {
+  form.Text1.GotFocus = [&](int) { log.push_back("Text1.Got"); };
+  form.Text1.LostFocus = [&](int) { log.push_back("Text1.Lost"); };
+  form.Slider1.GotFocus = [&](int) { log.push_back("Slider1.Got"); };
+  form.Slider1.LostFocus = [&](int) { log.push_back("Slider1.Lost"); };
+  form.Text1.SetFocus();
+  form.Text1.SetFocus();  // already focused: nothing
+  form.Slider1.SetFocus();
+  form.Label8.Add(0);
+  EXPECT_FALSE(form.Label8[0].SetFocus());  // windowless
+  EXPECT_EQ(form.ActiveControl(), &form.Slider1);
+  form.Text1.UserMouseDown(vbLeftButton, 0, 10, 10);  // a click into the box focuses it
+  EXPECT_EQ(log, (std::vector<std::string>{"Text1.Got", "Text1.Lost", "Slider1.Got", "Slider1.Lost", "Text1.Got"}));
+}
+
+TEST_F(ControlsTest, DisabledFrameBlocksChildrenWhoseEnabledStays) {
+  form.Frame1.Place(nullptr, 0, 0, 3000, 3000);
+  form.Img.Add(0, &form.Frame1, 100, 100, 600, 600);
+  form.Check1.Place(&form.Frame1, 100, 800, 600, 300);
+  form.Slider1.Place(&form.Frame2, 0, 0, 300, 1000);
+  int downs = 0, clicks = 0, changes = 0;
+  form.Img[0].MouseDown = [&](int, int, int, float, float) { ++downs; };
+  form.Check1.Click = [&](int) { ++clicks; };
+  form.Slider1.Change = [&](int) { ++changes; };
+  form.Frame1.SetEnabled(false);
+  EXPECT_TRUE(form.Img[0].Enabled());
+  EXPECT_TRUE(form.Check1.Enabled());
+  EXPECT_FALSE(form.Check1.InputEnabled());
+  form.Img[0].UserMouseDown(vbLeftButton, 0, 10, 10);
+  form.UserMouseDownAt(vbLeftButton, 0, 150, 150);
+  form.Check1.UserClick();
+  EXPECT_EQ(form.Check1.UserKeyPress('a'), 0);
+  form.Slider1.SetFocus();
+  form.Slider1.UserKeyDown(vbKeyDown);  // a slider in another frame stays usable
+  EXPECT_EQ(downs, 0);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(form.Check1.Value(), 0);
+  EXPECT_EQ(changes, 1);
+  // Code still sets the blocked box, with its notification.
+  form.Check1.SetValue(1);
+  EXPECT_EQ(clicks, 1);
+  form.Frame1.SetEnabled(true);
+  form.Img[0].UserMouseDown(vbLeftButton, 0, 10, 10);
+  EXPECT_EQ(downs, 1);
+}
+
+TEST_F(ControlsTest, KeyPressRewritesTheTypedKey) {
+  form.Text1.SetText("12");
+  form.Text1.SetSelStart(2);
+  form.Text1.SetFocus();
+  form.Text1.KeyPress = [](int, int& KeyAscii) {
+    if (KeyAscii == 'x') KeyAscii = 0;             // dropped
+    else if (KeyAscii == 13) KeyAscii = 63;        // Enter after a failed check becomes "?"
+    else if (KeyAscii == 'k') KeyAscii = ' ';      // replaced by a blank
+  };
+  struct Case { int key; int effective; const char* text; } const cases[] = {
+      {'3', '3', "123"}, {'x', 0, "123"}, {13, 63, "123?"}, {'k', ' ', "123? "}, {8, 8, "123?"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(form.UserKeyPress(c.key), c.effective) << c.key;
+    EXPECT_EQ(form.Text1.Text(), c.text) << c.key;
+  }
+  // Enter that reaches a single-line box inserts nothing; a selection is replaced by typing.
+  form.Text1.KeyPress = nullptr;
+  form.Text1.UserKeyPress(13);
+  EXPECT_EQ(form.Text1.Text(), "123?");
+  form.Text1.SetSelStart(0);
+  form.Text1.SetSelLength(3);
+  form.Text1.UserType("9");
+  EXPECT_EQ(form.Text1.Text(), "9?");
+  EXPECT_EQ(form.Text1.SelStart(), 1);
+  int changes = 0;
+  form.Text1.Change = [&](int) { ++changes; };
+  form.Text1.UserKeyPress(22);  // paste is the native box's: nothing here
+  EXPECT_EQ(changes, 0);
+}
+
+TEST_F(ControlsTest, MouseCaptureFromPressToReleaseInControlTwips) {
+  form.Frame1.Place(nullptr, 1000, 1000, 4000, 4000);
+  form.Img.Add(3, &form.Frame1, 500, 500, 600, 600);
+  std::vector<std::string> ev;
+  auto rec = [&](const char* what) {
+    return [&ev, what](int Index, int Button, int, float X, float Y) {
+      ev.push_back(std::string(what) + std::to_string(Index) + ":" + std::to_string(Button) + "@" +
+                   std::to_string(static_cast<int>(X)) + "," + std::to_string(static_cast<int>(Y)));
+    };
+  };
+  form.Img[3].MouseDown = rec("down");
+  form.Img[3].MouseMove = rec("move");
+  form.Img[3].MouseUp = rec("up");
+  form.UserMouseMoveAt(0, 0, 1510, 1520);               // hover, no button
+  form.UserMouseDownAt(vbLeftButton, 0, 1600, 1600);    // press inside
+  form.UserMouseMoveAt(vbLeftButton, 0, 9000, 200);     // dragged far outside: still ours
+  form.UserMouseUpAt(vbLeftButton, 0, 9000, 200);
+  form.UserMouseMoveAt(vbLeftButton, 0, 9000, 200);     // after the release: nobody's
+  EXPECT_EQ(ev, (std::vector<std::string>{"move3:0@10,20", "down3:1@100,100", "move3:1@7500,-1300",
+                                          "up3:1@7500,-1300"}));
+  EXPECT_EQ(form.MouseCapture(), nullptr);
+}
+
+TEST_F(ControlsTest, SliderKeysFollowTheToolkitDirection) {
+  form.Slider1.SetOrientation(sldVertical);
+  form.Slider1.SetMax(40);
+  form.Slider1.SetValue(20);
+  form.Slider1.SetFocus();
+  struct Case { int key; int value; } const cases[] = {
+      {vbKeyUp, 19}, {vbKeyLeft, 18}, {vbKeyDown, 19}, {vbKeyRight, 20}, {vbKeyPageUp, 15},
+      {vbKeyPageDown, 20}, {vbKeyHome, 0}, {vbKeyUp, 0}, {vbKeyEnd, 40}, {vbKeyPageDown, 40},
+  };
+  int changes = 0;
+  form.Slider1.Change = [&](int) { ++changes; };
+  int expectedChanges = 0, last = 20;
+  for (const auto& c : cases) {
+    form.UserKeyDown(c.key);
+    if (c.value != last) ++expectedChanges;
+    last = c.value;
+    EXPECT_EQ(form.Slider1.Value(), c.value) << c.key;
+  }
+  EXPECT_EQ(changes, expectedChanges);
+}
+
+TEST_F(ControlsTest, ListsKeepTheSelectionOnInsertAndRemove) {
+  for (int i = 0; i < 4; ++i) form.Combo1.AddItem(std::to_string(i));
+  form.Combo1.SetListIndex(2);
+  form.Combo1.AddItem("first", 0);
+  EXPECT_EQ(form.Combo1.ListIndex(), 3);
+  EXPECT_EQ(form.Combo1.Text(), "2");
+  EXPECT_EQ(form.Combo1.FindItem("first"), 0);
+  form.Combo1.RemoveItem(3);
+  EXPECT_EQ(form.Combo1.ListIndex(), -1);
+  EXPECT_EQ(form.Combo1.List(99), "");
+}
+
+class RecordingObserver : public FormObserver {
+ public:
+  void ControlChanged(Control& c, Prop p) override { changes.push_back(c.FullName() + ":" + std::to_string(int(p))); }
+  void FormChanged(Form&, Prop) override {}
+  void RefreshRequested(Form&, Control* c) override { refreshed.push_back(c); }
+  std::vector<std::string> changes;
+  std::vector<Control*> refreshed;
+};
+
+TEST_F(ControlsTest, ObserverSeesChangedPropertiesOnly) {
+  RecordingObserver obs;
+  form.SetObserver(&obs);
+  form.Check1.SetForeColor(33023);
+  form.Check1.SetForeColor(33023);
+  form.Check1.SetCaption("On");
+  form.Check1.Refresh();
+  EXPECT_EQ(form.Check1.ForeColor(), 33023);
+  EXPECT_EQ(obs.changes, (std::vector<std::string>{"Check1:" + std::to_string(int(Prop::ForeColor)),
+                                                   "Check1:" + std::to_string(int(Prop::Caption))}));
+  EXPECT_EQ(obs.refreshed, (std::vector<Control*>{&form.Check1}));
+  form.SetObserver(nullptr);
+}
+
+}  // namespace
+}  // namespace ui

@@ -1,0 +1,142 @@
+// talvex-emulator: emulated amplifiers on loopback TCP addresses and/or a pseudo-terminal, to try the
+// program without hardware.
+//   talvex-emulator --tcp 127.0.0.2 [--tcp 127.0.0.3 ...] [--count N] [--port P] [--model M] [--id I]
+//                   [--byte6 B] [--pty [--com N]]
+// --count N serves N devices on consecutive addresses from each --tcp address; ids count up from --id.
+// --com N links $TALVEX_PORTS/COMN to the pseudo-terminal so the program finds it as "COMN".
+
+#include <arpa/inet.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device.h"
+#include "firmware_port.h"
+#include "servers.h"
+
+namespace {
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: talvex-emulator [--tcp ADDRESS]... [--count N] [--port PORT] [--model 0..4] [--id ID]\n"
+               "                       [--byte6 B] [--pty [--com N]]\n");
+}
+
+bool ParseInt(const char* text, int low, int high, int& out) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || v < low || v > high) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+std::string NextAddress(const std::string& address, int step) {
+  in_addr a{};
+  if (::inet_pton(AF_INET, address.c_str(), &a) != 1) return address;
+  a.s_addr = htonl(ntohl(a.s_addr) + static_cast<std::uint32_t>(step));
+  char text[INET_ADDRSTRLEN] = {};
+  ::inet_ntop(AF_INET, &a, text, sizeof text);
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> addresses;
+  int count = 1, port = emu::DefaultDevicePort(), model = 0, id = 1, byte6 = 0, com = 0;
+  bool pty = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--tcp" && hasValue) {
+      addresses.emplace_back(argv[++i]);
+    } else if (arg == "--count" && hasValue && ParseInt(argv[i + 1], 1, 100, count)) {
+      ++i;
+    } else if (arg == "--port" && hasValue && ParseInt(argv[i + 1], 0, 65535, port)) {
+      ++i;
+    } else if (arg == "--model" && hasValue && ParseInt(argv[i + 1], 0, 255, model)) {
+      ++i;
+    } else if (arg == "--id" && hasValue && ParseInt(argv[i + 1], 0, 255, id)) {
+      ++i;
+    } else if (arg == "--byte6" && hasValue && ParseInt(argv[i + 1], 0, 255, byte6)) {
+      ++i;
+    } else if (arg == "--com" && hasValue && ParseInt(argv[i + 1], 1, 64, com)) {
+      ++i;
+    } else if (arg == "--pty") {
+      pty = true;
+    } else {
+      Usage();
+      return 2;
+    }
+  }
+  if (addresses.empty() && !pty) {
+    Usage();
+    return 2;
+  }
+
+  // Stop on SIGINT or SIGTERM, taken synchronously below.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  std::vector<std::unique_ptr<emu::Device>> devices;
+  std::vector<std::unique_ptr<emu::TcpServer>> tcpServers;
+  int nextId = id;
+  for (const std::string& first : addresses) {
+    for (int k = 0; k < count; ++k) {
+      emu::Identity identity{static_cast<std::uint8_t>(nextId++), static_cast<std::uint8_t>(model), 0,
+                             static_cast<std::uint8_t>(byte6)};
+      devices.push_back(std::make_unique<emu::Device>(identity));
+      auto server = std::make_unique<emu::TcpServer>(*devices.back(), NextAddress(first, k), port);
+      std::string error;
+      if (!server->Start(&error)) {
+        std::fprintf(stderr, "talvex-emulator: %s\n", error.c_str());
+        return 1;
+      }
+      std::printf("tcp %s:%d id %d model %d\n", server->Address().c_str(), server->Port(), identity.id, model);
+      tcpServers.push_back(std::move(server));
+    }
+  }
+  std::unique_ptr<emu::FirmwarePort> firmwarePort;
+  std::unique_ptr<emu::PtyServer> ptyServer;
+  std::string link;
+  if (pty) {
+    emu::Identity identity{static_cast<std::uint8_t>(nextId), static_cast<std::uint8_t>(model), 0,
+                           static_cast<std::uint8_t>(byte6)};
+    devices.push_back(std::make_unique<emu::Device>(identity));
+    // The USB device also answers the firmware loader (docs/firmware-protocol.md).
+    firmwarePort = std::make_unique<emu::FirmwarePort>(*devices.back());
+    ptyServer = std::make_unique<emu::PtyServer>(*devices.back());
+    std::string error;
+    if (!ptyServer->Start(&error)) {
+      std::fprintf(stderr, "talvex-emulator: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("pty %s id %d model %d\n", ptyServer->Path().c_str(), identity.id, model);
+    const char* folder = std::getenv("TALVEX_PORTS");
+    if (com > 0 && folder != nullptr && *folder != '\0') {
+      link = std::string(folder) + "/COM" + std::to_string(com);
+      ::unlink(link.c_str());
+      if (::symlink(ptyServer->Path().c_str(), link.c_str()) != 0) {
+        std::fprintf(stderr, "talvex-emulator: cannot link %s: %s\n", link.c_str(), std::strerror(errno));
+        link.clear();
+      } else {
+        std::printf("port COM%d -> %s\n", com, ptyServer->Path().c_str());
+      }
+    }
+  }
+  std::fflush(stdout);
+
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+  if (!link.empty()) ::unlink(link.c_str());
+  return 0;
+}

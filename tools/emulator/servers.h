@@ -1,0 +1,72 @@
+#pragma once
+// Servers that put an emulated device on a loopback TCP address or on a pseudo-terminal. Each serves
+// from its own thread until stopped or destroyed.
+
+#include <atomic>
+#include <list>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "device.h"
+
+namespace emu {
+
+// Listens on address:port (port 0 binds an ephemeral port; Port() tells which) and serves every
+// connection that comes, several at a time, each from a thread of its own.
+class TcpServer {
+ public:
+  TcpServer(Device& device, std::string address, int port);
+  ~TcpServer();
+  TcpServer(const TcpServer&) = delete;
+  TcpServer& operator=(const TcpServer&) = delete;
+
+  // Binds and starts serving; false with `error` set when the address cannot be bound.
+  bool Start(std::string* error = nullptr);
+  void Stop();
+  int Port() const { return port_; }
+  const std::string& Address() const { return address_; }
+
+ private:
+  struct Client;
+  void Serve();
+  void ServeClient(Client& client);
+
+  Device& device_;
+  std::string address_;
+  int port_;
+  int listenFd_ = -1;
+  int wakeFds_[2] = {-1, -1};
+  std::thread thread_;
+  std::list<std::unique_ptr<Client>> clients_;  // touched by the accepting thread only
+};
+
+// A pseudo-terminal whose far end behaves as the device's USB port. The server keeps the terminal's own
+// end open too, so that the port survives the program closing and opening it again.
+class PtyServer {
+ public:
+  explicit PtyServer(Device& device);
+  ~PtyServer();
+  PtyServer(const PtyServer&) = delete;
+  PtyServer& operator=(const PtyServer&) = delete;
+
+  bool Start(std::string* error = nullptr);
+  void Stop();
+  // The terminal path to open as the serial port (/dev/pts/N).
+  const std::string& Path() const { return path_; }
+
+ private:
+  void Serve();
+
+  Device& device_;
+  int masterFd_ = -1;
+  int slaveFd_ = -1;
+  int wakeFds_[2] = {-1, -1};
+  std::string path_;
+  std::thread thread_;
+};
+
+// The port emulated devices listen on: TALVEX_DEVICE_PORT when set, else 1001.
+int DefaultDevicePort();
+
+}  // namespace emu
