@@ -1,47 +1,19 @@
-// The program `talvex`: builds the App with the Qt renderer's services, the shell's forms and the device
-// list window, and starts with the start-up window. `talvex --set-admin-password` instead reads a new
-// administrator password from standard input and stores its hash in the settings file of the working
-// directory.
+// The program `talvex`. `talvex --set-admin-password` reads a new administrator password (six characters;
+// an empty line clears it) from standard input and stores its hash in the settings file of the working
+// directory instead of starting the program.
 
 #include <filesystem>
 #include <iostream>
 #include <string>
 
-#include "common/app.h"
 #include "common/settings.h"
-#include "devices/frm_id_list.h"
 #include "qtview/program.h"
-#include "shell/frm_splash.h"
-#include "shell/mdi_frm_main.h"
-
-namespace {
-
-std::string WorkingDirectory() {
-  std::error_code ec;
-  return std::filesystem::current_path(ec).string();
-}
-
-}  // namespace
+#include "talvex_program.h"
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--set-admin-password") {
-    return RunSetAdminPassword(std::cin, std::cout, WorkingDirectory());
+    std::error_code ec;
+    return RunSetAdminPassword(std::cin, std::cout, std::filesystem::current_path(ec).string());
   }
-  return qtview::RunProgram(argc, argv, [](qtview::Program& program) {
-    App app(program.Services());
-    app.settings = LoadSettings(SettingsPath(WorkingDirectory()));
-    MDIFrmMain mainFrame(app);
-    frmSplash splash(app, mainFrame);
-    FrmIdList deviceList(app);
-    program.Attach(mainFrame);
-    program.Attach(splash);
-    program.Attach(deviceList);
-    app.views.EndProgram = [&program, &mainFrame] { program.Quit(mainFrame.LoadFailed() ? 1 : 0); };
-    splash.Show();
-    const int code = program.Exec();
-    program.Forms().Detach(deviceList);
-    program.Forms().Detach(splash);
-    program.Forms().Detach(mainFrame);
-    return code;
-  });
+  return qtview::RunProgram(argc, argv, [](qtview::Program& program) { return RunTalvex(program); });
 }

@@ -16,6 +16,6 @@ struct AdminState {
   std::array<std::uint8_t, 4> CurrentSubnetMask{};
   std::array<std::uint8_t, 4> CurrentGateway{};
 
-  std::int16_t BridgePairToEdit = 0;   // 0 Ch1-2, 1 Ch3-4: the pair FrmSysType edits
-  Bool16 BridgePairIsCh34 = kFalse;    // True only while SetupChannelModePanel lays out the Ch3-4 pair
+  std::int16_t BridgePairToEdit = 0;  // 0 Ch1-2, 1 Ch3-4: the pair FrmSysType edits
+  Bool16 BridgePairIsCh34 = kFalse;   // True only while SetupChannelModePanel lays out the Ch3-4 pair
 };

@@ -5,21 +5,7 @@
 #include "common/app.h"
 #include "common/pc_config.h"
 #include "devices/frm_id_list.h"
-
-namespace {
-
-void PlaceButton(ui::ControlArray<ui::Image>& pictures, ui::ControlArray<ui::Label>& captions, int index, int left,
-                 int top, const char* caption) {
-  ui::Image& picture = pictures.Add(index, nullptr, left, top, 1215, 375);
-  picture.SetPicture(list_pictures::kCommand);
-  picture.SetStretch(true);
-  ui::Label& text = captions.Add(index, nullptr, left, top + 60, 1215, 255);
-  text.SetCaption(caption);
-  text.SetAlignment(ui::vbCenter);
-  text.SetBackStyle(0);
-}
-
-}  // namespace
+#include "devices/frm_password.h"
 
 FrmAutoLock::FrmAutoLock(App& app) : ui::Form("FrmAutoLock", app.svc), app_(app) {
   SetBorderStyle(3);
@@ -33,8 +19,8 @@ FrmAutoLock::FrmAutoLock(App& app) : ui::Form("FrmAutoLock", app.svc), app_(app)
   UpDown1.SetIncrement(1);
   Check1.Place(nullptr, 2040, 300, 1000, 255);
   Check1.SetCaption("Enable");
-  PlaceButton(ImgBtn, LblBtn, 0, 300, 1080, "Confirm");
-  PlaceButton(ImgBtn, LblBtn, 1, 1785, 1080, "Cancel");
+  PlaceAdminButton(ImgBtn, LblBtn, 0, nullptr, 300, 1080, "Confirm");
+  PlaceAdminButton(ImgBtn, LblBtn, 1, nullptr, 1785, 1080, "Cancel");
 
   UpDown1.Change = [this](int) { UpDown1_Change(); };
   LblBtn.Wire([this](ui::Label& b) { b.Click = [this](int Index) { LblBtn_Click(Index); }; });

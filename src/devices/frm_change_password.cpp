@@ -2,7 +2,9 @@
 
 #include "common/app.h"
 #include "common/pc_config.h"
+#include "devices/frm_id_list.h"
 #include "link/rxtx.h"
+#include "ui/form_runner.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ FrmChangePassword::FrmChangePassword(App& app) : ui::Form("FrmChangePassword", a
   Label2.SetCaption("New Password");
   Text3.Place(nullptr, 300, 1110, 2700, 315);
   ImgBtnCursor.Place(nullptr, 1042, 1620, 1215, 375);
-  ImgBtnCursor.SetPicture("button");
+  ImgBtnCursor.SetPicture(list_pictures::kCommand);
   ImgBtnCursor.SetStretch(true);
   LblShowCursor.Place(nullptr, 1042, 1680, 1215, 255);
   LblShowCursor.SetCaption("Confirm");
@@ -76,13 +78,15 @@ void FrmChangePassword::ConfirmPasswordChange() {
       break;
   }
   if (ForDevice()) {
-    for (int i = 0; i < kPasswordLength; ++i) app_.link.TxData[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(typed[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < kPasswordLength; ++i)
+      app_.link.TxData[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(typed[static_cast<std::size_t>(i)]);
     if (ModRxTx(app_).SendCommand(dev, CmdWriteMemory,
                                   args::Memory(kBankLive, kDevicePasswordAddress, kPasswordLength)) != 0) {
       return;
     }
     auto& stored = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)].DevicePassword;
-    for (int i = 0; i < kPasswordLength; ++i) stored[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(typed[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < kPasswordLength; ++i)
+      stored[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(typed[static_cast<std::size_t>(i)]);
     Unload();
     return;
   }
@@ -93,4 +97,11 @@ void FrmChangePassword::ConfirmPasswordChange() {
                             ui::MsgIcon::Exclamation);
   }
   Unload();
+}
+
+void InstallAdministrationHooks(App& app) {
+  app.views.ShowChangePasswordDialog = [&app] {
+    FrmChangePassword dialog(app);
+    app.svc.forms->ShowModal(dialog);
+  };
 }

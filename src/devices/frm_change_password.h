@@ -32,3 +32,7 @@ class FrmChangePassword : public ui::Form {
 
   App& app_;
 };
+
+// Sets the hook through which the main window's "Change password" button opens this dialog for the PC
+// password (Views::ShowChangePasswordDialog; the caller sets DialogTarget first).
+void InstallAdministrationHooks(App& app);

@@ -1,7 +1,7 @@
 #include "devices/frm_edit_name.h"
 
 #include "common/app.h"
-#include "devices/frm_id_list.h"
+#include "devices/frm_password.h"
 #include "devices/mod_id_list.h"
 #include "link/rxtx.h"
 
@@ -25,15 +25,7 @@ FrmEditName::FrmEditName(App& app) : ui::Form("FrmEditName", app.svc), app_(app)
   Label1.SetCaption("Name");
   TextName.Place(nullptr, 960, 150, 2400, 315);
   const char* captions[] = {"OK", "Cancel"};
-  for (int i = 0; i < 2; ++i) {
-    ui::Image& picture = LabelButton.Add(i, nullptr, 480 + 1440 * i, 840, 1215, 375);
-    picture.SetPicture(list_pictures::kCommand);
-    picture.SetStretch(true);
-    ui::Label& text = LabelScan.Add(i, nullptr, 480 + 1440 * i, 900, 1215, 255);
-    text.SetCaption(captions[i]);
-    text.SetAlignment(ui::vbCenter);
-    text.SetBackStyle(0);
-  }
+  for (int i = 0; i < 2; ++i) PlaceAdminButton(LabelButton, LabelScan, i, nullptr, 480 + 1440 * i, 840, captions[i]);
   LabelButton.Wire([this](ui::Image& b) { b.Click = [this](int Index) { LabelButton_Click(Index); }; });
   LabelScan.Wire([this](ui::Label& b) { b.Click = [this](int Index) { LabelButton_Click(Index); }; });
 }

@@ -147,6 +147,9 @@ void FrmIdList::Build() {
   MakeCell(LabelTitle.Add(2), &titles, kColumnLock, 600, "LOCK");
   for (ui::Label* title : {&LabelIp[0], &LabelType[0], &LabelStatus[0], &LabelTitle[0], &LabelTitle[1], &LabelTitle[2]})
     title->SetAlignment(ui::vbCenter);
+  ui::Label& titleArea = LabelDev.Add(0);  // the title row's double-click area does nothing
+  titleArea.Place(&titles, 0, 0, kColumnStatus, kRowHeight);
+  MakeTransparent(titleArea);
 
   // The viewport, the moving frame with the 100 rows, the scroll bar.
   FrameListFix.Place(nullptr, 0, kViewportTop, kRowWidth, kViewportHeight);

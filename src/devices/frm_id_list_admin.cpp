@@ -4,6 +4,7 @@
 #include "common/pc_config.h"
 #include "devices/frm_auto_lock.h"
 #include "devices/frm_id_list.h"
+#include "devices/frm_password.h"
 #include "devices/frm_pwd_main.h"
 #include "devices/mod_id_list.h"
 #include "link/rxtx.h"
@@ -31,7 +32,7 @@ void SetWholeListLocked(FrmIdList& window, bool lock) {
     app.link.TxData[0] = value;
     // An off-line device is locked in the PC's copy only; a device that does not answer is reported by
     // the sender, and the loop goes on.
-    rxtx.SendCommand(static_cast<std::int16_t>(d), CmdWriteMemory, args::Memory(kBankLive, 62, 1));
+    rxtx.SendCommand(static_cast<std::int16_t>(d), CmdWriteMemory, args::Memory(kBankLive, kLockAddress, 1));
     if (entry.EditorOpen == kTrue) {
       if (app.views.SetEditorLockButton) {
         app.views.SetEditorLockButton(lock ? "Locked" : "Lock", lock ? kLockedColor : kUnlockedColor,
@@ -47,8 +48,8 @@ void SetWholeListLocked(FrmIdList& window, bool lock) {
     }
   }
   if (!PcConfigStore(app).SavePcConfig()) {
-    app.svc.messages->Show("The lock state could not be saved in \"pconfig.def\".", "Device List",
-                           ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+    app.svc.messages->Show("The lock state could not be saved in \"pconfig.def\".", "Device List", ui::MsgButtons::OK,
+                           ui::MsgIcon::Exclamation);
   }
   app.listFlags.ListPollSuspended = kFalse;
 }

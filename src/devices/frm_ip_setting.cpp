@@ -6,6 +6,7 @@
 
 #include "common/app.h"
 #include "devices/frm_id_list.h"
+#include "devices/frm_password.h"
 #include "link/rxtx.h"
 
 namespace {
@@ -30,7 +31,9 @@ FrmIPSetting::FrmIPSetting(App& app) : ui::Form("FrmIPSetting", app.svc), app_(a
   FrameMode.SetCaption("Mode");
   const char* modes[] = {"STATIC", "DHCP"};
   for (int i = 0; i < 2; ++i) {
-    ImgMode.Add(i, &FrameMode, 480 + 2040 * i, 240, 1215, 315).SetPicture(list_pictures::kCommand);
+    ui::Image& picture = ImgMode.Add(i, &FrameMode, 480 + 2040 * i, 240, 1215, 315);
+    picture.SetPicture(list_pictures::kCommand);
+    picture.SetStretch(true);
     ui::Label& mode = LblMode.Add(i, &FrameMode, 480 + 2040 * i, 270, 1215, 255);
     mode.SetCaption(modes[i]);
     mode.SetAlignment(ui::vbCenter);
@@ -54,15 +57,7 @@ FrmIPSetting::FrmIPSetting(App& app) : ui::Form("FrmIPSetting", app.svc), app_(a
     LabelGateway.Add(i, &FrameIp[1], left, 930, 700, 255);
   }
   const char* buttons[] = {"Save", "Cancel"};
-  for (int i = 0; i < 2; ++i) {
-    ui::Image& picture = ImgBtn.Add(i, nullptr, 960 + 2040 * i, 3660, 1215, 375);
-    picture.SetPicture(list_pictures::kCommand);
-    picture.SetStretch(true);
-    ui::Label& text = LblBtn.Add(i, nullptr, 960 + 2040 * i, 3720, 1215, 255);
-    text.SetCaption(buttons[i]);
-    text.SetAlignment(ui::vbCenter);
-    text.SetBackStyle(0);
-  }
+  for (int i = 0; i < 2; ++i) PlaceAdminButton(ImgBtn, LblBtn, i, nullptr, 960 + 2040 * i, 3660, buttons[i]);
 
   LblMode.Wire([this](ui::Label& l) { l.Click = [this](int Index) { LblMode_Click(Index); }; });
   ImgMode.Wire([this](ui::Image& l) { l.Click = [this](int Index) { LblMode_Click(Index); }; });
@@ -108,7 +103,9 @@ void FrmIPSetting::KeepInRange(ui::TextBox& box, int low, int high) {
   }
 }
 
-void FrmIPSetting::TextIPnew_Change(int Index) { KeepInRange(TextIPnew[Index], kAddressLow[Index], kAddressHigh[Index]); }
+void FrmIPSetting::TextIPnew_Change(int Index) {
+  KeepInRange(TextIPnew[Index], kAddressLow[Index], kAddressHigh[Index]);
+}
 void FrmIPSetting::TextNetMasknew_Change(int Index) { KeepInRange(TextNetMasknew[Index], 0, 255); }
 void FrmIPSetting::TextGatewaynew_Change(int Index) {
   KeepInRange(TextGatewaynew[Index], kAddressLow[Index], kAddressHigh[Index]);

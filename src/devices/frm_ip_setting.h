@@ -29,8 +29,8 @@ class FrmIPSetting : public ui::Form {
 
   ui::Frame FrameMode{*this, "FrameMode"};  // "Mode"
   ui::ControlArray<ui::Image> ImgMode{*this, "ImgMode"};
-  ui::ControlArray<ui::Label> LblMode{*this, "LblMode"};  // 0 "STATIC", 1 "DHCP"
-  ui::ControlArray<ui::Frame> FrameIp{*this, "FrameIp"};  // 0 "New IP settings", 1 "Current IP settings"
+  ui::ControlArray<ui::Label> LblMode{*this, "LblMode"};          // 0 "STATIC", 1 "DHCP"
+  ui::ControlArray<ui::Frame> FrameIp{*this, "FrameIp"};          // 0 "New IP settings", 1 "Current IP settings"
   ui::ControlArray<ui::Label> LabelRowNew{*this, "LabelRowNew"};  // "IP address:", "Subnet Mask:", "Gateway:"
   ui::ControlArray<ui::Label> LabelRowCurrent{*this, "LabelRowCurrent"};
   ui::ControlArray<ui::TextBox> TextIPnew{*this, "TextIPnew"};

@@ -3,10 +3,14 @@
 #include "common/app.h"
 #include "common/password_hash.h"
 #include "common/pc_config.h"
+#include "devices/dialog_buttons.h"
+#include "devices/frm_id_list.h"
 #include "link/rxtx.h"
 
 namespace {
 
+using devices::kButtonHeight;
+using devices::kButtonWidth;
 constexpr int kBoxWidth = 2400;
 constexpr int kBoxHeight = 315;
 
@@ -62,7 +66,18 @@ void PasswordEntry::Clear() {
   box_.SetText("");
 }
 
-FrmPassword::FrmPassword(App& app) : ui::Form("FrmPassword", app.svc), app_(app) {
+void PlaceAdminButton(ui::ControlArray<ui::Image>& pictures, ui::ControlArray<ui::Label>& captions, int index,
+                      ui::Control* container, int left, int top, const char* caption) {
+  ui::Image& picture = pictures.Add(index, container, left, top, kButtonWidth, kButtonHeight);
+  picture.SetPicture(list_pictures::kCommand);
+  picture.SetStretch(true);
+  ui::Label& text = captions.Add(index, container, left, top + 60, kButtonWidth, 255);
+  text.SetCaption(caption);
+  text.SetAlignment(ui::vbCenter);
+  text.SetBackStyle(0);
+}
+
+PasswordPrompt::PasswordPrompt(App& app, std::string name) : ui::Form(std::move(name), app.svc), app_(app) {
   SetBorderStyle(3);
   SetClientSize(3000, 1065);
   Label1.Place(nullptr, 300, 150, kBoxWidth, 255);
@@ -71,13 +86,7 @@ FrmPassword::FrmPassword(App& app) : ui::Form("FrmPassword", app.svc), app_(app)
   Text1.KeyPress = [this](int, int& KeyAscii) { Text1_KeyPress(KeyAscii); };
 }
 
-void FrmPassword::Form_Load() {
-  Password.Clear();
-  const DeviceHeader& header = app_.devices.DeviceHeaders[static_cast<std::size_t>(app_.shell.CurrentDevice)];
-  SetCaption(header.Locked != 1 ? "Lock Device" : "Unlock Device");
-}
-
-void FrmPassword::Text1_KeyPress(int& KeyAscii) {
+void PasswordPrompt::Text1_KeyPress(int& KeyAscii) {
   if (KeyAscii != ui::vbKeyReturn) {
     Password.KeyPress(KeyAscii);
     return;
@@ -86,17 +95,28 @@ void FrmPassword::Text1_KeyPress(int& KeyAscii) {
   try {
     Confirm();
   } catch (...) {
-    Password.Clear();
-    app_.svc.messages->Show(kPasswordWrong, kInsertPasswordTitle, ui::MsgButtons::OK, ui::MsgIcon::Information);
+    RefusePassword();
   }
+}
+
+void PasswordPrompt::RefusePassword() {
+  app_.svc.messages->Show(kPasswordWrong, kInsertPasswordTitle, ui::MsgButtons::OK, ui::MsgIcon::Information);
+  Password.Clear();
+}
+
+FrmPassword::FrmPassword(App& app) : PasswordPrompt(app, "FrmPassword") {}
+
+void FrmPassword::Form_Load() {
+  Password.Clear();
+  const DeviceHeader& header = app_.devices.DeviceHeaders[static_cast<std::size_t>(app_.shell.CurrentDevice)];
+  SetCaption(header.Locked != 1 ? "Lock Device" : "Unlock Device");
 }
 
 void FrmPassword::Confirm() {
   const ModPasswords passwords(app_);
   const std::string typed = Password.Text();
   if (!passwords.IsAdministratorPassword(typed) && !passwords.IsPcPassword(typed)) {
-    app_.svc.messages->Show(kPasswordWrong, kInsertPasswordTitle, ui::MsgButtons::OK, ui::MsgIcon::Information);
-    Password.Clear();
+    RefusePassword();
     return;
   }
   const std::int16_t dev = app_.shell.CurrentDevice;

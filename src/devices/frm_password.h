@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/control_array.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 
@@ -53,20 +54,38 @@ class PasswordEntry {
   std::string text_;
 };
 
-// Locks or unlocks CurrentDevice once the PC or the administrator password is typed (Enter confirms).
-class FrmPassword : public ui::Form {
- public:
-  explicit FrmPassword(App& app);
+// The buttons of the administration dialogs: a picture with its caption label on it; both take the click.
+void PlaceAdminButton(ui::ControlArray<ui::Image>& pictures, ui::ControlArray<ui::Label>& captions, int index,
+                      ui::Control* container, int left, int top, const char* caption);
 
-  void Form_Load() override;
+// A one-box password prompt: the label "Insert Password" over the box Text1, no buttons, Enter confirms.
+// An unexpected failure while confirming is shown as a wrong password.
+class PasswordPrompt : public ui::Form {
+ public:
+  PasswordPrompt(App& app, std::string name);
+
   void Text1_KeyPress(int& KeyAscii);
 
   ui::Label Label1{*this, "Label1"};
   ui::TextBox Text1{*this, "Text1"};
   PasswordEntry Password{Text1};
 
- private:
-  void Confirm();
+ protected:
+  // Checks the typed text and acts on it.
+  virtual void Confirm() = 0;
+  // "Password wrong" (title "Insert Password") and an empty box.
+  void RefusePassword();
 
   App& app_;
+};
+
+// Locks or unlocks CurrentDevice once the PC or the administrator password is typed.
+class FrmPassword : public PasswordPrompt {
+ public:
+  explicit FrmPassword(App& app);
+
+  void Form_Load() override;
+
+ private:
+  void Confirm() override;
 };

@@ -1,7 +1,7 @@
 #include "devices/frm_sys_type.h"
 
 #include "common/app.h"
-#include "devices/frm_id_list.h"
+#include "devices/frm_password.h"
 #include "link/rxtx.h"
 
 namespace {
@@ -19,15 +19,7 @@ FrmSysType::FrmSysType(App& app) : ui::Form("FrmSysType", app.svc), app_(app) {
   Option1.Add(1, &Frame1, 1440, 300, 1100, 255).SetCaption("Bridge");
   Option1.Add(2, &Frame1, 240, 600, 1100, 255).SetVisible(false);
   const char* captions[] = {"OK", "Cancel"};
-  for (int i = 0; i < 2; ++i) {
-    ui::Image& picture = ImgBtn.Add(i, nullptr, 240 + 1605 * i, 1320, 1215, 375);
-    picture.SetPicture(list_pictures::kCommand);
-    picture.SetStretch(true);
-    ui::Label& text = LblBtn.Add(i, nullptr, 240 + 1605 * i, 1380, 1215, 255);
-    text.SetCaption(captions[i]);
-    text.SetAlignment(ui::vbCenter);
-    text.SetBackStyle(0);
-  }
+  for (int i = 0; i < 2; ++i) PlaceAdminButton(ImgBtn, LblBtn, i, nullptr, 240 + 1605 * i, 1320, captions[i]);
   Option1.Wire([this](ui::OptionButton& o) { o.Click = [this](int Index) { Option1_Click(Index); }; });
   LblBtn.Wire([this](ui::Label& b) { b.Click = [this](int Index) { LblBtn_Click(Index); }; });
   ImgBtn.Wire([this](ui::Image& b) { b.Click = [this](int Index) { LblBtn_Click(Index); }; });
@@ -64,9 +56,10 @@ void FrmSysType::LblBtn_Click(int Index) {
     return;
   }
   if (!LblBtn[0].Enabled()) return;
-  const std::string question =
-      std::string(chosenMode_ == 1 ? "Set Bridge mode." : "Remove Bridge mode.") + "\nAre you sure you want to proceed?";
-  if (app_.svc.messages->Show(question, "Change Mode", ui::MsgButtons::YesNo, ui::MsgIcon::None) != ui::MsgResult::Yes) {
+  const std::string question = std::string(chosenMode_ == 1 ? "Set Bridge mode." : "Remove Bridge mode.") +
+                               "\nAre you sure you want to proceed?";
+  if (app_.svc.messages->Show(question, "Change Mode", ui::MsgButtons::YesNo, ui::MsgIcon::None) !=
+      ui::MsgResult::Yes) {
     return;
   }
   PairByte() = static_cast<std::uint8_t>(chosenMode_);

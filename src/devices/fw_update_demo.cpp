@@ -43,13 +43,23 @@ FwUpdateDemo::FwUpdateDemo(App& app, FirmwareLoaderOptions loaderOptions)
   Label4.Place(nullptr, 240, 780, 1500, 255);
   Label4.SetCaption("Unique ID:");
   LabelUniqueID.Place(nullptr, 1800, 780, 2700, 255);
-  ImageLoad.Place(nullptr, 240, 1140, 480, 480);
-  ImageLoad.SetPicture("open_file");
+  // The two image buttons: the file button carries the chosen file's title, the update button a caption.
+  ImageLoad.Place(nullptr, 240, 1140, 3000, 375);
+  ImageLoad.SetPicture(list_pictures::kCommand);
+  ImageLoad.SetStretch(true);
   ImageLoad.SetToolTipText("Load new firmware");
-  LabelNameFile.Place(nullptr, 840, 1260, 2700, 255);
-  ImageSetDefault.Place(nullptr, 4080, 1140, 480, 480);
-  ImageSetDefault.SetPicture("firmware_update");
+  LabelNameFile.Place(nullptr, 240, 1200, 3000, 255);
+  LabelNameFile.SetAlignment(ui::vbCenter);
+  LabelNameFile.SetBackStyle(0);
+  ImageSetDefault.Place(nullptr, 3360, 1140, 1215, 375);
+  ImageSetDefault.SetPicture(list_pictures::kCommand);
+  ImageSetDefault.SetStretch(true);
   ImageSetDefault.SetToolTipText("Update firmware");
+  LabelUpdate.Place(nullptr, 3360, 1200, 1215, 255);
+  LabelUpdate.SetCaption("Update");
+  LabelUpdate.SetAlignment(ui::vbCenter);
+  LabelUpdate.SetBackStyle(0);
+  LabelUpdate.SetToolTipText("Update firmware");
   ProgressBar1.Place(nullptr, 240, 1860, 3600, 255);
   ProgressBar1.SetMin(0);
   ProgressBar1.SetMax(100);
@@ -57,7 +67,9 @@ FwUpdateDemo::FwUpdateDemo(App& app, FirmwareLoaderOptions loaderOptions)
   Label1.Place(nullptr, 240, 2280, 4320, 255);
 
   ImageLoad.Click = [this](int) { ImageLoad_Click(); };
+  LabelNameFile.Click = [this](int) { ImageLoad_Click(); };
   ImageSetDefault.Click = [this](int) { ImageSetDefault_Click(); };
+  LabelUpdate.Click = [this](int) { ImageSetDefault_Click(); };
 }
 
 FwUpdateDemo::~FwUpdateDemo() = default;
@@ -133,7 +145,7 @@ void FwUpdateDemo::ImageSetDefault_Click() {
   if (app_.views.EditorShowOffline) app_.views.EditorShowOffline();
   if (app_.SerialLink) app_.SerialLink->Close();
 
-  if (fwLoader_->Update(filePath_, ComName(comPort), baudRate_) != 0) return;
+  if (!fwLoader_ || fwLoader_->Update(filePath_, ComName(comPort), baudRate_) != 0) return;
   ResetProgress();
   app_.svc.messages->Show("Firmware successfully loaded!", kFirmwareTitle, ui::MsgButtons::OK,
                           ui::MsgIcon::Exclamation);

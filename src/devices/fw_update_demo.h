@@ -39,6 +39,7 @@ class FwUpdateDemo : public ui::Form {
   ui::Image ImageLoad{*this, "ImageLoad"};
   ui::Label LabelNameFile{*this, "LabelNameFile"};
   ui::Image ImageSetDefault{*this, "ImageSetDefault"};
+  ui::Label LabelUpdate{*this, "LabelUpdate"};  // the update button's caption
   ui::ProgressBar ProgressBar1{*this, "ProgressBar1"};
   ui::Label LoadingProgress{*this, "LoadingProgress"};
   ui::Label Label1{*this, "Label1"};  // status

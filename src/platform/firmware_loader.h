@@ -25,7 +25,7 @@ enum FwLoadCode : std::int32_t {
 struct FirmwareLoaderOptions {
   // Folder that maps "COMn" to device paths, as for the serial link; unset reads TALVEX_PORTS.
   std::optional<std::string> portsFolder;
-  int startTimeoutMs = 3000;   // the start reply comes after the device erased its flash
+  int startTimeoutMs = 3000;  // the start reply comes after the device erased its flash
   int startAttempts = 3;
   int blockTimeoutMs = 1000;   // one data block's acknowledgement
   int blockAttempts = 4;       // sends of one block before the update is given up

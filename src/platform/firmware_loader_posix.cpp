@@ -78,33 +78,53 @@ namespace {
 // The event code for a failed exchange, or for a device's refusal.
 std::int32_t FailureCode(const Exchange& e, std::int32_t codeWhenSilent) {
   switch (e.outcome) {
-    case Outcome::TimedOut: return codeWhenSilent;
-    case Outcome::Damaged: return kFwChecksumError;
-    case Outcome::PortLost: return kFwCannotConnect;
-    case Outcome::Reply: break;
+    case Outcome::TimedOut:
+      return codeWhenSilent;
+    case Outcome::Damaged:
+      return kFwChecksumError;
+    case Outcome::PortLost:
+      return kFwCannotConnect;
+    case Outcome::Reply:
+      break;
   }
   switch (e.status) {
-    case fwproto::kProtected: return kFwFlashProtected;
-    case fwproto::kEraseFailed: return kFwEraseFailed;
-    case fwproto::kWriteFailed: return kFwWriteFailed;
-    case fwproto::kNotAvailable: return kFwNotAvailable;
-    case fwproto::kImageMismatch: return kFwChecksumError;
-    case fwproto::kOutOfSequence: return kFwWriteFailed;
-    default: return kFwWriteFailed;
+    case fwproto::kProtected:
+      return kFwFlashProtected;
+    case fwproto::kEraseFailed:
+      return kFwEraseFailed;
+    case fwproto::kWriteFailed:
+      return kFwWriteFailed;
+    case fwproto::kNotAvailable:
+      return kFwNotAvailable;
+    case fwproto::kImageMismatch:
+      return kFwChecksumError;
+    case fwproto::kOutOfSequence:
+      return kFwWriteFailed;
+    default:
+      return kFwWriteFailed;
   }
 }
 
 const char* ErrorText(std::int32_t code) {
   switch (code) {
-    case kFwWrongFile: return "wrong firmware file";
-    case kFwFlashProtected: return "flash protected";
-    case kFwEraseFailed: return "erase failed";
-    case kFwWriteFailed: return "write failed";
-    case kFwCannotConnect: return "no connection";
-    case kFwTimeout: return "time-out";
-    case kFwChecksumError: return "checksum error";
-    case kFwNotAvailable: return "not available";
-    default: return "";
+    case kFwWrongFile:
+      return "wrong firmware file";
+    case kFwFlashProtected:
+      return "flash protected";
+    case kFwEraseFailed:
+      return "erase failed";
+    case kFwWriteFailed:
+      return "write failed";
+    case kFwCannotConnect:
+      return "no connection";
+    case kFwTimeout:
+      return "time-out";
+    case kFwChecksumError:
+      return "checksum error";
+    case kFwNotAvailable:
+      return "not available";
+    default:
+      return "";
   }
 }
 

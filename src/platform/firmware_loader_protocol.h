@@ -48,16 +48,16 @@ inline constexpr std::size_t kMaxPayload = 1024;
 inline constexpr std::uint16_t kBlockSize = 256;  // image bytes per data block
 
 enum Kind : std::uint8_t {
-  kStart = 0x01,   // host: image length, image CRC, block size, model, version
-  kData = 0x02,    // host: one numbered block of the image
-  kFinish = 0x03,  // host: image length and CRC again; the device checks what it received
+  kStart = 0x01,      // host: image length, image CRC, block size, model, version
+  kData = 0x02,       // host: one numbered block of the image
+  kFinish = 0x03,     // host: image length and CRC again; the device checks what it received
   kReplyFlag = 0x80,  // device replies carry the request's kind with this bit set and its sequence
 };
 
 // Status byte of a device reply (its whole payload).
 enum Status : std::uint8_t {
   kOk = 0,
-  kProtected = 1,     // the flash is write protected
+  kProtected = 1,  // the flash is write protected
   kEraseFailed = 2,
   kNotAvailable = 3,  // no update possible: wrong model, image too large, boot code missing
   kBadFrame = 4,      // the request's CRC did not match: send it again

@@ -131,6 +131,7 @@ QCursor CursorFor(int mousePointer, const std::string& mouseIcon, const PictureR
     case ui::vbArrowHourglass: return QCursor(Qt::BusyCursor);
     case ui::vbSizeAll: return QCursor(Qt::SizeAllCursor);
     case ui::vbCustom:
+      if (mouseIcon == "pointer_hand") return QCursor(Qt::PointingHandCursor);
       if (pictures.Has(mouseIcon)) return QCursor(pictures.Render(mouseIcon, QSize(24, 24)));
       return QCursor(Qt::ArrowCursor);
     default: return QCursor(Qt::ArrowCursor);

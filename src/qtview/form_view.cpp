@@ -192,7 +192,6 @@ void FormView::FlushPending() {
 void FormView::ControlAdded(ui::Control& control) {
   // Called while the control is being constructed: its widget is made once it is complete.
   pending_.insert(&control);
-  QPointer<QObject> guard(this);
   QMetaObject::invokeMethod(this, [this] { FlushPending(); }, Qt::QueuedConnection);
 }
 

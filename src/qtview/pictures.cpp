@@ -189,6 +189,74 @@ void PaintKnobPointer(QPainter& p, const QRectF& area) {
   p.drawLine(QPointF(c.x(), c.y() - h / 3), QPointF(c.x(), c.y() + h / 3));
 }
 
+// A padlock, shut or open.
+void PaintPadlock(QPainter& p, const QRectF& area, bool shut, QColor body) {
+  const QRectF r = Square(area).adjusted(2, 2, -2, -2);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF case_(r.left() + r.width() * 0.15, r.top() + r.height() * 0.45, r.width() * 0.7, r.height() * 0.55);
+  const double lift = shut ? 0 : r.height() * 0.15;
+  const QRectF shackle(r.left() + r.width() * 0.28, r.top() + r.height() * 0.08 - lift, r.width() * 0.44,
+                       r.height() * 0.6);
+  p.setPen(QPen(QColor(90, 90, 96), std::max(1.5, r.width() / 9)));
+  p.setBrush(Qt::NoBrush);
+  if (shut) {
+    p.drawArc(shackle, 0, 180 * 16);
+    p.drawLine(QPointF(shackle.left(), shackle.center().y()), QPointF(shackle.left(), case_.top()));
+    p.drawLine(QPointF(shackle.right(), shackle.center().y()), QPointF(shackle.right(), case_.top()));
+  } else {
+    p.drawArc(shackle, 0, 180 * 16);
+    p.drawLine(QPointF(shackle.left(), shackle.center().y()), QPointF(shackle.left(), case_.top()));
+  }
+  p.setPen(QPen(QColor(40, 40, 40), 1));
+  p.setBrush(body);
+  p.drawRoundedRect(case_, 2, 2);
+}
+
+// The power symbol on a round button: lit red while in standby, green when running.
+void PaintStandby(QPainter& p, const QRectF& area, bool standby) {
+  const QRectF r = Square(area).adjusted(1, 1, -1, -1);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(30, 30, 30), 1));
+  p.setBrush(standby ? QColor(200, 40, 30) : QColor(40, 160, 60));
+  p.drawEllipse(r);
+  const QRectF ring = r.adjusted(r.width() * 0.25, r.height() * 0.25, -r.width() * 0.25, -r.height() * 0.25);
+  p.setPen(QPen(Qt::white, std::max(1.5, r.width() / 10), Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(ring, 120 * 16, 300 * 16);
+  p.drawLine(QPointF(ring.center().x(), ring.top() - r.height() * 0.05), QPointF(ring.center().x(), ring.center().y()));
+}
+
+// The start-up picture: a dark panel with our mark and the program's name.
+void PaintSplash(QPainter& p, const QRectF& r) {
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient fill(r.topLeft(), r.bottomRight());
+  fill.setColorAt(0, QColor(18, 26, 40));
+  fill.setColorAt(1, QColor(10, 60, 96));
+  p.fillRect(r, fill);
+  QPainterPath wave;
+  for (int i = 0; i <= 120; ++i) {
+    const double t = i / 120.0;
+    const QPointF pt(r.left() + r.width() * t,
+                     r.top() + r.height() * 0.62 - std::sin(t * 6 * kPi) * r.height() * 0.12 * (1 - 0.7 * t));
+    if (i == 0) wave.moveTo(pt); else wave.lineTo(pt);
+  }
+  p.setPen(QPen(QColor(255, 170, 40, 200), std::max(2.0, r.height() / 80)));
+  p.drawPath(wave);
+  QFont font = p.font();
+  font.setBold(true);
+  font.setPixelSize(std::max(10, static_cast<int>(r.height() * 0.18)));
+  p.setFont(font);
+  p.setPen(QColor(240, 244, 250));
+  p.drawText(QRectF(r.left(), r.top() + r.height() * 0.12, r.width(), r.height() * 0.3), Qt::AlignCenter,
+             QStringLiteral("Talvex"));
+  font.setBold(false);
+  font.setPixelSize(std::max(8, static_cast<int>(r.height() * 0.05)));
+  p.setFont(font);
+  p.setPen(QColor(170, 190, 210));
+  p.drawText(QRectF(r.left(), r.top() + r.height() * 0.38, r.width(), r.height() * 0.1), Qt::AlignCenter,
+             QStringLiteral("DSP amplifier control"));
+}
+
 }  // namespace
 
 PictureRegistry::PictureRegistry() {
@@ -206,6 +274,14 @@ PictureRegistry::PictureRegistry() {
   Register("route_off", {16, 16}, [](QPainter& p, const QRectF& r) { PaintRoute(p, r, false); });
   Register("logo", {160, 48}, PaintLogo);
   Register("knob_pointer", {24, 24}, PaintKnobPointer);
+  Register("splash", {752, 406}, PaintSplash);
+  Register("lock_closed", {20, 20}, [](QPainter& p, const QRectF& r) { PaintPadlock(p, r, true, QColor(200, 60, 40)); });
+  Register("lock_open", {20, 20}, [](QPainter& p, const QRectF& r) { PaintPadlock(p, r, false, QColor(60, 170, 70)); });
+  Register("autolock_on", {20, 20}, [](QPainter& p, const QRectF& r) { PaintPadlock(p, r, true, QColor(230, 150, 30)); });
+  Register("autolock_off", {20, 20},
+           [](QPainter& p, const QRectF& r) { PaintPadlock(p, r, false, QColor(150, 150, 150)); });
+  Register("standby_on", {20, 20}, [](QPainter& p, const QRectF& r) { PaintStandby(p, r, true); });
+  Register("standby_off", {20, 20}, [](QPainter& p, const QRectF& r) { PaintStandby(p, r, false); });
 }
 
 void PictureRegistry::Register(const std::string& id, QSize naturalSize, Painter paint) {

@@ -20,8 +20,8 @@ ui::ScreenInfo QtScreenService::Screen() {
   if (screen == nullptr) return info;
   info.dpi = static_cast<int>(std::lround(screen->logicalDotsPerInchX()));
   if (info.dpi <= 0) info.dpi = 96;
-  // Qt reports sizes in device-independent pixels; the system works in physical ones.
-  const QSize size = screen->size() * screen->devicePixelRatio();
+  // Size and DPI both in Qt's device-independent pixels, the unit every widget is placed in.
+  const QSize size = screen->size();
   info.widthPx = size.width();
   info.heightPx = size.height();
   return info;

@@ -40,7 +40,7 @@ constexpr ToolbarButton kToolbarButtons[kToolbarButtonCount] = {
 
 constexpr int kToolbarHeight = 900;
 constexpr int kButtonSize = 480;
-constexpr int kButtonPitch = 720;
+constexpr int kButtonPitch = 840;
 
 std::string Trim(const std::string& s) {
   const std::size_t first = s.find_first_not_of(' ');
@@ -107,7 +107,7 @@ MDIFrmMain::MDIFrmMain(App& app)
     button.SetPicture("button");
     button.SetStretch(true);
     button.SetToolTipText(kToolbarButtons[i].toolTip);
-    ui::Label& label = LblButton.Add(i, &Toolbar, 120 + kButtonPitch * i - 120, 580, kButtonSize + 240, 240);
+    ui::Label& label = LblButton.Add(i, &Toolbar, 120 + kButtonPitch * i - 180, 580, kButtonSize + 360, 240);
     label.SetCaption(kToolbarButtons[i].caption);
     label.SetAlignment(ui::vbCenter);
     label.SetBackStyle(0);

@@ -62,6 +62,13 @@ std::string TextBox::SelText() const { return text_.substr(selStart_, selLength_
 
 void TextBox::SetSelText(const std::string& v) { Replace(selStart_, selLength_, v); }
 
+void TextBox::UserPaste(const std::string& text) {
+  if (locked_ || !InputEnabled()) return;
+  std::string t = text;
+  if (!multiLine_) t = t.substr(0, t.find_first_of("\r\n"));
+  Replace(selStart_, selLength_, t);
+}
+
 void TextBox::SetLocked(bool v) { Update(locked_, v, Prop::Style); }
 
 void TextBox::SetAlignment(int v) { Update(alignment_, v, Prop::Alignment); }

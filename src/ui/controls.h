@@ -64,6 +64,10 @@ class TextBox : public Control {
   void SetSelLength(int v);
   std::string SelText() const;
   void SetSelText(const std::string& v);
+  // The user pastes text (Ctrl+V or the box's own menu): it replaces the selection without KeyPress and
+  // Change follows when the text changed. A single-line box takes the text up to its first line break.
+  // Nothing happens while the box is Locked or takes no input.
+  void UserPaste(const std::string& text);
   int MaxLength() const { return maxLength_; }
   void SetMaxLength(int v) { maxLength_ = v; }
   bool Locked() const { return locked_; }

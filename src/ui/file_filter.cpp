@@ -35,6 +35,8 @@ std::vector<FileFilter> ParseFileFilter(const std::string& filter) {
   if (filter.empty()) return out;
   const std::vector<std::string> parts = Split(filter, '|');
   for (std::size_t i = 0; i < parts.size(); i += 2) {
+    // A closing "|" ends the list; it does not start an empty "all files" pair.
+    if (i + 1 == parts.size() && Trim(parts[i]).empty()) break;
     FileFilter f;
     f.description = parts[i];
     const std::string pats = i + 1 < parts.size() ? parts[i + 1] : "*";

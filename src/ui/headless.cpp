@@ -106,7 +106,13 @@ void HeadlessFormRunner::PopupMenu(Form& form, Menu& menu, float x, float y) {
     item = popup_.front();
     popup_.pop_front();
   }
-  if (item && item->Visible() && item->Enabled()) rec.chosen = item->FullName();
+  // Only an item the popup shows can be clicked: one under this menu (or one of its submenus), visible,
+  // enabled and with no items of its own.
+  bool shown = item != nullptr && item != &menu && item->Items().empty();
+  for (Control* c = item; shown && c != &menu; c = c ? c->Container() : nullptr) {
+    if (c == nullptr || !c->Visible() || !c->Enabled()) shown = false;
+  }
+  if (shown) rec.chosen = item->FullName();
   popups_.push_back(rec);
   if (!rec.chosen.empty()) item->UserClick();
 }

@@ -138,8 +138,8 @@ struct PopupRecord {
 // (it acts "inside" the dialog: clicks, typing, advancing the clock). When the action leaves the form
 // open, or none is queued, the runner closes it as the user would with the window's close box
 // (QueryUnload with UnloadMode::FormControlMenu); should the form refuse, it is hidden so the call
-// returns. PopupMenu clicks the next queued item (nullptr = dismiss; an empty queue dismisses); a
-// disabled or hidden item is not clicked.
+// returns. PopupMenu clicks the next queued item (nullptr = dismiss; an empty queue dismisses); an item
+// the popup does not show (disabled, hidden, under another menu, or itself a submenu) is not clicked.
 class HeadlessFormRunner : public FormRunner {
  public:
   void ShowModal(Form& form) override;

@@ -85,17 +85,46 @@ double PictureBox::ScaleTop() const { return userScale_ ? sy1_ : 0; }
 double PictureBox::ScaleWidth() const { return userScale_ ? sx2_ - sx1_ : Width(); }
 double PictureBox::ScaleHeight() const { return userScale_ ? sy2_ - sy1_ : Height(); }
 
+void PictureBox::ChangeScale(bool user, double x1, double y1, double x2, double y2) {
+  // Where each point lies in twips under the old scale.
+  const bool keep = Width() != 0 && Height() != 0;
+  struct Twips { double x1, y1, x2, y2; };
+  std::vector<Twips> placed;
+  placed.reserve(ops_.size());
+  for (const DrawOp& op : ops_) placed.push_back({ToTwipsX(op.x1), ToTwipsY(op.y1), ToTwipsX(op.x2), ToTwipsY(op.y2)});
+  const double penX = ToTwipsX(currentX_), penY = ToTwipsY(currentY_);
+  userScale_ = user;
+  sx1_ = x1, sy1_ = y1, sx2_ = x2, sy2_ = y2;
+  if (keep) {
+    for (std::size_t i = 0; i < ops_.size(); ++i) {
+      ops_[i].x1 = FromTwipsX(placed[i].x1);
+      ops_[i].y1 = FromTwipsY(placed[i].y1);
+      ops_[i].x2 = FromTwipsX(placed[i].x2);
+      ops_[i].y2 = FromTwipsY(placed[i].y2);
+    }
+    currentX_ = FromTwipsX(penX);
+    currentY_ = FromTwipsY(penY);
+  }
+  Notify(Prop::Scale);
+}
+
 void PictureBox::Scale(double x1, double y1, double x2, double y2) {
   if (x1 == x2 || y1 == y2) return;  // an empty scale would divide by zero
-  userScale_ = true;
-  sx1_ = x1, sy1_ = y1, sx2_ = x2, sy2_ = y2;
-  Notify(Prop::Scale);
+  if (userScale_ && sx1_ == x1 && sy1_ == y1 && sx2_ == x2 && sy2_ == y2) return;
+  ChangeScale(true, x1, y1, x2, y2);
 }
 
 void PictureBox::ScaleTwips() {
   if (!userScale_) return;
-  userScale_ = false;
-  Notify(Prop::Scale);
+  ChangeScale(false, 0, 0, 0, 0);
+}
+
+double PictureBox::FromTwipsX(double t) const {
+  return userScale_ && Width() != 0 ? sx1_ + t * (sx2_ - sx1_) / Width() : t;
+}
+
+double PictureBox::FromTwipsY(double t) const {
+  return userScale_ && Height() != 0 ? sy1_ + t * (sy2_ - sy1_) / Height() : t;
 }
 
 double PictureBox::ToTwipsX(double x) const {

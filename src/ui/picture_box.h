@@ -7,7 +7,9 @@
 //   Children are placed in twips like in any container.
 // - Cls empties the list and puts the pen (CurrentX, CurrentY) at 0, 0. Line, PSet and Print append;
 //   each operation keeps the colour and DrawWidth in force when it was drawn. A colour of -1 means ForeColor.
-// - The drawing persists until the next Cls.
+// - The drawing persists until the next Cls. A change of scale leaves what is drawn where it is: the
+//   display list and the pen are re-expressed in the new scale, so the renderer maps every operation
+//   with the present scale (ToTwipsX/ToTwipsY).
 
 #include <string>
 #include <vector>
@@ -19,7 +21,7 @@ namespace ui {
 struct DrawOp {
   enum class Kind { Line, Box, FilledBox, PSet, Print };
   Kind kind = Kind::Line;
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // in the scale in force when drawn; a point uses x1, y1
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // in the box's present scale; a point uses x1, y1
   int color = 0;
   int width = 1;  // DrawWidth in pixels
   std::string text;
@@ -73,6 +75,10 @@ class PictureBox : public Control {
 
  private:
   void Add(DrawOp op);
+  // Applies a new scale, keeping the drawing and the pen at their places in twips.
+  void ChangeScale(bool user, double x1, double y1, double x2, double y2);
+  double FromTwipsX(double t) const;
+  double FromTwipsY(double t) const;
   int ColorOr(int color) const { return color == -1 ? ForeColor() : color; }
   std::vector<DrawOp> ops_;
   int clsCount_ = 0;

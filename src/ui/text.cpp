@@ -56,6 +56,10 @@ std::string Utf8ToCp1252(const std::string& utf8) {
       if ((c & 0xC0) != 0x80) ok = false;
       cp = (cp << 6) | (c & 0x3F);
     }
+    // Overlong forms (a second spelling of a plain character such as '<'), surrogates and code points
+    // beyond Unicode are malformed too.
+    static const char32_t kMinForLength[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ok && (cp < kMinForLength[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)) ok = false;
     if (!ok) {
       out += '?';
       ++i;

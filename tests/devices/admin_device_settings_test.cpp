@@ -205,11 +205,11 @@ TEST_F(IpTest, BoxesKeepTheirOctetRanges) {
     std::string typed, shown;
   };
   const Case cases[] = {
-      {&dialog.TextGatewaynew, 0, "300", "223"},  {&dialog.TextIPnew, 0, "99999", "223"},
-      {&dialog.TextIPnew, 0, "0", "1"},           {&dialog.TextIPnew, 3, "255", "254"},
-      {&dialog.TextIPnew, 1, "255", "255"},       {&dialog.TextNetMasknew, 2, "-3", "0"},
-      {&dialog.TextNetMasknew, 0, "-", ""},       {&dialog.TextNetMasknew, 1, "x1", ""},
-      {&dialog.TextIPnew, 2, "12.5", "12.5"},     {&dialog.TextIPnew, 3, "254.5", "254.5"},
+      {&dialog.TextGatewaynew, 0, "300", "223"}, {&dialog.TextIPnew, 0, "99999", "223"},
+      {&dialog.TextIPnew, 0, "0", "1"},          {&dialog.TextIPnew, 3, "255", "254"},
+      {&dialog.TextIPnew, 1, "255", "255"},      {&dialog.TextNetMasknew, 2, "-3", "0"},
+      {&dialog.TextNetMasknew, 0, "-", ""},      {&dialog.TextNetMasknew, 1, "x1", ""},
+      {&dialog.TextIPnew, 2, "12.5", "12.5"},    {&dialog.TextIPnew, 3, "254.5", "254.5"},
       {&dialog.TextIPnew, 3, "254.6", "254"},
   };
   for (const Case& c : cases) {

@@ -144,8 +144,8 @@ TEST_F(FirmwareTest, OnLineDeviceIsLoggedOutTakenOffLineAndFlashed) {
   FwUpdateDemo window(app(), Options());
   bool offlineAtFirstProgress = false;
   ProgressRecorder recorder([&] {
-    offlineAtFirstProgress = app().list.DeviceList[kDev].Connected == kFalse && editorOffline &&
-                             !app().SerialLink->IsOpen();
+    offlineAtFirstProgress =
+        app().list.DeviceList[kDev].Connected == kFalse && editorOffline && !app().SerialLink->IsOpen();
   });
   window.Load();
   window.SetObserver(&recorder);

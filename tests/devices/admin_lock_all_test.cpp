@@ -106,6 +106,28 @@ TEST_F(LockAllTest, LockAllWritesTheLockByteOfEveryOnLineDeviceAndSavesTheFlag) 
   EXPECT_EQ(SavedConfig().LockAllActive, kFalse);
 }
 
+TEST_F(LockAllTest, EditorAndGroupEditorFollowTheLock) {
+  FrmIdList& w = f.Window();
+  f.t.app.list.DeviceList[2].EditorOpen = kTrue;
+  f.t.app.groups.Groups[3].InUse = kTrue;
+  f.t.app.groups.Groups[3].EditorOpen = kTrue;
+  f.t.app.groups.Groups[5].InUse = kTrue;  // no editor open: left alone
+  std::vector<std::string> calls;
+  f.t.app.views.SetEditorLockButton = [&](const std::string& caption, int color, const std::string& tip) {
+    calls.push_back(caption + "/" + std::to_string(color) + "/" + tip);
+  };
+  f.t.app.views.ShowEditorLockState = [&] { calls.push_back("editor state"); };
+  f.t.app.views.GroupEditorSetGuiLock = [&] {
+    calls.push_back(std::string("group ") + (f.t.app.shell.PcConfig.LockAllActive == kTrue ? "locked" : "free"));
+  };
+  AnswerPrompt(kPcPassword);
+  w.LabelLockAll_Click();
+  AnswerPrompt(kPcPassword);
+  w.LabelUlockAll_Click();
+  EXPECT_EQ(calls, (std::vector<std::string>{"Locked/255/Unlock Device", "editor state", "group locked",
+                                             "Lock/12632256/Lock Device", "editor state", "group free"}));
+}
+
 TEST_F(LockAllTest, CancelledOrRefusedPromptChangesNothing) {
   FrmIdList& w = f.Window();
   const std::string pictureBefore = w.ImageLockAll.Picture();
@@ -162,8 +184,8 @@ TEST_F(LockAllTest, WhileLockedTheDeviceCommandsAreRefusedAndTheLockCommandsStay
   f.t.app.shell.LockWithoutPassword = kFalse;
   first->device().ClearLog();
 
-  w.LabelStatus_Click(1);   // would disconnect after a question
-  w.LabelStatus_Click(3);   // would open the connect dialog
+  w.LabelStatus_Click(1);  // would disconnect after a question
+  w.LabelStatus_Click(3);  // would open the connect dialog
   w.ImgStandby_Click(1);
   w.LabelAllStandbyON_Click();
   w.LabelAllStandbyOFF_Click();

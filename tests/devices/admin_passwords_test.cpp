@@ -113,7 +113,7 @@ TEST_F(PasswordsTest, PasswordBoxShowsStarsKeepsSixCharactersAndDropsClipboardKe
   prompt.Text1.UserType("abcdefgh");
   EXPECT_EQ(prompt.Text1.Text(), "******");
   EXPECT_EQ(prompt.Password.Text(), "abcdef");
-  prompt.Text1.UserKeyPress(8);  // backspace
+  prompt.Text1.UserKeyPress(8);   // backspace
   prompt.Text1.UserKeyPress(22);  // paste
   EXPECT_EQ(prompt.Text1.Text(), "*****");
   EXPECT_EQ(prompt.Password.Text(), "abcde");
@@ -217,7 +217,10 @@ TEST_F(PasswordsTest, UnmatchableDevicePasswordGivesWayToTheAdministratorPasswor
   f.Forms().QueueModal([](ui::Form& form) {
     auto& d = static_cast<FrmChangePassword&>(form);
     Type(d.Text2, kAdminPassword, false);
-    Type(d.Text3, "abc\xe9" "ef", false);  // an accented letter
+    Type(d.Text3,
+         "abc\xe9"
+         "ef",
+         false);  // an accented letter
     d.LblShowCursor.UserClick();
     EXPECT_TRUE(d.NewPassword.Text().empty());
     EXPECT_EQ(d.OldPassword.Text(), kAdminPassword);
@@ -255,7 +258,7 @@ TEST_F(PasswordsTest, DevicePasswordCannotBeChangedWhileOffLineAndAFailedWriteKe
 TEST_F(PasswordsTest, ChangePcPasswordStoresOnlyItsHash) {
   app().shell.DialogTarget = 1;
   app().list.DeviceList[4].Connected = kFalse;  // no effect on the PC password
-  FrmChangePassword dialog(app());
+  InstallAdministrationHooks(app());  // the main window's "Change password" button opens it this way
   f.Forms().QueueModal([](ui::Form& form) {
     auto& d = static_cast<FrmChangePassword&>(form);
     EXPECT_TRUE(d.LblShowCursor.Enabled());
@@ -263,7 +266,9 @@ TEST_F(PasswordsTest, ChangePcPasswordStoresOnlyItsHash) {
     Type(d.Text3, "Next-1", false);
     d.LblShowCursor.UserClick();
   });
-  app().svc.forms->ShowModal(dialog);
+  app().views.ShowChangePasswordDialog();
+  ASSERT_EQ(f.Forms().Modals().size(), 1u);
+  EXPECT_EQ(f.Forms().Modals()[0].formName, "FrmChangePassword");
   EXPECT_EQ(f.Messages().Count(), 0);
   const ModPasswords passwords(app());
   EXPECT_TRUE(passwords.IsPcPassword("Next-1"));

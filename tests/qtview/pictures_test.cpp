@@ -21,7 +21,8 @@ int OpaquePixels(const QPixmap& pixmap) {
 TEST(Pictures, EveryBuiltInPictureDrawsAtItsNaturalSizeAndStretched) {
   qtview_test::EnsureApplication();
   qtview::PictureRegistry pictures;
-  for (const char* id : {"knob", "knob_focus", "fader_track", "led_on", "led_off", "tab", "logo"}) {
+  for (const char* id : {"knob", "knob_focus", "fader_track", "led_on", "led_off", "tab", "logo", "splash",
+                         "lock_closed", "lock_open", "standby_on", "standby_off", "button", "mute_on", "route_on"}) {
     ASSERT_TRUE(pictures.Has(id)) << id;
     const QPixmap natural = pictures.Render(id);
     EXPECT_EQ(natural.size(), pictures.NaturalSize(id)) << id;

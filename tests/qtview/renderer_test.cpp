@@ -17,10 +17,12 @@
 
 #include "qtview/conversions.h"
 #include "qtview/main_frame_window.h"
+#include "qtview/qt_clock.h"
 #include "renderer_fixture.h"
 #include "ui/control_array.h"
 #include "ui/controls.h"
 #include "ui/sample_form.h"
+#include "ui/timer.h"
 
 namespace {
 
@@ -380,6 +382,35 @@ TEST_F(RendererTest, APictureBoxWithTheFocusTakesTheKeysOfAFramelessWindow) {
   QTest::keyClick(picture, Qt::Key_S);
   QTest::keyClick(picture, 'S', Qt::ShiftModifier);
   EXPECT_EQ(form.keys, (std::vector<int>{'s', 'S'}));
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog whose timer closes it after three ticks, with the program's real clock.
+class TimedDialog : public ui::Form {
+ public:
+  explicit TimedDialog(ui::Services s) : ui::Form("TimedDialog", s) {
+    Timer1.SetInterval(1);
+    Timer1.Tick = [this](int) {
+      if (++ticks == 3) Unload();
+    };
+  }
+  ui::Timer Timer1{*this, "Timer1"};
+  int ticks = 0;
+};
+
+TEST_F(RendererTest, TimersTickWhileTheirFormRunsModally) {
+  qtview::QtClock clock;
+  ui::Services s = Services();
+  s.clock = &clock;
+  TimedDialog dialog(s);
+  renderer.Attach(dialog);
+  dialog.Show(ui::ShowMode::Modal);
+  EXPECT_EQ(dialog.ticks, 3);
+  EXPECT_FALSE(dialog.Loaded());
+  EXPECT_FALSE(dialog.Timer1.Running());
 }
 
 }  // namespace

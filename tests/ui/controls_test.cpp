@@ -261,6 +261,37 @@ TEST_F(ControlsTest, KeyPressRewritesTheTypedKey) {
   EXPECT_EQ(changes, 0);
 }
 
+TEST_F(ControlsTest, PasteReplacesTheSelectionWithoutKeyPress) {
+  int keys = 0, changes = 0;
+  form.Text1.KeyPress = [&](int, int&) { ++keys; };
+  form.Text1.Change = [&](int) { ++changes; };
+  form.Text1.SetText("1000");
+  form.Text1.SetSelStart(1);
+  form.Text1.SetSelLength(2);
+  changes = 0;
+  struct Case { const char* paste; const char* text; int changes; } const cases[] = {
+      {"2,5", "12,50", 1},       // thousands-looking text arrives whole; the form decides how to read it
+      {"", "12,50", 0},          // nothing pasted, nothing changed
+      {"7\r\n8", "12,570", 1},  // a single-line box takes the first line
+  };
+  for (const auto& c : cases) {
+    changes = 0;
+    form.Text1.UserPaste(c.paste);
+    EXPECT_EQ(form.Text1.Text(), c.text) << c.paste;
+    EXPECT_EQ(changes, c.changes) << c.paste;
+  }
+  EXPECT_EQ(keys, 0);
+  EXPECT_EQ(form.Text1.SelStart(), 5);
+  form.Text1.SetLocked(true);
+  form.Text1.UserPaste("9");
+  form.Text1.SetLocked(false);
+  form.Frame1.Place(nullptr, 0, 0, 1000, 1000);
+  form.Text1.SetContainer(&form.Frame1);
+  form.Frame1.SetEnabled(false);
+  form.Text1.UserPaste("9");
+  EXPECT_EQ(form.Text1.Text(), "12,570");
+}
+
 TEST_F(ControlsTest, MouseCaptureFromPressToReleaseInControlTwips) {
   form.Frame1.Place(nullptr, 1000, 1000, 4000, 4000);
   form.Img.Add(3, &form.Frame1, 500, 500, 600, 600);

@@ -61,6 +61,13 @@ TEST(TextTest, Cp1252RoundTripAndLabelText) {
   EXPECT_EQ(Utf8ToCp1252(utf8), bytes);
   EXPECT_EQ(Utf8ToCp1252("\u4E2D x"), "? x");
   EXPECT_EQ(Utf8ToCp1252("\xC3"), "?");  // a truncated sequence
+  // Second spellings of plain characters, surrogates and code points beyond Unicode are malformed: an
+  // overlong "<" must not come through as "<".
+  struct Bad { const char* utf8; const char* bytes; } const malformed[] = {
+      {"\xC0\xBC", "??"}, {"\xE0\x80\xBC", "???"}, {"\xED\xA0\x80", "???"}, {"\xF4\x90\x80\x80", "????"},
+      {"\xC2\xA0", "\xA0"},
+  };
+  for (const auto& b : malformed) EXPECT_EQ(Utf8ToCp1252(b.utf8), b.bytes) << b.bytes;
 
   struct Case { const char* caption; const char* shown; int key; } const cases[] = {
       {"Gain && Level", "Gain & Level", -1}, {"&Open", "Open", 0}, {"A&&B&C", "A&BC", 3},

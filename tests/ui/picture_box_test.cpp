@@ -46,6 +46,29 @@ TEST(PictureBoxTest, DisplayListKeepsWhatWasDrawn) {
   EXPECT_EQ(p.ScaleWidth(), 100);
 }
 
+TEST(PictureBoxTest, ChangingTheScaleLeavesTheDrawingInPlace) {
+  HeadlessServices hs;
+  PicForm f{hs.Services()};  // 3000 x 1500 twips
+  PictureBox& p = f.Picture1;
+  p.Line(300, 150, 1500, 750);
+  p.Scale(0, 100, 100, 0);  // a user scale after drawing: y runs upwards
+  struct Point { double x, y; };
+  auto twips = [&](double x, double y) { return Point{p.ToTwipsX(x), p.ToTwipsY(y)}; };
+  const DrawOp& op = p.DisplayList()[0];
+  EXPECT_DOUBLE_EQ(twips(op.x1, op.y1).x, 300);
+  EXPECT_DOUBLE_EQ(twips(op.x1, op.y1).y, 150);
+  EXPECT_DOUBLE_EQ(twips(op.x2, op.y2).x, 1500);
+  EXPECT_DOUBLE_EQ(twips(op.x2, op.y2).y, 750);
+  EXPECT_DOUBLE_EQ(p.CurrentX(), 50);  // the pen stayed at 1500, 750 twips
+  EXPECT_DOUBLE_EQ(p.CurrentY(), 50);
+  p.LineTo(100, 100);
+  p.ScaleTwips();
+  ASSERT_EQ(p.DisplayList().size(), 2u);
+  EXPECT_DOUBLE_EQ(p.DisplayList()[1].x1, 1500);
+  EXPECT_DOUBLE_EQ(p.DisplayList()[1].y2, 0);
+  EXPECT_DOUBLE_EQ(p.DisplayList()[1].x2, 3000);
+}
+
 TEST(SampleFormTest, KnobDragFocusAndGraph) {
   HeadlessServices hs;
   SampleForm f{hs.Services()};

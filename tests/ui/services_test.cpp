@@ -67,6 +67,10 @@ TEST(FileFilterTest, ParsesPairsAndMatchesIgnoringCase) {
   EXPECT_TRUE(WildcardMatch("*.*", "README"));
   EXPECT_TRUE(WildcardMatch("a?c*", "ABCdef"));
   EXPECT_TRUE(ParseFileFilter("").empty());
+  // A closing "|" adds no empty pair that would take every file.
+  const auto closed = ParseFileFilter("FIR(*.Txt)|*.txt|");
+  ASSERT_EQ(closed.size(), 1u);
+  EXPECT_FALSE(MatchesFilter(closed[0], "a.csv"));
 }
 
 class Dialog : public Form {
@@ -131,7 +135,18 @@ TEST(HeadlessFormRunnerTest, PopupItemClickRunsBeforeThePopupReturns) {
   main.PopupMenu(main.ShapeEQ, 0, 0);
   main.PopupMenu(main.ShapeEQ, 0, 0);  // nothing queued: dismissed
   EXPECT_EQ(main.clicked, (std::vector<int>{7}));
-  ASSERT_EQ(hs.forms.Popups().size(), 3u);
+  // An item of another menu, or a submenu, is not something this popup shows.
+  Menu other{main, "Other"};
+  Menu otherItem{main, "OtherItem"};
+  otherItem.SetContainer(&other);
+  int otherClicks = 0;
+  otherItem.Click = [&](int) { ++otherClicks; };
+  hs.forms.QueuePopupChoice(&otherItem);
+  main.PopupMenu(main.ShapeEQ, 0, 0);
+  EXPECT_EQ(otherClicks, 0);
+  EXPECT_EQ(hs.forms.Popups().back().chosen, "");
+  EXPECT_EQ(main.clicked, (std::vector<int>{7}));
+  ASSERT_EQ(hs.forms.Popups().size(), 4u);
   EXPECT_EQ(hs.forms.Popups()[0].chosen, "ShapeEqFilter(7)");
   EXPECT_EQ(hs.forms.Popups()[0].x, 1300);
   EXPECT_EQ(hs.forms.Popups()[1].chosen, "");

@@ -25,8 +25,8 @@ std::vector<std::uint8_t> FirmwareTarget::Receive(const std::uint8_t* data, std:
 }
 
 std::vector<std::uint8_t> FirmwareTarget::Reply(const fwproto::Frame& request, std::uint8_t status) const {
-  return fwproto::EncodeFrame(frameStart_, {static_cast<std::uint8_t>(request.kind | fwproto::kReplyFlag),
-                                            request.sequence, {status}});
+  return fwproto::EncodeFrame(
+      frameStart_, {static_cast<std::uint8_t>(request.kind | fwproto::kReplyFlag), request.sequence, {status}});
 }
 
 std::vector<std::uint8_t> FirmwareTarget::Handle(const fwproto::Frame& frame, bool crcOk) {

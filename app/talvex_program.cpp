@@ -1,0 +1,31 @@
+#include "talvex_program.h"
+
+#include <filesystem>
+
+#include "common/app.h"
+#include "common/settings.h"
+#include "devices/frm_id_list.h"
+#include "qtview/program.h"
+#include "shell/frm_splash.h"
+#include "shell/mdi_frm_main.h"
+
+int RunTalvex(qtview::Program& program, const std::function<void(App&, MDIFrmMain&)>& started) {
+  std::error_code ec;
+  App app(program.Services());
+  app.settings = LoadSettings(SettingsPath(std::filesystem::current_path(ec).string()));
+  MDIFrmMain mainFrame(app);
+  frmSplash splash(app, mainFrame);
+  FrmIdList deviceList(app);
+  program.Attach(mainFrame);
+  program.Attach(splash);
+  program.Attach(deviceList);
+  app.views.EndProgram = [&program, &mainFrame] { program.Quit(mainFrame.LoadFailed() ? 1 : 0); };
+  splash.Show();
+  if (started) started(app, mainFrame);
+  const int code = program.Exec();
+  app.views.EndProgram = nullptr;
+  program.Forms().Detach(deviceList);
+  program.Forms().Detach(splash);
+  program.Forms().Detach(mainFrame);
+  return code;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The program's run on the Qt renderer: the App with the renderer's services and the settings of the
+// working directory, the shell's forms and the device list window, started with the start-up window.
+
+#include <functional>
+
+namespace qtview {
+class Program;
+}
+struct App;
+class MDIFrmMain;
+
+// Runs until the main frame ends; returns the exit code (0 after the exit sequence, 1 after a start-up
+// failure). `started`, when set, runs once the start-up window is on screen, before the event loop.
+int RunTalvex(qtview::Program& program, const std::function<void(App&, MDIFrmMain&)>& started = {});

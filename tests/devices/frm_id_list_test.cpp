@@ -1,0 +1,208 @@
+// The device list window: its load, the lock-all refusals, scrolling and dragging, disconnecting, standby
+// and the double click that opens a device in the editor.
+
+#include "devices/frm_id_list.h"
+
+#include <gtest/gtest.h>
+
+#include "devices/mod_id_list.h"
+#include "devices_fixture.h"
+#include "link/commands.h"
+
+namespace {
+
+using devtest::DevicesTest;
+
+TEST(DeviceListWindow, LoadShowsEveryListedDeviceOffline) {
+  DevicesTest f;
+  App& app = f.t.app;
+  f.ListTcp(2, "10.0.0.2");
+  app.list.DeviceList[2].Connected = kTrue;
+  app.list.DeviceList[2].EditorOpen = kTrue;
+  app.list.DeviceList[2].ModelCode = 3;
+  app.list.DeviceList[2].DisplayName = "Stage";
+  app.list.DeviceList[7].Address = "stale";  // an unlisted entry is reset
+  app.groups.DeviceListWindowTop = 300;
+  app.groups.DeviceListWindowLeft = 120;
+  app.devices.CurvesComputed[2] = kTrue;
+  FrmIdList& w = f.Window();
+  EXPECT_EQ(w.Caption(), "Device List");
+  EXPECT_EQ(w.ScaleWidth(), FrmIdList::kClientWidth);
+  EXPECT_EQ(w.ScaleHeight(), FrmIdList::kClientHeight);
+  EXPECT_EQ(app.list.DeviceList[2].Connected, kFalse);
+  EXPECT_EQ(app.list.DeviceList[2].EditorOpen, kFalse);
+  EXPECT_EQ(app.devices.DeviceSettings[2].ModelCode, 3);
+  EXPECT_EQ(app.list.DisplayNames[2], "Stage");
+  EXPECT_EQ(app.devices.CurvesComputed[2], kFalse);
+  EXPECT_EQ(app.list.DeviceList[7].Address, "");
+  EXPECT_EQ(w.LabelType[2].Caption(), "Stage");
+  EXPECT_EQ(w.LabelIp[2].ForeColor(), 0xFFFFFF);
+  EXPECT_EQ(w.Top(), 300);
+  EXPECT_EQ(w.Left(), 120);
+  EXPECT_EQ(app.views.DeviceListWindow, &w);
+  ASSERT_TRUE(app.views.SetListStatusCaption);
+  app.views.SetListStatusCaption(2, "Off-line");
+  EXPECT_EQ(w.LabelStatus[2].Caption(), "Off-line");
+}
+
+TEST(DeviceListWindow, LockAllRefusesTheDeviceCommands) {
+  DevicesTest f;
+  auto& link = f.t.UseFakeTcp();
+  f.t.AddFakeTcpDevice(1, "10.0.0.1");
+  FrmIdList& w = f.Window();
+  f.t.app.list.DeviceList[1].Connected = kTrue;
+  f.t.app.shell.PcConfig.LockAllActive = kTrue;
+  link.peer.sent.clear();
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&w.LabelStatus[1], &w.ImgStandby[1], &w.LabelAllStandbyOFF,
+                                                           &w.LabelAllStandbyON, &w.LabelConnect, &w.LabelDisconnect,
+                                                           &w.LabelAddDevice, &w.LabelRemove, &w.LabelSearchDev})
+    c->UserClick();
+  EXPECT_EQ(f.Messages().Count(), 0);
+  EXPECT_TRUE(f.Forms().Modals().empty());
+  EXPECT_TRUE(link.peer.sent.empty());
+  EXPECT_EQ(f.t.app.list.DeviceList[1].Connected, kTrue);
+  // Scrolling and double clicks still work.
+  w.VScrollList.UserSetValue(68);
+  EXPECT_EQ(w.FrameListMobile.Top(), -68 * 240);
+  w.LabelDev[1].UserDblClick();
+  EXPECT_EQ(f.t.app.list.DeviceList[1].EditorOpen, kTrue);
+}
+
+TEST(DeviceListWindow, ScrollAtTheEndShowsTheLastRowAtTheBottom) {
+  DevicesTest f;
+  FrmIdList& w = f.Window();
+  w.VScrollList.UserSetValue(FrmIdList::kScrollMax);
+  const int lastRowBottom = w.FrameListMobile.Top() + 99 * 240 + 240;
+  EXPECT_LE(lastRowBottom, FrmIdList::kViewportHeight);
+  EXPECT_GT(lastRowBottom, FrmIdList::kViewportHeight - 240);
+}
+
+TEST(DeviceListWindow, DraggingTheStripMovesTheWindow) {
+  DevicesTest f;
+  FrmIdList& w = f.Window();
+  w.Move(1000, 2000);
+  w.LabelMoveFrm.UserMouseDown(ui::vbLeftButton, 0, 100, 50);
+  w.LabelMoveFrm.UserMouseMove(ui::vbLeftButton, 0, 400, 20);
+  EXPECT_EQ(w.Left(), 1300);
+  EXPECT_EQ(w.Top(), 1970);
+  w.LabelMoveFrm.UserMouseUp(ui::vbLeftButton, 0, 400, 20);
+  w.LabelMoveFrm.UserMouseMove(0, 0, 900, 900);
+  EXPECT_EQ(w.Left(), 1300);
+}
+
+TEST(DeviceListWindow, DisconnectAskedAndAnsweredNoChangesNothing) {
+  DevicesTest f;
+  auto& link = f.t.UseFakeTcp();
+  f.t.AddFakeTcpDevice(3, "10.0.0.3");
+  FrmIdList& w = f.Window();
+  f.t.app.list.DeviceList[3].Connected = kTrue;
+  link.peer.sent.clear();
+  f.Messages().QueueAnswer(ui::MsgResult::No);
+  w.LabelStatus[3].UserClick();
+  ASSERT_EQ(f.Messages().Count(), 1);
+  EXPECT_EQ(f.Messages().Transcript()[0].text, "Disconnect Device: 10.0.0.3,\nare you sure?");
+  EXPECT_EQ(f.Messages().Transcript()[0].title, "Disconnect");
+  EXPECT_EQ(f.t.app.list.DeviceList[3].Connected, kTrue);
+  EXPECT_TRUE(link.peer.sent.empty());
+
+  f.Messages().QueueAnswer(ui::MsgResult::Yes);
+  w.LabelStatus[3].UserClick();
+  EXPECT_EQ(f.t.app.list.DeviceList[3].Connected, kFalse);
+  ASSERT_EQ(link.peer.sent.size(), 1u);
+  EXPECT_EQ(link.peer.sent[0][3], CmdLogout);
+  EXPECT_FALSE(link.IsConnected(3));
+  EXPECT_EQ(w.LabelStatus[3].Caption(), "Off-line");
+  EXPECT_EQ(f.t.app.listFlags.ListBusy, kFalse);
+}
+
+TEST(DeviceListWindow, DisconnectAllLogsOutEveryOnlineDevice) {
+  DevicesTest f;
+  auto& link = f.t.UseFakeTcp();
+  f.t.AddFakeTcpDevice(1, "10.0.0.1");
+  f.t.AddFakeTcpDevice(2, "10.0.0.2");
+  f.t.AddFakeTcpDevice(3, "10.0.0.3");
+  FrmIdList& w = f.Window();
+  f.t.app.list.DeviceList[1].Connected = kTrue;
+  f.t.app.list.DeviceList[3].Connected = kTrue;
+  link.peer.sent.clear();
+  f.Messages().QueueAnswer(ui::MsgResult::Yes);
+  w.LabelDisconnect.UserClick();
+  EXPECT_EQ(f.Messages().Transcript()[0].text, "Disconnect all Device(s),\nare you sure?");
+  EXPECT_EQ(link.peer.sent.size(), 2u);
+  for (int d : {1, 2, 3}) EXPECT_EQ(f.t.app.list.DeviceList[d].Connected, kFalse) << d;
+}
+
+TEST(DeviceListWindow, StandbyClickTogglesUnlockedDevicesOnly) {
+  DevicesTest f;
+  auto& link = f.t.UseFakeTcp();
+  f.t.AddFakeTcpDevice(1, "10.0.0.1");
+  f.t.AddFakeTcpDevice(2, "10.0.0.2");
+  FrmIdList& w = f.Window();
+  App& app = f.t.app;
+  for (int d : {1, 2}) {
+    app.list.DeviceList[d].Connected = kTrue;
+    app.list.DeviceList[d].Standby = 1;
+  }
+  app.devices.DeviceHeaders[2].Locked = 1;
+  link.peer.sent.clear();
+  w.ImgStandby[2].UserClick();
+  EXPECT_EQ(app.list.DeviceList[2].Standby, 1);
+  EXPECT_TRUE(link.peer.sent.empty());
+  w.ImgStandby[1].UserClick();
+  EXPECT_EQ(app.list.DeviceList[1].Standby, 0);
+  EXPECT_EQ(app.devices.DeviceHeaders[1].Standby, 0);
+  ASSERT_EQ(link.peer.sent.size(), 1u);
+  EXPECT_EQ(link.peer.sent[0][3], CmdSetStandby);
+  EXPECT_EQ(link.peer.sent[0][4], 0);
+
+  w.LabelAllStandbyON.UserClick();  // device 1 goes back into standby, locked device 2 is left alone
+  EXPECT_EQ(app.list.DeviceList[1].Standby, 1);
+  EXPECT_EQ(link.peer.sent.size(), 2u);
+  w.LabelAllStandbyOFF.UserClick();
+  EXPECT_EQ(app.list.DeviceList[1].Standby, 0);
+  EXPECT_EQ(app.list.DeviceList[2].Standby, 1);
+}
+
+TEST(DeviceListWindow, DoubleClickOpensOrSwitchesTheEditor) {
+  DevicesTest f;
+  App& app = f.t.app;
+  f.ListTcp(1, "10.0.0.1");
+  f.ListTcp(2, "10.0.0.2");
+  FrmIdList& w = f.Window();
+  std::vector<std::string> calls;
+  app.views.EditorShow = [&] { calls.push_back("show " + std::to_string(app.shell.EditorDevice)); };
+  app.views.EditorInitGUI = [&] { calls.push_back("init " + std::to_string(app.shell.EditorDevice)); };
+  app.views.EditorBringToFront = [&] { calls.push_back("front"); };
+  app.views.SaveCurveCache = [&](int dev) { calls.push_back("cache " + std::to_string(dev)); };
+  app.views.CloseGroupEditorIfOpen = [&] { calls.push_back("close group editor"); };
+
+  w.LabelDev[0].UserDblClick();
+  w.LabelDev[5].UserDblClick();  // not listed
+  EXPECT_TRUE(calls.empty());
+
+  w.LabelDev[1].UserDblClick();
+  EXPECT_EQ(calls, (std::vector<std::string>{"close group editor", "show 1", "front"}));
+  EXPECT_EQ(app.list.DeviceList[1].EditorOpen, kTrue);
+  calls.clear();
+  w.LabelDev[2].UserDblClick();
+  EXPECT_EQ(calls, (std::vector<std::string>{"close group editor", "cache 1", "init 2", "front"}));
+  EXPECT_EQ(app.list.DeviceList[1].EditorOpen, kFalse);
+  EXPECT_EQ(app.list.DeviceList[2].EditorOpen, kTrue);
+  calls.clear();
+  w.LabelDev[2].UserDblClick();
+  EXPECT_EQ(calls, (std::vector<std::string>{"close group editor", "front"}));
+  EXPECT_EQ(app.listFlags.ListBusy, kFalse);
+  EXPECT_EQ(app.listFlags.EditorBusy, kFalse);
+  EXPECT_EQ(w.LabelDev[2].MousePointer(), ui::vbCustom);
+}
+
+TEST(DeviceListWindow, SearchClosedWithoutSearchingFindsNothing) {
+  DevicesTest f;
+  f.Links();
+  f.Window().LabelSearchDev.UserClick();
+  EXPECT_EQ(f.Messages().Texts(), std::vector<std::string>{"No new Device(s) found"});
+  EXPECT_EQ(f.t.app.listFlags.ListPollSuspended, kFalse);
+  EXPECT_EQ(f.t.app.listFlags.ListBusy, kFalse);
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The device list window in a real X window (run under xvfb): two listed devices, one on-line against an
+// emulated device, drawn by the Qt renderer inside the main frame; a screenshot is saved next to the test.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <cstdio>
+
+#include "devices/frm_connect.h"
+#include "devices/frm_id_list.h"
+#include "devices/mod_id_list.h"
+#include "devices_fixture.h"
+#include "qtview/form_view.h"
+#include "qtview/main_frame_window.h"
+#include "qtview/pictures.h"
+#include "qtview/renderer.h"
+
+namespace {
+
+TEST(DeviceListRealWindow, TwoDevicesOneOnline) {
+  qtview::PictureRegistry pictures;
+  qtview::Renderer renderer(pictures, 96);
+  devtest::DevicesTest f;
+  f.t.app.svc.forms = &renderer;
+  auto& emulated = f.Emulate("127.0.0.1", emu::Identity{3, 0});
+  emulated.device().SetMemory(0, 22, {'S', 't', 'a', 'g', 'e', ' ', 'l', 'e', 'f', 't'});
+  f.Links();
+  f.ListTcp(1, emulated.Address());
+  f.ListTcp(2, "10.0.0.2");
+
+  ui::Form frame("MDIFrmMain", f.t.app.svc);
+  frame.SetMdiContainer(true);
+  frame.SetCaption("VEK Talvex");
+  frame.Move(0, 0, 1024 * 15, 768 * 15);
+  FrmIdList list(f.t.app);
+  renderer.Attach(frame);
+  renderer.Attach(list);
+  frame.Show();
+  list.Show();
+
+  // Device 1 comes on-line with its own settings.
+  {
+    f.t.app.listFlags.ConnectOneMode = kTrue;
+    FrmConnect connect(f.t.app);
+    connect.Load();
+    ASSERT_EQ(connect.SendConnectDevice(1), kTrue);
+    ModIdList(f.t.app).ShowDeviceOnlineState(1);
+  }
+
+  qtview::MainFrameWindow* main = renderer.MainFrame();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  auto* status1 = qobject_cast<QLabel*>(renderer.WidgetOf(list.LabelStatus[1]));
+  auto* status2 = qobject_cast<QLabel*>(renderer.WidgetOf(list.LabelStatus[2]));
+  auto* name1 = qobject_cast<QLabel*>(renderer.WidgetOf(list.LabelType[1]));
+  ASSERT_NE(status1, nullptr);
+  ASSERT_NE(status2, nullptr);
+  ASSERT_NE(name1, nullptr);
+  EXPECT_EQ(status1->text(), QStringLiteral("On-line"));
+  EXPECT_EQ(status2->text(), QStringLiteral("Off-line"));
+  EXPECT_EQ(name1->text(), QStringLiteral("Stage left"));
+  EXPECT_TRUE(status1->isVisible());
+
+  QApplication::processEvents();
+  QTest::qWait(100);
+  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+  ASSERT_FALSE(shot.isNull());
+  const QString path = QStringLiteral(TALVEX_SCREENSHOT_DIR "/device_list_window.png");
+  ASSERT_TRUE(shot.save(path, "PNG"));
+  std::printf("screenshot: %s\n", path.toLocal8Bit().constData());
+
+  // The window's dark grey background is really drawn below the last listed row.
+  QWidget* surface = renderer.ViewOf(list)->Surface();
+  const QPoint belowRows = surface->mapToGlobal(QPoint(200, 400)) * shot.devicePixelRatio();
+  EXPECT_EQ(shot.toImage().pixelColor(belowRows), QColor(64, 64, 64));
+
+  renderer.Detach(list);
+  renderer.Detach(frame);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
