@@ -44,8 +44,8 @@ int main() {
     for (std::size_t i = 0; i < file.image.size(); ++i) file.image[i] = static_cast<std::uint8_t>(i * 31 + 5);
     const std::string path = folder + "/image.sfu";
     const std::vector<std::uint8_t> bytes = fwproto::FormatFirmwareFile(file);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     FirmwareLoaderComponent loader(options);
     int events = 0;
     loader.FwLoadProgress = [&events](std::int32_t, const std::string&, std::int32_t) { ++events; };

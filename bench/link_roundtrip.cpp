@@ -1,6 +1,6 @@
 // Round-trip cost of one link transaction (frame, send, reply, copy) against an in-process emulated
 // device over loopback TCP, next to a bare 13-byte echo over a plain loopback socket pair.
-// Usage: link_roundtrip [N]   (default 5000)
+// Usage: link_roundtrip [N]   (default 5000 per round)
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "emulator/servers.h"
 #include "link/link_components.h"
 #include "link/rxtx.h"
+#include "loopback_echo.h"
 #include "ui/headless.h"
 
 namespace {
@@ -26,16 +28,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double MicrosPer(Clock::duration d, int n) { return std::chrono::duration<double, std::micro>(d).count() / n; }
-
-bool ReadFull(int fd, std::uint8_t* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t r = ::recv(fd, p, n, 0);
-    if (r <= 0) return false;
-    p += r;
-    n -= static_cast<std::size_t>(r);
-  }
-  return true;
-}
 
 // A loopback listener whose one connection echoes n 13-byte frames from a thread.
 struct EchoPeer {
@@ -49,10 +41,9 @@ struct EchoPeer {
     ::getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len);
     thread = std::thread([this, n] {
       const int fd = ::accept(listener, nullptr, nullptr);
-      const int one = 1;
-      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+      bench::NoDelay(fd);
       std::uint8_t buf[13];
-      for (int i = 0; i < n && ReadFull(fd, buf, 13); ++i) ::send(fd, buf, 13, MSG_NOSIGNAL);
+      for (int i = 0; i < n && bench::RecvAll(fd, buf, 13); ++i) ::send(fd, buf, 13, MSG_NOSIGNAL);
       ::close(fd);
     });
   }
@@ -64,26 +55,6 @@ struct EchoPeer {
   sockaddr_in sa{};
   std::thread thread;
 };
-
-// N bare 13-byte echoes over loopback TCP with a thread answering each.
-double BareEcho(int n) {
-  EchoPeer peer(n);
-  sockaddr_in sa = peer.sa;
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  const int one = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-  std::uint8_t frame[13] = {0xF0, 0x55, 1, 0x1A, 0, 0, 0, 0, 0, 0, 0, 0, 0xF7};
-  std::uint8_t reply[13];
-  const auto start = Clock::now();
-  for (int i = 0; i < n; ++i) {
-    ::send(fd, frame, 13, MSG_NOSIGNAL);
-    if (!ReadFull(fd, reply, 13)) break;
-  }
-  const auto elapsed = Clock::now() - start;
-  ::close(fd);
-  return MicrosPer(elapsed, n);
-}
 
 // The App's sender and TCP component over a connection to `port` on 127.0.0.1.
 struct LinkClient {
@@ -130,12 +101,21 @@ double LinkTransactions(int n, int& failures) {
 
 int main(int argc, char** argv) {
   const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5000;
-  BareEcho(200);  // warm-up
-  const double bare = BareEcho(n);
+  constexpr int kRounds = 5;
+  bench::LoopbackEchoMicros(200);  // warm-up
+  // The three runs take turns, and each figure is the best of its rounds, so that a busy machine slows
+  // them alike instead of skewing the ratio.
+  double bare = 1e300, link = 1e300, linkEcho = 1e300;
   int failures = 0, echoFailures = 0;
-  const double link = LinkTransactions(n, failures);
-  const double linkEcho = LinkToEcho(n, echoFailures);
-  std::printf("transactions: %d\n", n);
+  for (int round = 0; round < kRounds; ++round) {
+    int f = 0, ef = 0;
+    bare = std::min(bare, bench::LoopbackEchoMicros(n));
+    link = std::min(link, LinkTransactions(n, f));
+    linkEcho = std::min(linkEcho, LinkToEcho(n, ef));
+    failures += f;
+    echoFailures += ef;
+  }
+  std::printf("transactions: %d per round, best of %d rounds\n", n, kRounds);
   std::printf("bare 13-byte echo:            %8.2f us per round trip\n", bare);
   std::printf("link to the emulated device:  %8.2f us per transaction (%d failed)\n", link, failures);
   std::printf("link to the bare echo peer:   %8.2f us per transaction (%d failed)\n", linkEcho, echoFailures);

@@ -103,7 +103,9 @@ DeviceImage BuildDefaultImage() {
 DeviceImage DefaultDeviceImage(const std::string& defaultDevicePassword) {
   static const DeviceImage base = BuildDefaultImage();
   DeviceImage img = base;
-  const std::string password = IsValidDevicePassword(defaultDevicePassword) ? defaultDevicePassword : "000000";
+  // A setting that is not six digits falls back to the settings' own default.
+  const std::string password =
+      IsValidDevicePassword(defaultDevicePassword) ? defaultDevicePassword : Settings{}.DefaultDevicePassword;
   for (int i = 0; i < 6; ++i) img[static_cast<std::size_t>(38 + i)] = static_cast<std::uint8_t>(password[static_cast<std::size_t>(i)]);
   return img;
 }

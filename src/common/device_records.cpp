@@ -59,3 +59,8 @@ void ProgramBlockToBytes(const ProgramBlock& p, std::uint8_t* bytes, FieldOrder 
 void ProgramBlockFromBytes(ProgramBlock& p, const std::uint8_t* bytes, FieldOrder order) {
   ForEachProgramField(p, FieldCopy(nullptr, bytes, order));
 }
+
+double TapToCoefficient(std::int32_t tap) {
+  const double value = tap > 0x7FFFFF ? static_cast<double>(tap) - 16777216.0 : static_cast<double>(tap);
+  return value / static_cast<double>(kTapUnity);
+}

@@ -171,6 +171,10 @@ using DeviceImage = std::array<std::uint8_t, kImageSize>;
 using OutputTaps = std::array<std::int32_t, kTapCount>;
 using DeviceTaps = std::array<OutputTaps, kOutputCount>;  // the four outputs of one device
 
+// The coefficient a tap stands for (2^21 = 1.0): a value above 0x7FFFFF is a 24-bit two's complement
+// negative (the form taps read from a device take); a signed value is taken as it is.
+double TapToCoefficient(std::int32_t tap);
+
 // Decoded editor values of one device. Fields are named as the editor code uses them; fields owned by the
 // editor engine (band and crossover values, markers) are added in their place, in record order.
 struct DeviceSettingsRecord {

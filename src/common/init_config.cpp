@@ -1,7 +1,6 @@
 #include "common/init_config.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -66,26 +65,12 @@ bool WriteInitConfig(const ShellState& shell, const InitConfigRecord& record) {
   const std::string path = DataPath(shell, kInitConfigFileName);
   std::vector<std::uint8_t> bytes;
   bool exists = false;
-  ReadWholeFile(path, bytes, exists);
+  // The bytes after the record must survive the rewrite: a file that is there but cannot be read is left
+  // alone.
+  if (!ReadWholeFile(path, bytes, exists) && exists) return false;
   if (bytes.size() < kInitConfigSize) bytes.resize(kInitConfigSize);
   const auto record_bytes = EncodeInitConfig(record);
   std::copy(record_bytes.begin(), record_bytes.end(), bytes.begin());
 
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  return WriteFileReplacing(path, std::string(bytes.begin(), bytes.end()));
 }

@@ -67,7 +67,7 @@ void PcConfigStore::LoadPcConfig() {
 bool PcConfigStore::SavePcConfig() {
   PcConfigRecord& config = app_.shell.PcConfig;
   if (!password_hash::IsStoredForm(config.PcPassword)) SetPcPassword(config.PcPassword);
-  return WriteFileReplacing(DataPath(app_.shell, kPcConfigFile), EncodePcConfig(config));
+  return WriteFileReplacing(DataPath(app_.shell, kPcConfigFile), EncodePcConfig(config), 0600);
 }
 
 void PcConfigStore::SetPcPassword(const std::string& text) {

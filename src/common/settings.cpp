@@ -72,7 +72,7 @@ Settings LoadSettings(const std::string& path) {
 }
 
 bool SaveSettings(const Settings& settings, const std::string& path) {
-  return WriteFileReplacing(path, FormatSettings(settings));
+  return WriteFileReplacing(path, FormatSettings(settings), 0600);
 }
 
 std::string SettingsPath(const std::string& baseDirectory) {

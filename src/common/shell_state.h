@@ -83,5 +83,6 @@ inline std::size_t ExternalFirIndex(int dev, int output, int point) {
 std::string DataPath(const ShellState& shell, const std::string& backslashName);
 
 // Writes `bytes` to `path` through a temporary name in the same folder and a rename, so a crash or a full
-// disk leaves the old file whole. False when the file could not be written.
-bool WriteFileReplacing(const std::string& path, const std::string& bytes);
+// disk leaves the old file whole. `mode` is the new file's permission bits (files holding password hashes
+// use 0600). False when the file could not be written.
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, unsigned mode = 0644);

@@ -3,10 +3,6 @@
 #include "common/app.h"
 #include "common/init_config.h"
 #include "common/tables.h"
-#include "devices/frm_add_device.h"
-#include "devices/frm_connect.h"
-#include "devices/frm_remove_device.h"
-#include "devices/frm_search.h"
 #include "devices/mod_id_list.h"
 #include "devices/search_rules.h"
 #include "link/commands.h"
@@ -44,7 +40,13 @@ void MakeCell(ui::Label& label, ui::Control* container, int left, int width, con
 
 }  // namespace
 
-FrmIdList::FrmIdList(App& app) : ui::Form("FrmIdList", app.svc), app_(app) {
+FrmIdList::FrmIdList(App& app)
+    : ui::Form("FrmIdList", app.svc),
+      app_(app),
+      connectDialog_(app),
+      searchDialog_(app),
+      addDialog_(app),
+      removeDialog_(app) {
   Build();
   SetHooks();
 }
@@ -99,8 +101,8 @@ void FrmIdList::Build() {
     const char* glyph;
   };
   const Command commands[] = {
-      {&LabelAutoLock, "Set Auto Lock", ""},
-      {&LabelLockAll, "Set all device(s) Locked", ""},
+      {&LabelAutoLock, "Set Auto Lock", "A"},
+      {&LabelLockAll, "Set all device(s) Locked", "L"},
       {&LabelUlockAll, "Set all device(s) Unlocked", "U"},
       {&LabelAllStandbyOFF, "Set all device(s) in Power ON", "On"},
       {&LabelAllStandbyON, "Set all device(s) in Standby", "Sb"},
@@ -127,10 +129,11 @@ void FrmIdList::Build() {
     label.SetToolTipText(commands[k].tip);
     label.SetCaption(commands[k].glyph);
     label.SetAlignment(ui::vbCenter);
-    label.SetForeColor(kTextColor);
+    label.SetForeColor(0x202020);  // dark on the light command pictures
     MakeTransparent(label);
     label.SetMousePointer(ui::vbCustom);
     label.SetMouseIcon(list_pictures::kPointer);
+    label.ZOrder(0);  // over its picture
     left += 510;
   }
   LabelMoveFrm.ZOrder(1);
@@ -364,10 +367,7 @@ void FrmIdList::ScrollList() { FrameListMobile.SetTop(-kRowHeight * VScrollList.
 void FrmIdList::RunConnectDialog() {
   ListFlags& flags = app_.listFlags;
   flags.EditorNeedsReload = kFalse;
-  {
-    FrmConnect dialog(app_);
-    app_.svc.forms->ShowModal(dialog);
-  }
+  app_.svc.forms->ShowModal(connectDialog_);
   EditorOpening(app_).OpenDeviceEditor(flags.ConnectTargetDevice, flags.EditorNeedsReload);
   flags.EditorNeedsReload = kFalse;
 }
@@ -551,10 +551,7 @@ void FrmIdList::LabelAddDevice_Click() {
   flags.ListPollSuspended = kTrue;
   flags.NewDeviceNumber = static_cast<std::int16_t>(devices::FirstFreeDeviceNumber(app_.list));
   if (flags.NewDeviceNumber != 0) {
-    {
-      FrmAddDevice dialog(app_);
-      app_.svc.forms->ShowModal(dialog);
-    }
+    app_.svc.forms->ShowModal(addDialog_);
     ModIdList(app_).LayoutDeviceList();
   } else {
     app_.svc.messages->Show("Max added device is 100", "Add Device", ui::MsgButtons::OK, ui::MsgIcon::Information);
@@ -564,8 +561,7 @@ void FrmIdList::LabelAddDevice_Click() {
 
 void FrmIdList::LabelRemove_Click() {
   if (LockRefuses()) return;
-  FrmRemoveDevice dialog(app_);
-  app_.svc.forms->ShowModal(dialog);
+  app_.svc.forms->ShowModal(removeDialog_);
 }
 
 void FrmIdList::LabelSearchDev_Click() {
@@ -573,10 +569,7 @@ void FrmIdList::LabelSearchDev_Click() {
   ListFlags& flags = app_.listFlags;
   flags.ListPollSuspended = kTrue;
   flags.ListBusy = kTrue;
-  {
-    FrmSearch dialog(app_);
-    app_.svc.forms->ShowModal(dialog);
-  }
+  app_.svc.forms->ShowModal(searchDialog_);
   flags.ListBusy = kFalse;
   if (MergeSearchResults() == 0) {
     app_.svc.messages->Show("No new Device(s) found", "Search Device", ui::MsgButtons::OK, ui::MsgIcon::Exclamation);

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "devices/frm_add_device.h"
+#include "devices/frm_connect.h"
+#include "devices/frm_remove_device.h"
+#include "devices/frm_search.h"
 #include "ui/control_array.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -17,8 +21,8 @@ struct App;
 namespace list_pictures {
 inline constexpr const char* kLocked = "lock_closed";
 inline constexpr const char* kUnlocked = "lock_open";
-inline constexpr const char* kStandbyOn = "standby_on";
-inline constexpr const char* kStandbyOff = "standby_off";
+inline constexpr const char* kStandbyOn = "led_off";   // the amplifier is asleep
+inline constexpr const char* kStandbyOff = "led_on";   // powered
 inline constexpr const char* kAutoLockOn = "autolock_on";
 inline constexpr const char* kAutoLockOff = "autolock_off";
 inline constexpr const char* kCommand = "button";
@@ -135,4 +139,11 @@ class FrmIdList : public ui::Form {
   App& app_;
   bool dragging_ = false;
   std::vector<std::string> localAddresses_;  // of the last connect attempt; element 0 is read
+
+  // The dialogs live as long as the window (a renderer keeps the forms it has shown); each opening starts
+  // them afresh in their load.
+  FrmConnect connectDialog_;
+  FrmSearch searchDialog_;
+  FrmAddDevice addDialog_;
+  FrmRemoveDevice removeDialog_;
 };

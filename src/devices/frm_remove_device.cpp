@@ -117,6 +117,10 @@ void FrmRemoveDevice::Layout(int n) {
     SetClientSize(5655, 1545);
     return;
   }
+  FrameInfo.SetVisible(false);
+  FrameHeader.SetVisible(true);
+  FrameListFix.SetVisible(true);
+  FrameListMobile.SetTop(0);
   int k = 0;
   for (int dev = 1; dev <= kMaxDevice; ++dev) {
     const bool offered = app_.list.DeviceList[dev].Listed == kTrue && RemoveCandidate[dev] == kTrue;

@@ -103,7 +103,10 @@ void FrmSearch::Form_Load() {
 
   Label1.SetCaption("Searching Device, please wait.....");
   Label1.SetVisible(false);
+  Timer1.SetEnabled(false);
+  SetInputsEnabled(true);
   Check1[0].SetValue(1);
+  Check1[1].SetValue(0);
   if (HostAddress != kLoopback) Check1[1].SetValue(1);
   LastResult = -1;
   CloseAllowed = true;

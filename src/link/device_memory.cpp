@@ -29,12 +29,6 @@ std::string ProgramNameAt(const DeviceSettingsRecord& settings, int p) {
   return p >= 0 && p < kProgramSlotCount ? settings.ProgramNames[static_cast<std::size_t>(p)] : std::string();
 }
 
-// A 24-bit pattern as a coefficient (2^21 = 1.0).
-double TapCoefficient(std::int32_t pattern) {
-  const std::int32_t v = pattern > 8388607 ? pattern - 16777216 : pattern;
-  return static_cast<double>(v) / kTapUnity;
-}
-
 }  // namespace
 
 FirSettings FirSettingsFromProgramBlock(const ProgramBlock& block, int out) {
@@ -48,6 +42,27 @@ FirSettings FirSettingsFromProgramBlock(const ProgramBlock& block, int out) {
   s.AttenuationIndex = block.FirAttenuationIndex[o];
   s.Name = block.FirName.Text(out);
   return s;
+}
+
+std::vector<double> SharedFirMagnitude(App& app, const std::vector<double>& coefficients) {
+  if (!app.SharedFilterDesign) app.SharedFilterDesign = std::make_unique<FilterDesignComponent>();
+  FilterDesignComponent& designer = *app.SharedFilterDesign;
+  const auto& grid = app.shell.GraphFrequencies;
+  const std::size_t points =
+      std::min(grid.size(), static_cast<std::size_t>(std::max<int>(app.shell.GraphPointLast, 0) + 1));
+  designer.FrequencyGrid(std::vector<float>(grid.begin(), grid.begin() + static_cast<std::ptrdiff_t>(points)));
+  if (designer.ComputeResponse(coefficients, kResponseTransformSize, kResponseSampleRate) != 0) return {};
+  return designer.Magnitude();
+}
+
+void StoreExternalFirResponse(App& app, int dev, int out, const std::vector<double>& magnitude) {
+  if (!ValidDevice(dev) || out < 0 || out >= kOutputCount) return;
+  auto& graph = app.fir.FirGraphCurve[static_cast<std::size_t>(dev)];
+  auto& response = app.fir.ExternalFirResponse[static_cast<std::size_t>(dev)][static_cast<std::size_t>(out)];
+  graph.resize(std::max(graph.size(), magnitude.size()));
+  response.resize(std::max(response.size(), magnitude.size()));
+  std::copy(magnitude.begin(), magnitude.end(), graph.begin());
+  std::copy(magnitude.begin(), magnitude.end(), response.begin());
 }
 
 bool DeviceMemory::ReadMemory(int dev, std::uint8_t bank, std::int32_t address, int count, std::uint8_t* dest) {
@@ -139,29 +154,10 @@ bool DeviceMemory::ReadFirTaps(std::int16_t dev, std::int16_t out) {
     const auto b = static_cast<std::size_t>(3 * t);
     const std::int32_t v = work[b] * 65536 + work[b + 1] * 256 + work[b + 2];
     taps[static_cast<std::size_t>(t)] = v;
-    coefficients[static_cast<std::size_t>(t)] = TapCoefficient(v);
+    coefficients[static_cast<std::size_t>(t)] = TapToCoefficient(v);
   }
 
-  if (!app_.SharedFilterDesign) app_.SharedFilterDesign = std::make_unique<FilterDesignComponent>();
-  FilterDesignComponent& designer = *app_.SharedFilterDesign;
-  const auto& grid = app_.shell.GraphFrequencies;
-  const std::size_t points =
-      std::min(grid.size(), static_cast<std::size_t>(std::max<int>(app_.shell.GraphPointLast, 0) + 1));
-  designer.FrequencyGrid(std::vector<float>(grid.begin(), grid.begin() + static_cast<std::ptrdiff_t>(points)));
-  designer.ComputeResponse(coefficients, kResponseTransformSize, kResponseSampleRate);
-  const std::vector<double>& magnitude = designer.Magnitude();
-
-  auto& graph = app_.fir.FirGraphCurve[d];
-  auto& response = app_.fir.ExternalFirResponse[d][o];
-  graph.resize(std::max(graph.size(), magnitude.size()));
-  response.resize(std::max(response.size(), magnitude.size()));
-  auto& shellResponse = app_.shell.ExternalFirResponse;
-  for (std::size_t p = 0; p < magnitude.size(); ++p) {
-    graph[p] = magnitude[p];
-    response[p] = magnitude[p];
-    const std::size_t flat = ExternalFirIndex(dev, out, static_cast<int>(p));
-    if (flat < shellResponse.size()) shellResponse[flat] = magnitude[p];
-  }
+  StoreExternalFirResponse(app_, dev, out, SharedFirMagnitude(app_, coefficients));
   return true;
 }
 

@@ -7,6 +7,7 @@
 // program k in the 8192 bytes from 8192 k, its name at + 632.
 
 #include <cstdint>
+#include <vector>
 
 #include "common/app.h"
 #include "common/fir_settings.h"
@@ -18,6 +19,13 @@ inline constexpr int kStoredProgramNameOffset = 632;
 // The FIR settings of output `out` as the program block's FIR fields hold them. An edge frequency above
 // 32767 Hz does not fit the 16-bit field and is held at 32767.
 FirSettings FirSettingsFromProgramBlock(const ProgramBlock& block, int out);
+
+// Magnitude in dB at the grid points 0..GraphPointLast of a FIR's coefficients, computed by the shared
+// filter design component (a transform of 16384 points at 48000 Hz); empty when the component refuses.
+std::vector<double> SharedFirMagnitude(App& app, const std::vector<double>& coefficients);
+// Stores an output's FIR magnitude as its external-FIR response and as the device's FIR graph curve,
+// points 0..magnitude.size() - 1 (points beyond are kept).
+void StoreExternalFirResponse(App& app, int dev, int out, const std::vector<double>& magnitude);
 
 class DeviceMemory {
  public:

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,12 +47,15 @@ bool SetNonBlocking(int fd) {
   return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
-IoResult WriteAll(int fd, const std::uint8_t* data, std::size_t size, int timeoutMs, bool isSocket) {
+namespace {
+
+IoResult WriteAllWith(int fd, const std::uint8_t* data, std::size_t size, int timeoutMs, bool isSocket,
+                      int sendFlags) {
   const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n =
-        isSocket ? ::send(fd, data + done, size - done, MSG_NOSIGNAL) : ::write(fd, data + done, size - done);
+        isSocket ? ::send(fd, data + done, size - done, sendFlags) : ::write(fd, data + done, size - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
       continue;
@@ -66,6 +70,73 @@ IoResult WriteAll(int fd, const std::uint8_t* data, std::size_t size, int timeou
     return (n < 0 && (errno == EPIPE || errno == ECONNRESET)) ? IoResult::Closed : IoResult::Error;
   }
   return IoResult::Done;
+}
+
+IoResult DiscardWith(int fd, bool isSocket) {
+  std::uint8_t scratch[512];
+  for (;;) {
+    const ssize_t n =
+        isSocket ? ::recv(fd, scratch, sizeof scratch, MSG_DONTWAIT) : ::read(fd, scratch, sizeof scratch);
+    if (n > 0) continue;
+    if (n == 0) return IoResult::Closed;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return IoResult::Done;
+    return errno == EIO || errno == ECONNRESET ? IoResult::Closed : IoResult::Error;
+  }
+}
+
+bool SetReceiveTimeout(int fd, int ms, int& appliedMs) {
+  if (appliedMs == ms) return true;
+  timeval tv{};
+  tv.tv_sec = ms / 1000;
+  tv.tv_usec = static_cast<suseconds_t>(ms % 1000) * 1000;
+  if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) {
+    appliedMs = -1;
+    return false;
+  }
+  appliedMs = ms;
+  return true;
+}
+
+}  // namespace
+
+IoResult WriteAll(int fd, const std::uint8_t* data, std::size_t size, int timeoutMs, bool isSocket) {
+  return WriteAllWith(fd, data, size, timeoutMs, isSocket, MSG_NOSIGNAL);
+}
+
+IoResult SocketWriteAll(int fd, const std::uint8_t* data, std::size_t size, int timeoutMs) {
+  return WriteAllWith(fd, data, size, timeoutMs, true, MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+IoResult SocketReadExactly(int fd, std::uint8_t* data, std::size_t size, int timeoutMs, int& appliedTimeoutMs) {
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+  std::size_t done = 0;
+  while (done < size) {
+    const int left = RemainingMs(deadline);
+    // With no time left, take only what is already there (a zero SO_RCVTIMEO would mean no limit at all).
+    const bool last = left <= 0;
+    if (!last && !SetReceiveTimeout(fd, left, appliedTimeoutMs)) return IoResult::Error;
+    const ssize_t n = ::recv(fd, data + done, size - done, last ? MSG_DONTWAIT : 0);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n == 0) return IoResult::Closed;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      if (last) return IoResult::TimedOut;
+      continue;  // the kernel's wait ended; the deadline decides
+    }
+    return errno == ECONNRESET ? IoResult::Closed : IoResult::Error;
+  }
+  return IoResult::Done;
+}
+
+IoResult SocketDiscardPending(int fd) { return DiscardWith(fd, true); }
+
+bool SetBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL, 0);
+  return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
 IoResult ReadExactly(int fd, std::uint8_t* data, std::size_t size, int timeoutMs) {
@@ -88,16 +159,6 @@ IoResult ReadExactly(int fd, std::uint8_t* data, std::size_t size, int timeoutMs
   return IoResult::Done;
 }
 
-IoResult DiscardPending(int fd) {
-  std::uint8_t scratch[512];
-  for (;;) {
-    const ssize_t n = ::read(fd, scratch, sizeof scratch);
-    if (n > 0) continue;
-    if (n == 0) return IoResult::Closed;
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) return IoResult::Done;
-    return errno == EIO || errno == ECONNRESET ? IoResult::Closed : IoResult::Error;
-  }
-}
+IoResult DiscardPending(int fd) { return DiscardWith(fd, false); }
 
 }  // namespace fdio

@@ -44,4 +44,14 @@ IoResult ReadExactly(int fd, std::uint8_t* data, std::size_t size, int timeoutMs
 // Reads and drops whatever is waiting now; Closed when the peer has gone.
 IoResult DiscardPending(int fd);
 
+// The same for a connected socket kept in blocking mode: one recv() per chunk, its wait bounded by the
+// kernel (SO_RCVTIMEO), so a reply costs one call instead of a poll() and a read(). `appliedTimeoutMs` is
+// the receive time-out last set on the socket (-1 when none), kept by the caller between calls so that an
+// unchanged time-out is not set again.
+IoResult SocketReadExactly(int fd, std::uint8_t* data, std::size_t size, int timeoutMs, int& appliedTimeoutMs);
+// Writes without blocking the socket's own mode, waiting up to timeoutMs in total for room.
+IoResult SocketWriteAll(int fd, const std::uint8_t* data, std::size_t size, int timeoutMs);
+IoResult SocketDiscardPending(int fd);
+bool SetBlocking(int fd);
+
 }  // namespace fdio

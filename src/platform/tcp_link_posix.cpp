@@ -59,6 +59,11 @@ bool ConnectSucceeded(int fd) {
 
 bool IsLoopback(const in_addr& a) { return (ntohl(a.s_addr) >> 24) == 127; }
 
+bool IsLoopbackText(const std::string& text) {
+  in_addr a{};
+  return ParseAddress(text, a) && IsLoopback(a);
+}
+
 }  // namespace
 
 int DevicePortFromEnvironment() {
@@ -72,7 +77,8 @@ int DevicePortFromEnvironment() {
 
 struct TcpLinkComponent::Impl {
   struct Slot {
-    fdio::UniqueFd fd;
+    fdio::UniqueFd fd;  // blocking once connected; see fdio::SocketReadExactly
+    int receiveTimeoutMs = -1;  // SO_RCVTIMEO last set on fd
     LinkError error = LinkError::None;
   };
 
@@ -157,7 +163,12 @@ std::int32_t TcpLinkComponent::Connect(std::int32_t slot, const std::string& add
       return 3;
     }
   }
+  if (!fdio::SetBlocking(fd.Get())) {
+    s->error = LinkError::Io;
+    return 5;
+  }
   s->fd = std::move(fd);
+  s->receiveTimeoutMs = -1;
   s->error = LinkError::None;
   return 0;
 }
@@ -169,12 +180,12 @@ std::int32_t TcpLinkComponent::Send(std::int32_t slot, const std::vector<std::ui
     s->error = LinkError::Closed;
     return 2;
   }
-  if (fdio::DiscardPending(s->fd.Get()) == fdio::IoResult::Closed) {
+  if (fdio::SocketDiscardPending(s->fd.Get()) == fdio::IoResult::Closed) {
     s->fd.Reset();
     s->error = LinkError::Closed;
     return 2;
   }
-  const auto r = fdio::WriteAll(s->fd.Get(), frame.data(), frame.size(), kSendTimeoutMs, true);
+  const auto r = fdio::SocketWriteAll(s->fd.Get(), frame.data(), frame.size(), kSendTimeoutMs);
   if (r == fdio::IoResult::Done) return 0;
   s->error = r == fdio::IoResult::TimedOut ? LinkError::TimedOut : LinkError::Closed;
   if (r != fdio::IoResult::TimedOut) s->fd.Reset();
@@ -188,7 +199,7 @@ std::int32_t TcpLinkComponent::Receive(std::int32_t slot, std::vector<std::uint8
     s->error = LinkError::Closed;
     return 2;
   }
-  const auto r = fdio::ReadExactly(s->fd.Get(), buffer.data(), buffer.size(), timeoutMs);
+  const auto r = fdio::SocketReadExactly(s->fd.Get(), buffer.data(), buffer.size(), timeoutMs, s->receiveTimeoutMs);
   if (r == fdio::IoResult::Done) return 0;
   if (r == fdio::IoResult::TimedOut) {
     s->error = LinkError::TimedOut;
@@ -221,7 +232,9 @@ LinkError TcpLinkComponent::LastError(std::int32_t slot) const {
 
 std::vector<std::string> TcpLinkComponent::GetLocalAddresses() {
   if (impl_->network != nullptr) {
+    // Callers read a first "127.0.0.1" as "no LAN address", so loopback never leads the list.
     std::vector<std::string> list = impl_->network->LocalIPv4Addresses();
+    std::erase_if(list, IsLoopbackText);
     if (list.empty()) list.push_back("127.0.0.1");
     return list;
   }

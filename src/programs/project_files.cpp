@@ -11,7 +11,6 @@
 #include "common/app.h"
 #include "common/shell_state.h"
 #include "link/device_memory.h"
-#include "platform/filter_design.h"
 #include "ui/services.h"
 
 namespace {
@@ -24,8 +23,6 @@ constexpr const char* kWrongFileText = " File wrong ";
 constexpr const char* kErrorTitle = " Error";
 // A sound file holds at most 100 devices with long strings; anything far larger is not one of ours.
 constexpr std::streamoff kMaxFileBytes = 64 * 1024 * 1024;
-constexpr std::int32_t kResponseTransformSize = 16384;
-constexpr std::int32_t kResponseSampleRate = 48000;
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, bool& found) {
   struct stat st {};
@@ -42,11 +39,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, bool& found) {
 }
 
 }  // namespace
-
-double TapToCoefficient(std::int32_t tap) {
-  const double value = tap > 0x7FFFFF ? static_cast<double>(tap) - 16777216.0 : static_cast<double>(tap);
-  return value / static_cast<double>(kTapUnity);
-}
 
 ProjectFiles::ProjectFiles(App& app) : app_(app) {}
 
@@ -224,26 +216,9 @@ void ProjectFiles::RebuildFirStateAfterLoad(int dev) {
 
     std::vector<double> coefs(kTapCount);
     for (int t = 0; t < kTapCount; ++t) coefs[t] = TapToCoefficient(app_.devices.FirTaps[dev][o][t]);
-    std::vector<double> magnitude = ComputeFirMagnitude ? ComputeFirMagnitude(coefs) : SharedFirMagnitude(coefs);
+    std::vector<double> magnitude = ComputeFirMagnitude ? ComputeFirMagnitude(coefs) : SharedFirMagnitude(app_, coefs);
     const std::size_t points = static_cast<std::size_t>(std::max<int>(app_.shell.GraphPointLast, 0)) + 1;
     if (magnitude.size() > points) magnitude.resize(points);
-    std::vector<double>& shellResponse = app_.shell.ExternalFirResponse;
-    for (std::size_t p = 0; p < magnitude.size(); ++p) {
-      const std::size_t flat = ExternalFirIndex(dev, o, static_cast<int>(p));
-      if (flat < shellResponse.size()) shellResponse[flat] = magnitude[p];
-    }
-    app_.fir.ExternalFirResponse[dev][o] = magnitude;
-    app_.fir.FirGraphCurve[dev] = std::move(magnitude);
+    StoreExternalFirResponse(app_, dev, o, magnitude);
   }
-}
-
-std::vector<double> ProjectFiles::SharedFirMagnitude(const std::vector<double>& coefs) {
-  if (!app_.SharedFilterDesign) app_.SharedFilterDesign = std::make_unique<FilterDesignComponent>();
-  FilterDesignComponent& designer = *app_.SharedFilterDesign;
-  const std::vector<float>& grid = app_.shell.GraphFrequencies;
-  const std::size_t points =
-      std::min(grid.size(), static_cast<std::size_t>(std::max<int>(app_.shell.GraphPointLast, 0)) + 1);
-  designer.FrequencyGrid(std::vector<float>(grid.begin(), grid.begin() + static_cast<std::ptrdiff_t>(points)));
-  if (designer.ComputeResponse(coefs, kResponseTransformSize, kResponseSampleRate) != 0) return {};
-  return designer.Magnitude();
 }

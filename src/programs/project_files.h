@@ -43,10 +43,6 @@ class ProjectFiles {
   void TearDownForLoad();
   void CommitSnapshot(const ProjectSnapshot& snapshot);
   void ShowError(const std::string& text);
-  std::vector<double> SharedFirMagnitude(const std::vector<double>& coefs);
 
   App& app_;
 };
-
-// The coefficient a stored tap stands for: a value above 0x7FFFFF is a 24-bit two's complement negative.
-double TapToCoefficient(std::int32_t tap);

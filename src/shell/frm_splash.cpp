@@ -1,5 +1,6 @@
 #include "shell/frm_splash.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -67,7 +68,10 @@ void frmSplash::Form_Load() {
   const double s = shell.DpiScale;
   const int width = static_cast<int>(11280 / s);
   const int height = static_cast<int>(6090 / s);
-  Move(Left(), Top(), width, height);
+  // Centred on the screen (the screen's size in twips at this scale).
+  const int screenWidth = static_cast<int>(screen.widthPx * kTwipsPerPixelAt96 / s);
+  const int screenHeight = static_cast<int>(screen.heightPx * kTwipsPerPixelAt96 / s);
+  Move(std::max(0, (screenWidth - width) / 2), std::max(0, (screenHeight - height) / 2), width, height);
   PictureSplash.Place(nullptr, 0, 0, width, height);
   ImageTorvelIFir.Place(&PictureSplash, static_cast<int>(60 / s), static_cast<int>(5760 / s),
                         static_cast<int>(2400 / s), static_cast<int>(300 / s));

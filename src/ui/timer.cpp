@@ -11,7 +11,10 @@ Timer::Timer(ui::Form& form, std::string name, int index)
   SetVisible(false);
 }
 
-Timer::~Timer() { Stop(); }
+Timer::~Timer() {
+  *alive_ = false;
+  Stop();
+}
 
 void Timer::SetInterval(int ms) {
   if (ms < 0) ms = 0;
@@ -36,8 +39,12 @@ void Timer::Fire() {
   if (inTick_ || !Parent().Loaded()) return;
   inTick_ = true;
   ++ticks_;
-  Raise(Tick);
-  inTick_ = false;
+  // Run copies: the handler may destroy this timer and the handler it holds.
+  const std::shared_ptr<bool> alive = alive_;
+  const IndexHandler tick = Tick;
+  const int index = Index();
+  if (tick) tick(index);
+  if (*alive) inTick_ = false;
 }
 
 }  // namespace ui

@@ -5,8 +5,11 @@
 // - Writing Interval or Enabled re-arms it: the next tick comes Interval ms after the write.
 // - A tick handler is never re-entered: a tick that falls due while the handler still runs (inside a
 //   message box or a modal dialog it opened) is skipped.
+// - A tick handler may remove its own timer (an array element) or unload the form.
 // - Unloading the form stops it; loading the form again starts it if Enabled and Interval allow.
 // Timers tick inside message boxes and modal dialogs, which run nested loops.
+
+#include <memory>
 
 #include "ui/clock.h"
 #include "ui/control.h"
@@ -40,6 +43,8 @@ class Timer : public Control {
   Clock::TimerId timerId_ = 0;
   Clock* clock_ = nullptr;
   bool inTick_ = false;
+  // Cleared when the timer goes away, so a tick whose handler removed its own timer ends safely.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   int ticks_ = 0;
 };
 

@@ -196,6 +196,17 @@ TEST_F(IpTest, OldFirmwareSendsNothingAndOffersOnlyStatic) {
   EXPECT_FALSE(dialog.ImgMode[1].Visible());
 }
 
+// An off-line device is sent nothing, so there is no reply to read: the PC's copy is shown.
+TEST_F(IpTest, OffLineDeviceShowsTheHeaderValues) {
+  app().list.DeviceList[kDev].Connected = kFalse;
+  app().link.RxBuffer.fill(0x77);  // a stale reply must not be taken
+  FrmIPSetting dialog(app());
+  dialog.Load();
+  EXPECT_TRUE(dev().FrameLog().empty());
+  EXPECT_EQ(Labels(dialog.LabelIp), "10.0.0.0");
+  EXPECT_EQ(Labels(dialog.LabelGateway), "10.0.0.254");
+}
+
 TEST_F(IpTest, BoxesKeepTheirOctetRanges) {
   FrmIPSetting dialog(app());
   dialog.Load();

@@ -192,6 +192,15 @@ TEST_F(FirmwareTest, OffLineDeviceIsFoundOnItsPortWithoutALogout) {
   EXPECT_EQ(f.Messages().Texts(), (std::vector<std::string>{"Firmware successfully loaded!"}));
 }
 
+TEST_F(FirmwareTest, DeviceAnsweringOnlyTheSecondIdentifyIsFound) {
+  usb->device().InjectFault({emu::Fault::Silent, 0x00, 1});
+  FwUpdateDemo window(app(), Options());
+  window.Load();
+  EXPECT_EQ(window.FindUsbPort(), kCom);
+  EXPECT_EQ(usb->device().CountOf(0x00), 2);
+  EXPECT_TRUE(app().SerialLink->IsOpen()) << "the port found stays open";
+}
+
 TEST_F(FirmwareTest, NoAnsweringPortIsReportedAndChangesNothing) {
   ports.Link(kCom, "/nonexistent/port");
   FwUpdateDemo window(app(), Options());
@@ -242,6 +251,21 @@ TEST_F(FirmwareTest, LoaderFailuresGiveTheirMessages) {
     EXPECT_EQ(window.LoadingProgress.Caption(), " ") << c.name;
     EXPECT_FALSE(boot->Flashed()) << c.name;
     EXPECT_EQ(app().list.DeviceList[kDev].Connected, kFalse) << c.name;
+  }
+}
+
+// Lost acknowledgements make the loader send again; the boot code stores nothing twice.
+TEST_F(FirmwareTest, LostAnswersAreRecoveredBySendingAgain) {
+  for (int n : {2, 5}) {  // with 2 the first finish answer is lost too
+    boot.reset();
+    boot = std::make_unique<emu::FirmwarePort>(usb->device());
+    emu::FirmwareFaults faults;
+    faults.loseEveryNthReply = n;
+    boot->SetFaults(faults);
+    FirmwareLoaderComponent loader(Options());
+    EXPECT_EQ(loader.Update(path, "COM5", 115200), 0) << n;
+    EXPECT_TRUE(boot->Flashed()) << n;
+    EXPECT_EQ(boot->FlashedImage(), image) << n;
   }
 }
 

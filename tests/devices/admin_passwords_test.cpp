@@ -258,7 +258,7 @@ TEST_F(PasswordsTest, DevicePasswordCannotBeChangedWhileOffLineAndAFailedWriteKe
 TEST_F(PasswordsTest, ChangePcPasswordStoresOnlyItsHash) {
   app().shell.DialogTarget = 1;
   app().list.DeviceList[4].Connected = kFalse;  // no effect on the PC password
-  InstallAdministrationHooks(app());  // the main window's "Change password" button opens it this way
+  InstallAdministrationHooks(app());            // the main window's "Change password" button opens it this way
   f.Forms().QueueModal([](ui::Form& form) {
     auto& d = static_cast<FrmChangePassword&>(form);
     EXPECT_TRUE(d.LblShowCursor.Enabled());

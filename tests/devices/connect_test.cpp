@@ -282,6 +282,26 @@ TEST_F(ConnectTest, StatusClickWithoutNetworkSaysSoAndOpensNothing) {
   EXPECT_EQ(f_.t.app.listFlags.ConnectTargetDevice, kDev);
 }
 
+TEST_F(ConnectTest, ConnectAllNamesTheEditorsDeviceForTheReload) {
+  App& app = f_.t.app;
+  f_.ListTcp(9, "127.0.0.1");  // a second listed device on the same emulator, open in the editor
+  app.list.DeviceList[9].EditorOpen = kTrue;
+  app.listFlags.ConnectOneMode = kFalse;
+  app.listFlags.ConnectTargetDevice = 0;
+  FrmConnect dialog(app);
+  dialog.Load();
+  dialog.LabelButton_Click(0);
+  EXPECT_EQ(app.list.DeviceList[kDev].Connected, kTrue);
+  EXPECT_EQ(app.list.DeviceList[9].Connected, kTrue);
+  EXPECT_EQ(app.listFlags.ConnectTargetDevice, 9);
+  EXPECT_EQ(app.listFlags.EditorNeedsReload, kTrue);
+  EXPECT_EQ(app.devices.CurvesComputed[9], kFalse);
+  EXPECT_EQ(f_.Messages().Count(), 0);
+  EXPECT_TRUE(dialog.ProgressBar1.Visible());
+  EXPECT_EQ(dialog.ProgressBar1.Value(), kReadProgressMax);
+  EXPECT_EQ(app.listFlags.EditorBusy, kFalse);
+}
+
 TEST(TapEncoding, TwosComplementHighByteFirst) {
   std::array<std::int32_t, 512> taps{};
   taps[0] = 2097152;

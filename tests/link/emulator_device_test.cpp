@@ -175,6 +175,22 @@ TEST(EmulatedDeviceStream, FramesSplitAcrossReadsAndJunkBetweenThem) {
   EXPECT_EQ(actions[1].reply.size(), 13u);
 }
 
+TEST(EmulatedDeviceStream, LogLimitKeepsTheLatestFramesAndCountsThemAll) {
+  emu::Device device;
+  device.SetLogLimit(10);
+  for (int i = 0; i < 25; ++i) {
+    device.Handle({0xF0, 0x55, 1, 0x04, static_cast<std::uint8_t>(i), 0, 0, 0, 0, 0, 0, 0, 0xF7});
+  }
+  const auto log = device.FrameLog();
+  EXPECT_LE(log.size(), 10u);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().bytes[4], 24);
+  EXPECT_EQ(device.CountOf(0x04), 25);
+  EXPECT_EQ(device.Memory(0, 124), 24);
+  device.ClearLog();
+  EXPECT_EQ(device.CountOf(0x04), 0);
+}
+
 TEST(EmulatedDeviceStream, UnknownCommandsAreLogged) {
   emu::Device device;
   const std::vector<std::uint8_t> frame = {0xF0, 0x55, 1, 0x1E, 0, 0, 0, 0, 0, 0, 0, 0, 0xF7};

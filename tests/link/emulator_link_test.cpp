@@ -108,14 +108,15 @@ TEST(EmulatorLink, LateReplyFailsAndIsDiscardedBeforeTheNextCommand) {
   LinkTestApp t;
   ASSERT_TRUE(t.AddTcpDevice(kDev, emulated));
   t.app.link.MaxReplyWaitMs = 100;
-  emulated.device().InjectFault({emu::Fault::Late, CmdGetLevels, 1, 300});
+  // Wide margins on both sides: the reply comes well after the wait ends, and well before the next send.
+  emulated.device().InjectFault({emu::Fault::Late, CmdGetLevels, 1, 400});
   ModRxTx rxtx(t.app);
   EXPECT_EQ(rxtx.SendCommand(kDev, CmdGetLevels), -1);
   EXPECT_EQ(t.app.list.DeviceList[kDev].Connected, kTrue);  // editor not set up: no change, no message
   EXPECT_EQ(t.services.messages.Count(), 0);
   t.app.link.MaxReplyWaitMs = 2000;
   // Wait until the late reply has surely arrived, so the next send must drop it.
-  std::this_thread::sleep_for(std::chrono::milliseconds(350));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   emulated.device().SetTemperatures({40, 41, 42, 43});
   ASSERT_EQ(rxtx.SendCommand(kDev, CmdGetStatus), 0);
   EXPECT_EQ(t.app.link.RxBuffer[3], CmdGetStatus);

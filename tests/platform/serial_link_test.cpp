@@ -77,10 +77,10 @@ TEST(SerialLink, IdentifyRoundTripAndPartialReplyTimesOut) {
   EXPECT_NE(link.Receive(reply, 150), 0);
 
   // Bytes of a late reply are dropped by the next send.
-  device.device().InjectFault({emu::Fault::Late, -1, 1, 100});
+  device.device().InjectFault({emu::Fault::Late, -1, 1, 250});
   ASSERT_EQ(link.Send(kIdentify), 0);
   EXPECT_NE(link.Receive(reply, 20), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
   const Bytes status = {0xF0, 0x55, 0x12, 0x1A, 0, 0, 0, 0, 0, 0, 0, 0, 0xF7};
   ASSERT_EQ(link.Send(status), 0);
   ASSERT_EQ(link.Receive(reply, 1000), 0);

@@ -11,6 +11,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include "emulated_devices.h"
@@ -102,6 +105,21 @@ TEST_F(TcpLinkTest, PartialReplyTimesOut) {
   EXPECT_TRUE(link_->IsConnected(5));
 }
 
+TEST_F(TcpLinkTest, ShortWaitBeforeDoesNotCutALongerWaitShort) {
+  Bytes reply(13);
+  EXPECT_NE(link_->Receive(5, reply, 30), 0);
+  std::thread writer([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    peer_.Write(kFrame);
+  });
+  EXPECT_EQ(link_->Receive(5, reply, 3000), 0);
+  writer.join();
+  EXPECT_EQ(reply, kFrame);
+  // And a long wait before does not stretch a short one: the reply never comes, the call returns.
+  EXPECT_NE(link_->Receive(5, reply, 30), 0);
+  EXPECT_EQ(link_->LastError(5), LinkError::TimedOut);
+}
+
 TEST_F(TcpLinkTest, StaleBytesAreDroppedBeforeASend) {
   peer_.Write({0xEE, 0xEE, 0xEE});
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -180,6 +198,11 @@ TEST(TcpLink, LocalAddressesComeFromTheNetworkServiceOrTheSystem) {
   EXPECT_EQ(withService.GetLocalAddresses(), network.addresses);
   network.addresses.clear();
   EXPECT_EQ(withService.GetLocalAddresses(), std::vector<std::string>{"127.0.0.1"});
+  // A loopback address never leads the list while there is another one: callers read that as no LAN.
+  network.addresses = {"127.0.0.1", "10.1.1.1", "127.0.1.1"};
+  EXPECT_EQ(withService.GetLocalAddresses(), std::vector<std::string>{"10.1.1.1"});
+  network.addresses = {"127.0.0.1"};
+  EXPECT_EQ(withService.GetLocalAddresses(), std::vector<std::string>{"127.0.0.1"});
 
   TcpLinkComponent system;
   const auto list = system.GetLocalAddresses();
@@ -191,8 +214,34 @@ TEST(TcpLink, LocalAddressesComeFromTheNetworkServiceOrTheSystem) {
   }
 }
 
+// The scan posts its answer from its own thread, so the test's event queue takes posts under a lock (the
+// program's poster does the same).
+class LockedPoster : public ui::EventPoster {
+ public:
+  void Post(std::function<void()> callback) override {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(callback));
+  }
+  void RunPending() {
+    for (;;) {
+      std::function<void()> next;
+      {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty()) return;
+        next = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      if (next) next();
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<std::function<void()>> queue_;
+};
+
 // Runs the poster's queue until the scan has answered, for at most a few seconds.
-std::vector<std::string> AwaitScan(ui::HeadlessEventPoster& events, TcpLinkComponent& link) {
+std::vector<std::string> AwaitScan(LockedPoster& events, TcpLinkComponent& link) {
   std::vector<std::string> answered;
   bool done = false;
   link.ScanResponse = [&](const std::vector<std::string>& a) {
@@ -216,7 +265,7 @@ TEST(TcpLinkScan, ReportsTheAddressesThatAnsweredThroughTheEventLoop) {
   }
   TcpLinkOptions options;
   options.portByAddress = {{"127.0.0.9", first.Port()}, {"127.0.0.10", second.Port()}, {"127.0.0.11", freePort}};
-  ui::HeadlessEventPoster events;
+  LockedPoster events;
   TcpLinkComponent link(options, &events);
   ASSERT_EQ(link.Init(101), 0);
   ASSERT_EQ(link.StartScan({"127.0.0.9", "127.0.0.11", "bogus", "127.0.0.10"}, 1001, 500, false), 0);
@@ -231,7 +280,7 @@ TEST(TcpLinkScan, NoAnswerGivesOneEmptyAddressAndNoPosterRefusesTheScan) {
   }
   TcpLinkOptions options;
   options.portOverride = freePort;
-  ui::HeadlessEventPoster events;
+  LockedPoster events;
   TcpLinkComponent link(options, &events);
   ASSERT_EQ(link.Init(101), 0);
   ASSERT_EQ(link.StartScan({"127.0.0.12"}, 1001, 200, false), 0);
@@ -242,7 +291,7 @@ TEST(TcpLinkScan, NoAnswerGivesOneEmptyAddressAndNoPosterRefusesTheScan) {
 }
 
 TEST(TcpLinkScan, DestroyingTheComponentDuringAScanDeliversNothing) {
-  ui::HeadlessEventPoster events;
+  LockedPoster events;
   testsupport::EmulatedTcpDevice device({1, 0}, "127.0.0.13");
   bool called = false;
   {

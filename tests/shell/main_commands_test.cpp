@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "common/app.h"
@@ -172,6 +173,65 @@ TEST(VersionWindow, ShowsProgramAndFirmwareVersions) {
   EXPECT_EQ(version.Label3.Caption(), "");
   version.ImgBtn1.UserClick();
   EXPECT_FALSE(version.Loaded());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainToolbar, LoadProjectRebuildsTheListAndGroupWindows) {
+  ShellApp t;
+  MDIFrmMain main(t.app);
+  main.Show();
+  // A project with devices 3 (model 2, on-line) and 9 and a group holding device 9.
+  for (int dev : {3, 9}) {
+    DeviceListEntry& e = t.app.list.DeviceList[static_cast<std::size_t>(dev)];
+    e.Listed = kTrue;
+    e.Address = "192.168.0." + std::to_string(dev);
+    e.ModelCode = static_cast<std::uint8_t>(dev == 3 ? 2 : 0);
+  }
+  t.app.list.DeviceList[3].Connected = kTrue;
+  GroupRecord& group = t.app.groups.Groups[1];
+  group.InUse = kTrue;
+  group.Name = "Stage";
+  group.Member[9] = kTrue;
+  group.MemberCount = 1;
+  t.app.groups.GroupWindowTops[1] = 600;
+  t.app.groups.GroupWindowLefts[1] = 900;
+  t.app.devices.DeviceHeaders[9].CurrentProgram = 4;
+  SetFieldText(t.app.devices.ProgramBlocks[9].ProgramName, "  Live  ");
+  const std::string project = t.base.File("Project/show.prj");
+  std::filesystem::create_directories(t.base.File("Project"));
+  t.services.files.QueueResult(project);
+  main.ImageButton[2].UserClick();
+  ASSERT_TRUE(std::filesystem::exists(project));
+
+  std::vector<std::string> calls;
+  t.app.views.ShowDeviceRow = [&](int dev) { calls.push_back("row " + std::to_string(dev)); };
+  t.app.views.ShowGroupWindow = [&](int g) {
+    calls.push_back("group " + std::to_string(g) + " opening " + std::to_string(t.app.shell.OpeningGroup));
+  };
+  t.app.views.GetListIpCaption = [](int dev) { return "ip" + std::to_string(dev); };
+  t.app.views.SetGroupMemberRow = [&](int g, int dev, const std::string& ip, const std::string&, const std::string&,
+                                      const std::string& preset) {
+    calls.push_back("member " + std::to_string(g) + " " + std::to_string(dev) + " " + ip + " " + preset);
+  };
+  t.app.views.PlaceGroupWindow = [&](int g, float top, float left) {
+    calls.push_back("place " + std::to_string(g) + " " + std::to_string(static_cast<int>(top)) + " " +
+                    std::to_string(static_cast<int>(left)));
+  };
+  // A cancelled dialog changes nothing.
+  t.services.files.QueueCancel();
+  main.ImageButton[1].UserClick();
+  EXPECT_TRUE(calls.empty());
+
+  t.services.files.QueueResult(project);
+  main.ImageButton[1].UserClick();
+  EXPECT_EQ(calls, (std::vector<std::string>{"row 3", "row 9", "group 1 opening 1", "member 1 9 ip9 P5:Live",
+                                             "place 1 600 900"}));
+  EXPECT_EQ(t.app.list.DisplayNames[3], " QVR3-1200N ");
+  EXPECT_EQ(t.app.devices.DeviceSettings[3].ModelCode, 2);
+  EXPECT_EQ(t.app.list.DeviceList[3].Connected, kFalse);
 }
 
 }  // namespace

@@ -74,6 +74,20 @@ TEST_F(ExitTest, YesLogsOutInOrderClosesLinksDeletesCachesAndWritesTheWorkspace)
   EXPECT_TRUE(std::filesystem::exists(t.base.File("tmpPrj.pgm")));
   EXPECT_EQ(ended, 1);
   EXPECT_EQ(t.app.shell.EndRequested, kTrue);
+
+  // The next start's load finds the workspace: the three devices listed, off-line.
+  App next(t.services.Services());
+  next.shell.AppPath = t.base.Path();
+  next.shell.Factories.MakeTcpLink = t.app.shell.Factories.MakeTcpLink;
+  MDIFrmMain nextMain(next);
+  nextMain.Show();
+  ASSERT_FALSE(nextMain.LoadFailed());
+  for (int dev : {2, 7, 40}) {
+    EXPECT_EQ(next.list.DeviceList[static_cast<std::size_t>(dev)].Listed, kTrue) << dev;
+    EXPECT_EQ(next.list.DeviceList[static_cast<std::size_t>(dev)].Address,
+              t.app.list.DeviceList[static_cast<std::size_t>(dev)].Address) << dev;
+  }
+  EXPECT_EQ(next.list.DeviceList[3].Listed, kFalse);
 }
 
 TEST_F(ExitTest, ASilentDeviceDoesNotStopTheExit) {

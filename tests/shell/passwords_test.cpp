@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 #include "common/password_hash.h"
@@ -91,6 +92,29 @@ TEST(Settings, NoAdministratorPasswordAcceptsNothing) {
   ASSERT_TRUE(SetAdminPassword(settings, "", kFastIterations));
   EXPECT_EQ(settings.AdminPasswordHash, "");
   EXPECT_FALSE(CheckAdminPassword(settings, ""));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SetAdminPasswordCommand, StoresClearsAndRefuses) {
+  const auto dir = std::filesystem::temp_directory_path() / ("talvex_admin_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ostringstream out;
+  std::istringstream six("abc123\n");
+  EXPECT_EQ(RunSetAdminPassword(six, out, dir.string(), 1000), 0);
+  Settings stored = LoadSettings(SettingsPath(dir.string()));
+  EXPECT_TRUE(CheckAdminPassword(stored, "abc123"));
+
+  std::istringstream five("abc12\n");
+  EXPECT_NE(RunSetAdminPassword(five, out, dir.string(), 1000), 0);
+  EXPECT_TRUE(CheckAdminPassword(LoadSettings(SettingsPath(dir.string())), "abc123")) << "a refused one changes nothing";
+
+  std::istringstream empty("\n");
+  EXPECT_EQ(RunSetAdminPassword(empty, out, dir.string(), 1000), 0);
+  EXPECT_FALSE(CheckAdminPassword(LoadSettings(SettingsPath(dir.string())), "abc123"));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -169,3 +169,21 @@ TEST_F(SplashTest, FailedLoadShowsNoDeviceList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SetClientSizeRoutine, GivesTheClientAreaInPixelsAtTheScale) {
+  ui::HeadlessServices services;
+  ui::Form form("FrmDeviceEditor", services.Services());
+  SetClientSize(form, 1.25, 1012, 618);
+  EXPECT_EQ(form.ScaleWidth(), 12144);  // 1012 pixels of 12 twips
+  EXPECT_EQ(form.ScaleHeight(), 7416);
+  SetClientSize(form, 1.0, 1152, -1);
+  EXPECT_EQ(form.ScaleWidth(), 17280);
+  EXPECT_EQ(form.ScaleHeight(), 7416) << "height -1 keeps the present height";
+  const int width = form.Width();
+  SetClientSize(form, 0.0, 10, 10);
+  EXPECT_EQ(form.Width(), width) << "without a usable scale the window is left unchanged";
+}
+
+}  // namespace

@@ -80,6 +80,12 @@ TEST_F(ControlsTest, GeometryIsRelativeToTheContainerAndClippedControlsStayUsabl
   EXPECT_TRUE(form.Slider1.HasFocus());
   form.Slider1.UserKeyDown(vbKeyDown);
   EXPECT_EQ(form.Slider1.Value(), 1);
+  // The clipped part is not on screen, so the mouse cannot reach it there.
+  for (Control* c : form.Controls())
+    if (c->Container() == nullptr && c != &form.Frame1) c->SetVisible(false);
+  EXPECT_EQ(form.ControlAt(4600, 2200), nullptr);
+  form.Frame1.SetWidth(4000);
+  EXPECT_EQ(form.ControlAt(4600, 2200), &form.Slider1);
 }
 
 TEST_F(ControlsTest, ZOrderWithinLayersAndHitTest) {

@@ -89,6 +89,24 @@ TEST_F(TimerTest, SparseArrayElementGetsItsIndexAndUnloadStops) {
   EXPECT_EQ(hs.clock.ActiveTimers(), 0);
 }
 
+TEST_F(TimerTest, ATickMayRemoveItsOwnTimer) {
+  std::vector<int> got;
+  form.Timer1.Wire([&](Timer& t) {
+    t.Tick = [&, name = std::string("Timer1")](int Index) {
+      got.push_back(Index);
+      form.Timer1.Remove(Index);
+      got.push_back(static_cast<int>(name.size()));  // the handler's own state is still there
+    };
+  });
+  form.Timer1.Add(35).SetInterval(100);
+  form.Timer1.Add(36).SetInterval(100);
+  form.Load();
+  hs.clock.Advance(300);
+  EXPECT_EQ(got, (std::vector<int>{35, 6, 36, 6}));
+  EXPECT_EQ(form.Timer1.Count(), 0);
+  EXPECT_EQ(hs.clock.ActiveTimers(), 0);
+}
+
 TEST_F(TimerTest, TicksInsideAMessageBoxWithoutReentry) {
   int meterTicks = 0, firTicks = 0;
   form.Timer1.Add(35).SetInterval(100);

@@ -170,14 +170,18 @@ std::vector<LoggedFrame> Device::UnknownFrames() const {
 }
 int Device::CountOf(std::uint8_t command) const {
   std::lock_guard lock(mutex_);
-  return static_cast<int>(std::count_if(log_.begin(), log_.end(),
-                                        [command](const LoggedFrame& f) { return f.command == command; }));
+  return counts_[command];
 }
 void Device::ClearLog() {
   std::lock_guard lock(mutex_);
   log_.clear();
   unknown_.clear();
+  counts_.fill(0);
   dropped_ = 0;
+}
+void Device::SetLogLimit(std::size_t frames) {
+  std::lock_guard lock(mutex_);
+  logLimit_ = frames;
 }
 int Device::DroppedBytes() const {
   std::lock_guard lock(mutex_);
@@ -247,9 +251,13 @@ std::vector<Action> Device::Session::Feed(const std::uint8_t* data, std::size_t 
 }
 
 std::vector<std::uint8_t> Device::Reply(std::uint8_t cmd, const std::array<std::uint8_t, 8>& data) const {
-  std::vector<std::uint8_t> r{kStart0, kStart1, identity_.id, cmd};
-  r.insert(r.end(), data.begin(), data.end());
-  r.push_back(kEnd);
+  std::vector<std::uint8_t> r(kShortFrame);
+  r[0] = kStart0;
+  r[1] = kStart1;
+  r[2] = identity_.id;
+  r[3] = cmd;
+  std::copy(data.begin(), data.end(), r.begin() + 4);
+  r[kShortFrame - 1] = kEnd;
   return r;
 }
 
@@ -486,6 +494,14 @@ Action Device::ApplyFault(std::uint8_t cmd, std::vector<std::uint8_t> reply) {
 Action Device::Handle(const std::vector<std::uint8_t>& frame) {
   std::lock_guard lock(mutex_);
   const std::uint8_t cmd = frame.size() > 3 ? frame[3] : 0xFF;
+  ++counts_[cmd];
+  // Past the limit the older half goes at once, so that trimming costs little per frame.
+  auto keep = [this](std::vector<LoggedFrame>& log) {
+    if (logLimit_ > 0 && log.size() >= logLimit_) {
+      log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(log.size() - logLimit_ / 2));
+    }
+  };
+  keep(log_);
   log_.push_back(LoggedFrame{frame, cmd});
   if (cmd == kWriteMemory) {
     if (frame.size() < 10 || frame.size() < static_cast<std::size_t>(frame[8]) + 10) return Action{};
@@ -493,6 +509,7 @@ Action Device::Handle(const std::vector<std::uint8_t>& frame) {
     return Action{};
   }
   if (!KnownCommand(cmd)) {
+    keep(unknown_);
     unknown_.push_back(LoggedFrame{frame, cmd});
     return ApplyFault(cmd, Reply(cmd, {}));
   }

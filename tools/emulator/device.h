@@ -96,8 +96,11 @@ class Device {
   // The log of received frames, and frames with a command byte outside the protocol.
   std::vector<LoggedFrame> FrameLog() const;
   std::vector<LoggedFrame> UnknownFrames() const;
-  int CountOf(std::uint8_t command) const;
+  int CountOf(std::uint8_t command) const;  // every frame with this command byte since the last ClearLog
   void ClearLog();
+  // Keeps at most about `frames` of the latest frames in the log (0 = all), so that a device serving for
+  // hours does not grow without end; CountOf still counts every frame.
+  void SetLogLimit(std::size_t frames);
   int DroppedBytes() const;  // bytes thrown away while looking for a frame start
 
   void SetRawByteHandler(RawByteHandler handler);
@@ -135,6 +138,8 @@ class Device {
   FaultPlan fault_;
   std::vector<LoggedFrame> log_;
   std::vector<LoggedFrame> unknown_;
+  std::array<int, 256> counts_{};
+  std::size_t logLimit_ = 0;
   int dropped_ = 0;
   RawByteHandler raw_;
   LoaderByteHook loader_;

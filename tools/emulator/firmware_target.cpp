@@ -19,6 +19,8 @@ std::vector<std::uint8_t> FirmwareTarget::Receive(const std::uint8_t* data, std:
   bool crcOk = false;
   while (reader_.Next(frame, crcOk)) {
     const std::vector<std::uint8_t> reply = Handle(frame, crcOk);
+    if (reply.empty()) continue;
+    if (faults_.loseEveryNthReply > 0 && ++replies_ % faults_.loseEveryNthReply == 0) continue;
     out.insert(out.end(), reply.begin(), reply.end());
   }
   return out;
@@ -50,6 +52,7 @@ std::vector<std::uint8_t> FirmwareTarget::Handle(const fwproto::Frame& frame, bo
       return Reply(frame, fwproto::kNotAvailable);
     }
     info_ = *info;
+    flashed_ = false;  // the application flash is erased
     pending_.clear();
     pending_.reserve(info_.imageLength);
     nextBlock_ = 0;
@@ -80,13 +83,19 @@ std::vector<std::uint8_t> FirmwareTarget::Handle(const fwproto::Frame& frame, bo
     return Reply(frame, fwproto::kOk);
   }
 
-  // Finish: the whole image must have arrived and match the announced length and CRC.
-  if (!started_) return Reply(frame, fwproto::kOutOfSequence);
-  started_ = false;
+  // Finish: the whole image must have arrived and match the announced length and CRC. A finish sent
+  // again because its answer was lost gets the same answer.
   std::uint32_t length = 0;
   std::uint32_t crc = 0;
-  if (!fwproto::DecodeFinish(frame.payload, length, crc) || length != info_.imageLength || crc != info_.imageCrc ||
-      pending_.size() != info_.imageLength || fwproto::Crc32(pending_) != info_.imageCrc) {
+  const bool decoded = fwproto::DecodeFinish(frame.payload, length, crc);
+  if (!started_) {
+    const bool repeated = decoded && flashed_ && length == info_.imageLength && crc == info_.imageCrc;
+    return Reply(frame, repeated ? fwproto::kOk : fwproto::kOutOfSequence);
+  }
+  started_ = false;
+  if (!decoded || length != info_.imageLength || crc != info_.imageCrc || pending_.size() != info_.imageLength ||
+      fwproto::Crc32(pending_) != info_.imageCrc) {
+    flashed_ = false;
     return Reply(frame, fwproto::kImageMismatch);
   }
   flash_ = std::move(pending_);

@@ -19,6 +19,7 @@ struct FirmwareFaults {
   bool corruptBlocks = false;   // every data block arrives damaged, so its CRC never matches
   bool corruptImage = false;    // one stored byte is damaged, so the final check of the image fails
   int silentAfterBlocks = -1;   // after this many accepted blocks the device answers nothing more
+  int loseEveryNthReply = 0;    // every n-th answer is lost on the way (the request itself was handled)
 };
 
 class FirmwareTarget {
@@ -73,6 +74,7 @@ class FirmwareTarget {
   int starts_ = 0;
   int blocksAccepted_ = 0;
   int damaged_ = 0;
+  int replies_ = 0;
 };
 
 }  // namespace emu

@@ -22,6 +22,9 @@
 
 namespace {
 
+// Frames each device keeps in its log while the program serves (the program never reads the log).
+constexpr std::size_t kLogLimit = 4096;
+
 void Usage() {
   std::fprintf(stderr,
                "usage: talvex-emulator [--tcp ADDRESS]... [--count N] [--port PORT] [--model 0..4] [--id ID]\n"
@@ -95,6 +98,7 @@ int main(int argc, char** argv) {
       emu::Identity identity{static_cast<std::uint8_t>(nextId++), static_cast<std::uint8_t>(model), 0,
                              static_cast<std::uint8_t>(byte6)};
       devices.push_back(std::make_unique<emu::Device>(identity));
+      devices.back()->SetLogLimit(kLogLimit);
       auto server = std::make_unique<emu::TcpServer>(*devices.back(), NextAddress(first, k), port);
       std::string error;
       if (!server->Start(&error)) {
@@ -112,6 +116,7 @@ int main(int argc, char** argv) {
     emu::Identity identity{static_cast<std::uint8_t>(nextId), static_cast<std::uint8_t>(model), 0,
                            static_cast<std::uint8_t>(byte6)};
     devices.push_back(std::make_unique<emu::Device>(identity));
+    devices.back()->SetLogLimit(kLogLimit);
     // The USB device also answers the firmware loader (docs/firmware-protocol.md).
     firmwarePort = std::make_unique<emu::FirmwarePort>(*devices.back());
     ptyServer = std::make_unique<emu::PtyServer>(*devices.back());
