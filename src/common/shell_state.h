@@ -59,9 +59,6 @@ struct ShellState {
   std::array<Bool16, kDeviceCount> CurveCacheSaved{};
   std::array<Bool16, kGroupCount> GroupCurveCacheSaved{};
 
-  // FIR responses of every device and output on the frequency grid, in dB: index
-  // (dev x 4 + output) x kGraphPointCount + point. Sized and cleared by the main window's load.
-  std::vector<double> ExternalFirResponse;
   std::string FirImportFolder;              // the FIR import dialog's first folder
 
   ComponentFactories Factories;
@@ -72,12 +69,6 @@ struct ShellState {
 
 inline constexpr int kGraphPointCount = 6827;  // every response curve holds points 0..6826
 inline constexpr int kGraphPointLastMax = kGraphPointCount - 1;
-
-// Index of a point of ExternalFirResponse.
-inline std::size_t ExternalFirIndex(int dev, int output, int point) {
-  return (static_cast<std::size_t>(dev) * 4 + static_cast<std::size_t>(output)) * kGraphPointCount +
-         static_cast<std::size_t>(point);
-}
 
 // Path of a data file: AppPath plus a name written as "\name" or "\tmp\yf" (backslashes become slashes).
 std::string DataPath(const ShellState& shell, const std::string& backslashName);

@@ -95,22 +95,25 @@ void FrmIdList::Build() {
   LabelTitleBar.SetForeColor(kTextColor);
   LabelTitleBar.SetFont({"MS Sans Serif", 9.75f, true});
 
+  // A cell shows its own picture (the lock-all and auto-lock state, the standby lamps of the rows) or a
+  // plain button with a short caption.
   struct Command {
     ui::Label* label;
     const char* tip;
+    const char* picture;
     const char* glyph;
   };
   const Command commands[] = {
-      {&LabelAutoLock, "Set Auto Lock", "A"},
-      {&LabelLockAll, "Set all device(s) Locked", "L"},
-      {&LabelUlockAll, "Set all device(s) Unlocked", "U"},
-      {&LabelAllStandbyOFF, "Set all device(s) in Power ON", "On"},
-      {&LabelAllStandbyON, "Set all device(s) in Standby", "Sb"},
-      {&LabelConnect, "Connect all device(s)", "C"},
-      {&LabelDisconnect, "Disconnect all device(s)", "D"},
-      {&LabelAddDevice, "Add device", "+"},
-      {&LabelRemove, "Remove device", "-"},
-      {&LabelSearchDev, "Search device(s)", "S"}};
+      {&LabelAutoLock, "Set Auto Lock", nullptr, ""},
+      {&LabelLockAll, "Set all device(s) Locked", nullptr, ""},
+      {&LabelUlockAll, "Set all device(s) Unlocked", list_pictures::kCommand, "U"},
+      {&LabelAllStandbyOFF, "Set all device(s) in Power ON", list_pictures::kStandbyOff, ""},
+      {&LabelAllStandbyON, "Set all device(s) in Standby", list_pictures::kStandbyOn, ""},
+      {&LabelConnect, "Connect all device(s)", list_pictures::kCommand, "C"},
+      {&LabelDisconnect, "Disconnect all device(s)", list_pictures::kCommand, "D"},
+      {&LabelAddDevice, "Add device", list_pictures::kCommand, "+"},
+      {&LabelRemove, "Remove device", list_pictures::kCommand, "-"},
+      {&LabelSearchDev, "Search device(s)", list_pictures::kCommand, "S"}};
   int left = 1620;
   for (int k = 0; k < 10; ++k) {
     ui::Image* picture = nullptr;
@@ -120,7 +123,7 @@ void FrmIdList::Build() {
       picture = &ImageLockAll;
     } else {
       picture = &ImageCommand.Add(k);
-      picture->SetPicture(list_pictures::kCommand);
+      picture->SetPicture(commands[k].picture);
     }
     picture->Place(nullptr, left, 60, kCommandSize, kCommandSize);
     picture->SetStretch(true);

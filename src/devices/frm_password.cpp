@@ -39,9 +39,15 @@ ModPasswords::NewPasswordCheck ModPasswords::CheckNewPassword(const std::string&
 
 PasswordEntry::PasswordEntry(ui::TextBox& box) : box_(box) {
   box_.SetMaxLength(kPasswordLength);
-  // Whatever shortens the box (an emptying by code, a deletion) shortens the text with it.
+  // Whatever shortens the box (an emptying by code, a deletion) shortens the text with it. Text that
+  // arrives without a key press (a paste or a drop the window makes itself) is neither taken nor left
+  // readable: the box goes back to one "*" per character typed.
   box_.Change = [this](int) {
-    if (box_.Text().size() < text_.size()) text_.resize(box_.Text().size());
+    const std::string& shown = box_.Text();
+    if (shown.size() < text_.size()) text_.resize(shown.size());
+    if (shown.size() > text_.size() || shown.find_first_not_of('*') != std::string::npos) {
+      box_.SetText(std::string(text_.size(), '*'));
+    }
   };
 }
 

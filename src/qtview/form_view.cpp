@@ -195,6 +195,11 @@ void FormView::ControlAdded(ui::Control& control) {
   QMetaObject::invokeMethod(this, [this] { FlushPending(); }, Qt::QueuedConnection);
 }
 
+void FormView::FormDestroyed(ui::Form& form) {
+  // Deletes this view: nothing of it may be touched after the call.
+  renderer_.FormDestroyed(form);
+}
+
 void FormView::ControlRemoved(ui::Control& control) {
   pending_.erase(&control);
   if (pressed_ == &control) pressed_ = nullptr;
@@ -272,6 +277,7 @@ void FormView::EnsureWindow() {
     old->deleteLater();
   }
   kind_ = wanted;
+  backgroundObject_ = nullptr;
   const auto closeQuery = [this] { return CloseRequested(); };
   switch (kind_) {
     case WindowKind::MainFrame: {
@@ -279,6 +285,9 @@ void FormView::EnsureWindow() {
       mainFrame_->SetCloseQuery(closeQuery);
       mainFrame_->SetBand(surface_);
       mainFrame_->installEventFilter(this);
+      // A click on the bare MDI area is a click on the frame form itself.
+      backgroundObject_ = mainFrame_->Area()->viewport();
+      backgroundObject_->installEventFilter(this);
       break;
     }
     case WindowKind::MdiChild: {
@@ -359,7 +368,10 @@ void FormView::WindowStateChangedByUser(Qt::WindowStates states) {
 
 void FormView::SyncFormGeometry() {
   const int dpi = context_.dpi;
-  const QSize client(TwipsToPx(form_.ScaleWidth(), dpi), TwipsToPx(form_.ScaleHeight(), dpi));
+  // A borderless window has no frame: all of its outer size is client area.
+  const bool frameless = form_.BorderStyle() == 0;
+  const QSize client(TwipsToPx(frameless ? form_.Width() : form_.ScaleWidth(), dpi),
+                     TwipsToPx(frameless ? form_.Height() : form_.ScaleHeight(), dpi));
   const QPoint position(TwipsToPx(form_.Left(), dpi), TwipsToPx(form_.Top(), dpi));
   const bool wasSyncing = syncing_;
   syncing_ = true;
@@ -709,13 +721,17 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
         const int shift = ShiftOf(me.modifiers());
         if (type == QEvent::MouseButtonPress) {
           const int b = ButtonOf(me.button());
+          bareFormPressed_ = me.button() == Qt::LeftButton && form_.ControlAt(x, y) == nullptr;
           Deliver([this, b, shift, x, y] { form_.UserMouseDownAt(b, shift, x, y); });
         } else if (type == QEvent::MouseMove) {
           const int b = ButtonsOf(me.buttons());
           Deliver([this, b, shift, x, y] { form_.UserMouseMoveAt(b, shift, x, y); });
         } else {
           const int b = ButtonOf(me.button());
+          const bool bareClick = bareFormPressed_ && me.button() == Qt::LeftButton && form_.ControlAt(x, y) == nullptr;
+          bareFormPressed_ = false;
           Deliver([this, b, shift, x, y] { form_.UserMouseUpAt(b, shift, x, y); });
+          if (bareClick) Deliver([this] { form_.UserClick(); });
         }
         return true;
       }
@@ -734,6 +750,16 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
       }
       default:
         break;
+    }
+    return false;
+  }
+  if (watched == backgroundObject_ && backgroundObject_ != nullptr) {
+    if (type == QEvent::MouseButtonPress) {
+      bareFormPressed_ = static_cast<QMouseEvent&>(*event).button() == Qt::LeftButton;
+    } else if (type == QEvent::MouseButtonRelease) {
+      const bool click = bareFormPressed_ && static_cast<QMouseEvent&>(*event).button() == Qt::LeftButton;
+      bareFormPressed_ = false;
+      if (click && form_.Loaded() && form_.Enabled()) Deliver([this] { form_.UserClick(); });
     }
     return false;
   }

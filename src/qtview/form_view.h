@@ -68,6 +68,7 @@ class FormView : public QObject, public ui::FormObserver {
   void ControlAdded(ui::Control& control) override;
   void ControlRemoved(ui::Control& control) override;
   void FormStateChanged(ui::Form& form) override;
+  void FormDestroyed(ui::Form& form) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -103,6 +104,9 @@ class FormView : public QObject, public ui::FormObserver {
   // being destroyed.
   QObject* surfaceObject_ = nullptr;
   QObject* windowObject_ = nullptr;
+  // The main frame's bare MDI area, whose clicks are the frame form's Click.
+  QObject* backgroundObject_ = nullptr;
+  bool bareFormPressed_ = false;
   bool destroying_ = false;
   WindowKind kind_ = WindowKind::None;
   QPointer<MainFrameWindow> mainFrame_;

@@ -1,6 +1,8 @@
 #include "qtview/pictures.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -257,6 +259,74 @@ void PaintSplash(QPainter& p, const QRectF& r) {
              QStringLiteral("DSP amplifier control"));
 }
 
+// The main toolbar's buttons: the button face with a simple dark glyph of its command.
+void PaintToolIcon(QPainter& p, const QRectF& area, char kind) {
+  PaintButton(p, area, false);
+  const QRectF r = Square(area).adjusted(area.width() * 0.2, area.height() * 0.2, -area.width() * 0.2,
+                                         -area.height() * 0.2);
+  const double w = r.width();
+  const double h = r.height();
+  const auto at = [&r, w, h](double fx, double fy) { return QPointF(r.left() + w * fx, r.top() + h * fy); };
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor ink(40, 52, 70);
+  p.setPen(QPen(ink, std::max(1.0, w / 14), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  switch (kind) {
+    case 'g':  // a group: three boxes joined
+      for (const double fx : {0.0, 0.38, 0.76}) p.drawRect(QRectF(at(fx, 0.05), QSizeF(w * 0.24, h * 0.3)));
+      p.drawLine(at(0.12, 0.35), at(0.12, 0.75));
+      p.drawLine(at(0.5, 0.35), at(0.5, 0.75));
+      p.drawLine(at(0.88, 0.35), at(0.88, 0.75));
+      p.drawLine(at(0.12, 0.75), at(0.88, 0.75));
+      p.drawLine(at(0.5, 0.75), at(0.5, 0.95));
+      break;
+    case 'o': {  // a folder
+      QPainterPath folder;
+      folder.moveTo(at(0, 0.2));
+      folder.lineTo(at(0.35, 0.2));
+      folder.lineTo(at(0.45, 0.32));
+      folder.lineTo(at(1, 0.32));
+      folder.lineTo(at(1, 0.9));
+      folder.lineTo(at(0, 0.9));
+      folder.closeSubpath();
+      p.setBrush(QColor(240, 196, 90));
+      p.drawPath(folder);
+      break;
+    }
+    case 's':  // a disk
+      p.setBrush(QColor(90, 120, 170));
+      p.drawRect(QRectF(at(0.05, 0.05), QSizeF(w * 0.9, h * 0.9)));
+      p.setBrush(QColor(235, 235, 235));
+      p.drawRect(QRectF(at(0.25, 0.05), QSizeF(w * 0.5, h * 0.32)));
+      p.drawRect(QRectF(at(0.2, 0.55), QSizeF(w * 0.6, h * 0.4)));
+      break;
+    case 'd':    // store into the device: an arrow down into a tray
+    case 'u': {  // recall from it: an arrow up out of the tray
+      p.drawPolyline(QPolygonF({at(0, 0.65), at(0, 0.95), at(1, 0.95), at(1, 0.65)}));
+      p.drawLine(at(0.5, 0.05), at(0.5, 0.72));
+      if (kind == 'd') {
+        p.drawPolyline(QPolygonF({at(0.25, 0.47), at(0.5, 0.72), at(0.75, 0.47)}));
+      } else {
+        p.drawPolyline(QPolygonF({at(0.25, 0.3), at(0.5, 0.05), at(0.75, 0.3)}));
+      }
+      break;
+    }
+    case 'c':  // copy: two sheets
+      p.setBrush(QColor(250, 250, 250));
+      p.drawRect(QRectF(at(0.05, 0.05), QSizeF(w * 0.6, h * 0.65)));
+      p.drawRect(QRectF(at(0.35, 0.3), QSizeF(w * 0.6, h * 0.65)));
+      break;
+    case 'k':  // a key
+      p.drawEllipse(QRectF(at(0, 0.3), QSizeF(w * 0.4, h * 0.4)));
+      p.drawLine(at(0.4, 0.5), at(1, 0.5));
+      p.drawLine(at(0.8, 0.5), at(0.8, 0.72));
+      p.drawLine(at(0.95, 0.5), at(0.95, 0.68));
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 PictureRegistry::PictureRegistry() {
@@ -268,6 +338,11 @@ PictureRegistry::PictureRegistry() {
   Register("tab", {80, 24}, PaintTab);
   Register("button", {64, 24}, [](QPainter& p, const QRectF& r) { PaintButton(p, r, false); });
   Register("button_lit", {64, 24}, [](QPainter& p, const QRectF& r) { PaintButton(p, r, true); });
+  for (const auto& [id, kind] : {std::pair<const char*, char>{"tool_group", 'g'}, {"tool_open", 'o'}, {"tool_save", 's'},
+                                 {"tool_store", 'd'}, {"tool_recall", 'u'}, {"tool_copy", 'c'}, {"tool_password", 'k'}}) {
+    const char k = kind;
+    Register(id, {32, 32}, [k](QPainter& p, const QRectF& r) { PaintToolIcon(p, r, k); });
+  }
   Register("mute_on", {24, 24}, [](QPainter& p, const QRectF& r) { PaintMute(p, r, true); });
   Register("mute_off", {24, 24}, [](QPainter& p, const QRectF& r) { PaintMute(p, r, false); });
   Register("route_on", {16, 16}, [](QPainter& p, const QRectF& r) { PaintRoute(p, r, true); });

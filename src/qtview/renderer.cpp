@@ -41,6 +41,15 @@ void Renderer::Detach(ui::Form& form) {
   views_.erase(it);
 }
 
+void Renderer::FormDestroyed(ui::Form& form) {
+  const auto it = views_.find(&form);
+  if (it == views_.end()) return;
+  // The view is deleted from within its own callback: it returns at once after this.
+  std::unique_ptr<FormView> view = std::move(it->second);
+  views_.erase(it);
+  view.reset();
+}
+
 FormView* Renderer::ViewOf(const ui::Form& form) const {
   const auto it = views_.find(&form);
   return it == views_.end() ? nullptr : it->second.get();

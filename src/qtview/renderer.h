@@ -26,10 +26,12 @@ class Renderer : public ui::FormRunner {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Renders the form from now on (attaching twice returns the same view). A form must be detached
-  // before it is destroyed while the renderer lives on.
+  // Renders the form from now on (attaching twice returns the same view). A form that is destroyed
+  // detaches itself (forms made per opening, such as dialogs, may come and go).
   FormView& Attach(ui::Form& form);
   void Detach(ui::Form& form);
+  // Called by a view whose form is being destroyed: drops the view and its windows.
+  void FormDestroyed(ui::Form& form);
   FormView* ViewOf(const ui::Form& form) const;
   // The widget of a control of an attached form, nullptr when it has none.
   QWidget* WidgetOf(const ui::Control& control) const;

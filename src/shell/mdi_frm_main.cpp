@@ -9,6 +9,7 @@
 #include "common/group_records.h"
 #include "common/pc_config.h"
 #include "common/tables.h"
+#include "devices/frm_change_password.h"
 #include "link/rxtx.h"
 #include "platform/filter_design.h"
 #include "platform/serial_link.h"
@@ -27,15 +28,16 @@ constexpr const char* kFilterTypeCaptions[17] = {
 struct ToolbarButton {
   const char* toolTip;
   const char* caption;
+  const char* picture;
 };
 constexpr ToolbarButton kToolbarButtons[kToolbarButtonCount] = {
-    {"Add Group", "Group"},
-    {"Load Project", "Open"},
-    {"Save Project", "Save"},
-    {"Store current preset to Device(s)", "Store"},
-    {"Recall preset from Device(s)", "Recall"},
-    {"Copy", "Copy"},
-    {"Change password", "Password"},
+    {"Add Group", "Group", "tool_group"},
+    {"Load Project", "Open", "tool_open"},
+    {"Save Project", "Save", "tool_save"},
+    {"Store current preset to Device(s)", "Store", "tool_store"},
+    {"Recall preset from Device(s)", "Recall", "tool_recall"},
+    {"Copy", "Copy", "tool_copy"},
+    {"Change password", "Password", "tool_password"},
 };
 
 constexpr int kToolbarHeight = 900;
@@ -53,7 +55,11 @@ std::string Trim(const std::string& s) {
 std::string ProgramLabel(const App& app, int dev) {
   const DeviceHeader& header = app.devices.DeviceHeaders[static_cast<std::size_t>(dev)];
   const ProgramBlock& block = app.devices.ProgramBlocks[static_cast<std::size_t>(dev)];
-  return "P" + std::to_string((header.CurrentProgram & 127) + 1) + ":" + Trim(FieldText(block.ProgramName));
+  std::string label = "P";
+  label += std::to_string((header.CurrentProgram & 127) + 1);
+  label += ':';
+  label += Trim(FieldText(block.ProgramName));
+  return label;
 }
 
 }  // namespace
@@ -104,7 +110,7 @@ MDIFrmMain::MDIFrmMain(App& app)
   Toolbar.SetBackColor(0x00404040);
   for (int i = 0; i < kToolbarButtonCount; ++i) {
     ui::Image& button = ImageButton.Add(i, &Toolbar, 120 + kButtonPitch * i, 60, kButtonSize, kButtonSize);
-    button.SetPicture("button");
+    button.SetPicture(kToolbarButtons[i].picture);
     button.SetStretch(true);
     button.SetToolTipText(kToolbarButtons[i].toolTip);
     ui::Label& label = LblButton.Add(i, &Toolbar, 120 + kButtonPitch * i - 180, 580, kButtonSize + 360, 240);
@@ -171,8 +177,8 @@ void MDIFrmMain::CreateFilterDesigns() {
       app_.FilterDesigns.back()->SampleRate(kFilterDesignSampleRate);
     }
   }
-  // Step 10: the FIR responses of every device and output start flat at 0 dB.
-  app_.shell.ExternalFirResponse.assign(static_cast<std::size_t>(kDeviceCount) * 4 * kGraphPointCount, 0.0);
+  // Step 10: the FIR responses of every device and output start flat at 0 dB (an empty curve reads as 0).
+  app_.fir.ExternalFirResponse.assign(static_cast<std::size_t>(kDeviceCount), {});
   // Step 11: the shared instance gets its rate with each request; it knows the grid from the start.
   app_.SharedFilterDesign = create();
   app_.SharedFilterDesign->FrequencyGrid(app_.shell.GraphFrequencies);
@@ -228,6 +234,8 @@ void MDIFrmMain::InstallHooks() {
   views.SetMainPointerBusy = [this](bool busy) { SetMousePointer(busy ? ui::vbArrowHourglass : ui::vbDefault); };
   // The groups' program label, until the group code provides its own.
   if (!views.ProgramLabel) views.ProgramLabel = [this](int dev) { return ProgramLabel(app_, dev); };
+  // The toolbar's password button opens the change-password dialog.
+  if (!views.ShowChangePasswordDialog) InstallAdministrationHooks(app_);
 }
 
 void MDIFrmMain::ImageButton_Click(int Index) {

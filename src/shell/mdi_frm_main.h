@@ -52,6 +52,7 @@ class MDIFrmMain : public ui::Form {
   void CloseAllLinks();
 
   void Form_Load() override { MDIForm_Load(); }
+  void Form_Click() override { MDIForm_Click(); }
   void Form_QueryUnload(int& Cancel, int UnloadMode) override;
 
  private:

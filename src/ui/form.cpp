@@ -12,7 +12,9 @@ namespace ui {
 Form::Form(std::string name, Services services) : name_(std::move(name)), services_(services) {}
 
 Form::~Form() {
+  FormObserver* o = observer_;
   observer_ = nullptr;
+  if (o) o->FormDestroyed(*this);
 }
 
 void Form::Register(Control* c) {

@@ -39,6 +39,8 @@ class FormObserver {
   virtual void ControlRemoved(Control& /*control*/) {}
   // The form loaded, was shown, hidden or unloaded (Loaded(), Visible() tell which).
   virtual void FormStateChanged(Form& /*form*/) {}
+  // The form is being destroyed (its controls are gone already): drop every reference to it.
+  virtual void FormDestroyed(Form& /*form*/) {}
 };
 
 class Form {
@@ -123,6 +125,8 @@ class Form {
   // A key typed with the focus in this form goes to the focused control.
   int UserKeyPress(int keyAscii);
   void UserKeyDown(int keyCode, int shift = 0);
+  // The user clicks the form's own background (not a control): raises Form_Click.
+  void UserClick() { Form_Click(); }
 
   // Shows a popup menu at x, y (client twips) and returns after the chosen item's Click.
   void PopupMenu(Menu& menu, float x, float y);
@@ -133,6 +137,7 @@ class Form {
   // The form's events.
   virtual void Form_Load() {}
   virtual void Form_Activate() {}
+  virtual void Form_Click() {}
   virtual void Form_Resize() {}
   virtual void Form_QueryUnload(int& /*Cancel*/, int /*UnloadMode*/) {}
   virtual void Form_Unload(int& /*Cancel*/) {}

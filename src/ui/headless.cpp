@@ -69,9 +69,14 @@ std::optional<std::string> HeadlessFileDialog::Choose(const FileDialogRequest& r
 
 int HeadlessEventPoster::RunPending() {
   int ran = 0;
-  while (!queue_.empty()) {
-    std::function<void()> cb = std::move(queue_.front());
-    queue_.pop_front();
+  for (;;) {
+    std::function<void()> cb;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (queue_.empty()) break;
+      cb = std::move(queue_.front());
+      queue_.pop_front();
+    }
     if (cb) cb();
     ++ran;
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,13 +111,21 @@ class HeadlessNetwork : public NetworkService {
 // Posted callbacks wait in a queue until the test runs them.
 class HeadlessEventPoster : public EventPoster {
  public:
-  void Post(std::function<void()> callback) override { queue_.push_back(std::move(callback)); }
+  // Safe from any thread (a scan posts its results from its own thread).
+  void Post(std::function<void()> callback) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(std::move(callback));
+  }
   // Runs posted callbacks one at a time, including those posted meanwhile, until the queue is empty.
   // Returns how many ran.
   int RunPending();
-  int Pending() const { return static_cast<int>(queue_.size()); }
+  int Pending() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(queue_.size());
+  }
 
  private:
+  mutable std::mutex mutex_;
   std::deque<std::function<void()>> queue_;
 };
 

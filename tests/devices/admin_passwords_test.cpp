@@ -117,6 +117,14 @@ TEST_F(PasswordsTest, PasswordBoxShowsStarsKeepsSixCharactersAndDropsClipboardKe
   prompt.Text1.UserKeyPress(22);  // paste
   EXPECT_EQ(prompt.Text1.Text(), "*****");
   EXPECT_EQ(prompt.Password.Text(), "abcde");
+  // Text that reaches the box without a key press (a paste the window makes natively, a dropped text)
+  // is not shown and not taken.
+  prompt.Text1.SetText("*****secret");
+  EXPECT_EQ(prompt.Text1.Text(), "*****");
+  EXPECT_EQ(prompt.Password.Text(), "abcde");
+  prompt.Text1.SetText("pw");
+  EXPECT_EQ(prompt.Text1.Text(), "**");
+  EXPECT_EQ(prompt.Password.Text(), "ab");
 }
 
 TEST_F(PasswordsTest, LockOneDeviceAcceptsPcAndAdministratorButNotTheDevicePassword) {

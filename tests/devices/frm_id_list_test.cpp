@@ -45,6 +45,36 @@ TEST(DeviceListWindow, LoadShowsEveryListedDeviceOffline) {
   EXPECT_EQ(w.LabelStatus[2].Caption(), "Off-line");
 }
 
+TEST(DeviceListWindow, EveryCommandCellHasItsTooltipAndSomethingToRecognise) {
+  DevicesTest f;
+  FrmIdList& w = f.Window();
+  struct Cell {
+    ui::Label* label;
+    const char* tip;
+  };
+  const Cell cells[] = {{&w.LabelAutoLock, "Set Auto Lock"},
+                        {&w.LabelLockAll, "Set all device(s) Locked"},
+                        {&w.LabelUlockAll, "Set all device(s) Unlocked"},
+                        {&w.LabelAllStandbyOFF, "Set all device(s) in Power ON"},
+                        {&w.LabelAllStandbyON, "Set all device(s) in Standby"},
+                        {&w.LabelConnect, "Connect all device(s)"},
+                        {&w.LabelDisconnect, "Disconnect all device(s)"},
+                        {&w.LabelAddDevice, "Add device"},
+                        {&w.LabelRemove, "Remove device"},
+                        {&w.LabelSearchDev, "Search device(s)"}};
+  for (int k = 0; k < 10; ++k) {
+    const Cell& cell = cells[k];
+    EXPECT_EQ(cell.label->ToolTipText(), cell.tip);
+    if (k < 2) continue;  // the lock-all and auto-lock state pictures
+    const std::string picture = w.ImageCommand[k].Picture();
+    ASSERT_FALSE(picture.empty()) << cell.tip;
+    // A plain button carries a caption; every other cell shows a picture of its own.
+    if (picture == list_pictures::kCommand) EXPECT_FALSE(cell.label->Caption().empty()) << cell.tip;
+  }
+  EXPECT_EQ(w.ImageCommand[3].Picture(), w.ImageStandByOFF.Picture());
+  EXPECT_EQ(w.ImageCommand[4].Picture(), w.ImageStandByON.Picture());
+}
+
 TEST(DeviceListWindow, LockAllRefusesTheDeviceCommands) {
   DevicesTest f;
   auto& link = f.t.UseFakeTcp();

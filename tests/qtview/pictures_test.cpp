@@ -22,7 +22,9 @@ TEST(Pictures, EveryBuiltInPictureDrawsAtItsNaturalSizeAndStretched) {
   qtview_test::EnsureApplication();
   qtview::PictureRegistry pictures;
   for (const char* id : {"knob", "knob_focus", "fader_track", "led_on", "led_off", "tab", "logo", "splash",
-                         "lock_closed", "lock_open", "standby_on", "standby_off", "button", "mute_on", "route_on"}) {
+                         "lock_closed", "lock_open", "standby_on", "standby_off", "button", "mute_on", "route_on",
+                         "tool_group", "tool_open", "tool_save", "tool_store", "tool_recall", "tool_copy",
+                         "tool_password"}) {
     ASSERT_TRUE(pictures.Has(id)) << id;
     const QPixmap natural = pictures.Render(id);
     EXPECT_EQ(natural.size(), pictures.NaturalSize(id)) << id;
@@ -38,6 +40,8 @@ TEST(Pictures, PairedPicturesDifferAndUnknownIdsDrawNothing) {
   qtview::PictureRegistry pictures;
   EXPECT_NE(pictures.Render("knob").toImage(), pictures.Render("knob_focus").toImage());
   EXPECT_NE(pictures.Render("led_on").toImage(), pictures.Render("led_off").toImage());
+  EXPECT_NE(pictures.Render("tool_store").toImage(), pictures.Render("tool_recall").toImage());
+  EXPECT_NE(pictures.Render("tool_open").toImage(), pictures.Render("button", QSize(32, 32)).toImage());
   EXPECT_FALSE(pictures.Has("no such picture"));
   const QPixmap blank = pictures.Render("no such picture", QSize(10, 10));
   EXPECT_EQ(blank.size(), QSize(10, 10));

@@ -1,6 +1,8 @@
 // The generic renderer: placement in twips, mirroring of code writes, user input fed back through the
 // toolkit, z-order, modal runs, popup menus and MDI children.
 
+#include <memory>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCheckBox>
@@ -411,6 +413,97 @@ TEST_F(RendererTest, TimersTickWhileTheirFormRunsModally) {
   EXPECT_EQ(dialog.ticks, 3);
   EXPECT_FALSE(dialog.Loaded());
   EXPECT_FALSE(dialog.Timer1.Running());
+}
+
+}  // namespace
+
+namespace {
+
+// Dialogs made per opening: each is destroyed after its modal run, and the renderer must forget it.
+TEST_F(RendererTest, DialogsMadeForEachOpeningCanBeDestroyedAfterTheirModalRun) {
+  ui::Form frame("MDIFrmMain", Services());
+  frame.SetMdiContainer(true);
+  renderer.Attach(frame);
+  frame.Show();
+  for (int round = 0; round < 3; ++round) {
+    int clicks = 0;
+    {
+      auto dialog = std::make_unique<InputForm>(Services());
+      dialog->closeOnOk = true;
+      InputForm* d = dialog.get();
+      QTimer::singleShot(0, [d] { d->OK.UserClick(); });
+      dialog->Show(ui::ShowMode::Modal);  // attaches itself through the renderer's runner
+      clicks = dialog->okClicks;
+      EXPECT_NE(renderer.ViewOf(*dialog), nullptr);
+    }
+    EXPECT_EQ(clicks, 1) << round;
+    // The destroyed form left nothing behind: the quit check, repaints and posted events find no view.
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // A dialog destroyed while shown modeless goes too, with its window.
+  auto modeless = std::make_unique<InputForm>(Services());
+  renderer.Attach(*modeless);
+  modeless->Show();
+  QPointer<QWidget> window(renderer.ViewOf(*modeless)->Window());
+  ASSERT_FALSE(window.isNull());
+  const ui::Form* gone = modeless.get();
+  modeless.reset();
+  EXPECT_EQ(renderer.ViewOf(*gone), nullptr);
+  EXPECT_TRUE(window.isNull());
+  renderer.SetQuitWhenClosed(true);
+  QApplication::processEvents();
+  renderer.SetQuitWhenClosed(false);
+  renderer.Detach(frame);
+}
+
+// A form whose own Click the test counts.
+class ClickForm : public ui::Form {
+ public:
+  ClickForm(ui::Services s, std::string name) : ui::Form(std::move(name), s) {
+    SetClientSize(6000, 3000);
+    Check1.Place(nullptr, 1500, 300, 1500, 300);
+  }
+  void Form_Click() override { ++clicks; }
+  ui::CheckBox Check1{*this, "Check1"};
+  int clicks = 0;
+};
+
+TEST_F(RendererTest, ClicksOnTheBareFormAndTheMainFramesBackgroundRaiseTheFormsClick) {
+  ClickForm frame(Services(), "MDIFrmMain");
+  frame.SetMdiContainer(true);
+  frame.Move(0, 0, 15360, 11520);
+  renderer.Attach(frame);
+  frame.Show();
+  qtview::MainFrameWindow* main = renderer.MainFrame();
+  ASSERT_NE(main, nullptr);
+  QTest::mouseClick(main->Area()->viewport(), Qt::LeftButton, {}, QPoint(400, 400));
+  EXPECT_EQ(frame.clicks, 1);
+  QTest::mouseClick(main->Area()->viewport(), Qt::RightButton, {}, QPoint(400, 400));
+  EXPECT_EQ(frame.clicks, 1) << "only the left button clicks";
+
+  ClickForm dialog(Services(), "ClickForm");
+  Open(dialog);
+  qtview::FormView* view = renderer.ViewOf(dialog);
+  QTest::mouseClick(view->Surface(), Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(dialog.clicks, 1);
+  QTest::mouseClick(WidgetOf(dialog.Check1), Qt::LeftButton, {}, QPoint(3, 3));
+  EXPECT_EQ(dialog.clicks, 1) << "a click on a control is the control's";
+  EXPECT_TRUE(dialog.Check1.Value() == 1);
+  dialog.Hide();
+  renderer.Detach(dialog);
+  renderer.Detach(frame);
+}
+
+TEST_F(RendererTest, ABorderlessFormsWholeSizeIsItsClientArea) {
+  ui::SampleForm splash(Services());
+  splash.SetBorderStyle(0);
+  splash.SetControlBox(false);
+  splash.Move(1500, 1500, 11280, 6090);
+  Open(splash);
+  EXPECT_EQ(renderer.ViewOf(splash)->Surface()->size(), QSize(752, 406));
+  splash.Hide();
+  renderer.Detach(splash);
 }
 
 }  // namespace

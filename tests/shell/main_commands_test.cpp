@@ -126,6 +126,27 @@ TEST(MainToolbar, LockAllRefusesAllButThePasswordChange) {
                                               "copy", "editor front"}));
 }
 
+TEST(MainToolbar, PasswordButtonOpensTheChangePasswordDialog) {
+  ShellApp t;
+  MDIFrmMain main(t.app);
+  main.Show();
+  t.app.shell.PcConfig.LockAllActive = kTrue;  // allowed even while everything is locked
+  main.ImageButton[6].UserClick();
+  ASSERT_EQ(t.services.forms.Modals().size(), 1u);
+  EXPECT_EQ(t.services.forms.Modals()[0].formName, "FrmChangePassword");
+  EXPECT_EQ(t.app.shell.DialogTarget, 1);
+}
+
+TEST(MainWindow, AClickOnTheBackgroundClosesTheGroupEditor) {
+  ShellApp t;
+  MDIFrmMain main(t.app);
+  main.Show();
+  int closed = 0;
+  t.app.views.CloseGroupEditorIfOpen = [&] { ++closed; };
+  main.UserClick();
+  EXPECT_EQ(closed, 1);
+}
+
 TEST(OpenDeviceEditor, ReloadZeroDoesNothingElseSetsUpAndRaises) {
   ShellApp t;
   std::vector<std::string> calls;

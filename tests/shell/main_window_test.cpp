@@ -32,7 +32,6 @@ TEST(MainWindowLoad, CreatesComponentsGridAndTimers) {
   for (const auto& design : t.app.FilterDesigns) EXPECT_EQ(design->SampleRate(), 48000);
   ASSERT_NE(t.app.SharedFilterDesign, nullptr);
   EXPECT_EQ(t.app.shell.FirImportFolder, t.app.shell.AppPath);
-  EXPECT_EQ(t.app.shell.ExternalFirResponse.size(), 101u * 4 * 6827);
   EXPECT_TRUE(std::filesystem::exists(t.base.File("pconfig.def")));
   EXPECT_TRUE(std::filesystem::is_directory(t.base.File("tmp")));
   EXPECT_EQ(t.services.messages.Count(), 0);

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTimer>
@@ -31,15 +32,43 @@ TEST(TalvexWindow, StartsShowsTheMainWindowAndExitsThroughTheQuestion) {
   const std::string screenshot = std::string(TALVEX_SCREENSHOT_DIR) + "/talvex_main_window.png";
   std::filesystem::remove(screenshot);
 
+  const std::string splashShot = std::string(TALVEX_SCREENSHOT_DIR) + "/talvex_splash.png";
+  std::filesystem::remove(splashShot);
   std::string question;
   bool mainShown = false;
+  bool splashSeen = false;
+  bool logoOnTop = false;
+  bool versionOnTop = false;
+  std::string versionText;
   int argc = 1;
   char name[] = "talvex";
   char* argv[] = {name, nullptr};
   const int code = qtview::RunProgram(argc, argv, [&](qtview::Program& program) {
     return RunTalvex(program, [&](App&, MDIFrmMain& mainFrame) {
+      // The start-up window: its picture, the logo and the version are what the user sees.
+      QTimer::singleShot(600, QApplication::instance(), [&] {
+        QWidget* surface = nullptr;
+        for (QWidget* w : QApplication::allWidgets()) {
+          if (w->objectName() == QStringLiteral("frmSplash") && w->isVisible()) surface = w;
+        }
+        if (surface == nullptr) return;
+        splashSeen = true;
+        surface->window()->grab().save(QString::fromStdString(splashShot));
+        const auto onTop = [surface](const char* name) {
+          QWidget* control = surface->findChild<QWidget*>(QString::fromLatin1(name));
+          if (control == nullptr || !control->isVisible()) return false;
+          const QPoint centre = control->mapTo(surface, control->rect().center());
+          QWidget* hit = surface->childAt(centre);
+          return hit == control || (hit != nullptr && control->isAncestorOf(hit));
+        };
+        logoOnTop = onTop("ImageTorvelIFir");
+        versionOnTop = onTop("LblVersion");
+        if (auto* label = surface->findChild<QLabel*>(QStringLiteral("LblVersion"))) {
+          versionText = label->text().toStdString();
+        }
+      });
       auto* poll = new QTimer(QApplication::instance());
-      QObject::connect(poll, &QTimer::timeout, [&, poll, &program] {
+      QObject::connect(poll, &QTimer::timeout, [&, poll] {
         // Answer the exit question once it is open.
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
           question = box->text().toStdString();
@@ -62,6 +91,10 @@ TEST(TalvexWindow, StartsShowsTheMainWindowAndExitsThroughTheQuestion) {
 
   std::filesystem::current_path(oldCwd);
   EXPECT_EQ(code, 0);
+  EXPECT_TRUE(splashSeen);
+  EXPECT_TRUE(logoOnTop) << "the logo lies on the start-up picture";
+  EXPECT_TRUE(versionOnTop) << "the version lies on the start-up picture";
+  EXPECT_EQ(versionText, "Version 3.4.2");
   EXPECT_TRUE(mainShown);
   EXPECT_EQ(question, "               Are you sure ? ");
   EXPECT_TRUE(std::filesystem::exists(screenshot));
