@@ -67,6 +67,8 @@ void PcConfigStore::LoadPcConfig() {
 bool PcConfigStore::SavePcConfig() {
   PcConfigRecord& config = app_.shell.PcConfig;
   if (!password_hash::IsStoredForm(config.PcPassword)) SetPcPassword(config.PcPassword);
+  // A password that could not be hashed is never written in the clear: the save fails instead.
+  if (!config.PcPassword.empty() && !password_hash::IsStoredForm(config.PcPassword)) return false;
   return WriteFileReplacing(DataPath(app_.shell, kPcConfigFile), EncodePcConfig(config), 0600);
 }
 
