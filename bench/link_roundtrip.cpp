@@ -29,32 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 double MicrosPer(Clock::duration d, int n) { return std::chrono::duration<double, std::micro>(d).count() / n; }
 
-// A loopback listener whose one connection echoes n 13-byte frames from a thread.
-struct EchoPeer {
-  explicit EchoPeer(int n) {
-    listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    ::listen(listener, 1);
-    socklen_t len = sizeof sa;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len);
-    thread = std::thread([this, n] {
-      const int fd = ::accept(listener, nullptr, nullptr);
-      bench::NoDelay(fd);
-      std::uint8_t buf[13];
-      for (int i = 0; i < n && bench::RecvAll(fd, buf, 13); ++i) ::send(fd, buf, 13, MSG_NOSIGNAL);
-      ::close(fd);
-    });
-  }
-  ~EchoPeer() {
-    thread.join();
-    ::close(listener);
-  }
-  int listener = -1;
-  sockaddr_in sa{};
-  std::thread thread;
-};
+using bench::EchoPeer;
 
 // The App's sender and TCP component over a connection to `port` on 127.0.0.1.
 struct LinkClient {

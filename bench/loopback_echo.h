@@ -29,25 +29,40 @@ inline void NoDelay(int fd) {
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
-inline double LoopbackEchoMicros(int n) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+// A loopback listener whose one connection echoes n 13-byte frames from a thread.
+struct EchoPeer {
+  explicit EchoPeer(int n) {
+    listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    ::listen(listener, 1);
+    socklen_t len = sizeof sa;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len);
+    thread = std::thread([this, n] {
+      const int fd = ::accept(listener, nullptr, nullptr);
+      NoDelay(fd);
+      std::uint8_t buf[13];
+      for (int i = 0; i < n && RecvAll(fd, buf, sizeof buf); ++i) ::send(fd, buf, sizeof buf, MSG_NOSIGNAL);
+      ::close(fd);
+    });
+  }
+  ~EchoPeer() {
+    thread.join();
+    ::close(listener);
+  }
+  EchoPeer(const EchoPeer&) = delete;
+  EchoPeer& operator=(const EchoPeer&) = delete;
+  int listener = -1;
   sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-  ::listen(listener, 1);
-  socklen_t len = sizeof sa;
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len);
-  std::thread peer([listener, n] {
-    const int fd = ::accept(listener, nullptr, nullptr);
-    NoDelay(fd);
-    std::uint8_t buf[13];
-    for (int i = 0; i < n && RecvAll(fd, buf, sizeof buf); ++i) ::send(fd, buf, sizeof buf, MSG_NOSIGNAL);
-    ::close(fd);
-  });
+  std::thread thread;
+};
+
+inline double LoopbackEchoMicros(int n) {
+  EchoPeer peer(n);
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   NoDelay(fd);
-  ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+  ::connect(fd, reinterpret_cast<const sockaddr*>(&peer.sa), sizeof peer.sa);
   std::uint8_t frame[13] = {0xF0, 0x55, 1, 0x1A, 0, 0, 0, 0, 0, 0, 0, 0, 0xF7};
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < n; ++i) {
@@ -56,8 +71,6 @@ inline double LoopbackEchoMicros(int n) {
   }
   const auto elapsed = std::chrono::steady_clock::now() - start;
   ::close(fd);
-  peer.join();
-  ::close(listener);
   return std::chrono::duration<double, std::micro>(elapsed).count() / n;
 }
 
