@@ -5,7 +5,7 @@
 #include <iterator>
 #include <utility>
 
-#include "shell/frequency_grid.h"
+#include "common/frequency_grid.h"
 
 namespace {
 
