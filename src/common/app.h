@@ -22,6 +22,9 @@
 class TcpLinkComponent;
 class SerialLinkComponent;
 class FilterDesignComponent;
+namespace ui {
+class ModalWatch;
+}
 
 struct App {
   explicit App(ui::Services services);
@@ -29,6 +32,8 @@ struct App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
+  // Wraps the services handed in, so that a message box or dialog opening ends every form's mouse capture.
+  std::unique_ptr<ui::ModalWatch> modals;
   ui::Services svc;
   ShellState shell;
   LinkState link;
