@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/admin_state.h"
+#include "common/curve_state.h"
 #include "common/device_list.h"
 #include "common/device_records.h"
 #include "common/editor_state.h"
@@ -23,6 +24,9 @@
 class TcpLinkComponent;
 class SerialLinkComponent;
 class FilterDesignComponent;
+
+// App::FilterDesigns holds one instance per device and channel: FilterDesigns[dev * kFilterDesignChannels + ch].
+inline constexpr int kFilterDesignChannels = 8;
 
 struct App {
   explicit App(ui::Services services);
@@ -43,10 +47,15 @@ struct App {
   Views views;
   Settings settings;
   AdminState admin;
+  CurveState curves;  // response curves of the editor's device, graph scale, FIR curves
 
   // Long-lived components, created by the main window's load.
   std::unique_ptr<TcpLinkComponent> TcpLink;
   std::unique_ptr<SerialLinkComponent> SerialLink;
   std::vector<std::unique_ptr<FilterDesignComponent>> FilterDesigns;  // per device and channel
   std::unique_ptr<FilterDesignComponent> SharedFilterDesign;
+
+  // The filter design instance of device `dev`, channel `ch` (0..7); nullptr out of range or before the
+  // main window's load has created them.
+  FilterDesignComponent* FilterDesign(int dev, int ch);
 };

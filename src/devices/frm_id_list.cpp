@@ -3,6 +3,7 @@
 #include "common/app.h"
 #include "common/init_config.h"
 #include "common/tables.h"
+#include "curves/mod_graph.h"
 #include "devices/mod_id_list.h"
 #include "devices/search_rules.h"
 #include "link/commands.h"
@@ -12,6 +13,7 @@
 #include "platform/tcp_link.h"
 #include "shell/editor_opening.h"
 #include "ui/form_runner.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -331,9 +333,7 @@ void FrmIdList::Form_Load() {
     for (int d = 1; d <= kMaxDevice; ++d) {
       if (group.Member[d] != kTrue) continue;
       group.EditorOpen = kFalse;
-      std::string program = app_.views.ProgramLabel ? app_.views.ProgramLabel(d) : std::string();
-      const std::size_t first = program.find_first_not_of(' ');
-      program = first == std::string::npos ? std::string() : program.substr(first, program.find_last_not_of(' ') - first + 1);
+      const std::string program = ui::Trim(app_.views.ProgramLabel ? app_.views.ProgramLabel(d) : std::string());
       if (app_.views.SetGroupMemberRow)
         app_.views.SetGroupMemberRow(g, d, app_.list.DeviceList[d].Address, LabelType[d].Caption(),
                                      LabelStatus[d].Caption(), program);
@@ -450,7 +450,7 @@ void FrmIdList::LabelDev_DblClick(int Index) {
     }
     flags.EditorBusy = kTrue;
     if (shown != 0) {
-      if (app_.views.SaveCurveCache) app_.views.SaveCurveCache(shown);
+      ModGraph(app_).SaveCurveCache(static_cast<std::int16_t>(shown));
       app_.list.DeviceList[shown].EditorOpen = kFalse;
     }
     SetMousePointer(ui::vbArrowHourglass);
