@@ -61,7 +61,6 @@ struct Views {
   std::function<void(int s, int value)> SetEditorEqGainSlider;           // Slider2(s).Value
   std::function<void(int s)> SendEqBand;                   // editor engine
   std::function<void(int s)> CopyEqBandToLinkedChannels;   // editor engine
-  std::function<void(int k)> UpdateBandCurve;              // response curves, band 0..67
   std::function<int(int k)> GetBandType;                   // DeviceSettings(CurrentDevice).BandType(k)
   std::function<void(int k, int type)> SetBandType;
 
@@ -86,7 +85,6 @@ struct Views {
   std::function<std::string(int group, int dev)> GetGroupMemberIpCaption;            // LabelIp(dev) of g
   std::function<void()> EditorShow;                   // FrmDeviceEditor shown modeless; its load runs InitGUI
   std::function<void(int standby)> EditorShowStandby;  // the editor follows the standby state of its device
-  std::function<void(int dev)> SaveCurveCache;
   // FIR design of one output into FirTaps (dev, out 0..3); True on success. Unset: no design is available.
   std::function<bool(int dev, int out)> DesignFirTaps;
   // The search dialog's own TCP component, made anew at each opening. Unset: one with the default options
