@@ -312,7 +312,8 @@ TEST_F(ConnectTest, ConnectAllNamesTheEditorsDeviceForTheReload) {
   EXPECT_EQ(app.devices.CurvesComputed[9], kFalse);
   EXPECT_EQ(f_.Messages().Count(), 0);
   EXPECT_TRUE(dialog.ProgressBar1.Visible());
-  EXPECT_EQ(dialog.ProgressBar1.Value(), kReadProgressMax);
+  EXPECT_EQ(dialog.ProgressBar1.Max(), 73);  // 672 / 48 + 96 / 48 + 8 + 49 reads
+  EXPECT_EQ(dialog.ProgressBar1.Value(), 73);
   EXPECT_EQ(app.listFlags.EditorBusy, kFalse);
 }
 
