@@ -9,6 +9,7 @@
 #include "common/curve_state.h"
 #include "common/device_list.h"
 #include "common/device_records.h"
+#include "common/editor_state.h"
 #include "common/fir_settings.h"
 #include "common/group_records.h"
 #include "common/init_config.h"
@@ -23,6 +24,9 @@
 class TcpLinkComponent;
 class SerialLinkComponent;
 class FilterDesignComponent;
+namespace ui {
+class ModalWatch;
+}
 
 // App::FilterDesigns holds one instance per device and channel: FilterDesigns[dev * kFilterDesignChannels + ch].
 inline constexpr int kFilterDesignChannels = 8;
@@ -33,6 +37,8 @@ struct App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
+  // Wraps the services handed in, so that a message box or dialog opening ends every form's mouse capture.
+  std::unique_ptr<ui::ModalWatch> modals;
   ui::Services svc;
   ShellState shell;
   LinkState link;
@@ -42,6 +48,7 @@ struct App {
   DeviceState devices;
   FirState fir;
   GroupState groups;
+  EditorState editor;
   Views views;
   Settings settings;
   AdminState admin;
