@@ -419,24 +419,25 @@ class LineRuns {
   explicit LineRuns(QPainter& painter) : painter_(painter) {}
   void Add(QPointF a, QPointF b, int color, int width, const QPalette& pal) {
     if (!run_.isEmpty() && color == color_ && width == width_) {
-      if (dir_ != Dir::Backward && run_.last() == a) {
-        run_ << b;
+      if (dir_ != Dir::Backward && end_ == a) {
+        Append(b);
         dir_ = Dir::Forward;
         return;
       }
       if (dir_ == Dir::None && run_.first() == b) {
         std::reverse(run_.begin(), run_.end());
-        run_ << a;
+        Append(a);
         dir_ = Dir::Backward;
         return;
       }
-      if (dir_ == Dir::Backward && run_.last() == b) {
-        run_ << a;
+      if (dir_ == Dir::Backward && end_ == b) {
+        Append(a);
         return;
       }
     }
     Flush();
     run_ << a << b;
+    end_ = b;
     color_ = color;
     width_ = width;
     qcolor_ = ToQColor(color, pal);
@@ -456,8 +457,20 @@ class LineRuns {
 
  private:
   enum class Dir { None, Forward, Backward };
+  // A point that falls on the same pixel as the run's last one adds nothing to the drawing: it only moves
+  // the run's end, so a dense curve paints with one point per pixel it crosses.
+  void Append(QPointF p) {
+    end_ = p;
+    const QPointF& last = run_.last();
+    if (run_.size() >= 2 && std::lround(p.x()) == std::lround(last.x()) && std::lround(p.y()) == std::lround(last.y())) {
+      run_.last() = p;
+      return;
+    }
+    run_ << p;
+  }
   QPainter& painter_;
   QPolygonF run_;
+  QPointF end_;  // where the next line of the run must join (the last point added, kept or merged)
   int color_ = 0;
   int width_ = 1;
   QColor qcolor_;
