@@ -7,8 +7,10 @@
 
 #include "common/admin_state.h"
 #include "common/channel_links.h"
+#include "common/curve_state.h"
 #include "common/device_list.h"
 #include "common/device_records.h"
+#include "common/editor_state.h"
 #include "common/fir_settings.h"
 #include "common/group_records.h"
 #include "common/init_config.h"
@@ -23,6 +25,12 @@
 class TcpLinkComponent;
 class SerialLinkComponent;
 class FilterDesignComponent;
+namespace ui {
+class ModalWatch;
+}
+
+// App::FilterDesigns holds one instance per device and channel: FilterDesigns[dev * kFilterDesignChannels + ch].
+inline constexpr int kFilterDesignChannels = 8;
 
 struct App {
   explicit App(ui::Services services);
@@ -30,6 +38,8 @@ struct App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
+  // Wraps the services handed in, so that a message box or dialog opening ends every form's mouse capture.
+  std::unique_ptr<ui::ModalWatch> modals;
   ui::Services svc;
   ShellState shell;
   LinkState link;
@@ -40,13 +50,19 @@ struct App {
   ChannelLinkState links;  // link sets and stereo pairs per device
   FirState fir;
   GroupState groups;
+  EditorState editor;
   Views views;
   Settings settings;
   AdminState admin;
+  CurveState curves;  // response curves of the editor's device, graph scale, FIR curves
 
   // Long-lived components, created by the main window's load.
   std::unique_ptr<TcpLinkComponent> TcpLink;
   std::unique_ptr<SerialLinkComponent> SerialLink;
   std::vector<std::unique_ptr<FilterDesignComponent>> FilterDesigns;  // per device and channel
   std::unique_ptr<FilterDesignComponent> SharedFilterDesign;
+
+  // The filter design instance of device `dev`, channel `ch` (0..7); nullptr out of range or before the
+  // main window's load has created them.
+  FilterDesignComponent* FilterDesign(int dev, int ch);
 };

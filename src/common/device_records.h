@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/numeric.h"
+#include "common/tables.h"
 #include "common/types.h"
 
 inline constexpr int kHeaderSize = 96;          // device memory 0..95
@@ -65,6 +66,14 @@ void SetFieldText(ByteField<N>& f, const std::string& text, std::uint8_t pad = '
   for (std::size_t i = 0; i < N; ++i) f[i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : pad;
 }
 
+// Header fields that are also written to a device on their own (device memory address and length).
+inline constexpr int kDeviceNameAddress = 22;
+inline constexpr int kDeviceNameLength = 16;
+inline constexpr int kDevicePasswordAddress = 38;
+inline constexpr int kPasswordLength = 6;
+inline constexpr int kMasterMuteAddress = 48;
+inline constexpr int kLockAddress = 62;
+
 // The 96-byte device header, device memory 0..95. Record offset = device address except SourcePriority.
 struct DeviceHeader {
   std::uint8_t Reserved0 = 0;                // 0
@@ -74,8 +83,8 @@ struct DeviceHeader {
   ByteField<4> SubnetMask{};                 // 8..11
   ByteField<4> Gateway{};                    // 12..15
   ByteField<6> Reserved16{};                 // 16..21
-  ByteField<16> DeviceName{};                // 22..37
-  ByteField<6> DevicePassword{};             // 38..43
+  ByteField<kDeviceNameLength> DeviceName{};  // 22..37
+  ByteField<kPasswordLength> DevicePassword{};  // 38..43
   std::uint8_t BridgeCh12 = 0;               // 44
   std::uint8_t BridgeCh34 = 0;               // 45
   std::uint8_t InputLinks = 0;               // 46
@@ -95,6 +104,11 @@ struct DeviceHeader {
   ChannelField<3> SourcePriority{};          // 64..75: (input, own source)
   ByteField<20> Reserved76{};                // 76..95
 };
+
+static_assert(offsetof(DeviceHeader, DeviceName) == kDeviceNameAddress);
+static_assert(offsetof(DeviceHeader, DevicePassword) == kDevicePasswordAddress);
+static_assert(offsetof(DeviceHeader, MasterMute) == kMasterMuteAddress);
+static_assert(offsetof(DeviceHeader, Locked) == kLockAddress);
 
 // The 672-byte program block, device memory 96..767 (offset j at address 96 + j).
 struct ProgramBlock {
@@ -174,18 +188,37 @@ using DeviceTaps = std::array<OutputTaps, kOutputCount>;  // the four outputs of
 // The coefficient a tap stands for (2^21 = 1.0): a value above 0x7FFFFF is a 24-bit two's complement
 // negative (the form taps read from a device take); a signed value is taken as it is.
 double TapToCoefficient(std::int32_t tap);
+// The coefficients of one output's taps, in tap order.
+std::vector<double> TapCoefficients(const OutputTaps& taps);
+
+// One output's taps as device memory holds them: tap t at bytes 3t..3t+2, its 24-bit pattern high byte
+// first (a signed tap as its 24-bit two's complement).
+std::array<std::uint8_t, kTapBytes> EncodeTaps(const OutputTaps& taps);
+// The taps of kTapBytes bytes in device order, each as its unsigned 24-bit pattern 0..16777215.
+void DecodeTaps(const std::uint8_t* bytes, OutputTaps& taps);
 
 // Decoded editor values of one device. Fields are named as the editor code uses them; fields owned by the
 // editor engine (band and crossover values, markers) are added in their place, in record order.
+inline constexpr int kEditorChannelCount = 8;  // 0..3 inputs A..D, 4..7 outputs 1..4
+inline constexpr int kCrossoverFilterCount = 8;  // 2 x output + 0 high-pass / 1 low-pass edge
+
 struct DeviceSettingsRecord {
-  // Editor-owned decoded values come first (band gains, frequencies, Q, bypass, types, channel EQ bypass,
-  // crossover mode, frequencies and slopes).
+  // EQ bands in the device's 68-band numbering (ChannelFirstBand(channel) + band index).
+  std::array<double, kBandCount> BandGain{};        // dB; 0 for a bypassed band after a program load
+  std::array<double, kBandCount> BandFreq{};        // Hz
+  std::array<double, kBandCount> BandQ{};           // Q as a number, decoded by the band type
+  std::array<std::int16_t, kBandCount> BandBypass{};  // 1 = band bypassed
+  std::array<std::int16_t, kBandCount> BandType{};    // filter shape 0..16
+  std::array<std::int16_t, kEditorChannelCount> ChannelEqBypass{};  // 1 = the channel's whole EQ bypassed
+  std::array<std::int16_t, kEditorChannelCount> CrossoverMode{};    // outputs 4..7: 0 IIR, 1 FIR
+  std::array<double, kCrossoverFilterCount> CrossoverFreq{};   // Hz of each IIR crossover edge
+  std::array<double, kCrossoverFilterCount> CrossoverSlope{};  // slope index 0..12 of the same edge
   std::array<std::string, kProgramSlotCount> ProgramNames;  // 16 characters each as read
   std::string LoadedProgramName;                            // name of the current program
   std::int16_t IdentifyByte5 = 0;                           // identify reply byte 5, not interpreted
   std::int16_t IdentifyByte6 = 0;                           // non-zero: the device has no "Network" input
   std::int16_t ModelCode = 0;                               // 0..4 into ModelNames
-  // Editor-owned fields that follow the model code (band marker switches) go here.
+  std::array<std::int16_t, kEditorChannelCount> ShowBandMarkers{};  // 1 = the channel's band markers shown
 };
 
 // Per-device state that mirrors the devices: every vector holds device numbers 0..100.
@@ -194,6 +227,7 @@ struct DeviceState {
       : DeviceHeaders(kDeviceCount),
         ProgramBlocks(kDeviceCount),
         DeviceSettings(kDeviceCount),
+        ChannelNames(kDeviceCount),
         FirTaps(kDeviceCount),
         CurvesComputed(kDeviceCount, kFalse),
         FirmwareVersions(kDeviceCount),
@@ -209,6 +243,8 @@ struct DeviceState {
   std::vector<DeviceHeader> DeviceHeaders;
   std::vector<ProgramBlock> ProgramBlocks;
   std::vector<DeviceSettingsRecord> DeviceSettings;
+  // The channel names the editor shows, per device and channel 0..7 (8-bit text as typed or read).
+  std::vector<std::array<std::string, kEditorChannelCount>> ChannelNames;
   std::vector<DeviceTaps> FirTaps;              // [dev][output][tap]
   std::vector<Bool16> CurvesComputed;            // EQ band curves of the device computed
   std::vector<std::string> FirmwareVersions;     // "major.minor" of every device read

@@ -3,6 +3,7 @@
 #include "common/app.h"
 #include "common/init_config.h"
 #include "common/tables.h"
+#include "curves/mod_graph.h"
 #include "devices/mod_id_list.h"
 #include "devices/search_rules.h"
 #include "link/commands.h"
@@ -11,7 +12,9 @@
 #include "platform/serial_link.h"
 #include "platform/tcp_link.h"
 #include "shell/editor_opening.h"
+#include "shell/group_windows.h"
 #include "ui/form_runner.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -323,25 +326,7 @@ void FrmIdList::Form_Load() {
   rows.LayoutDeviceList();
 
   // The group windows of the workspace.
-  for (int g = 0; g < kGroupCount; ++g) {
-    GroupRecord& group = app_.groups.Groups[g];
-    if (group.InUse != kTrue) continue;
-    app_.shell.OpeningGroup = static_cast<std::int16_t>(g);
-    if (app_.views.ShowGroupWindow) app_.views.ShowGroupWindow(g);
-    for (int d = 1; d <= kMaxDevice; ++d) {
-      if (group.Member[d] != kTrue) continue;
-      group.EditorOpen = kFalse;
-      std::string program = app_.views.ProgramLabel ? app_.views.ProgramLabel(d) : std::string();
-      const std::size_t first = program.find_first_not_of(' ');
-      program = first == std::string::npos ? std::string() : program.substr(first, program.find_last_not_of(' ') - first + 1);
-      if (app_.views.SetGroupMemberRow)
-        app_.views.SetGroupMemberRow(g, d, app_.list.DeviceList[d].Address, LabelType[d].Caption(),
-                                     LabelStatus[d].Caption(), program);
-    }
-    if (app_.views.PlaceGroupWindow)
-      app_.views.PlaceGroupWindow(g, app_.groups.GroupWindowTops[g], app_.groups.GroupWindowLefts[g]);
-    if (app_.views.ArrangeGroupWindow) app_.views.ArrangeGroupWindow(g);
-  }
+  ReopenGroupWindows(app_, true);
 
   ReadInitConfig(app_.shell, app_.init.InitConfig);
   Move(static_cast<int>(app_.groups.DeviceListWindowLeft), static_cast<int>(app_.groups.DeviceListWindowTop));
@@ -450,7 +435,7 @@ void FrmIdList::LabelDev_DblClick(int Index) {
     }
     flags.EditorBusy = kTrue;
     if (shown != 0) {
-      if (app_.views.SaveCurveCache) app_.views.SaveCurveCache(shown);
+      ModGraph(app_).SaveCurveCache(static_cast<std::int16_t>(shown));
       app_.list.DeviceList[shown].EditorOpen = kFalse;
     }
     SetMousePointer(ui::vbArrowHourglass);
@@ -598,8 +583,7 @@ int FrmIdList::MergeSearchResults() {
     entry.Connected = kFalse;
     entry.EditorOpen = kFalse;
     app_.devices.DeviceSettings[k].ModelCode = result.ModelCode;
-    app_.list.DisplayNames[k] =
-        result.ModelCode < kModelCount ? std::string(ModelNames[result.ModelCode]) : std::string();
+    app_.list.DisplayNames[k] = std::string(ModelNameOf(result.ModelCode));
     entry.DisplayName = app_.list.DisplayNames[k];
     memory.LoadDefaultImage(static_cast<std::uint8_t>(k));
     rows.ShowDeviceRow(static_cast<std::int16_t>(k));

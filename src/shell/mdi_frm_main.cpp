@@ -1,7 +1,6 @@
 #include "shell/mdi_frm_main.h"
 
-#include <cmath>
-#include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <memory>
 
@@ -9,6 +8,7 @@
 #include "common/group_records.h"
 #include "common/pc_config.h"
 #include "common/tables.h"
+#include "curves/mod_graph.h"
 #include "devices/frm_change_password.h"
 #include "link/rxtx.h"
 #include "platform/filter_design.h"
@@ -16,14 +16,12 @@
 #include "platform/tcp_link.h"
 #include "programs/project_files.h"
 #include "shell/editor_opening.h"
-#include "shell/frequency_grid.h"
+#include "shell/group_windows.h"
+#include "ui/format.h"
+#include "ui/text.h"
+#include "common/frequency_grid.h"
 
 namespace {
-
-constexpr const char* kFilterTypeCaptions[17] = {
-    "Bell",           "Hi-Shelving 1st", "Hi-Shelving 2nd", "Hi-Shelving Q", "Lo-Shelving 1st", "Lo-Shelving 2nd",
-    "Lo-Shelving Q",  "Low Pass 1st",    "Low Pass 2nd",    "Low Pass Q",    "High Pass 1st",   "High Pass 2nd",
-    "High Pass Q",    "Band Pass Filter", "Notch Filter",   "All Pass 1st",  "All Pass 2nd"};
 
 struct ToolbarButton {
   const char* toolTip;
@@ -44,48 +42,13 @@ constexpr int kToolbarHeight = 900;
 constexpr int kButtonSize = 480;
 constexpr int kButtonPitch = 840;
 
-std::string Trim(const std::string& s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const std::size_t last = s.find_last_not_of(' ');
-  return s.substr(first, last - first + 1);
-}
-
-// "P" & (current slot + 1) & ":" & the trimmed program name.
-std::string ProgramLabel(const App& app, int dev) {
-  const DeviceHeader& header = app.devices.DeviceHeaders[static_cast<std::size_t>(dev)];
-  const ProgramBlock& block = app.devices.ProgramBlocks[static_cast<std::size_t>(dev)];
-  std::string label = "P";
-  label += std::to_string((header.CurrentProgram & 127) + 1);
-  label += ':';
-  label += Trim(FieldText(block.ProgramName));
-  return label;
-}
-
 }  // namespace
 
-bool IsNumericText(const std::string& text, char decimalSeparator, double* value) {
-  std::string s = Trim(text);
-  if (s.empty()) return false;
-  for (char& c : s) {
-    if (c == decimalSeparator) c = '.';
-  }
-  for (char c : s) {
-    const bool ok = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
-    if (!ok) return false;
-  }
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (end == s.c_str() || *end != '\0' || !std::isfinite(v)) return false;
-  if (value) *value = v;
-  return true;
-}
-
 std::string ClampEqFrequencyText(const std::string& text, char decimalSeparator) {
-  double v = 0;
-  if (!IsNumericText(text, decimalSeparator, &v)) return text;
-  if (v > 20000) return "20000";
-  if (v < 20) return "20";
+  const std::optional<double> v = ui::ParseNumber(text, decimalSeparator);
+  if (!v) return text;
+  if (*v > 20000) return "20000";
+  if (*v < 20) return "20";
   return text;
 }
 
@@ -124,10 +87,10 @@ MDIFrmMain::MDIFrmMain(App& app)
   LblButton.Wire([this](ui::Label& l) { l.Click = [this](int index) { ImageButton_Click(index); }; });
 
   ShapeEQ.SetCaption("Filter Type");
-  for (int t = 0; t < 17; ++t) {
+  for (int t = 0; t < kEqTypeCount; ++t) {
     ui::Menu& item = ShapeEqFilter.Add(t);
     item.SetContainer(&ShapeEQ);
-    item.SetCaption(kFilterTypeCaptions[t]);
+    item.SetCaption(std::string(EqTypeNames[static_cast<std::size_t>(t)]));
   }
   ShapeEqFilter.Wire([this](ui::Menu& m) { m.Click = [this](int index) { ShapeEqFilter_Click(index); }; });
 
@@ -138,6 +101,15 @@ MDIFrmMain::MDIFrmMain(App& app)
   TimerCheckDev.SetInterval(100);
   TimerAutoLock.Tick = [this](int) { TimerAutoLock_Timer(); };
   TimerCheckDev.Tick = [this](int) { TimerCheckDev_Timer(); };
+  InstallHooks();
+}
+
+MDIFrmMain::~MDIFrmMain() {
+  Views& views = app_.views;
+  views.LogoutDevice = nullptr;
+  views.CloseAllLinks = nullptr;
+  views.SetMainPointerBusy = nullptr;
+  views.ShowChangePasswordDialog = nullptr;
 }
 
 void MDIFrmMain::EndProgram() {
@@ -174,7 +146,7 @@ void MDIFrmMain::CreateFilterDesigns() {
   for (int dev = 0; dev < kDeviceCount; ++dev) {
     for (int ch = 0; ch < kFilterDesignChannels; ++ch) {
       app_.FilterDesigns.push_back(create());
-      app_.FilterDesigns.back()->SampleRate(kFilterDesignSampleRate);
+      app_.FilterDesigns.back()->SampleRate(kDesignSampleRate);
     }
   }
   // Step 10: the FIR responses of every device and output start flat at 0 dB (an empty curve reads as 0).
@@ -219,7 +191,6 @@ void MDIFrmMain::MDIForm_Load() {
   // 12. and 13.
   ResetGroups(app_.groups);
   ProjectFiles(app_).LoadTempProject();
-  InstallHooks();
   // 14. and 15.
   TimerAutoLock.SetInterval(30000);
   TimerAutoLock.SetEnabled(true);
@@ -232,10 +203,8 @@ void MDIFrmMain::InstallHooks() {
   views.LogoutDevice = [this](int dev) { LogoutDevice(dev); };
   views.CloseAllLinks = [this]() { CloseAllLinks(); };
   views.SetMainPointerBusy = [this](bool busy) { SetMousePointer(busy ? ui::vbArrowHourglass : ui::vbDefault); };
-  // The groups' program label, until the group code provides its own.
-  if (!views.ProgramLabel) views.ProgramLabel = [this](int dev) { return ProgramLabel(app_, dev); };
   // The toolbar's password button opens the change-password dialog.
-  if (!views.ShowChangePasswordDialog) InstallAdministrationHooks(app_);
+  InstallAdministrationHooks(app_);
 }
 
 void MDIFrmMain::ImageButton_Click(int Index) {
@@ -284,32 +253,13 @@ void MDIFrmMain::RebuildWindowsAfterProjectLoad() {
   for (int dev = 1; dev <= kMaxDevice; ++dev) {
     DeviceListEntry& entry = app_.list.DeviceList[static_cast<std::size_t>(dev)];
     if (entry.Listed == kFalse) continue;
-    const int code = entry.ModelCode < kModelCount ? entry.ModelCode : 0;
     app_.devices.DeviceSettings[static_cast<std::size_t>(dev)].ModelCode = entry.ModelCode;
-    app_.list.DisplayNames[static_cast<std::size_t>(dev)] = std::string(ModelNames[static_cast<std::size_t>(code)]);
+    app_.list.DisplayNames[static_cast<std::size_t>(dev)] = std::string(ModelNameOf(entry.ModelCode));
     entry.Connected = kFalse;
     entry.EditorOpen = kFalse;
     if (views.ShowDeviceRow) views.ShowDeviceRow(dev);
   }
-  for (int g = 0; g < kGroupCount; ++g) {
-    GroupRecord& group = app_.groups.Groups[static_cast<std::size_t>(g)];
-    if (group.InUse == kFalse) continue;
-    app_.shell.OpeningGroup = static_cast<std::int16_t>(g);
-    if (views.ShowGroupWindow) views.ShowGroupWindow(g);
-    for (int dev = 1; dev <= kMaxDevice; ++dev) {
-      if (group.Member[static_cast<std::size_t>(dev)] == kFalse) continue;
-      group.EditorOpen = kFalse;
-      if (views.SetGroupMemberRow) {
-        auto caption = [dev](const std::function<std::string(int)>& get) { return get ? get(dev) : std::string(); };
-        views.SetGroupMemberRow(g, dev, caption(views.GetListIpCaption), caption(views.GetListTypeCaption),
-                                caption(views.GetListStatusCaption), ProgramLabel(app_, dev));
-      }
-    }
-    if (views.PlaceGroupWindow) {
-      views.PlaceGroupWindow(g, app_.groups.GroupWindowTops[static_cast<std::size_t>(g)],
-                             app_.groups.GroupWindowLefts[static_cast<std::size_t>(g)]);
-    }
-  }
+  ReopenGroupWindows(app_, false);
   if (views.PlaceDeviceList) views.PlaceDeviceList(app_.groups.DeviceListWindowTop, app_.groups.DeviceListWindowLeft);
 }
 
@@ -320,8 +270,8 @@ void MDIFrmMain::ShapeEqFilter_Click(int Index) {
     if (views.GroupEditorEqTypeMenu) views.GroupEditorEqTypeMenu(Index);
     return;
   }
-  const int s = shell.SelectedEqBand;
-  const int ch = shell.CurrentChannel;
+  const int s = app_.editor.SelectedEqBand;
+  const int ch = app_.editor.CurrentChannel;
   if (s < 0 || s > 16 || ch < 0 || ch > 7 || Index < 0 || Index > 16) return;
   const bool output = s >= 13;
   if (output != (ch >= 4)) return;  // a band of the other side: the editor never asks for one
@@ -329,7 +279,7 @@ void MDIFrmMain::ShapeEqFilter_Click(int Index) {
 
   const char sep = Svc().locale ? Svc().locale->DecimalSeparator() : '.';
   const std::string text = views.GetEditorEqFreqText ? views.GetEditorEqFreqText(s) : std::string();
-  if (!IsNumericText(text, sep) && views.SetEditorEqFreqText) {
+  if (!ui::ParseNumber(text, sep) && views.SetEditorEqFreqText) {
     const ProgramBlock& block = app_.devices.ProgramBlocks[static_cast<std::size_t>(shell.CurrentDevice)];
     const int hz = output ? block.OutputBandFreqHi(ch - 4, s - 13) * 256 + block.OutputBandFreqLo(ch - 4, s - 13)
                           : block.InputBandFreqHi(ch, s) * 256 + block.InputBandFreqLo(ch, s);
@@ -348,7 +298,7 @@ void MDIFrmMain::ShapeEqFilter_Click(int Index) {
   }
   if (views.SendEqBand) views.SendEqBand(s);
   if (views.CopyEqBandToLinkedChannels) views.CopyEqBandToLinkedChannels(s);
-  if (views.UpdateBandCurve) views.UpdateBandCurve(k);
+  ModGraph(app_).UpdateBandCurve(static_cast<std::int16_t>(k));
 }
 
 void MDIFrmMain::MDIForm_Click() {
