@@ -2,6 +2,7 @@
 
 #include "common/app.h"
 #include "common/tables.h"
+#include "curves/mod_graph.h"
 #include "engine/editor_controls.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
@@ -154,8 +155,10 @@ bool IsOutput(int ch) { return ch >= 4 && ch <= 7; }
 
 }  // namespace
 
-// Runs send(t) for every target of the current channel, copy(t) first. On the stereo path the result is not
-// looked at; on the link-set path a failed command ends the walk.
+namespace {
+
+// Runs copy(t) then send(t) for every target of channel c. On the stereo path the result is not looked at;
+// on the link-set path a failed command ends the walk.
 template <class Copy, class Send>
 void ForEachFieldCopyTarget(App& app, const ModLinking& links, int c, Copy&& copy, Send&& send) {
   const auto dev = static_cast<std::size_t>(app.shell.CurrentDevice);
@@ -165,6 +168,8 @@ void ForEachFieldCopyTarget(App& app, const ModLinking& links, int c, Copy&& cop
     if (send(t) != 0 && !stereo) return;
   }
 }
+
+}  // namespace
 
 void ModLinking::CopyNoiseGateToLinkedChannels() {
   const int c = app_.editor.CurrentChannel;
@@ -432,3 +437,14 @@ void ModLinking::CopyCrossoverToLinkedChannels(int edge) {
                                slope[static_cast<std::size_t>(oc)]));
       });
 }
+
+// ---- Through the senders ----------------------------------------------------------------------------------
+// Filled as the sections' senders land.
+void ModLinking::CopyPolarityToLinkedChannels(int) {}
+void ModLinking::CopyMuteToLinkedChannels(int) {}
+void ModLinking::CopyGainToLinkedChannels(int) {}
+void ModLinking::CopyInputSourceToLinkedChannels(int) {}
+void ModLinking::CopySourcePriorityToLinkedChannels(int) {}
+void ModLinking::CopyCrossoverModeToLinkedChannels() {}
+void ModLinking::CopyFirToLinkedChannels() {}
+void ModLinking::CopyExternalFirToLinkedChannels() {}
