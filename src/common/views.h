@@ -111,5 +111,4 @@ struct Views {
 
   // The device editor's calls into the engine, the curves and the FIR panel until their modules land.
   std::function<void()> RefreshChannelPage;            // every section of the channel page, sending nothing
-  std::function<void(int ch)> UpdateChannelCurve;      // channel 0..7: total curve recomputed and drawn
 };
