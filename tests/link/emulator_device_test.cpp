@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/default_image.h"
+
 #include "link/rxtx.h"
 #include "link_app.h"
 
@@ -25,6 +27,22 @@ class EmulatedDeviceTest : public ::testing::Test {
   emu::Device device_;
   testsupport::FakeTcpLink* link_ = nullptr;
 };
+
+TEST_F(EmulatedDeviceTest, StartsAsAFactoryFreshDevice) {
+  // The default image of its model and a unit impulse on every output.
+  const DeviceImage image = DefaultDeviceImage("000000");
+  EXPECT_EQ(device_.MemoryRange(0, 96, 672), std::vector<std::uint8_t>(image.begin() + 96, image.end()));
+  EXPECT_EQ(device_.MemoryRange(0, 22, 16), std::vector<std::uint8_t>(image.begin() + 22, image.begin() + 38));
+  for (int o = 0; o < 4; ++o) {
+    std::vector<std::uint8_t> impulse(1536, 0);
+    impulse[0] = 0x20;  // 1.0 = 2^21
+    EXPECT_EQ(device_.MemoryRange(0, 768 + 1536 * o, 1536), impulse) << "output " << o;
+  }
+  emu::Device model2({1, 2});
+  EXPECT_EQ(model2.Memory(0, 458), 158);
+  EXPECT_EQ(model2.Memory(0, 459), 158);
+  EXPECT_EQ(device_.Memory(0, 458), image[458]);
+}
 
 TEST_F(EmulatedDeviceTest, SetCommandsChangeTheirFieldsAddresses) {
   struct Case {
@@ -93,6 +111,8 @@ TEST_F(EmulatedDeviceTest, SetCommandsChangeTheirFieldsAddresses) {
       {"speaker drive", CmdSetSpeakerDrive, args::OneByte(0x24), 59, 0x24},
       {"ADC headroom", CmdSetAdcHeadroom, args::OneByte(1), 61, 1},
   };
+  // From a cleared image, so that each flag byte shows the one bit its command sets.
+  device_.SetMemory(0, 0, std::vector<std::uint8_t>(768, 0));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(Send(c.cmd, c.a), 0);

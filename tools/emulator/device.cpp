@@ -1,5 +1,7 @@
 #include "device.h"
 
+#include "common/default_image.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -34,6 +36,7 @@ constexpr int kAddrCurrentProgram = 1;
 constexpr int kAddrFirmware = 2;
 constexpr int kAddrIp = 4, kAddrMask = 8, kAddrGateway = 12;
 constexpr int kAddrName = 22, kAddrPassword = 38;
+constexpr const char* kFactoryPassword = "000000";
 constexpr int kAddrBridge12 = 44, kAddrBridge34 = 45;
 constexpr int kAddrMasterMute = 48, kAddrStandby = 49, kAddrNoise = 50;
 constexpr int kAddrSpeakerDrive = 59, kAddrIpMode = 60, kAddrAdcHeadroom = 61;
@@ -64,25 +67,23 @@ std::vector<std::uint8_t> Padded(const std::string& text, std::size_t size) {
 }  // namespace
 
 Device::Device(Identity identity) : identity_(identity), bank0_(kBank0Size, 0), bank1_(kBank1Size, 0) {
-  // A plausible fresh device: firmware 3.1, a name, unity gains, every stored slot empty.
+  // Fresh from the factory: the default image a PC gives a device of this model, firmware 3.1, and a unit
+  // impulse (1.0, 2^21 as 24 bits high byte first) as the first tap of every output, and its network settings.
+  const DeviceImage image = DefaultDeviceImage(kFactoryPassword);
+  std::copy(image.begin(), image.end(), bank0_.begin());
+  if (identity.model == 2) {
+    // Three outputs: inputs 1 and 2 reach output 3 at 0 dB.
+    bank0_[458] = 158;
+    bank0_[459] = 158;
+  }
   bank0_[kAddrFirmware] = 3;
   bank0_[kAddrFirmware + 1] = 1;
+  // The network settings a device leaves the factory with.
   const std::uint8_t ip[4] = {192, 168, 1, 100}, mask[4] = {255, 255, 255, 0}, gw[4] = {192, 168, 1, 1};
   std::memcpy(&bank0_[kAddrIp], ip, 4);
   std::memcpy(&bank0_[kAddrMask], mask, 4);
   std::memcpy(&bank0_[kAddrGateway], gw, 4);
-  const auto name = Padded("Emulated", 16);
-  std::copy(name.begin(), name.end(), bank0_.begin() + kAddrName);
-  const auto password = Padded("000000", 6);
-  std::copy(password.begin(), password.end(), bank0_.begin() + kAddrPassword);
-  bank0_[kAddrMasterGain] = 120;
-  bank0_[kAddrMasterVolume] = 100;
-  for (int c = 0; c < 4; ++c) {
-    bank0_[kAddrInputGain + c] = 120;
-    bank0_[kAddrOutputGain + c] = 120;
-  }
-  const auto programName = Padded("Default", 16);
-  std::copy(programName.begin(), programName.end(), bank0_.begin() + 96 + 632);
+  for (int o = 0; o < kOutputs; ++o) bank0_[kImageSize + kTapBytesPerOutput * o] = 0x20;
   for (int k = 0; k < kProgramSlots; ++k) {
     const auto empty = Padded("", 16);
     std::copy(empty.begin(), empty.end(), bank1_.begin() + kProgramSpacing * k + kStoredNameOffset);
@@ -463,6 +464,10 @@ Action Device::ApplyFault(std::uint8_t cmd, std::vector<std::uint8_t> reply) {
   action.reply = std::move(reply);
   if (fault_.kind == Fault::None || fault_.count == 0) return action;
   if (fault_.onlyCommand >= 0 && fault_.onlyCommand != cmd) return action;
+  if (fault_.after > 0) {
+    --fault_.after;
+    return action;
+  }
   if (fault_.count > 0) --fault_.count;
   switch (fault_.kind) {
     case Fault::Silent:

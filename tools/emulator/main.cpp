@@ -2,8 +2,13 @@
 // program without hardware.
 //   talvex-emulator --tcp 127.0.0.2 [--tcp 127.0.0.3 ...] [--count N] [--port P] [--model M] [--id I]
 //                   [--byte6 B] [--pty [--com N]]
+//                   [--fault silent|short|garbage|late|close|close-mid [--after N] [--times N] [--late-ms MS]
+//                    [--command C]]
 // --count N serves N devices on consecutive addresses from each --tcp address; ids count up from --id.
 // --com N links $TALVEX_PORTS/COMN to the pseudo-terminal so the program finds it as "COMN".
+// --fault makes every device misbehave: after N frames answered normally (--after, default 0), the next
+// --times frames (default: all) get no reply, a short one, junk, a reply --late-ms late (default 2500), or
+// the connection closed; --command C limits it to frames with that command byte (decimal or 0x..).
 
 #include <arpa/inet.h>
 #include <signal.h>
@@ -14,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device.h"
@@ -28,15 +34,30 @@ constexpr std::size_t kLogLimit = 4096;
 void Usage() {
   std::fprintf(stderr,
                "usage: talvex-emulator [--tcp ADDRESS]... [--count N] [--port PORT] [--model 0..4] [--id ID]\n"
-               "                       [--byte6 B] [--pty [--com N]]\n");
+               "                       [--byte6 B] [--pty [--com N]]\n"
+               "                       [--fault silent|short|garbage|late|close|close-mid [--after N] [--times N]\n"
+               "                        [--late-ms MS] [--command C]]\n");
 }
 
-bool ParseInt(const char* text, int low, int high, int& out) {
+bool ParseInt(const char* text, int low, int high, int& out, int base = 10) {
   char* end = nullptr;
-  const long v = std::strtol(text, &end, 10);
+  const long v = std::strtol(text, &end, base);
   if (end == text || *end != '\0' || v < low || v > high) return false;
   out = static_cast<int>(v);
   return true;
+}
+
+bool ParseFault(const std::string& name, emu::Fault& out) {
+  static const std::pair<const char*, emu::Fault> kinds[] = {
+      {"silent", emu::Fault::Silent}, {"short", emu::Fault::ShortReply}, {"garbage", emu::Fault::Garbage},
+      {"late", emu::Fault::Late},     {"close", emu::Fault::Close},      {"close-mid", emu::Fault::CloseMidReply}};
+  for (const auto& [text, kind] : kinds) {
+    if (name == text) {
+      out = kind;
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string NextAddress(const std::string& address, int step) {
@@ -54,6 +75,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> addresses;
   int count = 1, port = emu::DefaultDevicePort(), model = 0, id = 1, byte6 = 0, com = 0;
   bool pty = false;
+  emu::FaultPlan fault;
+  fault.lateMs = 2500;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -70,6 +93,16 @@ int main(int argc, char** argv) {
     } else if (arg == "--byte6" && hasValue && ParseInt(argv[i + 1], 0, 255, byte6)) {
       ++i;
     } else if (arg == "--com" && hasValue && ParseInt(argv[i + 1], 1, 64, com)) {
+      ++i;
+    } else if (arg == "--fault" && hasValue && ParseFault(argv[i + 1], fault.kind)) {
+      ++i;
+    } else if (arg == "--after" && hasValue && ParseInt(argv[i + 1], 0, 1000000000, fault.after)) {
+      ++i;
+    } else if (arg == "--times" && hasValue && ParseInt(argv[i + 1], 1, 1000000000, fault.count)) {
+      ++i;
+    } else if (arg == "--late-ms" && hasValue && ParseInt(argv[i + 1], 0, 600000, fault.lateMs)) {
+      ++i;
+    } else if (arg == "--command" && hasValue && ParseInt(argv[i + 1], 0, 255, fault.onlyCommand, 0)) {
       ++i;
     } else if (arg == "--pty") {
       pty = true;
@@ -99,6 +132,7 @@ int main(int argc, char** argv) {
                              static_cast<std::uint8_t>(byte6)};
       devices.push_back(std::make_unique<emu::Device>(identity));
       devices.back()->SetLogLimit(kLogLimit);
+      if (fault.kind != emu::Fault::None) devices.back()->InjectFault(fault);
       auto server = std::make_unique<emu::TcpServer>(*devices.back(), NextAddress(first, k), port);
       std::string error;
       if (!server->Start(&error)) {
@@ -117,6 +151,7 @@ int main(int argc, char** argv) {
                            static_cast<std::uint8_t>(byte6)};
     devices.push_back(std::make_unique<emu::Device>(identity));
     devices.back()->SetLogLimit(kLogLimit);
+    if (fault.kind != emu::Fault::None) devices.back()->InjectFault(fault);
     // The USB device also answers the firmware loader (docs/firmware-protocol.md).
     firmwarePort = std::make_unique<emu::FirmwarePort>(*devices.back());
     ptyServer = std::make_unique<emu::PtyServer>(*devices.back());
