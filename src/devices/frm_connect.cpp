@@ -5,6 +5,7 @@
 #include "common/app.h"
 #include "devices/dialog_buttons.h"
 #include "devices/mod_id_list.h"
+#include "fir/mod_fir.h"
 #include "link/commands.h"
 #include "link/device_image.h"
 #include "link/device_memory.h"
@@ -17,17 +18,6 @@ constexpr int kChunk = 48;
 constexpr std::uint8_t kFirTypeExternal = 4;
 
 }  // namespace
-
-std::array<std::uint8_t, 1536> EncodeTaps(const std::array<std::int32_t, 512>& taps) {
-  std::array<std::uint8_t, 1536> bytes{};
-  for (int t = 0; t < 512; ++t) {
-    const auto pattern = static_cast<std::uint32_t>(taps[t]) & 0xFFFFFFu;
-    bytes[3 * t] = static_cast<std::uint8_t>(pattern >> 16);
-    bytes[3 * t + 1] = static_cast<std::uint8_t>(pattern >> 8);
-    bytes[3 * t + 2] = static_cast<std::uint8_t>(pattern);
-  }
-  return bytes;
-}
 
 FrmConnect::FrmConnect(App& app) : ui::Form("FrmConnect", app.svc), app_(app) {
   SetBorderStyle(3);
@@ -220,15 +210,7 @@ Bool16 FrmConnect::LoadSettings(std::int16_t dev) {
   }
   for (int o = 0; o < kOutputCount; ++o) {
     OutputTaps& taps = app_.devices.FirTaps[dev][o];
-    if (block.FirType[o] != kFirTypeExternal) {
-      if (app_.views.DesignFirTaps) {
-        app_.views.DesignFirTaps(dev, o);
-      } else {
-        // No FIR design is available: the output passes the signal unchanged.
-        taps.fill(0);
-        taps[0] = kTapUnity;
-      }
-    }
+    if (block.FirType[o] != kFirTypeExternal) ModFir(app_).DesignFirTaps(dev, o);
     const std::array<std::uint8_t, kTapBytes> bytes = EncodeTaps(taps);
     for (int k = 0; k < kTapBytes; k += kChunk) {
       if (!WriteBlock(dev, kImageSize + kTapBytes * o + k, bytes.data() + k)) {
