@@ -8,10 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/device_records.h"
 #include "common/types.h"
 
-inline constexpr int kFirOutputCount = 4;
-inline constexpr int kFirMaxTaps = 512;
 inline constexpr int kFirNameLength = 16;
 
 // FirType codes (list position of ComboHpLpType).
@@ -51,11 +50,11 @@ struct FirSettings {
 };
 
 // Per device 0..100 and output 0..3.
-using FirSettingsTable = std::array<std::array<FirSettings, kFirOutputCount>, kDeviceCount>;
+using FirSettingsTable = std::array<std::array<FirSettings, kOutputCount>, kDeviceCount>;
 
 // One FIR with its settings: coefficients as real numbers (1.0 = unity), zero beyond the design's taps.
 struct FirDesign {
-  std::array<double, kFirMaxTaps> Coefs{};
+  std::array<double, kTapCount> Coefs{};
   FirSettings Settings;
 };
 
@@ -63,12 +62,12 @@ struct FirState {
   FirSettingsTable FirSettingsApplied{};  // last read from or sent to the device, or loaded
   FirSettingsTable FirSettingsEdit{};     // shown and edited in the editor's FIR panel
   FirDesign FirFileDesign;                // shared by the FIR files, the import reader and the import window
-  std::array<std::int32_t, kFirMaxTaps> DesignedFirCoefs{};  // last editor design, coefficient x 2^21
+  std::array<std::int32_t, kTapCount> DesignedFirCoefs{};  // last editor design, coefficient x 2^21
 
   // Magnitude in dB over the frequency grid of each output's imported FIR, or of one read back from a
   // device or a stored workspace; [dev][output], an empty curve reads as zeros.
-  std::vector<std::array<std::vector<double>, kFirOutputCount>> ExternalFirResponse =
-      std::vector<std::array<std::vector<double>, kFirOutputCount>>(kDeviceCount);
+  std::vector<std::array<std::vector<double>, kOutputCount>> ExternalFirResponse =
+      std::vector<std::array<std::vector<double>, kOutputCount>>(kDeviceCount);
   // The curve of the editor's FIR graph, one per device; empty reads as zeros.
   std::vector<std::vector<double>> FirGraphCurve = std::vector<std::vector<double>>(kDeviceCount);
   // Copy of each output's FIR magnitude curve, written together with it; [dev][output 0..7, 0..3 used],
@@ -77,11 +76,11 @@ struct FirState {
       std::vector<std::array<std::vector<double>, 8>>(kDeviceCount);
   // The FIR magnitude of each output, which the response graphs add to the output's curve in FIR mode;
   // [dev][output], allocated when first written, empty reads as zeros.
-  std::vector<std::array<std::vector<double>, kFirOutputCount>> FirCurves =
-      std::vector<std::array<std::vector<double>, kFirOutputCount>>(kDeviceCount);
+  std::vector<std::array<std::vector<double>, kOutputCount>> FirCurves =
+      std::vector<std::array<std::vector<double>, kOutputCount>>(kDeviceCount);
   // The preset design of one output (coefficient x 2^21), kept apart from DesignedFirCoefs so that saving
   // a preset never changes what the editor's update button uploads.
-  std::array<std::int32_t, kFirMaxTaps> PresetFirCoefs{};
+  std::array<std::int32_t, kTapCount> PresetFirCoefs{};
 
   // The FIR panel's blink state: phase per device, update pending per device and output (0..7, 0..3 used).
   std::vector<Bool16> FirBlinkPhase = std::vector<Bool16>(kDeviceCount, kFalse);
@@ -96,7 +95,7 @@ struct FirState {
   // The imported FIR while the import window is open: its 512 taps as the device's three-byte codes and its
   // magnitude in dB over the grid; the store writes them into the output and its linked outputs.
   struct ImportedFir {
-    std::array<std::uint8_t, 3 * kFirMaxTaps> TapBytes{};
+    std::array<std::uint8_t, 3 * kTapCount> TapBytes{};
     std::vector<double> MagnitudeDb;
   } Import;
 };

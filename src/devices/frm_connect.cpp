@@ -12,13 +12,6 @@
 #include "link/rxtx.h"
 #include "platform/tcp_link.h"
 
-namespace {
-
-constexpr int kChunk = 48;
-constexpr std::uint8_t kFirTypeExternal = 4;
-
-}  // namespace
-
 FrmConnect::FrmConnect(App& app) : ui::Form("FrmConnect", app.svc), app_(app) {
   SetBorderStyle(3);
   SetClientSize(kClientWidth, kClientHeight);
@@ -158,8 +151,8 @@ Bool16 FrmConnect::ReadSettings(std::int16_t dev) {
 }
 
 bool FrmConnect::WriteBlock(std::int16_t dev, int address, const std::uint8_t* data) {
-  std::copy(data, data + kChunk, app_.link.TxData.begin());
-  const bool done = ModRxTx(app_).SendCommand(dev, CmdWriteMemory, args::Memory(kBankLive, address, kChunk)) == 0;
+  std::copy(data, data + kMemoryChunk, app_.link.TxData.begin());
+  const bool done = ModRxTx(app_).SendCommand(dev, CmdWriteMemory, args::Memory(kBankLive, address, kMemoryChunk)) == 0;
   Advance();
   return done;
 }
@@ -184,7 +177,7 @@ Bool16 FrmConnect::LoadSettings(std::int16_t dev) {
 
   if (header.Standby == 1) {
     app_.link.TxData[0] = 1;
-    rxtx.SendCommandStrict(dev, CmdWriteMemory, args::Memory(kBankLive, 48, 1));
+    rxtx.SendCommandStrict(dev, CmdWriteMemory, args::Memory(kBankLive, kMasterMuteAddress, 1));
   }
   header.AdcHeadroom = saved.AdcHeadroom;
   header.InputLinks = saved.InputLinks;
@@ -195,26 +188,22 @@ Bool16 FrmConnect::LoadSettings(std::int16_t dev) {
 
   DeviceImage& image = app_.devices.ImageBuffer;
   packing.PackDeviceHeader(dev);
-  for (int a = 0; a < kHeaderSize; a += kChunk) {
+  for (int a = 0; a < kHeaderSize; a += kMemoryChunk) {
     if (!WriteBlock(dev, a, image.data() + a)) return kFalse;
   }
   packing.PackProgramBlock(dev);
-  for (int a = kProgramBlockAddress; a < kImageSize; a += kChunk) {
+  for (int a = kProgramBlockAddress; a < kImageSize; a += kMemoryChunk) {
     if (!WriteBlock(dev, a, image.data() + a)) return kFalse;
   }
 
   const ProgramBlock& block = app_.devices.ProgramBlocks[dev];
+  RebuildFirSettings(app_, dev);
   for (int o = 0; o < kOutputCount; ++o) {
-    app_.fir.FirSettingsEdit[dev][o] = FirSettingsFromProgramBlock(block, o);
-    app_.fir.FirSettingsApplied[dev][o] = app_.fir.FirSettingsEdit[dev][o];
-  }
-  for (int o = 0; o < kOutputCount; ++o) {
-    OutputTaps& taps = app_.devices.FirTaps[dev][o];
-    if (block.FirType[o] != kFirTypeExternal) ModFir(app_).DesignFirTaps(dev, o);
-    const std::array<std::uint8_t, kTapBytes> bytes = EncodeTaps(taps);
-    for (int k = 0; k < kTapBytes; k += kChunk) {
+    if (block.FirType[o] != kFirTypeExtFir) ModFir(app_).DesignFirTaps(dev, o);
+    const std::array<std::uint8_t, kTapBytes> bytes = EncodeTaps(app_.devices.FirTaps[dev][o]);
+    for (int k = 0; k < kTapBytes; k += kMemoryChunk) {
       if (!WriteBlock(dev, kImageSize + kTapBytes * o + k, bytes.data() + k)) {
-        Advance((kTapBytes - k) / kChunk - 1);
+        Advance((kTapBytes - k) / kMemoryChunk - 1);
         break;  // this output's upload ends; the next output follows
       }
     }

@@ -35,9 +35,9 @@ std::int32_t Design(FilterDesignComponent& d, const DesignArgs& a) {
   return d.DesignFir(a.length, a.type, a.f1, a.f2, a.window, a.attenuationDb, false);
 }
 
-void ScaledTaps(const std::vector<double>& coefficients, std::array<std::int32_t, kFirMaxTaps>& taps) {
+void ScaledTaps(const std::vector<double>& coefficients, std::array<std::int32_t, kTapCount>& taps) {
   taps.fill(0);
-  const std::size_t n = std::min<std::size_t>(coefficients.size(), kFirMaxTaps);
+  const std::size_t n = std::min<std::size_t>(coefficients.size(), kTapCount);
   for (std::size_t i = 0; i < n; ++i) taps[i] = FirTapCode(coefficients[i]);
 }
 
@@ -52,7 +52,7 @@ void FillCurve(std::vector<double>& curve, const FilterDesignComponent* designer
   }
 }
 
-void UnitImpulse(std::array<std::int32_t, kFirMaxTaps>& taps) {
+void UnitImpulse(std::array<std::int32_t, kTapCount>& taps) {
   taps.fill(0);
   taps[0] = kTapUnity;
 }
@@ -88,7 +88,7 @@ FilterDesignComponent& ModFir::Designer(int dev, int out) {
 
 bool ModFir::ComputeFirCurve(int out) {
   const int dev = app_.shell.CurrentDevice;
-  if (!ValidDevice(dev) || out < 0 || out >= kFirOutputCount) return false;
+  if (!ValidDevice(dev) || out < 0 || out >= kOutputCount) return false;
   const FirSettings& s = app_.fir.FirSettingsEdit[dev][out];
   FilterDesignComponent* designer = nullptr;
   if (s.FirType != kFirTypeBypass && s.FirType != kFirTypeExtFir) {
@@ -105,7 +105,7 @@ bool ModFir::ComputeFirCurve(int out) {
 }
 
 bool ModFir::DesignFirTaps(int dev, int out) {
-  if (!ValidDevice(dev) || out < 0 || out >= kFirOutputCount) return false;
+  if (!ValidDevice(dev) || out < 0 || out >= kOutputCount) return false;
   const FirSettings& s = app_.fir.FirSettingsApplied[dev][out];
   OutputTaps& taps = app_.devices.FirTaps[dev][out];
   if (s.FirType == kFirTypeBypass) {
@@ -120,7 +120,7 @@ bool ModFir::DesignFirTaps(int dev, int out) {
 
 bool ModFir::DesignFirForPreset(int out) {
   const int dev = app_.shell.CurrentDevice;
-  if (!ValidDevice(dev) || out < 0 || out >= kFirOutputCount) return false;
+  if (!ValidDevice(dev) || out < 0 || out >= kOutputCount) return false;
   const FirSettings& s = app_.fir.FirSettingsApplied[dev][out];
   if (s.FirType == kFirTypeBypass) {
     fir::UnitImpulse(app_.fir.PresetFirCoefs);

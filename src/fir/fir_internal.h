@@ -32,12 +32,12 @@ DesignArgs ArgsFor(const FirSettings& s, bool lengthAsIndex);
 // DesignFir with the request; 0 = designed.
 std::int32_t Design(FilterDesignComponent& d, const DesignArgs& a);
 // Coefficients as taps (x 2^21, saturated), zero after the last one.
-void ScaledTaps(const std::vector<double>& coefficients, std::array<std::int32_t, kFirMaxTaps>& taps);
+void ScaledTaps(const std::vector<double>& coefficients, std::array<std::int32_t, kTapCount>& taps);
 // Points 0..last of an output's FIR curve: the design's magnitude (designer given), the imported response
 // (type ExtFIR) or 0 dB (Bypass).
 void FillCurve(std::vector<double>& curve, const FilterDesignComponent* designer, int type,
                const std::vector<double>& external, int last);
-void UnitImpulse(std::array<std::int32_t, kFirMaxTaps>& taps);
+void UnitImpulse(std::array<std::int32_t, kTapCount>& taps);
 // "Wrong XOver paramaters" with an OK button.
 void WrongDesign(App& app);
 

@@ -31,7 +31,7 @@ void ModFir::RevertFirEdit() {}
 
 bool ModFir::DesignEditedFir(int out) {
   const int dev = app_.shell.CurrentDevice;
-  if (!ValidDevice(dev) || out < 0 || out >= kFirOutputCount) return false;
+  if (!ValidDevice(dev) || out < 0 || out >= kOutputCount) return false;
   const FirSettings& s = app_.fir.FirSettingsEdit[dev][out];
   FilterDesignComponent* designer = nullptr;
   switch (s.FirType) {

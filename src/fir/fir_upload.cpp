@@ -10,6 +10,7 @@
 #include "fir/fir_internal.h"
 #include "fir/mod_fir.h"
 #include "link/commands.h"
+#include "link/device_memory.h"
 #include "link/rxtx.h"
 #include "ui/controls.h"
 
@@ -51,41 +52,26 @@ void StoreFirFields(ProgramBlock& block, int out, const FirSettings& s) {
 
 }  // namespace fir
 
-std::array<std::uint8_t, kTapBytes> EncodeTaps(const std::array<std::int32_t, kFirMaxTaps>& taps) {
-  std::array<std::uint8_t, kTapBytes> bytes{};
-  for (int t = 0; t < kFirMaxTaps; ++t) {
-    const auto code = static_cast<std::uint32_t>(taps[static_cast<std::size_t>(t)]) & 0xFFFFFFu;
-    bytes[static_cast<std::size_t>(3 * t)] = static_cast<std::uint8_t>(code >> 16);
-    bytes[static_cast<std::size_t>(3 * t + 1)] = static_cast<std::uint8_t>(code >> 8);
-    bytes[static_cast<std::size_t>(3 * t + 2)] = static_cast<std::uint8_t>(code);
-  }
-  return bytes;
-}
-
 namespace fir {
 
 WriteResult WriteOutputFir(App& app, int dev, int out, const std::array<std::uint8_t, kTapBytes>& tapBytes,
                            ui::ProgressBar* bar) {
   ModRxTx rxtx(app);
   auto write = [&](int address, const std::uint8_t* data) {
-    std::copy(data, data + kFirWriteChunk, app.link.TxData.begin());
+    std::copy(data, data + kMemoryChunk, app.link.TxData.begin());
     const bool done = rxtx.SendCommand(static_cast<std::int16_t>(dev), CmdWriteMemory,
-                                       args::Memory(kBankLive, static_cast<std::uint32_t>(address), kFirWriteChunk)) == 0;
+                                       args::Memory(kBankLive, static_cast<std::uint32_t>(address), kMemoryChunk)) == 0;
     if (done && bar) bar->SetValue(bar->Value() + 1);
     return done;
   };
   ModFir(app).PackFirSettings(dev);
   const auto& block = app.devices.ImageBuffer;
-  for (int i = 0; i < kFirSettingsBlockSize; i += kFirWriteChunk)
+  for (int i = 0; i < kFirSettingsBlockSize; i += kMemoryChunk)
     if (!write(kFirSettingsBlockAddress + i, block.data() + i)) return WriteResult::WriteFailed;
   const int base = kImageSize + kTapBytes * out;
-  for (int i = 0; i < kTapBytes; i += kFirWriteChunk)
+  for (int i = 0; i < kTapBytes; i += kMemoryChunk)
     if (!write(base + i, tapBytes.data() + i)) return WriteResult::WriteFailed;
-  OutputTaps& taps = app.devices.FirTaps[static_cast<std::size_t>(dev)][static_cast<std::size_t>(out)];
-  for (int t = 0; t < kTapCount; ++t) {
-    const auto* b = tapBytes.data() + 3 * t;
-    taps[static_cast<std::size_t>(t)] = b[0] * 65536 + b[1] * 256 + b[2];
-  }
+  DecodeTaps(tapBytes.data(), app.devices.FirTaps[static_cast<std::size_t>(dev)][static_cast<std::size_t>(out)]);
   if (rxtx.SendCommand(static_cast<std::int16_t>(dev), CmdApplyFir, static_cast<std::uint8_t>(out)) != 0)
     return WriteResult::ApplyFailed;
   if (bar) bar->SetValue(bar->Value() + 1);

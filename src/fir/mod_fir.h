@@ -25,7 +25,6 @@ inline constexpr int kFirUploadSteps = 35;        // 2 settings writes, 32 tap w
 inline constexpr int kFirLinkedUploadMax = 40;    // the bar's maximum of a linked-output upload
 inline constexpr int kFirSettingsBlockAddress = 632;
 inline constexpr int kFirSettingsBlockSize = 96;
-inline constexpr int kFirWriteChunk = 48;
 
 class ModFir {
  public:
@@ -92,8 +91,5 @@ class ModFir {
 
 // Latency text of a design of n samples: "Latency = " + n x 0.0208 ms to one decimal + " ms".
 std::string FirLatencyText(int samples, bool decimalComma);
-// The 1536 bytes of one output's taps in device order: tap t at 3t, the low 24 bits of its two's complement,
-// high byte first (a tap read from a device as its unsigned pattern gives the same bytes).
-std::array<std::uint8_t, 1536> EncodeTaps(const std::array<std::int32_t, kFirMaxTaps>& taps);
 // A coefficient as the device's 24-bit tap code (x 2^21, halves to even), saturated to -4 .. 4 - 2^-21.
 std::int32_t FirTapCode(double coefficient);

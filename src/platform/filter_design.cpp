@@ -66,7 +66,6 @@ const std::vector<float>& FilterDesignComponent::FrequencyGrid() const { return 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr int kDesignTransformSize = 16384;
 
 double Sinc(double x) { return x == 0.0 ? 1.0 : std::sin(kPi * x) / (kPi * x); }
 
@@ -136,7 +135,7 @@ std::int32_t FilterDesignComponent::DesignFir(std::int32_t length, std::int32_t 
     h[0] = 1.0;
     coefficients_ = std::move(h);
     latencySamples_ = 0;
-    Respond(coefficients_, kDesignTransformSize, sampleRate_, false);
+    Respond(coefficients_, kResponseTransformSize, sampleRate_, false);
     return 0;
   }
   const double nyquist = sampleRate_ / 2.0;
@@ -171,7 +170,7 @@ std::int32_t FilterDesignComponent::DesignFir(std::int32_t length, std::int32_t 
   }
   coefficients_ = std::move(h);
   latencySamples_ = centre;
-  Respond(coefficients_, kDesignTransformSize, sampleRate_, false);
+  Respond(coefficients_, kResponseTransformSize, sampleRate_, false);
   return 0;
 }
 
