@@ -74,10 +74,6 @@ struct FirState {
   // empty reads as zeros. The editor engine's crossover-mode link copies from it.
   std::vector<std::array<std::vector<double>, 8>> FirCurvesSaved =
       std::vector<std::array<std::vector<double>, 8>>(kDeviceCount);
-  // The FIR magnitude of each output, which the response graphs add to the output's curve in FIR mode;
-  // [dev][output], allocated when first written, empty reads as zeros.
-  std::vector<std::array<std::vector<double>, kOutputCount>> FirCurves =
-      std::vector<std::array<std::vector<double>, kOutputCount>>(kDeviceCount);
   // The preset design of one output (coefficient x 2^21), kept apart from DesignedFirCoefs so that saving
   // a preset never changes what the editor's update button uploads.
   std::array<std::int32_t, kTapCount> PresetFirCoefs{};

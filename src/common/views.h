@@ -59,7 +59,6 @@ struct Views {
   std::function<void(int s, int value)> SetEditorEqGainSlider;           // Slider2(s).Value
   std::function<void(int s)> SendEqBand;                   // editor engine
   std::function<void(int s)> CopyEqBandToLinkedChannels;   // editor engine
-  std::function<void(int k)> UpdateBandCurve;              // response curves, band 0..67
   std::function<int(int k)> GetBandType;                   // DeviceSettings(CurrentDevice).BandType(k)
   std::function<void(int k, int type)> SetBandType;
 
@@ -85,7 +84,6 @@ struct Views {
   std::function<std::string(int group, int dev)> GetGroupMemberIpCaption;            // LabelIp(dev) of g
   std::function<void()> EditorShow;                   // FrmDeviceEditor shown modeless; its load runs InitGUI
   std::function<void(int standby)> EditorShowStandby;  // the editor follows the standby state of its device
-  std::function<void(int dev)> SaveCurveCache;
   // The search dialog's own TCP component, made anew at each opening. Unset: one with the default options
   // on the App's event poster and network service.
   std::function<std::unique_ptr<TcpLinkComponent>()> CreateSearchTcpLink;

@@ -98,9 +98,11 @@ bool ModFir::ComputeFirCurve(int out) {
       return false;
     }
   }
-  auto& curve = app_.fir.FirCurves[dev][out];
-  fir::FillCurve(curve, designer, s.FirType, app_.fir.ExternalFirResponse[dev][out], app_.shell.GraphPointLast);
-  app_.fir.FirCurvesSaved[dev][out] = curve;
+  const int last = app_.shell.GraphPointLast;
+  std::vector<double> curve;
+  fir::FillCurve(curve, designer, s.FirType, app_.fir.ExternalFirResponse[dev][out], last);
+  fir::CopyCurve(app_.curves.FirCurves(dev)[out], curve, last);
+  app_.fir.FirCurvesSaved[dev][out] = std::move(curve);
   return true;
 }
 

@@ -52,8 +52,16 @@ void StoreFirFields(ProgramBlock& block, int out, const FirSettings& s);
 // (when given) advances after each acknowledged command. Stops at the first failure.
 WriteResult WriteOutputFir(App& app, int dev, int out, const std::array<std::uint8_t, kTapBytes>& tapBytes,
                            ui::ProgressBar* bar);
-// Points 0..last of `from` (zeros where it is shorter) into `to`.
-void CopyCurve(std::vector<double>& to, const std::vector<double>& from, int last);
+// Points 0..last of `from` (zeros where it is shorter) into `to` (a vector grows to hold them; an array
+// takes as many as it holds).
+template <class To, class From>
+void CopyCurve(To& to, const From& from, int last) {
+  if constexpr (requires { to.resize(std::size_t{}); }) {
+    if (to.size() < static_cast<std::size_t>(last + 1)) to.resize(static_cast<std::size_t>(last + 1), 0.0);
+  }
+  for (int p = 0; p <= last && static_cast<std::size_t>(p) < to.size(); ++p)
+    to[static_cast<std::size_t>(p)] = static_cast<std::size_t>(p) < from.size() ? from[static_cast<std::size_t>(p)] : 0.0;
+}
 
 // The editor window's parts that the FIR procedures use (null or nothing while no editor exists).
 ui::ProgressBar* EditorProgressBar(App& app);

@@ -2,6 +2,7 @@
 // settings with its latency text, and the FIR graph's grid and curve.
 
 #include "common/device_records.h"
+#include "curves/mod_graph.h"
 #include "fir/fir_internal.h"
 #include "fir/mod_fir.h"
 #include "platform/filter_design.h"
@@ -21,7 +22,7 @@ void UploadFailed(App& app, ui::ProgressBar* bar) {
     app.svc.messages->Show("FIR not updated", "Update FIR to Device", ui::MsgButtons::OK, ui::MsgIcon::Critical);
 }
 
-void RedrawChannel(App&, int) {}
+void RedrawChannel(App& app, int ch) { ModGraph(app).RedrawChannelGraph(static_cast<std::int16_t>(ch)); }
 
 }  // namespace fir
 

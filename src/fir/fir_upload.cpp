@@ -50,10 +50,6 @@ void StoreFirFields(ProgramBlock& block, int out, const FirSettings& s) {
   }
 }
 
-}  // namespace fir
-
-namespace fir {
-
 WriteResult WriteOutputFir(App& app, int dev, int out, const std::array<std::uint8_t, kTapBytes>& tapBytes,
                            ui::ProgressBar* bar) {
   ModRxTx rxtx(app);
@@ -76,11 +72,6 @@ WriteResult WriteOutputFir(App& app, int dev, int out, const std::array<std::uin
     return WriteResult::ApplyFailed;
   if (bar) bar->SetValue(bar->Value() + 1);
   return WriteResult::Done;
-}
-
-void CopyCurve(std::vector<double>& to, const std::vector<double>& from, int last) {
-  CurveWithPoints(to, last);
-  for (int p = 0; p <= last; ++p) to[static_cast<std::size_t>(p)] = CurvePoint(from, p);
 }
 
 }  // namespace fir
@@ -119,8 +110,8 @@ bool ModFir::UploadFir(int ch) {
   }
   app_.fir.FirSettingsApplied[dev][k] = edit;
   const int last = app_.shell.GraphPointLast;
-  fir::CopyCurve(app_.fir.FirCurves[dev][k], app_.fir.FirGraphCurve[dev], last);
-  fir::CopyCurve(app_.fir.FirCurvesSaved[dev][k], app_.fir.FirCurves[dev][k], last);
+  fir::CopyCurve(app_.curves.FirCurves(dev)[k], app_.fir.FirGraphCurve[dev], last);
+  fir::CopyCurve(app_.fir.FirCurvesSaved[dev][k], app_.curves.FirCurves(dev)[k], last);
   fir::RedrawChannel(app_, ch);
   if (bar) bar->SetVisible(false);
   return true;
@@ -137,6 +128,7 @@ bool WriteLinkedOutput(App& app, int ch, const std::array<std::uint8_t, kTapByte
   const int t = ch - 4;
   if (!ValidDevice(dev)) return false;
   auto& fc = app.fir;
+  auto& cv = app.curves;
   ui::ProgressBar* bar = EditorProgressBar(app);
   const FirSettings& from = fc.FirSettingsEdit[dev][source];
   if (!StorableSettings(from)) {
@@ -157,9 +149,9 @@ bool WriteLinkedOutput(App& app, int ch, const std::array<std::uint8_t, kTapByte
   if (result != WriteResult::Done) return false;
   fc.FirSettingsApplied[dev][t] = from;
   const int last = app.shell.GraphPointLast;
-  CopyCurve(fc.FirCurves[dev][t], fc.FirCurves[dev][source], last);
+  CopyCurve(cv.FirCurves(dev)[t], cv.FirCurves(dev)[source], last);
   if (imported) CopyCurve(fc.ExternalFirResponse[dev][t], fc.ExternalFirResponse[dev][source], last);
-  CopyCurve(fc.FirCurvesSaved[dev][t], fc.FirCurves[dev][t], last);
+  CopyCurve(fc.FirCurvesSaved[dev][t], cv.FirCurves(dev)[t], last);
   return true;
 }
 
@@ -182,10 +174,11 @@ bool ModFir::UpdateFIRExt(int ch) {
   app_.fir.FirSettingsApplied[dev][k] = edit;
   const int last = app_.shell.GraphPointLast;
   auto& fc = app_.fir;
+  auto& cv = app_.curves;
   fir::CopyCurve(fc.FirGraphCurve[dev], fc.Import.MagnitudeDb, last);
-  fir::CopyCurve(fc.FirCurves[dev][k], fc.FirGraphCurve[dev], last);
-  fir::CopyCurve(fc.FirCurvesSaved[dev][k], fc.FirCurves[dev][k], last);
-  fir::CopyCurve(fc.ExternalFirResponse[dev][k], fc.FirCurves[dev][k], last);
+  fir::CopyCurve(cv.FirCurves(dev)[k], fc.FirGraphCurve[dev], last);
+  fir::CopyCurve(fc.FirCurvesSaved[dev][k], cv.FirCurves(dev)[k], last);
+  fir::CopyCurve(fc.ExternalFirResponse[dev][k], cv.FirCurves(dev)[k], last);
   fir::RedrawChannel(app_, ch);
   return true;
 }

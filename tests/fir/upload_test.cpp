@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "fir/mod_fir.h"
@@ -85,8 +86,10 @@ TEST_F(UploadTest, WritesTheSettingsBlockAndTapsInOrderThenApplies) {
   }
   EXPECT_EQ(app().fir.FirSettingsApplied[kDev][2], MidBand());
   // The output's FIR curve is the design's.
-  EXPECT_EQ(app().fir.FirCurves[kDev][2], app().fir.FirGraphCurve[kDev]);
-  EXPECT_EQ(app().fir.FirCurvesSaved[kDev][2], app().fir.FirGraphCurve[kDev]);
+  const auto& graph = app().fir.FirGraphCurve[kDev];
+  ASSERT_EQ(graph.size(), 6827u);
+  EXPECT_TRUE(std::equal(graph.begin(), graph.end(), app().curves.FirCurves(kDev)[2].begin()));
+  EXPECT_EQ(app().fir.FirCurvesSaved[kDev][2], graph);
   EXPECT_EQ(app().svc.messages ? f_.t.services.messages.Count() : 0, 0);
 }
 
@@ -130,7 +133,7 @@ TEST_F(UploadTest, AWriteFailingHalfWayLeavesTheSettingsUnappliedAndTellsTheUser
   EXPECT_EQ(app().fir.FirSettingsApplied[kDev][2], before);  // still differs: the button keeps blinking
   EXPECT_NE(app().fir.FirSettingsEdit[kDev][2], before);
   EXPECT_EQ(app().devices.FirTaps[kDev][2], tapsBefore);
-  EXPECT_TRUE(app().fir.FirCurves[kDev][2].empty());
+  EXPECT_EQ(app().curves.FindFirCurves(kDev), nullptr);
   const auto texts = f_.t.services.messages.Texts();
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0], kCommCloseMessage);
@@ -145,7 +148,7 @@ TEST_F(UploadTest, AnApplyNotAcknowledgedKeepsTheTapsButNotTheCurvesOrTheApplied
   EXPECT_EQ(app().fir.FirSettingsApplied[kDev][2], before);
   EXPECT_EQ(app().devices.FirTaps[kDev][2][255],
             static_cast<std::int32_t>(static_cast<std::uint32_t>(app().fir.DesignedFirCoefs[255]) & 0xFFFFFF));
-  EXPECT_TRUE(app().fir.FirCurves[kDev][2].empty());
+  EXPECT_EQ(app().curves.FindFirCurves(kDev), nullptr);
 }
 
 TEST_F(UploadTest, RefusedBeforeAnyWrite) {
@@ -175,7 +178,7 @@ TEST_F(UploadTest, LinkedOutputGetsTheSameSettingsAndTaps) {
   EXPECT_EQ(device().MemoryRange(0, 664 + 48, 16), Bytes("Mid             "));
   EXPECT_EQ(app().fir.FirSettingsEdit[kDev][3], MidBand());
   EXPECT_EQ(app().fir.FirSettingsApplied[kDev][3], MidBand());
-  EXPECT_EQ(app().fir.FirCurves[kDev][3], app().fir.FirCurves[kDev][2]);
+  EXPECT_EQ(app().curves.FirCurves(kDev)[3], app().curves.FirCurves(kDev)[2]);
 }
 
 TEST(FirSettingsBlock, PacksEachFieldsOutputsSideBySide) {
