@@ -1,6 +1,8 @@
 #pragma once
 // Hooks through which the modules below the forms reach the windows that show their results (the device
-// list's status cells, ...). A form sets its hooks when it loads; an unset hook does nothing.
+// list's status cells, ...). A form sets its hooks in its constructor, whatever another form set there
+// before, and its destructor clears the ones it set; an unset hook does nothing. Tests that replace a hook
+// do so after constructing the form.
 
 #include <functional>
 #include <memory>
@@ -34,7 +36,7 @@ struct Views {
   // Ends the program at once (the event loop stops; no other window gets a close event). Set by the program.
   std::function<void()> EndProgram;
 
-  // The shell's calls into the device list window FrmIdList (set by the window when it loads).
+  // The shell's calls into the device list window FrmIdList (set by its constructor).
   std::function<void()> ShowDeviceList;           // shows FrmIdList modeless (the start-up's hand-over)
   std::function<void()> DeviceListBringToFront;   // z-order only
   // FrmIdList.LabelTemp1..LabelTemp4(dev).Caption, i = 1..4
@@ -43,7 +45,7 @@ struct Views {
   std::function<void()> ShowListLockedPicture;    // ImageLockAll.Picture = ImgLocked.Picture
   std::function<void()> ListLockAll;              // FrmIdList.LabelLockAll_Click
   std::function<void(int dev)> ShowDeviceRow;     // ModIdList.ShowDeviceRow(dev)
-  // FrmIdList.LabelIp / LabelType / LabelStatus (dev).Caption, read when a project's group windows open
+  // FrmIdList.LabelIp / LabelType / LabelStatus (dev).Caption, read when the group windows are reopened
   std::function<std::string(int dev)> GetListIpCaption;
   std::function<std::string(int dev)> GetListTypeCaption;
   std::function<std::string(int dev)> GetListStatusCaption;
@@ -79,7 +81,6 @@ struct Views {
   std::function<void()> RefreshGroupOnlineLabels;
   std::function<void()> RefreshGroupProgramLabels;
   std::function<void(int group)> ArrangeGroupWindow;
-  std::function<std::string(int dev)> ProgramLabel;  // "P<slot + 1>:<program name>"
   std::function<void(int group, int dev, const std::string& name)> SetGroupMemberName;  // LabelType(dev) of g
   std::function<std::string(int group, int dev)> GetGroupMemberIpCaption;            // LabelIp(dev) of g
   std::function<void()> EditorShow;                   // FrmDeviceEditor shown modeless; its load runs InitGUI
