@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class EditorControls;
 class FrmIdList;
 class TcpLinkComponent;
 
@@ -15,6 +16,9 @@ struct Views {
   // The device list window once it exists (set and cleared by the window itself); the row routines of
   // ModIdList write its rows through it and only change records while it is null.
   FrmIdList* DeviceListWindow = nullptr;
+  // The device editor's controls (set by FrmDeviceEditor's constructor, cleared by its destructor; engine
+  // tests set a plain EditorControls). The engine reads and writes the editor through it.
+  EditorControls* Editor = nullptr;
 
   // FrmIdList.LabelStatus(dev).Caption = caption
   std::function<void(int dev, const std::string& caption)> SetListStatusCaption;
@@ -98,4 +102,8 @@ struct Views {
   std::function<std::string()> GetEditorCaption;   // FrmDeviceEditor.Caption
   std::function<void(const std::string& caption)> SetEditorCaption;
   std::function<void(int pair, int mode)> SetupChannelModePanel;  // editor engine; reads BridgePairIsCh34
+
+  // The device editor's calls into the engine, the curves and the FIR panel until their modules land.
+  std::function<void()> RefreshChannelPage;            // every section of the channel page, sending nothing
+  std::function<void(int ch)> UpdateChannelCurve;      // channel 0..7: total curve recomputed and drawn
 };

@@ -270,8 +270,8 @@ void MDIFrmMain::ShapeEqFilter_Click(int Index) {
     if (views.GroupEditorEqTypeMenu) views.GroupEditorEqTypeMenu(Index);
     return;
   }
-  const int s = shell.SelectedEqBand;
-  const int ch = shell.CurrentChannel;
+  const int s = app_.editor.SelectedEqBand;
+  const int ch = app_.editor.CurrentChannel;
   if (s < 0 || s > 16 || ch < 0 || ch > 7 || Index < 0 || Index > 16) return;
   const bool output = s >= 13;
   if (output != (ch >= 4)) return;  // a band of the other side: the editor never asks for one
