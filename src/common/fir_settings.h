@@ -58,6 +58,15 @@ struct FirDesign {
   FirSettings Settings;
 };
 
+// The FIR graph's scale, set by its grid from the picture's size and read by its curve painter.
+struct FirGraphScale {
+  double FirGraphDbScale = 0;   // twips per dB (height / 120)
+  double FirGraphMidY = 0;      // y of the -50 dB line (height / 2)
+  double FirGraphLogScale = 0;  // twips per decade from 20 Hz
+  float DbScaleSingle = 0;      // single-precision copies the curve painter computes with
+  float MidYSingle = 0;
+};
+
 struct FirState {
   FirSettingsTable FirSettingsApplied{};  // last read from or sent to the device, or loaded
   FirSettingsTable FirSettingsEdit{};     // shown and edited in the editor's FIR panel
@@ -81,6 +90,8 @@ struct FirState {
   // The FIR panel's blink state: phase per device, update pending per device and output (0..7, 0..3 used).
   std::vector<Bool16> FirBlinkPhase = std::vector<Bool16>(kDeviceCount, kFalse);
   std::vector<std::array<Bool16, 8>> FirUpdatePending = std::vector<std::array<Bool16, 8>>(kDeviceCount);
+
+  FirGraphScale FirGraph;
 
   // Results of the import window, read by the editor when it closes.
   Bool16 ExternalFirStored = kFalse;

@@ -105,5 +105,8 @@ struct Views {
 
   // The device editor's calls into the engine, the curves and the FIR panel until their modules land.
   std::function<void()> RefreshChannelPage;            // every section of the channel page, sending nothing
+  // Editor engine: the edited output's FIR upload, or its stored imported FIR, copied to its linked outputs.
+  std::function<void()> CopyFirToLinkedChannels;
+  std::function<void()> CopyExternalFirToLinkedChannels;
   std::function<void(int ch)> UpdateChannelCurve;      // channel 0..7: total curve recomputed and drawn
 };

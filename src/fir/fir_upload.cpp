@@ -122,7 +122,7 @@ namespace fir {
 // Gives output ch - 4 the edited FIR of the current output and writes it with `tapBytes`. An imported FIR
 // shows no progress (the bar is only hidden after the apply) and copies its response as well.
 bool WriteLinkedOutput(App& app, int ch, const std::array<std::uint8_t, kTapBytes>& tapBytes, bool imported) {
-  const int source = app.shell.CurrentChannel - 4;
+  const int source = app.editor.CurrentChannel - 4;
   if (ch < 4 || ch > 7 || source < 0 || source > 3) return false;
   const int dev = app.shell.CurrentDevice;
   const int t = ch - 4;

@@ -4,7 +4,7 @@
 // 512 taps, the coefficient and settings files, the preset design and the store of an imported FIR.
 //
 // Every procedure works on app.shell.CurrentDevice and, where it says so, on the output of
-// app.shell.CurrentChannel (4..7 = outputs 0..3), except DesignFirTaps, which designs any device.
+// app.editor.CurrentChannel (4..7 = outputs 0..3), except DesignFirTaps, which designs any device.
 //
 // Buffers: the editor's design of the edited settings lives in app.fir.DesignedFirCoefs (what UploadFir
 // sends); the preset design lives apart in app.fir.PresetFirCoefs, so saving a preset never changes what
@@ -86,6 +86,11 @@ class ModFir {
   FilterDesignComponent& Designer(int dev, int out);
 
  private:
+  // The six panel controls from a settings record, with RefreshInProgress set around the filling.
+  void FillFirPanel(const FirSettings& s);
+  // LblLatency's caption, repainted at once.
+  void ShowLatency(const std::string& text);
+
   App& app_;
 };
 

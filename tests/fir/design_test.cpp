@@ -12,16 +12,7 @@ namespace {
 
 constexpr int kDev = 12;
 
-FirSettings Settings(int type, int tapsIndex, int hp, int lp) {
-  FirSettings s;
-  s.FirType = static_cast<std::int16_t>(type);
-  s.TapsIndex = static_cast<std::int16_t>(tapsIndex);
-  s.HighPassEdge = static_cast<std::int16_t>(hp);
-  s.LowPassEdge = static_cast<std::int16_t>(lp);
-  s.WindowIndex = 1;
-  s.AttenuationIndex = 59;
-  return s;
-}
+using firtest::Settings;
 
 struct DesignTest : ::testing::Test {
   DesignTest() : app(ui::Services{}) {

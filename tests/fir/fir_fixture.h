@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/app.h"
+#include "common/fir_settings.h"
 #include "emulated_devices.h"
 #include "link_app.h"
 
@@ -19,6 +20,19 @@ inline void InstallGrid(App& app) {
   app.shell.GraphPointLast = 6826;
   app.shell.GraphFrequencies.resize(6827);
   for (int p = 0; p <= 6826; ++p) app.shell.GraphFrequencies[static_cast<std::size_t>(p)] = static_cast<float>(p * 48000.0 / 16384.0);
+}
+
+// A settings record with window Kaiser and 80 dB (index 59).
+inline FirSettings Settings(int type, int tapsIndex, int hp, int lp, const std::string& name = "") {
+  FirSettings s;
+  s.FirType = static_cast<std::int16_t>(type);
+  s.TapsIndex = static_cast<std::int16_t>(tapsIndex);
+  s.HighPassEdge = static_cast<std::int16_t>(hp);
+  s.LowPassEdge = static_cast<std::int16_t>(lp);
+  s.WindowIndex = 1;
+  s.AttenuationIndex = 59;
+  s.Name = name;
+  return s;
 }
 
 struct FirDeviceTest {

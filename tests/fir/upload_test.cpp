@@ -18,24 +18,14 @@ using firtest::kDev;
 std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 // Band pass 500..2000 Hz, 512 taps, Kaiser, 80 dB, named "Mid", on output 2 (channel 6).
-FirSettings MidBand() {
-  FirSettings s;
-  s.TapsIndex = 8;
-  s.FirType = kFirTypeBandPass;
-  s.HighPassEdge = 500;
-  s.LowPassEdge = 2000;
-  s.WindowIndex = 1;
-  s.AttenuationIndex = 59;
-  s.Name = "Mid";
-  return s;
-}
+FirSettings MidBand() { return firtest::Settings(kFirTypeBandPass, 8, 500, 2000, "Mid"); }
 
 class UploadTest : public ::testing::Test {
  protected:
   UploadTest() {
     EXPECT_TRUE(f_.connected);
     App& app = f_.app();
-    app.shell.CurrentChannel = 6;
+    app.editor.CurrentChannel = 6;
     app.fir.FirSettingsEdit[kDev][2] = MidBand();
     EXPECT_TRUE(ModFir(app).DesignEditedFir(2));
     f_.device().ClearLog();
