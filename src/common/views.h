@@ -19,6 +19,10 @@ struct Views {
   // The device editor's controls (set by FrmDeviceEditor's constructor, cleared by its destructor; engine
   // tests set a plain EditorControls). The engine reads and writes the editor through it.
   EditorControls* Editor = nullptr;
+  // The link routines of the level edits, until the link module is in the build.
+  std::function<void(int index)> CopyGainToLinkedChannels;
+  std::function<void(int index)> CopyMuteToLinkedChannels;
+  std::function<void(int index)> CopyPolarityToLinkedChannels;
 
   // FrmIdList.LabelStatus(dev).Caption = caption
   std::function<void(int dev, const std::string& caption)> SetListStatusCaption;
@@ -105,8 +109,4 @@ struct Views {
 
   // The device editor's calls into the engine, the curves and the FIR panel until their modules land.
   std::function<void()> RefreshChannelPage;            // every section of the channel page, sending nothing
-  // Editor engine: the edited output's FIR upload, or its stored imported FIR, copied to its linked outputs.
-  std::function<void()> CopyFirToLinkedChannels;
-  std::function<void()> CopyExternalFirToLinkedChannels;
-  std::function<void(int ch)> UpdateChannelCurve;      // channel 0..7: total curve recomputed and drawn
 };

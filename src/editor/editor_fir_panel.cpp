@@ -8,6 +8,7 @@
 
 #include "common/app.h"
 #include "editor/frm_device_editor.h"
+#include "engine/linking.h"
 #include "fir/mod_fir.h"
 #include "ui/format.h"
 
@@ -174,7 +175,7 @@ void FrmDeviceEditor::ImgUpdateFIR_Click() {
   const int dev = app_.shell.CurrentDevice;
   if (ch < 4 || ch > 7 || !ValidDevice(dev) || app_.fir.FirUpdatePending[dev][ch - 4] == kFalse) return;
   ModFir(app_).UploadFir(ch);
-  if (app_.views.CopyFirToLinkedChannels) app_.views.CopyFirToLinkedChannels();
+  ModLinking(app_).CopyFirToLinkedChannels();
 }
 
 void FrmDeviceEditor::ImagePrec_Click() { ModFir(app_).RevertFirEdit(); }
