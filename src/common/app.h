@@ -13,6 +13,7 @@
 #include "common/init_config.h"
 #include "common/link_state.h"
 #include "common/list_flags.h"
+#include "common/programs_state.h"
 #include "common/settings.h"
 #include "common/shell_state.h"
 #include "common/types.h"
@@ -41,6 +42,7 @@ struct App {
   Views views;
   Settings settings;
   AdminState admin;
+  ProgramsState programs;
 
   // Long-lived components, created by the main window's load.
   std::unique_ptr<TcpLinkComponent> TcpLink;

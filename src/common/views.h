@@ -101,4 +101,16 @@ struct Views {
   std::function<std::string()> GetEditorCaption;   // FrmDeviceEditor.Caption
   std::function<void(const std::string& caption)> SetEditorCaption;
   std::function<void(int pair, int mode)> SetupChannelModePanel;  // editor engine; reads BridgePairIsCh34
+
+  // The device editor's refresh after a recall or a preset load changed its device's records outside it
+  // (editor engine and curves). Unset: nothing is refreshed; an unset page getter reads as the level page.
+  std::function<void()> LoadProgramBlockIntoEditor;
+  std::function<void()> RefreshChannelPage;
+  std::function<void(int ch)> UpdateChannelCurve;
+  std::function<int()> GetEditorPage;                 // EditorPage
+  std::function<void(int on)> SetSuppressDrawing;     // SuppressDrawing = on
+  std::function<void(int dev)> ClearLinkMasks;        // LinkMasks(dev) = 0
+  // FIR design of the editor device's output (0..3) from its applied settings into DesignedFirCoefs, for a
+  // preset; True on success. Unset: no design is available.
+  std::function<bool(int out)> DesignFirForPreset;
 };
