@@ -6,3 +6,9 @@
 
 App::App(ui::Services services) : svc(services) {}
 App::~App() = default;
+
+FilterDesignComponent* App::FilterDesign(int dev, int ch) {
+  if (!ValidDevice(dev) || ch < 0 || ch >= kFilterDesignChannels) return nullptr;
+  const std::size_t k = static_cast<std::size_t>(dev) * kFilterDesignChannels + static_cast<std::size_t>(ch);
+  return k < FilterDesigns.size() ? FilterDesigns[k].get() : nullptr;
+}

@@ -24,6 +24,9 @@ class TcpLinkComponent;
 class SerialLinkComponent;
 class FilterDesignComponent;
 
+// App::FilterDesigns holds one instance per device and channel: FilterDesigns[dev * kFilterDesignChannels + ch].
+inline constexpr int kFilterDesignChannels = 8;
+
 struct App {
   explicit App(ui::Services services);
   ~App();
@@ -49,4 +52,8 @@ struct App {
   std::unique_ptr<SerialLinkComponent> SerialLink;
   std::vector<std::unique_ptr<FilterDesignComponent>> FilterDesigns;  // per device and channel
   std::unique_ptr<FilterDesignComponent> SharedFilterDesign;
+
+  // The filter design instance of device `dev`, channel `ch` (0..7); nullptr out of range or before the
+  // main window's load has created them.
+  FilterDesignComponent* FilterDesign(int dev, int ch);
 };

@@ -64,3 +64,26 @@ double TapToCoefficient(std::int32_t tap) {
   const double value = tap > 0x7FFFFF ? static_cast<double>(tap) - 16777216.0 : static_cast<double>(tap);
   return value / static_cast<double>(kTapUnity);
 }
+
+std::vector<double> TapCoefficients(const OutputTaps& taps) {
+  std::vector<double> coefficients(taps.size());
+  for (std::size_t t = 0; t < taps.size(); ++t) coefficients[t] = TapToCoefficient(taps[t]);
+  return coefficients;
+}
+
+std::array<std::uint8_t, kTapBytes> EncodeTaps(const OutputTaps& taps) {
+  std::array<std::uint8_t, kTapBytes> bytes{};
+  for (std::size_t t = 0; t < taps.size(); ++t) {
+    const auto pattern = static_cast<std::uint32_t>(taps[t]) & 0xFFFFFFu;
+    bytes[3 * t] = static_cast<std::uint8_t>(pattern >> 16);
+    bytes[3 * t + 1] = static_cast<std::uint8_t>(pattern >> 8);
+    bytes[3 * t + 2] = static_cast<std::uint8_t>(pattern);
+  }
+  return bytes;
+}
+
+void DecodeTaps(const std::uint8_t* bytes, OutputTaps& taps) {
+  for (std::size_t t = 0; t < taps.size(); ++t) {
+    taps[t] = bytes[3 * t] * 65536 + bytes[3 * t + 1] * 256 + bytes[3 * t + 2];
+  }
+}

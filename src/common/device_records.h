@@ -65,6 +65,14 @@ void SetFieldText(ByteField<N>& f, const std::string& text, std::uint8_t pad = '
   for (std::size_t i = 0; i < N; ++i) f[i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : pad;
 }
 
+// Header fields that are also written to a device on their own (device memory address and length).
+inline constexpr int kDeviceNameAddress = 22;
+inline constexpr int kDeviceNameLength = 16;
+inline constexpr int kDevicePasswordAddress = 38;
+inline constexpr int kPasswordLength = 6;
+inline constexpr int kMasterMuteAddress = 48;
+inline constexpr int kLockAddress = 62;
+
 // The 96-byte device header, device memory 0..95. Record offset = device address except SourcePriority.
 struct DeviceHeader {
   std::uint8_t Reserved0 = 0;                // 0
@@ -74,8 +82,8 @@ struct DeviceHeader {
   ByteField<4> SubnetMask{};                 // 8..11
   ByteField<4> Gateway{};                    // 12..15
   ByteField<6> Reserved16{};                 // 16..21
-  ByteField<16> DeviceName{};                // 22..37
-  ByteField<6> DevicePassword{};             // 38..43
+  ByteField<kDeviceNameLength> DeviceName{};  // 22..37
+  ByteField<kPasswordLength> DevicePassword{};  // 38..43
   std::uint8_t BridgeCh12 = 0;               // 44
   std::uint8_t BridgeCh34 = 0;               // 45
   std::uint8_t InputLinks = 0;               // 46
@@ -95,6 +103,11 @@ struct DeviceHeader {
   ChannelField<3> SourcePriority{};          // 64..75: (input, own source)
   ByteField<20> Reserved76{};                // 76..95
 };
+
+static_assert(offsetof(DeviceHeader, DeviceName) == kDeviceNameAddress);
+static_assert(offsetof(DeviceHeader, DevicePassword) == kDevicePasswordAddress);
+static_assert(offsetof(DeviceHeader, MasterMute) == kMasterMuteAddress);
+static_assert(offsetof(DeviceHeader, Locked) == kLockAddress);
 
 // The 672-byte program block, device memory 96..767 (offset j at address 96 + j).
 struct ProgramBlock {
@@ -174,6 +187,14 @@ using DeviceTaps = std::array<OutputTaps, kOutputCount>;  // the four outputs of
 // The coefficient a tap stands for (2^21 = 1.0): a value above 0x7FFFFF is a 24-bit two's complement
 // negative (the form taps read from a device take); a signed value is taken as it is.
 double TapToCoefficient(std::int32_t tap);
+// The coefficients of one output's taps, in tap order.
+std::vector<double> TapCoefficients(const OutputTaps& taps);
+
+// One output's taps as device memory holds them: tap t at bytes 3t..3t+2, its 24-bit pattern high byte
+// first (a signed tap as its 24-bit two's complement).
+std::array<std::uint8_t, kTapBytes> EncodeTaps(const OutputTaps& taps);
+// The taps of kTapBytes bytes in device order, each as its unsigned 24-bit pattern 0..16777215.
+void DecodeTaps(const std::uint8_t* bytes, OutputTaps& taps);
 
 // Decoded editor values of one device. Fields are named as the editor code uses them; fields owned by the
 // editor engine (band and crossover values, markers) are added in their place, in record order.

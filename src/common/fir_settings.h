@@ -8,10 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/device_records.h"
 #include "common/types.h"
 
-inline constexpr int kFirOutputCount = 4;
-inline constexpr int kFirMaxTaps = 512;
 inline constexpr int kFirNameLength = 16;
 
 // FirType codes (list position of ComboHpLpType).
@@ -51,11 +50,11 @@ struct FirSettings {
 };
 
 // Per device 0..100 and output 0..3.
-using FirSettingsTable = std::array<std::array<FirSettings, kFirOutputCount>, kDeviceCount>;
+using FirSettingsTable = std::array<std::array<FirSettings, kOutputCount>, kDeviceCount>;
 
 // One FIR with its settings: coefficients as real numbers (1.0 = unity), zero beyond the design's taps.
 struct FirDesign {
-  std::array<double, kFirMaxTaps> Coefs{};
+  std::array<double, kTapCount> Coefs{};
   FirSettings Settings;
 };
 
@@ -63,12 +62,12 @@ struct FirState {
   FirSettingsTable FirSettingsApplied{};  // last read from or sent to the device, or loaded
   FirSettingsTable FirSettingsEdit{};     // shown and edited in the editor's FIR panel
   FirDesign FirFileDesign;                // shared by the FIR files, the import reader and the import window
-  std::array<std::int32_t, kFirMaxTaps> DesignedFirCoefs{};  // last editor design, coefficient x 2^21
+  std::array<std::int32_t, kTapCount> DesignedFirCoefs{};  // last editor design, coefficient x 2^21
 
   // Magnitude in dB over the frequency grid of each output's imported FIR, or of one read back from a
   // device or a stored workspace; [dev][output], an empty curve reads as zeros.
-  std::vector<std::array<std::vector<double>, kFirOutputCount>> ExternalFirResponse =
-      std::vector<std::array<std::vector<double>, kFirOutputCount>>(kDeviceCount);
+  std::vector<std::array<std::vector<double>, kOutputCount>> ExternalFirResponse =
+      std::vector<std::array<std::vector<double>, kOutputCount>>(kDeviceCount);
   // The curve of the editor's FIR graph, one per device; empty reads as zeros.
   std::vector<std::vector<double>> FirGraphCurve = std::vector<std::vector<double>>(kDeviceCount);
   // Copy of each output's FIR magnitude curve, written together with it; [dev][output 0..7, 0..3 used],

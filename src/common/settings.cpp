@@ -6,18 +6,17 @@
 #include <sstream>
 
 #include "common/shell_state.h"
+#include "ui/text.h"
 
 namespace {
 
 constexpr const char* kDevicePasswordKey = "default_device_password";
 constexpr const char* kAdminHashKey = "admin_password_hash";
 
-std::string Trim(const std::string& s) {
-  const std::size_t first = s.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  const std::size_t last = s.find_last_not_of(" \t\r");
-  return s.substr(first, last - first + 1);
-}
+// Settings lines may be indented with tabs, and keep a carriage return when written on Windows.
+constexpr std::string_view kLineBlanks = " \t\r";
+
+std::string Trim(const std::string& s) { return ui::Trim(s, kLineBlanks); }
 
 }  // namespace
 

@@ -34,7 +34,13 @@ inline constexpr std::array<std::int16_t, 3> LimSliderMax = {150, 49, 40};      
 
 inline constexpr std::array<std::string_view, 2> NoiseTypeNames = {"White Noise", "Pink Noise"};
 
-inline constexpr std::array<std::string_view, 17> EqTypeShortNames = {
+inline constexpr int kEqTypeCount = 17;
+// Filter type captions of the "Filter Type" menu, and their short forms on the band buttons; index = type code.
+inline constexpr std::array<std::string_view, kEqTypeCount> EqTypeNames = {
+    "Bell",          "Hi-Shelving 1st", "Hi-Shelving 2nd",  "Hi-Shelving Q", "Lo-Shelving 1st", "Lo-Shelving 2nd",
+    "Lo-Shelving Q", "Low Pass 1st",    "Low Pass 2nd",     "Low Pass Q",    "High Pass 1st",   "High Pass 2nd",
+    "High Pass Q",   "Band Pass Filter", "Notch Filter",    "All Pass 1st",  "All Pass 2nd"};
+inline constexpr std::array<std::string_view, kEqTypeCount> EqTypeShortNames = {
     "Bell", "HiSh1", "HiSh2", "HiShQ", "LoSh1", "LoSh2", "LoShQ", "LP-1", "LP-2",
     "LP-Q", "HP-1",  "HP-2",  "HP-Q",  "BP",    "Notch", "AP-1", "AP-2"};
 

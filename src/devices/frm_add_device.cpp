@@ -5,7 +5,7 @@
 #include "devices/dialog_buttons.h"
 #include "devices/frm_id_list.h"
 #include "devices/mod_id_list.h"
-#include "devices/number_text.h"
+#include "ui/format.h"
 #include "link/device_memory.h"
 
 FrmAddDevice::FrmAddDevice(App& app) : ui::Form("FrmAddDevice", app.svc), app_(app) {
@@ -79,7 +79,7 @@ void FrmAddDevice::LabelButton_Click(int Index) {
     const char separator = app_.svc.locale != nullptr ? app_.svc.locale->DecimalSeparator() : '.';
     for (int k = 0; k < 4; ++k) {
       // A number beyond 16 bits is refused like a text that is not a number.
-      const std::optional<int> value = devices::ReadWholeNumber16(TextSeveralIP[k].Text(), separator);
+      const std::optional<int> value = ui::ParseWholeNumber16(TextSeveralIP[k].Text(), separator);
       if (!value) {
         messages.Show("IP address not correct", "Add", ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
         return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/app.h"
+#include "devices/dialog_buttons.h"
 #include "common/pc_config.h"
 #include "devices/frm_id_list.h"
 #include "devices/frm_password.h"
@@ -19,8 +20,8 @@ FrmAutoLock::FrmAutoLock(App& app) : ui::Form("FrmAutoLock", app.svc), app_(app)
   UpDown1.SetIncrement(1);
   Check1.Place(nullptr, 2040, 300, 1000, 255);
   Check1.SetCaption("Enable");
-  PlaceAdminButton(ImgBtn, LblBtn, 0, nullptr, 300, 1080, "Confirm");
-  PlaceAdminButton(ImgBtn, LblBtn, 1, nullptr, 1785, 1080, "Cancel");
+  devices::PlaceDialogButton(ImgBtn, LblBtn, 0, nullptr, 300, 1080, "Confirm");
+  devices::PlaceDialogButton(ImgBtn, LblBtn, 1, nullptr, 1785, 1080, "Cancel");
 
   UpDown1.Change = [this](int) { UpDown1_Change(); };
   LblBtn.Wire([this](ui::Label& b) { b.Click = [this](int Index) { LblBtn_Click(Index); }; });

@@ -11,24 +11,6 @@
 #include "link/rxtx.h"
 #include "platform/tcp_link.h"
 
-namespace {
-
-constexpr int kChunk = 48;
-constexpr std::uint8_t kFirTypeExternal = 4;
-
-}  // namespace
-
-std::array<std::uint8_t, 1536> EncodeTaps(const std::array<std::int32_t, 512>& taps) {
-  std::array<std::uint8_t, 1536> bytes{};
-  for (int t = 0; t < 512; ++t) {
-    const auto pattern = static_cast<std::uint32_t>(taps[t]) & 0xFFFFFFu;
-    bytes[3 * t] = static_cast<std::uint8_t>(pattern >> 16);
-    bytes[3 * t + 1] = static_cast<std::uint8_t>(pattern >> 8);
-    bytes[3 * t + 2] = static_cast<std::uint8_t>(pattern);
-  }
-  return bytes;
-}
-
 FrmConnect::FrmConnect(App& app) : ui::Form("FrmConnect", app.svc), app_(app) {
   SetBorderStyle(3);
   SetClientSize(kClientWidth, kClientHeight);
@@ -168,8 +150,8 @@ Bool16 FrmConnect::ReadSettings(std::int16_t dev) {
 }
 
 bool FrmConnect::WriteBlock(std::int16_t dev, int address, const std::uint8_t* data) {
-  std::copy(data, data + kChunk, app_.link.TxData.begin());
-  const bool done = ModRxTx(app_).SendCommand(dev, CmdWriteMemory, args::Memory(kBankLive, address, kChunk)) == 0;
+  std::copy(data, data + kMemoryChunk, app_.link.TxData.begin());
+  const bool done = ModRxTx(app_).SendCommand(dev, CmdWriteMemory, args::Memory(kBankLive, address, kMemoryChunk)) == 0;
   Advance();
   return done;
 }
@@ -194,7 +176,7 @@ Bool16 FrmConnect::LoadSettings(std::int16_t dev) {
 
   if (header.Standby == 1) {
     app_.link.TxData[0] = 1;
-    rxtx.SendCommandStrict(dev, CmdWriteMemory, args::Memory(kBankLive, 48, 1));
+    rxtx.SendCommandStrict(dev, CmdWriteMemory, args::Memory(kBankLive, kMasterMuteAddress, 1));
   }
   header.AdcHeadroom = saved.AdcHeadroom;
   header.InputLinks = saved.InputLinks;
@@ -205,22 +187,19 @@ Bool16 FrmConnect::LoadSettings(std::int16_t dev) {
 
   DeviceImage& image = app_.devices.ImageBuffer;
   packing.PackDeviceHeader(dev);
-  for (int a = 0; a < kHeaderSize; a += kChunk) {
+  for (int a = 0; a < kHeaderSize; a += kMemoryChunk) {
     if (!WriteBlock(dev, a, image.data() + a)) return kFalse;
   }
   packing.PackProgramBlock(dev);
-  for (int a = kProgramBlockAddress; a < kImageSize; a += kChunk) {
+  for (int a = kProgramBlockAddress; a < kImageSize; a += kMemoryChunk) {
     if (!WriteBlock(dev, a, image.data() + a)) return kFalse;
   }
 
   const ProgramBlock& block = app_.devices.ProgramBlocks[dev];
-  for (int o = 0; o < kOutputCount; ++o) {
-    app_.fir.FirSettingsEdit[dev][o] = FirSettingsFromProgramBlock(block, o);
-    app_.fir.FirSettingsApplied[dev][o] = app_.fir.FirSettingsEdit[dev][o];
-  }
+  RebuildFirSettings(app_, dev);
   for (int o = 0; o < kOutputCount; ++o) {
     OutputTaps& taps = app_.devices.FirTaps[dev][o];
-    if (block.FirType[o] != kFirTypeExternal) {
+    if (block.FirType[o] != kFirTypeExtFir) {
       if (app_.views.DesignFirTaps) {
         app_.views.DesignFirTaps(dev, o);
       } else {
@@ -230,9 +209,9 @@ Bool16 FrmConnect::LoadSettings(std::int16_t dev) {
       }
     }
     const std::array<std::uint8_t, kTapBytes> bytes = EncodeTaps(taps);
-    for (int k = 0; k < kTapBytes; k += kChunk) {
+    for (int k = 0; k < kTapBytes; k += kMemoryChunk) {
       if (!WriteBlock(dev, kImageSize + kTapBytes * o + k, bytes.data() + k)) {
-        Advance((kTapBytes - k) / kChunk - 1);
+        Advance((kTapBytes - k) / kMemoryChunk - 1);
         break;  // this output's upload ends; the next output follows
       }
     }

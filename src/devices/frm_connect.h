@@ -49,6 +49,3 @@ class FrmConnect : public ui::Form {
 
   App& app_;
 };
-
-// The 1536 bytes of one output's taps in device order: tap t at 3t, 24-bit two's complement, high byte first.
-std::array<std::uint8_t, 1536> EncodeTaps(const std::array<std::int32_t, 512>& taps);

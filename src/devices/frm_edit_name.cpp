@@ -1,19 +1,15 @@
 #include "devices/frm_edit_name.h"
 
 #include "common/app.h"
+#include "devices/dialog_buttons.h"
 #include "devices/frm_password.h"
 #include "devices/mod_id_list.h"
 #include "link/rxtx.h"
+#include "ui/text.h"
 
 namespace {
 
 constexpr const char* kTitle = "Edit Device Name";
-
-std::string TrimBlanks(const std::string& s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 }  // namespace
 
@@ -25,7 +21,9 @@ FrmEditName::FrmEditName(App& app) : ui::Form("FrmEditName", app.svc), app_(app)
   Label1.SetCaption("Name");
   TextName.Place(nullptr, 960, 150, 2400, 315);
   const char* captions[] = {"OK", "Cancel"};
-  for (int i = 0; i < 2; ++i) PlaceAdminButton(LabelButton, LabelScan, i, nullptr, 480 + 1440 * i, 840, captions[i]);
+  for (int i = 0; i < 2; ++i) {
+    devices::PlaceDialogButton(LabelButton, LabelScan, i, nullptr, 480 + 1440 * i, 840, captions[i]);
+  }
   LabelButton.Wire([this](ui::Image& b) { b.Click = [this](int Index) { LabelButton_Click(Index); }; });
   LabelScan.Wire([this](ui::Label& b) { b.Click = [this](int Index) { LabelButton_Click(Index); }; });
 }
@@ -42,7 +40,7 @@ void FrmEditName::LabelButton_Click(int Index) {
 
 void FrmEditName::Rename() {
   std::string typed = TextName.Text();
-  const std::string trimmed = TrimBlanks(typed);
+  const std::string trimmed = ui::Trim(typed);
   if (trimmed.empty()) {
     app_.svc.messages->Show("Please input a name", kTitle, ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
     return;
@@ -69,7 +67,7 @@ void FrmEditName::Rename() {
 // The editor's caption holds the old display name: the first place it stands is replaced by the new one.
 void FrmEditName::ShowNewNameInEditorCaption() {
   const std::size_t dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
-  const std::string old = TrimBlanks(app_.list.DisplayNames[dev]);
+  const std::string old = ui::Trim(app_.list.DisplayNames[dev]);
   const std::string& fresh = app_.list.DeviceList[dev].DisplayName;
   if (old.empty()) {
     // Nothing to find in the caption (an empty text "occurs" at its very start, which would only prefix

@@ -8,8 +8,6 @@
 
 struct App;
 
-inline constexpr int kDeviceNameAddress = 22;
-
 class FrmEditName : public ui::Form {
  public:
   explicit FrmEditName(App& app);

@@ -12,6 +12,7 @@
 #include "platform/tcp_link.h"
 #include "shell/editor_opening.h"
 #include "ui/form_runner.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -331,9 +332,7 @@ void FrmIdList::Form_Load() {
     for (int d = 1; d <= kMaxDevice; ++d) {
       if (group.Member[d] != kTrue) continue;
       group.EditorOpen = kFalse;
-      std::string program = app_.views.ProgramLabel ? app_.views.ProgramLabel(d) : std::string();
-      const std::size_t first = program.find_first_not_of(' ');
-      program = first == std::string::npos ? std::string() : program.substr(first, program.find_last_not_of(' ') - first + 1);
+      const std::string program = ui::Trim(app_.views.ProgramLabel ? app_.views.ProgramLabel(d) : std::string());
       if (app_.views.SetGroupMemberRow)
         app_.views.SetGroupMemberRow(g, d, app_.list.DeviceList[d].Address, LabelType[d].Caption(),
                                      LabelStatus[d].Caption(), program);

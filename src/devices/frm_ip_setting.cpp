@@ -1,13 +1,11 @@
 #include "devices/frm_ip_setting.h"
 
-#include <cctype>
-#include <cmath>
-#include <cstdlib>
-
 #include "common/app.h"
+#include "devices/dialog_buttons.h"
 #include "devices/frm_id_list.h"
 #include "devices/frm_password.h"
 #include "link/rxtx.h"
+#include "ui/format.h"
 
 namespace {
 
@@ -57,7 +55,7 @@ FrmIPSetting::FrmIPSetting(App& app) : ui::Form("FrmIPSetting", app.svc), app_(a
     LabelGateway.Add(i, &FrameIp[1], left, 930, 700, 255);
   }
   const char* buttons[] = {"Save", "Cancel"};
-  for (int i = 0; i < 2; ++i) PlaceAdminButton(ImgBtn, LblBtn, i, nullptr, 960 + 2040 * i, 3660, buttons[i]);
+  for (int i = 0; i < 2; ++i) devices::PlaceDialogButton(ImgBtn, LblBtn, i, nullptr, 960 + 2040 * i, 3660, buttons[i]);
 
   LblMode.Wire([this](ui::Label& l) { l.Click = [this](int Index) { LblMode_Click(Index); }; });
   ImgMode.Wire([this](ui::Image& l) { l.Click = [this](int Index) { LblMode_Click(Index); }; });
@@ -69,27 +67,11 @@ FrmIPSetting::FrmIPSetting(App& app) : ui::Form("FrmIPSetting", app.svc), app_(a
 }
 
 std::optional<double> FrmIPSetting::BoxNumber(const std::string& text) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && text[first] == ' ') ++first;
-  while (last > first && text[last - 1] == ' ') --last;
-  std::string s = text.substr(first, last - first);
-  // An optional sign, digits and one decimal separator (either "." or ","), with at least one digit.
-  bool digit = false;
-  bool point = false;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      digit = true;
-    } else if ((c == '.' || c == ',') && !point) {
-      point = true;
-      s[i] = '.';
-    } else if (!((c == '-' || c == '+') && i == 0)) {
-      return std::nullopt;
-    }
-  }
-  if (!digit) return std::nullopt;
-  return std::nearbyint(std::strtod(s.c_str(), nullptr));
+  // An optional sign, digits and one decimal separator ("." or "," whatever the locale), no exponent.
+  if (text.find_first_of("eE") != std::string::npos) return std::nullopt;
+  const std::optional<double> value = ui::ParseNumber(text, ',');
+  if (!value) return std::nullopt;
+  return ui::RoundHalfEven(*value);
 }
 
 void FrmIPSetting::KeepInRange(ui::TextBox& box, int low, int high) {

@@ -9,8 +9,6 @@
 
 namespace {
 
-using devices::kButtonHeight;
-using devices::kButtonWidth;
 constexpr int kBoxWidth = 2400;
 constexpr int kBoxHeight = 315;
 
@@ -70,17 +68,6 @@ void PasswordEntry::KeyPress(int& KeyAscii) {
 void PasswordEntry::Clear() {
   text_.clear();
   box_.SetText("");
-}
-
-void PlaceAdminButton(ui::ControlArray<ui::Image>& pictures, ui::ControlArray<ui::Label>& captions, int index,
-                      ui::Control* container, int left, int top, const char* caption) {
-  ui::Image& picture = pictures.Add(index, container, left, top, kButtonWidth, kButtonHeight);
-  picture.SetPicture(list_pictures::kCommand);
-  picture.SetStretch(true);
-  ui::Label& text = captions.Add(index, container, left, top + 60, kButtonWidth, 255);
-  text.SetCaption(caption);
-  text.SetAlignment(ui::vbCenter);
-  text.SetBackStyle(0);
 }
 
 PasswordPrompt::PasswordPrompt(App& app, std::string name) : ui::Form(std::move(name), app.svc), app_(app) {

@@ -13,9 +13,6 @@
 
 struct App;
 
-inline constexpr int kPasswordLength = 6;
-inline constexpr int kDevicePasswordAddress = 38;
-inline constexpr int kLockAddress = 62;
 inline constexpr const char* kPasswordWrong = "Password wrong";
 inline constexpr const char* kInsertPasswordTitle = "Insert Password";
 
@@ -53,10 +50,6 @@ class PasswordEntry {
   ui::TextBox& box_;
   std::string text_;
 };
-
-// The buttons of the administration dialogs: a picture with its caption label on it; both take the click.
-void PlaceAdminButton(ui::ControlArray<ui::Image>& pictures, ui::ControlArray<ui::Label>& captions, int index,
-                      ui::Control* container, int left, int top, const char* caption);
 
 // A one-box password prompt: the label "Insert Password" over the box Text1, no buttons, Enter confirms.
 // An unexpected failure while confirming is shown as a wrong password.

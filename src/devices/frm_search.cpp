@@ -6,7 +6,7 @@
 #include "common/init_config.h"
 #include "devices/dialog_buttons.h"
 #include "devices/frm_connect.h"
-#include "devices/number_text.h"
+#include "ui/format.h"
 #include "devices/search_rules.h"
 #include "link/commands.h"
 #include "link/frames.h"
@@ -144,15 +144,15 @@ void FrmSearch::TextSeveralIP_Change(int Index) {
     TextSeveralIP[Index + 4].SetText(box.Text());
     return;
   }
-  const std::optional<int> start = devices::ReadWholeNumber16(TextSeveralIP[3].Text());
-  const std::optional<int> end = devices::ReadWholeNumber16(TextSeveralIP[7].Text());
+  const std::optional<int> start = ui::ParseWholeNumber16(TextSeveralIP[3].Text());
+  const std::optional<int> end = ui::ParseWholeNumber16(TextSeveralIP[7].Text());
   if (!start || !end) return;
   if (Index == 3 && *start > *end) TextSeveralIP[3].SetText(TextSeveralIP[7].Text());
   if (Index == 7 && *end < *start) TextSeveralIP[7].SetText(TextSeveralIP[3].Text());
 }
 
 int FrmSearch::BoxValue(int box) const {
-  const std::optional<int> value = devices::ReadWholeNumber16(TextSeveralIP[box].Text());
+  const std::optional<int> value = ui::ParseWholeNumber16(TextSeveralIP[box].Text());
   if (value) return *value;
   if (box >= 4 && box <= 6) return BoxValue(box - 4);
   return devices::SearchBoxBounds(box).low;

@@ -1,6 +1,7 @@
 #include "devices/frm_sys_type.h"
 
 #include "common/app.h"
+#include "devices/dialog_buttons.h"
 #include "devices/frm_password.h"
 #include "link/rxtx.h"
 
@@ -19,7 +20,7 @@ FrmSysType::FrmSysType(App& app) : ui::Form("FrmSysType", app.svc), app_(app) {
   Option1.Add(1, &Frame1, 1440, 300, 1100, 255).SetCaption("Bridge");
   Option1.Add(2, &Frame1, 240, 600, 1100, 255).SetVisible(false);
   const char* captions[] = {"OK", "Cancel"};
-  for (int i = 0; i < 2; ++i) PlaceAdminButton(ImgBtn, LblBtn, i, nullptr, 240 + 1605 * i, 1320, captions[i]);
+  for (int i = 0; i < 2; ++i) devices::PlaceDialogButton(ImgBtn, LblBtn, i, nullptr, 240 + 1605 * i, 1320, captions[i]);
   Option1.Wire([this](ui::OptionButton& o) { o.Click = [this](int Index) { Option1_Click(Index); }; });
   LblBtn.Wire([this](ui::Label& b) { b.Click = [this](int Index) { LblBtn_Click(Index); }; });
   ImgBtn.Wire([this](ui::Image& b) { b.Click = [this](int Index) { LblBtn_Click(Index); }; });

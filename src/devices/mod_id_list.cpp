@@ -4,6 +4,7 @@
 #include "devices/frm_id_list.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -56,11 +57,7 @@ void ModIdList::ShowDeviceOnlineState(std::int16_t dev) {
 
 std::string ModIdList::GetDeviceName(std::int16_t dev) {
   if (!Valid(dev)) return {};
-  std::string name = FieldText(app_.devices.DeviceHeaders[dev].DeviceName);
-  const std::size_t first = name.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const std::size_t last = name.find_last_not_of(' ');
-  return name.substr(first, last - first + 1);
+  return ui::Trim(FieldText(app_.devices.DeviceHeaders[dev].DeviceName));
 }
 
 void ModIdList::SetDeviceName(std::int16_t dev, std::string& name) {

@@ -14,7 +14,6 @@ inline constexpr const char* kOfflineStatusCaption = "Off-line";
 inline constexpr const char* kStandbyOnTip = "Standby=ON";
 inline constexpr const char* kStandbyOffTip = "Standby=OFF";
 inline constexpr const char* kStatusTip = "Switch On-Line/Off-Line";
-inline constexpr int kDeviceNameLength = 16;
 
 class ModIdList {
  public:

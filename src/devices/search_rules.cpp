@@ -1,6 +1,6 @@
 #include "devices/search_rules.h"
 
-#include "devices/number_text.h"
+#include "ui/format.h"
 
 namespace devices {
 
@@ -20,9 +20,9 @@ AddressBoxBounds SearchBoxBounds(int box) {
 }
 
 std::string ApplyBoxBounds(const std::string& text, int low, int high) {
-  const std::optional<double> value = ReadNumber(text);
+  const std::optional<double> value = ui::ParseNumber(text);
   if (!value) return "";
-  const double whole = RoundHalfEven(*value);
+  const double whole = ui::RoundHalfEven(*value);
   if (whole < low) return std::to_string(low);
   if (whole > high) return std::to_string(high);
   return text;

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kResponseTransformSize = 16384;
-constexpr int kResponseSampleRate = 48000;
 constexpr std::uint8_t kCurrentProgramMask = 127;
 constexpr int kFirstExtendedProgram = 20;
 
@@ -44,6 +42,16 @@ FirSettings FirSettingsFromProgramBlock(const ProgramBlock& block, int out) {
   return s;
 }
 
+void RebuildFirSettings(App& app, int dev) {
+  if (!ValidDevice(dev)) return;
+  const auto d = static_cast<std::size_t>(dev);
+  for (int o = 0; o < kOutputCount; ++o) {
+    const FirSettings s = FirSettingsFromProgramBlock(app.devices.ProgramBlocks[d], o);
+    app.fir.FirSettingsEdit[d][static_cast<std::size_t>(o)] = s;
+    app.fir.FirSettingsApplied[d][static_cast<std::size_t>(o)] = s;
+  }
+}
+
 std::vector<double> SharedFirMagnitude(App& app, const std::vector<double>& coefficients) {
   if (!app.SharedFilterDesign) app.SharedFilterDesign = std::make_unique<FilterDesignComponent>();
   FilterDesignComponent& designer = *app.SharedFilterDesign;
@@ -51,7 +59,7 @@ std::vector<double> SharedFirMagnitude(App& app, const std::vector<double>& coef
   const std::size_t points =
       std::min(grid.size(), static_cast<std::size_t>(std::max<int>(app.shell.GraphPointLast, 0) + 1));
   designer.FrequencyGrid(std::vector<float>(grid.begin(), grid.begin() + static_cast<std::ptrdiff_t>(points)));
-  if (designer.ComputeResponse(coefficients, kResponseTransformSize, kResponseSampleRate) != 0) return {};
+  if (designer.ComputeResponse(coefficients, kResponseTransformSize, kDesignSampleRate) != 0) return {};
   return designer.Magnitude();
 }
 
@@ -84,8 +92,8 @@ bool DeviceMemory::ReadMemory(int dev, std::uint8_t bank, std::int32_t address, 
 bool DeviceMemory::ReadHeaderAndProgramNames(std::int16_t dev) {
   if (!ValidDevice(dev)) return false;
   auto& buffer = app_.devices.ImageBuffer;
-  for (int a = 0; a < kHeaderSize; a += kReadChunk)
-    if (!ReadMemory(dev, kBankLive, a, kReadChunk, buffer.data() + a)) return false;
+  for (int a = 0; a < kHeaderSize; a += kMemoryChunk)
+    if (!ReadMemory(dev, kBankLive, a, kMemoryChunk, buffer.data() + a)) return false;
   DeviceImagePacking(app_).UnpackDeviceHeader(dev);
 
   const auto d = static_cast<std::size_t>(dev);
@@ -112,24 +120,15 @@ bool DeviceMemory::ReadHeaderAndProgramNames(std::int16_t dev) {
   return true;
 }
 
-void DeviceMemory::RebuildFirSettings(int dev) {
-  const auto d = static_cast<std::size_t>(dev);
-  for (int o = 0; o < kOutputCount; ++o) {
-    const FirSettings s = FirSettingsFromProgramBlock(app_.devices.ProgramBlocks[d], o);
-    app_.fir.FirSettingsEdit[d][static_cast<std::size_t>(o)] = s;
-    app_.fir.FirSettingsApplied[d][static_cast<std::size_t>(o)] = s;
-  }
-}
-
 bool DeviceMemory::ReadProgramBlock(std::int16_t dev) {
   if (!ValidDevice(dev)) return false;
   auto& buffer = app_.devices.ImageBuffer;
-  for (int a = kProgramBlockAddress; a < kImageSize; a += kReadChunk)
-    if (!ReadMemory(dev, kBankLive, a, kReadChunk, buffer.data() + a)) return false;
+  for (int a = kProgramBlockAddress; a < kImageSize; a += kMemoryChunk)
+    if (!ReadMemory(dev, kBankLive, a, kMemoryChunk, buffer.data() + a)) return false;
   DeviceImagePacking(app_).UnpackProgramBlock(dev);
   // Every output's settings follow the new block before any taps are read, so that a failed tap read
   // leaves no output with settings of the old block.
-  RebuildFirSettings(dev);
+  RebuildFirSettings(app_, dev);
   for (int o = 0; o < kOutputCount; ++o) {
     if (app_.fir.FirSettingsApplied[static_cast<std::size_t>(dev)][static_cast<std::size_t>(o)].FirType !=
         kFirTypeExtFir)
@@ -143,21 +142,16 @@ bool DeviceMemory::ReadFirTaps(std::int16_t dev, std::int16_t out) {
   if (!ValidDevice(dev) || out < 0 || out >= kOutputCount) return false;
   std::vector<std::uint8_t> work(kTapBytes);
   const std::int32_t base = FirTapAddresses[static_cast<std::size_t>(out)];
-  for (int k = 0; k < kTapBytes / kReadChunk; ++k)
-    if (!ReadMemory(dev, kBankLive, base + kReadChunk * k, kReadChunk, work.data() + kReadChunk * k)) return false;
+  for (int k = 0; k < kTapBytes / kMemoryChunk; ++k) {
+    const int at = kMemoryChunk * k;
+    if (!ReadMemory(dev, kBankLive, base + at, kMemoryChunk, work.data() + at)) return false;
+  }
 
   const auto d = static_cast<std::size_t>(dev);
   const auto o = static_cast<std::size_t>(out);
   OutputTaps& taps = app_.devices.FirTaps[d][o];
-  std::vector<double> coefficients(kTapCount);
-  for (int t = 0; t < kTapCount; ++t) {
-    const auto b = static_cast<std::size_t>(3 * t);
-    const std::int32_t v = work[b] * 65536 + work[b + 1] * 256 + work[b + 2];
-    taps[static_cast<std::size_t>(t)] = v;
-    coefficients[static_cast<std::size_t>(t)] = TapToCoefficient(v);
-  }
-
-  StoreExternalFirResponse(app_, dev, out, SharedFirMagnitude(app_, coefficients));
+  DecodeTaps(work.data(), taps);
+  StoreExternalFirResponse(app_, dev, out, SharedFirMagnitude(app_, TapCoefficients(taps)));
   return true;
 }
 
@@ -177,7 +171,7 @@ void DeviceMemory::LoadDefaultImage(std::uint8_t dev) {
 
   DeviceHeader& header = app_.devices.DeviceHeaders[d];
   app_.list.DeviceList[d].Standby = header.Standby;
-  RebuildFirSettings(dev);
+  RebuildFirSettings(app_, dev);
   for (OutputTaps& taps : app_.devices.FirTaps[d]) {
     taps.fill(0);
     taps[0] = kTapUnity;

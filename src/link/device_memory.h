@@ -12,16 +12,19 @@
 #include "common/app.h"
 #include "common/fir_settings.h"
 
-inline constexpr int kReadChunk = 48;  // bytes of every header, program block and tap read
+inline constexpr int kMemoryChunk = 48;  // bytes of every header, program block and tap read or write
 inline constexpr int kStoredProgramSpacing = 8192;
 inline constexpr int kStoredProgramNameOffset = 632;
 
 // The FIR settings of output `out` as the program block's FIR fields hold them. An edge frequency above
 // 32767 Hz does not fit the 16-bit field and is held at 32767.
 FirSettings FirSettingsFromProgramBlock(const ProgramBlock& block, int out);
+// Both copies (edited and applied) of the four outputs' FIR settings of `dev`, from its program block.
+void RebuildFirSettings(App& app, int dev);
 
 // Magnitude in dB at the grid points 0..GraphPointLast of a FIR's coefficients, computed by the shared
-// filter design component (a transform of 16384 points at 48000 Hz); empty when the component refuses.
+// filter design component (a transform of kResponseTransformSize points at kDesignSampleRate); empty when
+// the component refuses.
 std::vector<double> SharedFirMagnitude(App& app, const std::vector<double>& coefficients);
 // Stores an output's FIR magnitude as its external-FIR response and as the device's FIR graph curve,
 // points 0..magnitude.size() - 1 (points beyond are kept).
@@ -46,7 +49,6 @@ class DeviceMemory {
  private:
   // One memory read of `count` bytes into dest; false when the read failed or could not be made.
   bool ReadMemory(int dev, std::uint8_t bank, std::int32_t address, int count, std::uint8_t* dest);
-  void RebuildFirSettings(int dev);
 
   App& app_;
 };

@@ -61,7 +61,6 @@ const std::vector<float>& FilterDesignComponent::FrequencyGrid() const { return 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr int kDesignTransformSize = 16384;
 
 double Sinc(double x) { return x == 0.0 ? 1.0 : std::sin(kPi * x) / (kPi * x); }
 
@@ -128,7 +127,7 @@ std::int32_t FilterDesignComponent::DesignFir(std::int32_t length, std::int32_t 
     h[0] = 1.0;
     coefficients_ = std::move(h);
     latencySamples_ = 0;
-    Respond(coefficients_, kDesignTransformSize, sampleRate_);
+    Respond(coefficients_, kResponseTransformSize, sampleRate_);
     return 0;
   }
   auto edgeOk = [&](double f) { return std::isfinite(f) && f > 0.0 && f < nyquist; };
@@ -158,7 +157,7 @@ std::int32_t FilterDesignComponent::DesignFir(std::int32_t length, std::int32_t 
   }
   coefficients_ = std::move(h);
   latencySamples_ = (taps - 1) / 2;
-  Respond(coefficients_, kDesignTransformSize, sampleRate_);
+  Respond(coefficients_, kResponseTransformSize, sampleRate_);
   return 0;
 }
 

@@ -28,6 +28,10 @@ class FftPlanCache {
   std::map<int, std::unique_ptr<Plan>> plans_;
 };
 
+// The sample rate every instance designs at, and the transform size of a response computed for the graph.
+inline constexpr std::int32_t kDesignSampleRate = 48000;
+inline constexpr std::int32_t kResponseTransformSize = 16384;
+
 class FilterDesignComponent {
  public:
   explicit FilterDesignComponent(std::shared_ptr<FftPlanCache> plans = nullptr);
@@ -35,7 +39,7 @@ class FilterDesignComponent {
   FilterDesignComponent(const FilterDesignComponent&) = delete;
   FilterDesignComponent& operator=(const FilterDesignComponent&) = delete;
 
-  // Sample rate in Hz used by designs (48000 on every instance).
+  // Sample rate in Hz used by designs (kDesignSampleRate on every instance).
   void SampleRate(std::int32_t hz);
   std::int32_t SampleRate() const;
 
@@ -72,7 +76,7 @@ class FilterDesignComponent {
   void Respond(const std::vector<double>& coefficients, int transformSize, int sampleRate);
 
   std::shared_ptr<FftPlanCache> plans_;
-  std::int32_t sampleRate_ = 48000;
+  std::int32_t sampleRate_ = kDesignSampleRate;
   std::vector<float> grid_;
   std::vector<double> coefficients_;
   std::int32_t latencySamples_ = 0;

@@ -207,15 +207,11 @@ void ProjectFiles::CommitSnapshot(const ProjectSnapshot& snapshot) {
 
 void ProjectFiles::RebuildFirStateAfterLoad(int dev) {
   if (dev < 1 || dev > kMaxDevice) return;
-  const ProgramBlock& b = app_.devices.ProgramBlocks[dev];
-  for (int o = 0; o < kFirOutputCount; ++o) {
-    const FirSettings s = FirSettingsFromProgramBlock(b, o);
-    app_.fir.FirSettingsEdit[dev][o] = s;
-    app_.fir.FirSettingsApplied[dev][o] = s;
-    if (s.FirType != kFirTypeExtFir) continue;
+  RebuildFirSettings(app_, dev);
+  for (int o = 0; o < kOutputCount; ++o) {
+    if (app_.fir.FirSettingsApplied[dev][o].FirType != kFirTypeExtFir) continue;
 
-    std::vector<double> coefs(kTapCount);
-    for (int t = 0; t < kTapCount; ++t) coefs[t] = TapToCoefficient(app_.devices.FirTaps[dev][o][t]);
+    const std::vector<double> coefs = TapCoefficients(app_.devices.FirTaps[dev][o]);
     std::vector<double> magnitude = ComputeFirMagnitude ? ComputeFirMagnitude(coefs) : SharedFirMagnitude(app_, coefs);
     const std::size_t points = static_cast<std::size_t>(std::max<int>(app_.shell.GraphPointLast, 0)) + 1;
     if (magnitude.size() > points) magnitude.resize(points);

@@ -1,7 +1,6 @@
 #include "shell/mdi_frm_main.h"
 
-#include <cmath>
-#include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <memory>
 
@@ -16,14 +15,11 @@
 #include "platform/tcp_link.h"
 #include "programs/project_files.h"
 #include "shell/editor_opening.h"
-#include "shell/frequency_grid.h"
+#include "ui/format.h"
+#include "ui/text.h"
+#include "common/frequency_grid.h"
 
 namespace {
-
-constexpr const char* kFilterTypeCaptions[17] = {
-    "Bell",           "Hi-Shelving 1st", "Hi-Shelving 2nd", "Hi-Shelving Q", "Lo-Shelving 1st", "Lo-Shelving 2nd",
-    "Lo-Shelving Q",  "Low Pass 1st",    "Low Pass 2nd",    "Low Pass Q",    "High Pass 1st",   "High Pass 2nd",
-    "High Pass Q",    "Band Pass Filter", "Notch Filter",   "All Pass 1st",  "All Pass 2nd"};
 
 struct ToolbarButton {
   const char* toolTip;
@@ -44,13 +40,6 @@ constexpr int kToolbarHeight = 900;
 constexpr int kButtonSize = 480;
 constexpr int kButtonPitch = 840;
 
-std::string Trim(const std::string& s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const std::size_t last = s.find_last_not_of(' ');
-  return s.substr(first, last - first + 1);
-}
-
 // "P" & (current slot + 1) & ":" & the trimmed program name.
 std::string ProgramLabel(const App& app, int dev) {
   const DeviceHeader& header = app.devices.DeviceHeaders[static_cast<std::size_t>(dev)];
@@ -58,34 +47,17 @@ std::string ProgramLabel(const App& app, int dev) {
   std::string label = "P";
   label += std::to_string((header.CurrentProgram & 127) + 1);
   label += ':';
-  label += Trim(FieldText(block.ProgramName));
+  label += ui::Trim(FieldText(block.ProgramName));
   return label;
 }
 
 }  // namespace
 
-bool IsNumericText(const std::string& text, char decimalSeparator, double* value) {
-  std::string s = Trim(text);
-  if (s.empty()) return false;
-  for (char& c : s) {
-    if (c == decimalSeparator) c = '.';
-  }
-  for (char c : s) {
-    const bool ok = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
-    if (!ok) return false;
-  }
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (end == s.c_str() || *end != '\0' || !std::isfinite(v)) return false;
-  if (value) *value = v;
-  return true;
-}
-
 std::string ClampEqFrequencyText(const std::string& text, char decimalSeparator) {
-  double v = 0;
-  if (!IsNumericText(text, decimalSeparator, &v)) return text;
-  if (v > 20000) return "20000";
-  if (v < 20) return "20";
+  const std::optional<double> v = ui::ParseNumber(text, decimalSeparator);
+  if (!v) return text;
+  if (*v > 20000) return "20000";
+  if (*v < 20) return "20";
   return text;
 }
 
@@ -124,10 +96,10 @@ MDIFrmMain::MDIFrmMain(App& app)
   LblButton.Wire([this](ui::Label& l) { l.Click = [this](int index) { ImageButton_Click(index); }; });
 
   ShapeEQ.SetCaption("Filter Type");
-  for (int t = 0; t < 17; ++t) {
+  for (int t = 0; t < kEqTypeCount; ++t) {
     ui::Menu& item = ShapeEqFilter.Add(t);
     item.SetContainer(&ShapeEQ);
-    item.SetCaption(kFilterTypeCaptions[t]);
+    item.SetCaption(std::string(EqTypeNames[static_cast<std::size_t>(t)]));
   }
   ShapeEqFilter.Wire([this](ui::Menu& m) { m.Click = [this](int index) { ShapeEqFilter_Click(index); }; });
 
@@ -174,7 +146,7 @@ void MDIFrmMain::CreateFilterDesigns() {
   for (int dev = 0; dev < kDeviceCount; ++dev) {
     for (int ch = 0; ch < kFilterDesignChannels; ++ch) {
       app_.FilterDesigns.push_back(create());
-      app_.FilterDesigns.back()->SampleRate(kFilterDesignSampleRate);
+      app_.FilterDesigns.back()->SampleRate(kDesignSampleRate);
     }
   }
   // Step 10: the FIR responses of every device and output start flat at 0 dB (an empty curve reads as 0).
@@ -329,7 +301,7 @@ void MDIFrmMain::ShapeEqFilter_Click(int Index) {
 
   const char sep = Svc().locale ? Svc().locale->DecimalSeparator() : '.';
   const std::string text = views.GetEditorEqFreqText ? views.GetEditorEqFreqText(s) : std::string();
-  if (!IsNumericText(text, sep) && views.SetEditorEqFreqText) {
+  if (!ui::ParseNumber(text, sep) && views.SetEditorEqFreqText) {
     const ProgramBlock& block = app_.devices.ProgramBlocks[static_cast<std::size_t>(shell.CurrentDevice)];
     const int hz = output ? block.OutputBandFreqHi(ch - 4, s - 13) * 256 + block.OutputBandFreqLo(ch - 4, s - 13)
                           : block.InputBandFreqHi(ch, s) * 256 + block.InputBandFreqLo(ch, s);

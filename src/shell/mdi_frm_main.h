@@ -15,8 +15,6 @@
 struct App;
 
 inline constexpr const char* kMainCaption = "VEK Talvex";
-inline constexpr int kFilterDesignChannels = 8;
-inline constexpr int kFilterDesignSampleRate = 48000;
 inline constexpr int kToolbarButtonCount = 7;
 
 class MDIFrmMain : public ui::Form {
@@ -72,7 +70,5 @@ class MDIFrmMain : public ui::Form {
 // Frequency box text after a type change: a number above 20000 becomes "20000", below 20 "20"; other
 // texts are returned unchanged.
 std::string ClampEqFrequencyText(const std::string& text, char decimalSeparator);
-// True when the text is a number (blanks around it allowed; "." or the locale's separator).
-bool IsNumericText(const std::string& text, char decimalSeparator, double* value = nullptr);
 // The status temperature of one reply byte: bit 7 (over-temperature) dropped, decimal digits.
 std::string TemperatureText(std::uint8_t replyByte);

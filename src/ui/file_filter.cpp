@@ -4,6 +4,8 @@
 
 #include <cctype>
 
+#include "ui/text.h"
+
 namespace ui {
 
 namespace {
@@ -20,13 +22,6 @@ std::vector<std::string> Split(const std::string& s, char sep) {
   }
   out.push_back(cur);
   return out;
-}
-
-std::string Trim(const std::string& s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  return s.substr(b, e - b);
 }
 }  // namespace
 

@@ -81,6 +81,14 @@ std::optional<double> ParseNumber(const std::string& text, char decimalSeparator
   return v;
 }
 
+std::optional<int> ParseWholeNumber16(const std::string& text, char decimalSeparator) {
+  const std::optional<double> value = ParseNumber(text, decimalSeparator);
+  if (!value) return std::nullopt;
+  const double whole = RoundHalfEven(*value);
+  if (whole < -32768.0 || whole > 32767.0) return std::nullopt;
+  return static_cast<int>(whole);
+}
+
 double DpiScale(int dpi) { return dpi / 96.0; }
 
 int TwipsToPixels(double twips, int dpi) { return static_cast<int>(RoundHalfEven(twips * dpi / 1440.0)); }

@@ -20,6 +20,8 @@ double Int(double value);
 double RoundHalfEven(double value);
 std::string Hex(std::int64_t value);
 std::optional<double> ParseNumber(const std::string& text, char decimalSeparator = '.');
+// ParseNumber followed by RoundHalfEven, kept only when the result fits in 16 bits (-32768..32767).
+std::optional<int> ParseWholeNumber16(const std::string& text, char decimalSeparator = '.');
 
 // Screen scale: 1440 twips make an inch; DpiScale is dpi / 96. Pixel sizes round half to even.
 double DpiScale(int dpi);

@@ -98,4 +98,10 @@ std::string LabelDisplayText(const std::string& caption, int* accessKeyPos) {
   return out;
 }
 
+std::string Trim(const std::string& text, std::string_view blanks) {
+  const std::size_t first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
 }  // namespace ui

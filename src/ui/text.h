@@ -3,6 +3,7 @@
 // only where they are shown; captions are plain text, never rich text.
 
 #include <string>
+#include <string_view>
 
 namespace ui {
 
@@ -15,5 +16,8 @@ std::string Utf8ToCp1252(const std::string& utf8);
 // access key and is not shown (a trailing "&" is shown). `accessKeyPos`, when given, receives the
 // position of the access key in the result, or -1.
 std::string LabelDisplayText(const std::string& caption, int* accessKeyPos = nullptr);
+
+// `text` without the leading and trailing characters that are in `blanks` (by default only the space).
+std::string Trim(const std::string& text, std::string_view blanks = " ");
 
 }  // namespace ui

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "shell/frequency_grid.h"
+#include "common/frequency_grid.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/frequency_grid.h"
+#include "common/frequency_grid.h"
 
 #include <cstring>
 #include <fstream>
