@@ -10,5 +10,5 @@ inline constexpr int kPresetTapRows = 8;  // rows 0..3 (outputs 0..3) are used
 
 struct ProgramsState {
   // The coefficients of the last preset file loaded, coefficient x 2^21, per output.
-  std::array<std::array<std::int32_t, kTapCount>, kPresetTapRows> PresetTaps{};
+  std::array<OutputTaps, kPresetTapRows> PresetTaps{};
 };

@@ -11,6 +11,7 @@
 #include "common/tables.h"
 #include "link/commands.h"
 #include "link/device_image.h"
+#include "link/device_memory.h"
 #include "link/rxtx.h"
 #include "programs/binary_io.h"
 #include "programs/program_store.h"
@@ -30,7 +31,6 @@ constexpr std::array<PresetModel, 5> kPresetModels = {{
 
 constexpr std::int32_t kTapMin = -(1 << 23);
 constexpr std::int32_t kTapMax = (1 << 23) - 1;
-constexpr int kUploadChunk = 48;
 
 // A tap as a signed coefficient code: taps read from a device hold the 24-bit pattern.
 std::int32_t SignedTap(std::int32_t tap) { return tap > kTapMax && tap <= 0xFFFFFF ? tap - (1 << 24) : tap; }
@@ -86,10 +86,10 @@ void PresetFiles::SetMainPointerBusy(bool busy) {
   if (app_.views.SetMainPointerBusy) app_.views.SetMainPointerBusy(busy);
 }
 
-std::array<std::int32_t, kTapCount> PresetFiles::CoefficientsForPreset(int out) {
+OutputTaps PresetFiles::CoefficientsForPreset(int out) {
   const auto d = static_cast<std::size_t>(app_.shell.CurrentDevice);
   const auto o = static_cast<std::size_t>(out);
-  std::array<std::int32_t, kTapCount> coefs{};
+  OutputTaps coefs{};
   const auto& held = app_.devices.FirTaps[d][o];
   auto takeHeld = [&] { std::transform(held.begin(), held.end(), coefs.begin(), SignedTap); };
   if (app_.fir.FirSettingsApplied[d][o].FirType == kFirTypeExtFir) {
@@ -179,26 +179,21 @@ bool PresetFiles::UploadPreset(const std::string& fileName) {
   auto& ab = app_.devices.AddressBytes;
   auto& tx = app_.link.TxData;
   auto write = [&](std::int32_t address, const std::uint8_t* data) {
-    std::copy_n(data, kUploadChunk, tx.begin());
+    std::copy_n(data, kMemoryChunk, tx.begin());
     PutLongBE(ab, address, 0);
     return rx.SendCommand(static_cast<std::int16_t>(dev), CmdWriteMemory, kBankLive, ab[1], ab[2], ab[3],
-                          kUploadChunk) == 0;
+                          kMemoryChunk) == 0;
   };
 
   DeviceImagePacking(app_).PackProgramBlock(dev);
   const auto& image = app_.devices.ImageBuffer;
-  for (int o = 0; o < kProgramBlockSize; o += kUploadChunk) {
+  for (int o = 0; o < kProgramBlockSize; o += kMemoryChunk) {
     if (!write(kProgramBlockAddress + o, image.data() + kProgramBlockAddress + o)) return end(false);
     step();
   }
-  std::array<std::uint8_t, kTapBytes> tapBytes{};
   for (int out = 0; out < kOutputCount; ++out) {
-    const auto& taps = app_.programs.PresetTaps[static_cast<std::size_t>(out)];
-    for (int t = 0; t < kTapCount; ++t) {
-      PutLongBE(ab, taps[static_cast<std::size_t>(t)], 0);
-      std::copy_n(ab.begin() + 1, 3, tapBytes.begin() + 3 * t);
-    }
-    for (int o = 0; o < kTapBytes; o += kUploadChunk) {
+    const auto tapBytes = EncodeTaps(app_.programs.PresetTaps[static_cast<std::size_t>(out)]);
+    for (int o = 0; o < kTapBytes; o += kMemoryChunk) {
       if (!write(FirTapAddresses[static_cast<std::size_t>(out)] + o, tapBytes.data() + o)) break;
       step();
     }

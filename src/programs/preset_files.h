@@ -39,7 +39,7 @@ PresetModel PresetModelFor(int modelCode);
 // A preset file's content.
 struct PresetContent {
   ProgramBlock block;
-  std::array<std::array<std::int32_t, kTapCount>, kOutputCount> taps{};
+  std::array<OutputTaps, kOutputCount> taps{};
 };
 
 // The file's bytes from a block and its coefficients.
@@ -60,7 +60,7 @@ class PresetFiles {
 
   // The coefficients the save writes for output `out` of the editor's device: the output's imported taps
   // for an external FIR, else the applied FIR designed afresh (its taps as held when the design fails).
-  std::array<std::int32_t, kTapCount> CoefficientsForPreset(int out);
+  OutputTaps CoefficientsForPreset(int out);
   // Uploads the records of CurrentDevice as a loaded preset does (PresetTaps for the coefficients) and
   // refreshes the editor and its caption; false when the upload ended early.
   bool UploadPreset(const std::string& fileName);

@@ -9,17 +9,12 @@
 #include "link/device_memory.h"
 #include "link/rxtx.h"
 #include "ui/controls.h"
+#include "ui/text.h"
 
 namespace {
 
 constexpr int kEepromBytesPerLine = 4;
 constexpr int kEditorChannelPages = 12;  // pages 0..11 are channel pages
-
-std::string TrimBlanks(const std::string& s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kProgramSlotCount; }
 
@@ -52,7 +47,7 @@ std::string EditorCaptionFor(const App& app, int dev, const std::string& tail) {
   if (!ValidDevice(dev)) return tail;
   const DeviceListEntry& entry = app.list.DeviceList[static_cast<std::size_t>(dev)];
   const std::string prefix = entry.LinkKind == kLinkUsb ? std::string("USB ") : "IP:" + entry.Address + " ";
-  return prefix + TrimBlanks(app.list.DisplayNames[static_cast<std::size_t>(dev)]) + tail;
+  return prefix + ui::Trim(app.list.DisplayNames[static_cast<std::size_t>(dev)]) + tail;
 }
 
 void RefreshEditorFromRecords(App& app, bool suppressDrawing) {
@@ -96,19 +91,14 @@ bool ProgramStore::WriteName(int dev, bool strict, const std::string& name16) {
 bool ProgramStore::ReadBlockBack(int dev, bool strict, ui::ProgressBar* bar) {
   auto& buffer = app_.devices.ImageBuffer;
   auto& ab = app_.devices.AddressBytes;
-  for (int o = 0; o < kProgramBlockSize; o += kReadChunk) {
+  for (int o = 0; o < kProgramBlockSize; o += kMemoryChunk) {
     PutLongBE(ab, kProgramBlockAddress + o, 0);
-    if (!Exchange(dev, strict, CmdReadMemory, kBankLive, ab[1], ab[2], ab[3], kReadChunk)) return false;
-    std::copy_n(app_.link.RxBuffer.begin() + 4, kReadChunk, buffer.begin() + kProgramBlockAddress + o);
+    if (!Exchange(dev, strict, CmdReadMemory, kBankLive, ab[1], ab[2], ab[3], kMemoryChunk)) return false;
+    std::copy_n(app_.link.RxBuffer.begin() + 4, kMemoryChunk, buffer.begin() + kProgramBlockAddress + o);
     StepBar(bar);
   }
   DeviceImagePacking(app_).UnpackProgramBlock(dev);
-  const auto d = static_cast<std::size_t>(dev);
-  for (int o = 0; o < kOutputCount; ++o) {
-    const FirSettings s = FirSettingsFromProgramBlock(app_.devices.ProgramBlocks[d], o);
-    app_.fir.FirSettingsEdit[d][static_cast<std::size_t>(o)] = s;
-    app_.fir.FirSettingsApplied[d][static_cast<std::size_t>(o)] = s;
-  }
+  RebuildFirSettings(app_, dev);
   return true;
 }
 

@@ -17,7 +17,6 @@ class ProgressBar;
 }  // namespace ui
 
 inline constexpr int kProgramNameAddress = 728;     // the live program's name in device memory
-inline constexpr int kMasterMuteAddress = 48;       // DeviceHeader.MasterMute in device memory
 inline constexpr int kFirstExtendedSlot = 20;       // positions 21..50 are the extended programs
 inline constexpr int kRecallProgressMax = 18;       // 672 / 48 block reads + 4 steps
 inline constexpr std::uint8_t kEmptySlotReply = 0xFF;  // byte 4 of the recall reply for an empty slot
