@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/admin_state.h"
+#include "common/curve_state.h"
 #include "common/device_list.h"
 #include "common/device_records.h"
 #include "common/fir_settings.h"
@@ -45,6 +46,7 @@ struct App {
   Views views;
   Settings settings;
   AdminState admin;
+  CurveState curves;  // response curves of the editor's device, graph scale, FIR curves
   ProgramsState programs;
 
   // Long-lived components, created by the main window's load.

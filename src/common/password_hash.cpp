@@ -53,12 +53,22 @@ bool Derive(const std::string& password, const std::vector<unsigned char>& salt,
                            out.data()) == 1;
 }
 
+bool SystemRandom(unsigned char* out, std::size_t n) { return RAND_bytes(out, static_cast<int>(n)) == 1; }
+
+RandomSource g_random = SystemRandom;
+
 }  // namespace
+
+RandomSource SetRandomSource(RandomSource source) {
+  RandomSource previous = g_random;
+  g_random = source != nullptr ? source : SystemRandom;
+  return previous;
+}
 
 std::string Hash(const std::string& password, int iterations) {
   if (iterations < kMinimumIterations || iterations > kMaximumIterations) iterations = kDefaultIterations;
   std::vector<unsigned char> salt(kSaltBytes);
-  if (RAND_bytes(salt.data(), kSaltBytes) != 1) return {};
+  if (!g_random(salt.data(), salt.size())) return {};
   std::vector<unsigned char> hash;
   if (!Derive(password, salt, iterations, hash, kHashBytes)) return {};
   return std::string(kPrefix) + std::to_string(iterations) + "$" + ToHex(salt.data(), salt.size()) + "$" +

@@ -2,6 +2,7 @@
 // Stored passwords: PBKDF2-HMAC-SHA-256 with a random salt, kept in a self-describing text
 // "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>" and verified in constant time.
 
+#include <cstddef>
 #include <string>
 
 namespace password_hash {
@@ -9,6 +10,12 @@ namespace password_hash {
 inline constexpr int kDefaultIterations = 600000;
 inline constexpr int kMinimumIterations = 1;  // tests lower the count; production uses kDefaultIterations
 inline constexpr const char* kPrefix = "pbkdf2-sha256$";
+
+// Fills `out` with n cryptographically random bytes; false when the source fails. The system's source is
+// the default; tests put a failing one in its place to see that nothing is then stored in the clear.
+using RandomSource = bool (*)(unsigned char* out, std::size_t n);
+// Installs `source` (nullptr = the system's) and returns the one it replaces.
+RandomSource SetRandomSource(RandomSource source);
 
 // The stored form of `password` with a fresh 16-byte random salt. Empty when the random source fails.
 std::string Hash(const std::string& password, int iterations = kDefaultIterations);

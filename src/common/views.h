@@ -59,7 +59,6 @@ struct Views {
   std::function<void(int s, int value)> SetEditorEqGainSlider;           // Slider2(s).Value
   std::function<void(int s)> SendEqBand;                   // editor engine
   std::function<void(int s)> CopyEqBandToLinkedChannels;   // editor engine
-  std::function<void(int k)> UpdateBandCurve;              // response curves, band 0..67
   std::function<int(int k)> GetBandType;                   // DeviceSettings(CurrentDevice).BandType(k)
   std::function<void(int k, int type)> SetBandType;
 
@@ -85,7 +84,6 @@ struct Views {
   std::function<std::string(int group, int dev)> GetGroupMemberIpCaption;            // LabelIp(dev) of g
   std::function<void()> EditorShow;                   // FrmDeviceEditor shown modeless; its load runs InitGUI
   std::function<void(int standby)> EditorShowStandby;  // the editor follows the standby state of its device
-  std::function<void(int dev)> SaveCurveCache;
   // FIR design of one output into FirTaps (dev, out 0..3); True on success. Unset: no design is available.
   std::function<bool(int dev, int out)> DesignFirTaps;
   // The search dialog's own TCP component, made anew at each opening. Unset: one with the default options
@@ -103,12 +101,11 @@ struct Views {
   std::function<void(int pair, int mode)> SetupChannelModePanel;  // editor engine; reads BridgePairIsCh34
 
   // The device editor's refresh after a recall or a preset load changed its device's records outside it
-  // (editor engine and curves). Unset: nothing is refreshed; an unset page getter reads as the level page.
+  // (editor engine), until its modules land. Unset: nothing is done; an unset page getter reads as the
+  // level page.
   std::function<void()> LoadProgramBlockIntoEditor;
   std::function<void()> RefreshChannelPage;
-  std::function<void(int ch)> UpdateChannelCurve;
   std::function<int()> GetEditorPage;                 // EditorPage
-  std::function<void(int on)> SetSuppressDrawing;     // SuppressDrawing = on
   std::function<void(int dev)> ClearLinkMasks;        // LinkMasks(dev) = 0
   // FIR design of the editor device's output (0..3) from its applied settings into DesignedFirCoefs, for a
   // preset; True on success. Unset: no design is available.

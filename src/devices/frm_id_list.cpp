@@ -3,6 +3,7 @@
 #include "common/app.h"
 #include "common/init_config.h"
 #include "common/tables.h"
+#include "curves/mod_graph.h"
 #include "devices/mod_id_list.h"
 #include "devices/search_rules.h"
 #include "link/commands.h"
@@ -449,7 +450,7 @@ void FrmIdList::LabelDev_DblClick(int Index) {
     }
     flags.EditorBusy = kTrue;
     if (shown != 0) {
-      if (app_.views.SaveCurveCache) app_.views.SaveCurveCache(shown);
+      ModGraph(app_).SaveCurveCache(static_cast<std::int16_t>(shown));
       app_.list.DeviceList[shown].EditorOpen = kFalse;
     }
     SetMousePointer(ui::vbArrowHourglass);

@@ -4,6 +4,7 @@
 
 #include "common/app.h"
 #include "common/shell_state.h"
+#include "curves/mod_graph.h"
 #include "link/commands.h"
 #include "link/device_image.h"
 #include "link/device_memory.h"
@@ -53,17 +54,17 @@ std::string EditorCaptionFor(const App& app, int dev, const std::string& tail) {
 void RefreshEditorFromRecords(App& app, bool suppressDrawing) {
   Views& views = app.views;
   const int dev = app.shell.CurrentDevice;
-  if (suppressDrawing && views.SetSuppressDrawing) views.SetSuppressDrawing(1);
+  if (suppressDrawing) app.curves.SuppressDrawing = 1;
   app.link.SendSuspended = kTrue;
   if (ValidDevice(dev)) app.devices.CurvesComputed[static_cast<std::size_t>(dev)] = kFalse;
   if (views.LoadProgramBlockIntoEditor) views.LoadProgramBlockIntoEditor();
   const int page = views.GetEditorPage ? views.GetEditorPage() : kEditorChannelPages;
   if (page >= 0 && page < kEditorChannelPages) {
     if (views.RefreshChannelPage) views.RefreshChannelPage();
-    if (views.UpdateChannelCurve) views.UpdateChannelCurve(page);
+    ModGraph(app).UpdateChannelCurve(static_cast<std::int16_t>(page));
   }
   app.link.SendSuspended = kFalse;
-  if (suppressDrawing && views.SetSuppressDrawing) views.SetSuppressDrawing(0);
+  if (suppressDrawing) app.curves.SuppressDrawing = 0;
 }
 
 bool ProgramStore::Connected(int dev) const {

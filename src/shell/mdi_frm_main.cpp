@@ -8,6 +8,7 @@
 #include "common/group_records.h"
 #include "common/pc_config.h"
 #include "common/tables.h"
+#include "curves/mod_graph.h"
 #include "devices/frm_change_password.h"
 #include "link/rxtx.h"
 #include "platform/filter_design.h"
@@ -320,7 +321,7 @@ void MDIFrmMain::ShapeEqFilter_Click(int Index) {
   }
   if (views.SendEqBand) views.SendEqBand(s);
   if (views.CopyEqBandToLinkedChannels) views.CopyEqBandToLinkedChannels(s);
-  if (views.UpdateBandCurve) views.UpdateBandCurve(k);
+  ModGraph(app_).UpdateBandCurve(static_cast<std::int16_t>(k));
 }
 
 void MDIFrmMain::MDIForm_Click() {

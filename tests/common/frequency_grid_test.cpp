@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "common/frequency_grid.h"
 
@@ -31,7 +32,9 @@ TEST(FrequencyGrid, ParsesCountsAtBothEnds) {
   EXPECT_EQ(full.error, GridError::None);
   EXPECT_EQ(full.lastPoint, 6826);
   ASSERT_EQ(full.frequencies.size(), 6827u);
-  EXPECT_FLOAT_EQ(full.frequencies[16384 / 48], 341 * 48000.0f / 16384.0f);
+  EXPECT_EQ(full.frequencies[0], 0.0f);
+  EXPECT_EQ(full.frequencies[341], 999.0234375f);
+  EXPECT_EQ(full.frequencies[6826], 19998.046875f);
 }
 
 TEST(FrequencyGrid, RefusesBadFiles) {
@@ -60,9 +63,9 @@ TEST(FrequencyGrid, ShippedFileHasTheFullGrid) {
   FrequencyGrid grid = ReadFrequencyGrid(std::string(TALVEX_SOURCE_DIR) + "/data/GraphFxy.ini");
   ASSERT_EQ(grid.error, GridError::None);
   EXPECT_EQ(grid.lastPoint, 6826);
-  for (int p : {0, 1, 100, 6826}) {
-    EXPECT_FLOAT_EQ(grid.frequencies[p], static_cast<float>(p * 48000.0 / 16384.0)) << p;
-  }
+  // Points 48000 / 16384 Hz apart from 0 Hz up to just below 20 kHz.
+  const std::pair<int, float> points[] = {{0, 0.0f}, {1, 2.9296875f}, {100, 292.96875f}, {6826, 19998.046875f}};
+  for (const auto& [p, hz] : points) EXPECT_EQ(grid.frequencies[p], hz) << p;
 }
 
 }  // namespace

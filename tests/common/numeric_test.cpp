@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <string>
 
@@ -24,14 +23,14 @@ TEST(SnapRoutines, NearestPointTiesToTheLowerAndClampsAtTheEnds) {
       {"threshold at the last point", SnapThreshold, 14, 14},
       {"threshold above the grid", SnapThreshold, 20, 14},
       {"threshold below the grid", SnapThreshold, -16.1, -16},
-      {"threshold rounding tie 13.9 goes to 13.8", SnapThreshold, 13.9, 149 / 5.0 - 16},
+      {"threshold rounding tie 13.9 goes to 13.8", SnapThreshold, 13.9, 13.8},
       {"EQ gain tie", SnapEqGain, 0.25, 0},
       {"EQ gain nearer", SnapEqGain, 0.3, 0.5},
       {"EQ gain above", SnapEqGain, 40, 15},
       {"noise level tie", SnapNoiseLevel, 0.5, 0},
       {"noise level below", SnapNoiseLevel, -40.5, -40},
       {"mix level tie", SnapMixLevel, -15.5, -16},
-      {"level 12 returns the computed grid value", SnapLevel12, 0.1, 121 / 10.0 - 12},
+      {"level 12 returns the computed grid value, just below 0.1", SnapLevel12, 0.1, 0.09999999999999964},
       {"level 12 top", SnapLevel12, 99, 12},
       {"level 10 bottom", SnapLevel10, -3, 0},
       {"level 10 middle", SnapLevel10, 5.04, 5.0},
@@ -88,10 +87,11 @@ TEST(ToggleBit, FlipsOnlyTheNamedBitAndStoresIt) {
   EXPECT_EQ(v, 4);
   v = 4;
   EXPECT_EQ(ToggleBit(v, 1), 6);
+  const int toggled[8] = {0xA4, 0xA7, 0xA1, 0xAD, 0xB5, 0x85, 0xE5, 0x25};  // 0xA5 with one bit flipped
   for (int bit = 0; bit < 8; ++bit) {
     std::uint8_t b = 0xA5;
     ToggleBit(b, bit);
-    EXPECT_EQ(b, 0xA5 ^ (1 << bit)) << bit;
+    EXPECT_EQ(b, toggled[bit]) << bit;
   }
   std::uint8_t outside = 0x5A;
   EXPECT_EQ(ToggleBit(outside, 9), 0x5A);
@@ -99,9 +99,10 @@ TEST(ToggleBit, FlipsOnlyTheNamedBitAndStoresIt) {
 }
 
 TEST(Log10, IsLnOverLn10) {
-  EXPECT_EQ(Log10(1000), std::log(1000.0) / std::log(10.0));
-  EXPECT_NEAR(Log10(1000), 3, 1e-15);
+  // ln 1000 / ln 10 in 64-bit floating point lands one step below 3 (a library log10 would give 3).
+  EXPECT_EQ(Log10(1000), 2.9999999999999996);
   EXPECT_NEAR(Log10(20), 1.30103, 1e-5);
+  EXPECT_NEAR(Log10(0.001), -3, 1e-15);
 }
 
 TEST(PutLongBE, WritesFourBigEndianTwosComplementBytesHalvesToEven) {

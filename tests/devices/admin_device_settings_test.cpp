@@ -315,11 +315,24 @@ TEST_F(UsbIpTest, SwitchingBackToStaticRefillsFromTheHeader) {
 
 TEST_F(UsbIpTest, StopsAtTheFirstFailedCommand) {
   usb->device().InjectFault({emu::Fault::Silent, 0x17, 1});
-  Run([](FrmIPSetting& d) { d.LblBtn[0].UserClick(); });
+  Run([](FrmIPSetting& d) {
+    const char* ip[] = {"172", "16", "0", "9"};
+    for (int i = 0; i < 4; ++i) d.TextIPnew[i].SetText(ip[i]);
+    d.TextNetMasknew[1].SetText("255");
+    d.TextGatewaynew[3].SetText("7");
+    d.LblBtn[0].UserClick();
+  });
   EXPECT_TRUE(f.Forms().Modals().back().leftOpen);
   EXPECT_EQ(usb->device().CountOf(0x16), 1);
   EXPECT_EQ(usb->device().CountOf(0x17), 1);
   EXPECT_EQ(usb->device().CountOf(0x18), 0);
+  // The PC's header already holds every new value and the mode; the device has the address only.
+  EXPECT_EQ(header().IpAddress, (ByteField<4>{172, 16, 0, 9}));
+  EXPECT_EQ(header().SubnetMask, (ByteField<4>{255, 255, 0, 0}));
+  EXPECT_EQ(header().Gateway, (ByteField<4>{10, 0, 0, 7}));
+  EXPECT_EQ(header().IpMode, 0);
+  EXPECT_EQ(usb->device().MemoryRange(0, 4, 4), (std::vector<std::uint8_t>{172, 16, 0, 9}));
+  EXPECT_EQ(usb->device().MemoryRange(0, 12, 4), (std::vector<std::uint8_t>{192, 168, 1, 1}));
 }
 
 TEST_F(UsbIpTest, AnEmptiedBoxIsNotSaved) {

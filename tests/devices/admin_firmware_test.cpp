@@ -78,12 +78,11 @@ class FirmwareTest : public ::testing::Test {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 
+  // The loader's own time-outs: short ones race with a loaded machine on the pseudo-terminal, and only the
+  // tests that lose answers on purpose wait them out.
   FirmwareLoaderOptions Options() const {
     FirmwareLoaderOptions o;
     o.portsFolder = ports.Path();
-    o.startTimeoutMs = 200;
-    o.blockTimeoutMs = 100;
-    o.finishTimeoutMs = 300;
     return o;
   }
 

@@ -183,21 +183,19 @@ TEST_F(LockAllTest, WhileLockedTheDeviceCommandsAreRefusedAndTheLockCommandsStay
   w.LabelLockAll_Click();
   f.t.app.shell.LockWithoutPassword = kFalse;
   first->device().ClearLog();
+  second->device().ClearLog();
 
-  w.LabelStatus_Click(1);  // would disconnect after a question
-  w.LabelStatus_Click(3);  // would open the connect dialog
-  w.ImgStandby_Click(1);
-  w.LabelAllStandbyON_Click();
-  w.LabelAllStandbyOFF_Click();
-  w.LabelConnect_Click();
-  w.LabelDisconnect_Click();
-  w.LabelAddDevice_Click();
-  w.LabelRemove_Click();
-  w.LabelSearchDev_Click();
-  EXPECT_TRUE(f.Forms().Modals().empty());
-  EXPECT_EQ(f.Messages().Count(), 0);
-  EXPECT_TRUE(first->device().FrameLog().empty());
-  EXPECT_EQ(f.t.app.list.DeviceList[1].Connected, kTrue);
+  for (const devtest::RefusedCommand& c : devtest::CommandsRefusedWhileLocked(w)) {
+    SCOPED_TRACE(c.what);
+    c.control->UserClick();
+    EXPECT_TRUE(f.Forms().Modals().empty());
+    EXPECT_EQ(f.Messages().Count(), 0);
+    EXPECT_TRUE(first->device().FrameLog().empty());
+    EXPECT_TRUE(second->device().FrameLog().empty());
+    EXPECT_EQ(f.t.app.list.DeviceList[1].Connected, kTrue);
+    EXPECT_TRUE(f.t.app.TcpLink->IsConnected(1));
+    EXPECT_EQ(f.t.app.list.DeviceList[3].Connected, kFalse);
+  }
 
   w.LabelAutoLock_Click();
   AnswerPrompt(kPcPassword);

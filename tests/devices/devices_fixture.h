@@ -3,13 +3,8 @@
 // posts from its own thread), the real link components reaching emulated devices on their own ports, and
 // the device list window.
 
-#include <chrono>
-#include <deque>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/app.h"
@@ -19,44 +14,28 @@
 #include "link_app.h"
 #include "platform/tcp_link.h"
 #include "ui/headless.h"
+#include "wait.h"
 
 namespace devtest {
 
-// Posted callbacks wait until the test runs them; Post may come from any thread.
-class LockedPoster : public ui::EventPoster {
- public:
-  void Post(std::function<void()> callback) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back(std::move(callback));
-  }
-  // Waits up to timeoutMs (real time) for a posted callback, then runs everything posted. Returns how many ran.
-  int WaitAndRun(int timeoutMs = 5000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (Pending() == 0 && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    int ran = 0;
-    for (;;) {
-      std::function<void()> next;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (queue_.empty()) break;
-        next = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      next();
-      ++ran;
-    }
-    return ran;
-  }
-  int Pending() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return static_cast<int>(queue_.size());
-  }
-
- private:
-  std::mutex mutex_;
-  std::deque<std::function<void()>> queue_;
+// Every device command of the list window that the lock-all state refuses, as the user clicks it. The row
+// commands act on device 1 (on-line) and device 3 (off-line).
+struct RefusedCommand {
+  const char* what;
+  ui::Control* control;
 };
+inline std::vector<RefusedCommand> CommandsRefusedWhileLocked(FrmIdList& w) {
+  return {{"disconnect of an on-line device", &w.LabelStatus[1]},
+          {"connect of an off-line device", &w.LabelStatus[3]},
+          {"standby of one device", &w.ImgStandby[1]},
+          {"all standby on", &w.LabelAllStandbyON},
+          {"all standby off", &w.LabelAllStandbyOFF},
+          {"connect all", &w.LabelConnect},
+          {"disconnect all", &w.LabelDisconnect},
+          {"add device", &w.LabelAddDevice},
+          {"remove device", &w.LabelRemove},
+          {"search", &w.LabelSearchDev}};
+}
 
 class DevicesTest {
  public:
@@ -95,7 +74,7 @@ class DevicesTest {
   ui::HeadlessFormRunner& Forms() { return t.services.forms; }
 
   testsupport::LinkTestApp t;
-  LockedPoster poster;
+  testsupport::EventQueue poster;
   TcpLinkOptions options;
   std::vector<std::unique_ptr<testsupport::EmulatedTcpDevice>> devices;
   std::unique_ptr<FrmIdList> window;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "devices/mod_id_list.h"
 #include "devices_fixture.h"
 #include "link/commands.h"
@@ -79,18 +81,24 @@ TEST(DeviceListWindow, LockAllRefusesTheDeviceCommands) {
   DevicesTest f;
   auto& link = f.t.UseFakeTcp();
   f.t.AddFakeTcpDevice(1, "10.0.0.1");
+  f.ListTcp(3, "10.0.0.3");
   FrmIdList& w = f.Window();
   f.t.app.list.DeviceList[1].Connected = kTrue;
+  f.t.app.list.DeviceList[1].Standby = 1;
   f.t.app.shell.PcConfig.LockAllActive = kTrue;
   link.peer.sent.clear();
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&w.LabelStatus[1], &w.ImgStandby[1], &w.LabelAllStandbyOFF,
-                                                           &w.LabelAllStandbyON, &w.LabelConnect, &w.LabelDisconnect,
-                                                           &w.LabelAddDevice, &w.LabelRemove, &w.LabelSearchDev})
-    c->UserClick();
-  EXPECT_EQ(f.Messages().Count(), 0);
-  EXPECT_TRUE(f.Forms().Modals().empty());
-  EXPECT_TRUE(link.peer.sent.empty());
-  EXPECT_EQ(f.t.app.list.DeviceList[1].Connected, kTrue);
+  for (const devtest::RefusedCommand& c : devtest::CommandsRefusedWhileLocked(w)) {
+    SCOPED_TRACE(c.what);
+    c.control->UserClick();
+    EXPECT_EQ(f.Messages().Count(), 0);
+    EXPECT_TRUE(f.Forms().Modals().empty());
+    EXPECT_TRUE(link.peer.sent.empty());
+    EXPECT_EQ(f.t.app.list.DeviceList[1].Connected, kTrue);
+    EXPECT_EQ(f.t.app.list.DeviceList[1].Standby, 1);
+    EXPECT_EQ(f.t.app.list.DeviceList[3].Connected, kFalse);
+    EXPECT_EQ(f.t.app.listFlags.ListBusy, kFalse);
+    EXPECT_EQ(f.t.app.listFlags.ListPollSuspended, kFalse);
+  }
   // Scrolling and double clicks still work.
   w.VScrollList.UserSetValue(68);
   EXPECT_EQ(w.FrameListMobile.Top(), -68 * 240);
@@ -145,52 +153,89 @@ TEST(DeviceListWindow, DisconnectAskedAndAnsweredNoChangesNothing) {
   EXPECT_EQ(f.t.app.listFlags.ListBusy, kFalse);
 }
 
-TEST(DeviceListWindow, DisconnectAllLogsOutEveryOnlineDevice) {
+// Three emulated devices, 1 and 3 on-line, 2 listed but off-line.
+class ListCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int d : {1, 2, 3}) {
+      devices[d] = &f.Emulate("127.0.0." + std::to_string(20 + d), emu::Identity{static_cast<std::uint8_t>(0x30 + d)});
+    }
+    f.Links();
+    for (int d : {1, 2, 3}) f.ListTcp(d, devices[d]->Address());
+    f.Window();
+    for (int d : {1, 3}) {
+      DeviceListEntry& entry = f.t.app.list.DeviceList[d];
+      ASSERT_EQ(f.t.app.TcpLink->Connect(d, entry.Address, 1001, 200), 0);
+      entry.Connected = kTrue;
+      f.t.app.link.DeviceIds[d] = static_cast<std::int16_t>(0x30 + d);
+    }
+  }
+  emu::Device& Device(int d) { return devices[d]->device(); }
+
   DevicesTest f;
-  auto& link = f.t.UseFakeTcp();
-  f.t.AddFakeTcpDevice(1, "10.0.0.1");
-  f.t.AddFakeTcpDevice(2, "10.0.0.2");
-  f.t.AddFakeTcpDevice(3, "10.0.0.3");
+  testsupport::EmulatedTcpDevice* devices[4] = {};
+};
+
+TEST_F(ListCommandsTest, DisconnectAllLogsOutAndClosesEveryOnlineDevice) {
   FrmIdList& w = f.Window();
-  f.t.app.list.DeviceList[1].Connected = kTrue;
-  f.t.app.list.DeviceList[3].Connected = kTrue;
-  link.peer.sent.clear();
   f.Messages().QueueAnswer(ui::MsgResult::Yes);
   w.LabelDisconnect.UserClick();
-  EXPECT_EQ(f.Messages().Transcript()[0].text, "Disconnect all Device(s),\nare you sure?");
-  EXPECT_EQ(link.peer.sent.size(), 2u);
+  EXPECT_EQ(f.Messages().Texts(), std::vector<std::string>{"Disconnect all Device(s),\nare you sure?"});
+  for (int d : {1, 3}) {
+    SCOPED_TRACE(d);
+    const auto log = Device(d).FrameLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].bytes, (std::vector<std::uint8_t>{0xF0, 0x55, static_cast<std::uint8_t>(0x30 + d), CmdLogout, 0, 0,
+                                                       0, 0, 0, 0, 0, 0, 0xF7}));
+    EXPECT_FALSE(f.t.app.TcpLink->IsConnected(d));
+    EXPECT_EQ(w.LabelStatus[d].Caption(), "Off-line");
+  }
+  EXPECT_TRUE(Device(2).FrameLog().empty()) << "an off-line device is not contacted";
   for (int d : {1, 2, 3}) EXPECT_EQ(f.t.app.list.DeviceList[d].Connected, kFalse) << d;
+  EXPECT_EQ(f.t.app.listFlags.ListBusy, kFalse);
 }
 
-TEST(DeviceListWindow, StandbyClickTogglesUnlockedDevicesOnly) {
-  DevicesTest f;
-  auto& link = f.t.UseFakeTcp();
-  f.t.AddFakeTcpDevice(1, "10.0.0.1");
-  f.t.AddFakeTcpDevice(2, "10.0.0.2");
+TEST_F(ListCommandsTest, DisconnectAllAnsweredNoContactsNobody) {
+  f.Messages().QueueAnswer(ui::MsgResult::No);
+  f.Window().LabelDisconnect.UserClick();
+  for (int d : {1, 3}) {
+    EXPECT_TRUE(Device(d).FrameLog().empty()) << d;
+    EXPECT_TRUE(f.t.app.TcpLink->IsConnected(d)) << d;
+    EXPECT_EQ(f.t.app.list.DeviceList[d].Connected, kTrue) << d;
+  }
+}
+
+TEST_F(ListCommandsTest, StandbyCommandsReachTheDevicesMemoryAndSkipTheLockedOne) {
   FrmIdList& w = f.Window();
   App& app = f.t.app;
-  for (int d : {1, 2}) {
-    app.list.DeviceList[d].Connected = kTrue;
+  for (int d : {1, 3}) {
     app.list.DeviceList[d].Standby = 1;
+    Device(d).SetMemory(0, 49, {1});
   }
-  app.devices.DeviceHeaders[2].Locked = 1;
-  link.peer.sent.clear();
-  w.ImgStandby[2].UserClick();
-  EXPECT_EQ(app.list.DeviceList[2].Standby, 1);
-  EXPECT_TRUE(link.peer.sent.empty());
+  app.devices.DeviceHeaders[3].Locked = 1;
+
+  w.ImgStandby[3].UserClick();  // locked: left alone
+  EXPECT_EQ(app.list.DeviceList[3].Standby, 1);
+  EXPECT_EQ(Device(3).CountOf(CmdSetStandby), 0);
   w.ImgStandby[1].UserClick();
   EXPECT_EQ(app.list.DeviceList[1].Standby, 0);
   EXPECT_EQ(app.devices.DeviceHeaders[1].Standby, 0);
-  ASSERT_EQ(link.peer.sent.size(), 1u);
-  EXPECT_EQ(link.peer.sent[0][3], CmdSetStandby);
-  EXPECT_EQ(link.peer.sent[0][4], 0);
+  EXPECT_EQ(Device(1).Memory(0, 49), 0);
 
-  w.LabelAllStandbyON.UserClick();  // device 1 goes back into standby, locked device 2 is left alone
+  w.LabelAllStandbyON.UserClick();
+  EXPECT_EQ(Device(1).Memory(0, 49), 1);
   EXPECT_EQ(app.list.DeviceList[1].Standby, 1);
-  EXPECT_EQ(link.peer.sent.size(), 2u);
   w.LabelAllStandbyOFF.UserClick();
+  EXPECT_EQ(Device(1).Memory(0, 49), 0);
   EXPECT_EQ(app.list.DeviceList[1].Standby, 0);
-  EXPECT_EQ(app.list.DeviceList[2].Standby, 1);
+  EXPECT_EQ(app.devices.DeviceHeaders[1].Standby, 0);
+  EXPECT_EQ(Device(1).CountOf(CmdSetStandby), 3);
+  // The locked device got nothing from either command, the off-line one neither.
+  EXPECT_EQ(Device(3).CountOf(CmdSetStandby), 0);
+  EXPECT_EQ(Device(3).Memory(0, 49), 1);
+  EXPECT_EQ(app.list.DeviceList[3].Standby, 1);
+  EXPECT_TRUE(Device(2).FrameLog().empty());
+  EXPECT_EQ(f.Messages().Count(), 0);
 }
 
 TEST(DeviceListWindow, DoubleClickOpensOrSwitchesTheEditor) {
@@ -201,9 +246,15 @@ TEST(DeviceListWindow, DoubleClickOpensOrSwitchesTheEditor) {
   FrmIdList& w = f.Window();
   std::vector<std::string> calls;
   app.views.EditorShow = [&] { calls.push_back("show " + std::to_string(app.shell.EditorDevice)); };
-  app.views.EditorInitGUI = [&] { calls.push_back("init " + std::to_string(app.shell.EditorDevice)); };
+  // The curves of the device that was open are in its cache file before the editor switches device.
+  const std::string cache1 = DataPath(app.shell, "\\tmp\\yf1");
+  app.views.EditorInitGUI = [&] {
+    if (std::filesystem::exists(cache1) && std::filesystem::file_size(cache1) == 9175488u) {
+      calls.push_back("cache 1");
+    }
+    calls.push_back("init " + std::to_string(app.shell.EditorDevice));
+  };
   app.views.EditorBringToFront = [&] { calls.push_back("front"); };
-  app.views.SaveCurveCache = [&](int dev) { calls.push_back("cache " + std::to_string(dev)); };
   app.views.CloseGroupEditorIfOpen = [&] { calls.push_back("close group editor"); };
 
   w.LabelDev[0].UserDblClick();
@@ -216,6 +267,7 @@ TEST(DeviceListWindow, DoubleClickOpensOrSwitchesTheEditor) {
   calls.clear();
   w.LabelDev[2].UserDblClick();
   EXPECT_EQ(calls, (std::vector<std::string>{"close group editor", "cache 1", "init 2", "front"}));
+  EXPECT_EQ(app.shell.CurveCacheSaved[1], kTrue);
   EXPECT_EQ(app.list.DeviceList[1].EditorOpen, kFalse);
   EXPECT_EQ(app.list.DeviceList[2].EditorOpen, kTrue);
   calls.clear();

@@ -125,33 +125,41 @@ TEST(DeviceListRows, DeviceNameBetweenHeaderAndList) {
   EXPECT_EQ(f.t.app.list.DeviceList[9].DisplayName, "");
 }
 
-TEST(DeviceListRows, StandbyOfOfflineDeviceChangesPcCopyOnly) {
-  DevicesTest f;
-  auto& link = f.t.UseFakeTcp();
-  f.ListTcp(3, "10.0.0.3");
-  FrmIdList& w = f.Window();
-  f.t.app.list.DeviceList[3].Standby = 1;
-  ModIdList(f.t.app).SendDeviceStandby(3);
-  EXPECT_EQ(f.t.app.devices.DeviceHeaders[3].Standby, 1);
-  EXPECT_EQ(w.ImgStandby[3].ToolTipText(), "Standby=ON");
-  EXPECT_TRUE(link.peer.sent.empty());
-}
-
-TEST(DeviceListRows, StandbyIsSentToOnlineDevice) {
-  DevicesTest f;
-  auto& dev = f.Emulate("127.0.0.1");
-  f.Links();
-  f.ListTcp(3, dev.Address());
-  f.Window();
-  ASSERT_EQ(f.t.app.TcpLink->Connect(3, dev.Address(), 1001, 200), 0);
-  f.t.app.list.DeviceList[3].Connected = kTrue;
-  f.t.app.list.DeviceList[3].Standby = 0;
-  ModIdList(f.t.app).SendDeviceStandby(3);
-  EXPECT_EQ(dev.device().CountOf(CmdSetStandby), 1);
-  EXPECT_EQ(dev.device().Memory(0, 49), 0);
-  f.t.app.list.DeviceList[3].Standby = 1;
-  ModIdList(f.t.app).SendDeviceStandby(3);
-  EXPECT_EQ(dev.device().Memory(0, 49), 1);
+TEST(DeviceListRows, StandbyReachesOnlyAnOnlineDeviceAndAlwaysThePcCopy) {
+  struct Case {
+    const char* what;
+    bool online;
+    std::uint8_t standby;
+    int framesSent;
+    std::uint8_t deviceStandby;  // memory address 49 afterwards (7 = untouched)
+    const char* tip;
+  };
+  const Case cases[] = {
+      {"off-line into standby: the PC copy only", false, 1, 0, 7, "Standby=ON"},
+      {"off-line out of standby", false, 0, 0, 7, "Standby=OFF"},
+      {"on-line out of standby", true, 0, 1, 0, "Standby=OFF"},
+      {"on-line into standby", true, 1, 1, 1, "Standby=ON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DevicesTest f;
+    auto& dev = f.Emulate("127.0.0.1");
+    f.Links();
+    f.ListTcp(3, dev.Address());
+    FrmIdList& w = f.Window();
+    if (c.online) {
+      ASSERT_EQ(f.t.app.TcpLink->Connect(3, dev.Address(), 1001, 200), 0);
+      f.t.app.list.DeviceList[3].Connected = kTrue;
+    }
+    dev.device().SetMemory(0, 49, {7});
+    f.t.app.devices.DeviceHeaders[3].Standby = 7;
+    f.t.app.list.DeviceList[3].Standby = c.standby;
+    ModIdList(f.t.app).SendDeviceStandby(3);
+    EXPECT_EQ(f.t.app.devices.DeviceHeaders[3].Standby, c.standby);
+    EXPECT_EQ(w.ImgStandby[3].ToolTipText(), c.tip);
+    EXPECT_EQ(dev.device().CountOf(CmdSetStandby), c.framesSent);
+    EXPECT_EQ(dev.device().Memory(0, 49), c.deviceStandby);
+  }
 }
 
 }  // namespace

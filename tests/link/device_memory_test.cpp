@@ -421,14 +421,48 @@ TEST(ReadDeviceMemoryFailure, NamesFailingAtSlotFiveKeepTheHeaderAndTheNamesRead
   EXPECT_EQ(f.t.app.devices.ExtendedProgramLoaded[kDev], kFalse);
 }
 
+// What the PC holds of one device, whole, for comparing before and after a read.
+struct HeldRecords {
+  std::vector<std::uint8_t> header, block;
+  DeviceTaps taps;
+  std::array<std::string, kProgramSlotCount> programNames;
+  std::string loadedProgramName, firmware, displayName;
+  std::int16_t modelCode;
+  Bool16 oldFirmware, noSourcePriority, hideLockButtons, extendedProgram;
+  bool operator==(const HeldRecords&) const = default;
+};
+
+HeldRecords Held(const App& app, int dev) {
+  const DeviceState& d = app.devices;
+  HeldRecords h{std::vector<std::uint8_t>(kHeaderSize), std::vector<std::uint8_t>(kProgramBlockSize), d.FirTaps[dev],
+                d.DeviceSettings[dev].ProgramNames, d.DeviceSettings[dev].LoadedProgramName, d.FirmwareVersions[dev],
+                app.list.DisplayNames[dev], d.DeviceSettings[dev].ModelCode, d.OldFirmware[dev],
+                d.NoSourcePriority[dev], d.HideLockButtons[dev], d.ExtendedProgramLoaded[dev]};
+  HeaderToBytes(d.DeviceHeaders[dev], h.header.data(), FieldOrder::Record);
+  ProgramBlockToBytes(d.ProgramBlocks[dev], h.block.data(), FieldOrder::Record);
+  return h;
+}
+
 TEST(ReadDeviceMemoryFailure, HeaderFailingLeavesEverythingUnchanged) {
   FailingPeer f(1);
-  f.t.app.devices.FirmwareVersions[kDev] = "1.0";
-  f.t.app.devices.DeviceHeaders[kDev].Locked = 9;
-  EXPECT_FALSE(DeviceMemory(f.t.app).ReadHeaderAndProgramNames(kDev));
-  EXPECT_EQ(f.t.app.devices.FirmwareVersions[kDev], "1.0");
-  EXPECT_EQ(f.t.app.devices.DeviceHeaders[kDev].Locked, 9);
-  EXPECT_EQ(f.t.app.devices.HideLockButtons[kDev], kFalse);
+  App& app = f.t.app;
+  // Distinctive records, unlike anything the device holds.
+  std::vector<std::uint8_t> bytes(kHeaderSize);
+  for (int i = 0; i < kHeaderSize; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(200 - i);
+  HeaderFromBytes(app.devices.DeviceHeaders[kDev], bytes.data(), FieldOrder::Record);
+  app.devices.ProgramBlocks[kDev].MasterGain = 3;
+  app.devices.FirTaps[kDev][2].fill(77);
+  app.devices.DeviceSettings[kDev].ProgramNames.fill("old");
+  app.devices.DeviceSettings[kDev].LoadedProgramName = "old current";
+  app.devices.DeviceSettings[kDev].ModelCode = 2;
+  app.devices.FirmwareVersions[kDev] = "1.0";
+  app.devices.OldFirmware[kDev] = kTrue;
+  app.list.DisplayNames[kDev] = "kept name";
+  const HeldRecords before = Held(app, kDev);
+  EXPECT_FALSE(DeviceMemory(app).ReadHeaderAndProgramNames(kDev));
+  EXPECT_TRUE(Held(app, kDev) == before);
+  EXPECT_EQ(app.devices.FirmwareVersions[kDev], "1.0");
+  EXPECT_EQ(app.devices.DeviceHeaders[kDev].Locked, bytes[62]);
 }
 
 TEST(ReadDeviceMemoryFailure, ProgramBlockFailingKeepsTheBlockAndTheFirSettings) {

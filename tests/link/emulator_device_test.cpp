@@ -176,19 +176,33 @@ TEST(EmulatedDeviceStream, FramesSplitAcrossReadsAndJunkBetweenThem) {
 }
 
 TEST(EmulatedDeviceStream, LogLimitKeepsTheLatestFramesAndCountsThemAll) {
+  // Frames up to the bound are all kept; past it the log is always an unbroken run of the latest frames,
+  // never longer than the bound and never shorter than half of it.
+  for (int sent : {3, 10, 11, 16, 25}) {
+    SCOPED_TRACE(sent);
+    emu::Device device;
+    device.SetLogLimit(10);
+    for (int i = 0; i < sent; ++i) {
+      device.Handle({0xF0, 0x55, 1, 0x04, static_cast<std::uint8_t>(i), 0, 0, 0, 0, 0, 0, 0, 0xF7});
+    }
+    const auto log = device.FrameLog();
+    ASSERT_LE(log.size(), 10u);
+    if (sent <= 10) {
+      EXPECT_EQ(log.size(), static_cast<std::size_t>(sent));
+    } else {
+      EXPECT_GE(log.size(), 5u);
+    }
+    const int first = sent - static_cast<int>(log.size());
+    for (std::size_t k = 0; k < log.size(); ++k) EXPECT_EQ(log[k].bytes[4], first + static_cast<int>(k)) << k;
+    EXPECT_EQ(device.CountOf(0x04), sent);
+    EXPECT_EQ(device.Memory(0, 124), sent - 1);
+  }
   emu::Device device;
   device.SetLogLimit(10);
-  for (int i = 0; i < 25; ++i) {
-    device.Handle({0xF0, 0x55, 1, 0x04, static_cast<std::uint8_t>(i), 0, 0, 0, 0, 0, 0, 0, 0xF7});
-  }
-  const auto log = device.FrameLog();
-  EXPECT_LE(log.size(), 10u);
-  ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log.back().bytes[4], 24);
-  EXPECT_EQ(device.CountOf(0x04), 25);
-  EXPECT_EQ(device.Memory(0, 124), 24);
+  device.Handle({0xF0, 0x55, 1, 0x04, 1, 0, 0, 0, 0, 0, 0, 0, 0xF7});
   device.ClearLog();
   EXPECT_EQ(device.CountOf(0x04), 0);
+  EXPECT_TRUE(device.FrameLog().empty());
 }
 
 TEST(EmulatedDeviceStream, UnknownCommandsAreLogged) {

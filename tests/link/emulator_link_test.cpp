@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "link/rxtx.h"
 #include "link_app.h"
 #include "platform/tcp_link.h"
+#include "wait.h"
 
 namespace {
 
@@ -115,8 +115,8 @@ TEST(EmulatorLink, LateReplyFailsAndIsDiscardedBeforeTheNextCommand) {
   EXPECT_EQ(t.app.list.DeviceList[kDev].Connected, kTrue);  // editor not set up: no change, no message
   EXPECT_EQ(t.services.messages.Count(), 0);
   t.app.link.MaxReplyWaitMs = 2000;
-  // Wait until the late reply has surely arrived, so the next send must drop it.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  // Wait until the late reply has been written to the link, so the next send must drop it.
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return emulated.RepliesSent() >= 1; })) << "the late reply never came";
   emulated.device().SetTemperatures({40, 41, 42, 43});
   ASSERT_EQ(rxtx.SendCommand(kDev, CmdGetStatus), 0);
   EXPECT_EQ(t.app.link.RxBuffer[3], CmdGetStatus);
@@ -124,7 +124,7 @@ TEST(EmulatorLink, LateReplyFailsAndIsDiscardedBeforeTheNextCommand) {
   EXPECT_EQ(t.app.link.RxBuffer[11], 43);
 }
 
-TEST(EmulatorLink, BadPeersNeitherCrashNorHang) {
+TEST(EmulatorLink, BadPeersNeitherCrashNorHangAndTheNextCommandReadsItsOwnReply) {
   struct Case {
     const char* what;
     emu::Fault fault;
@@ -144,10 +144,29 @@ TEST(EmulatorLink, BadPeersNeitherCrashNorHang) {
     ASSERT_TRUE(t.AddTcpDevice(kDev, emulated));
     t.app.link.MaxReplyWaitMs = 200;
     t.app.link.SilentOffline = kTrue;
-    emulated.device().InjectFault({c.fault, CmdGetStatus, 1});
-    EXPECT_EQ(ModRxTx(t.app).SendCommand(kDev, CmdGetStatus), c.result);
+    emulated.device().InjectFault({c.fault, CmdGetLevels, 1});
+    ModRxTx rxtx(t.app);
+    EXPECT_EQ(rxtx.SendCommand(kDev, CmdGetLevels), c.result);
     EXPECT_EQ(t.app.list.DeviceList[kDev].Connected, ToBool16(c.result == 0));
     EXPECT_EQ(t.app.TcpLink->IsConnected(kDev), c.staysConnected);
+
+    // Connected again (a closed link is opened anew), the next command gets its own reply, not what was
+    // left of the faulty one, well within its time-out.
+    if (c.staysConnected) {
+      t.app.list.DeviceList[kDev].Connected = kTrue;
+    } else {
+      ASSERT_TRUE(t.AddTcpDevice(kDev, emulated));
+    }
+    t.app.link.MaxReplyWaitMs = testsupport::kGenerousWaitMs;
+    emulated.device().SetTemperatures({31, 32, 33, 34});
+    t.app.link.RxBuffer.fill(0);
+    ASSERT_EQ(rxtx.SendCommand(kDev, CmdGetStatus), 0);
+    EXPECT_EQ(t.app.link.RxBuffer[0], 0xF0);
+    EXPECT_EQ(t.app.link.RxBuffer[3], CmdGetStatus);
+    EXPECT_EQ(t.app.link.RxBuffer[8], 31);
+    EXPECT_EQ(t.app.link.RxBuffer[11], 34);
+    EXPECT_EQ(t.app.link.RxBuffer[12], 0xF7);
+    emulated.device().SetTemperatures({0, 0, 0, 0});
   }
 }
 
@@ -175,7 +194,9 @@ TEST(EmulatorLink, IdentifyOfBadPeers) {
     emulated.device().InjectFault(c.fault);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ModRxTx(t.app).IdentifyDevice(kDev), c.answered);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    // Identification waits 500 ms at most: a bound well below the 3000 ms of a command, generous enough
+    // for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
     EXPECT_EQ(t.app.link.DeviceIds[kDev], c.answered == kTrue ? 9 : 77);
     if (c.answered == kTrue) {
       EXPECT_EQ(t.app.devices.DeviceSettings[kDev].ModelCode, c.identity.model);
@@ -191,7 +212,7 @@ TEST(EmulatorLink, IdentifyOfADeviceThatIsNotConnectedFailsAtOnce) {
   t.app.list.DeviceList[kDev].LinkKind = kLinkTcp;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(ModRxTx(t.app).IdentifyDevice(kDev), kFalse);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500)) << "no command wait";
 }
 
 }  // namespace

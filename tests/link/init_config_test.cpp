@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -88,13 +91,29 @@ TEST(InitConfig, ShortFileReplacesOnlyWhatItHolds) {
   EXPECT_EQ(record.SearchRange[0], 10);
 }
 
-TEST(InitConfig, UnwritableFolderFailsWithoutTouchingTheRecord) {
-  ShellState shell;
-  shell.AppPath = "/nonexistent-talvex-folder";
+TEST(InitConfig, FailedWriteLeavesTheFileOnDiskAsItWas) {
+  ShellState missing;
+  missing.AppPath = "/nonexistent-talvex-folder";
   InitConfigRecord record;
   record.ComPort = 4;
+  EXPECT_FALSE(WriteInitConfig(missing, record));
+  EXPECT_FALSE(std::ifstream("/nonexistent-talvex-folder/init.cfg").good());
+
+  // A file that is there stays whole when its replacement cannot be written: here a folder stands where
+  // the replacement would be created next to it.
+  testsupport::TempFolder base;
+  ShellState shell;
+  shell.AppPath = base.Path();
+  Bytes kept(28, 0);
+  kept[0] = 5;
+  kept[12] = 10;
+  kept.insert(kept.end(), {9, 8, 7});
+  WriteFile(base.File("init.cfg"), kept);
+  std::filesystem::create_directory(base.File("init.cfg.tmp" + std::to_string(::getpid())));
+  record.ComPort = 9;
+  record.SearchRange = {192, 168, 0, 1, 192, 168, 0, 100};
   EXPECT_FALSE(WriteInitConfig(shell, record));
-  EXPECT_EQ(record.ComPort, 4);
+  EXPECT_EQ(ReadFile(base.File("init.cfg")), kept);
 }
 
 TEST(DeviceList, ClearResetsAnEntryToItsFreshValues) {

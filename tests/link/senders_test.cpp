@@ -15,21 +15,62 @@ using testsupport::LinkTestApp;
 constexpr int kDev = 7;
 constexpr const char* kAddress = "192.168.1.20";
 
+// What one call did, as the caller and the user see it.
+enum class Outcome {
+  Skipped,      // 0, nothing sent, TransactionDone untouched
+  Done,         // 0, one frame sent and answered
+  FailQuiet,    // -1, the device stays on-line, no message
+  FailOffline,  // -1, the device goes off-line without a message
+  FailMessage,  // -1, off-line, the sender's message and "Off-line" in the device's row
+};
+
+// Every combination of the flags with what each sender must do.
 struct SendCase {
   bool suspended, connected, silent, showError, reply;
+  Outcome send, strict;
 };
+
+// clang-format off
+constexpr SendCase kSendCases[] = {
+    // suspended, on-line, silent, show error, reply:  SendCommand,          SendCommandStrict
+    {true,  true,  false, false, true,  Outcome::Skipped,     Outcome::Skipped},
+    {true,  true,  false, false, false, Outcome::Skipped,     Outcome::Skipped},
+    {true,  true,  true,  false, false, Outcome::Skipped,     Outcome::Skipped},
+    {true,  true,  false, true,  false, Outcome::Skipped,     Outcome::Skipped},
+    {true,  true,  true,  true,  false, Outcome::Skipped,     Outcome::Skipped},
+    {true,  true,  true,  true,  true,  Outcome::Skipped,     Outcome::Skipped},
+    {true,  true,  true,  false, true,  Outcome::Skipped,     Outcome::Skipped},
+    {true,  true,  false, true,  true,  Outcome::Skipped,     Outcome::Skipped},
+    {true,  false, false, false, true,  Outcome::Skipped,     Outcome::Skipped},
+    {true,  false, false, false, false, Outcome::Skipped,     Outcome::Skipped},
+    {true,  false, true,  false, false, Outcome::Skipped,     Outcome::Skipped},
+    {true,  false, false, true,  false, Outcome::Skipped,     Outcome::Skipped},
+    {true,  false, true,  true,  false, Outcome::Skipped,     Outcome::Skipped},
+    {true,  false, true,  true,  true,  Outcome::Skipped,     Outcome::Skipped},
+    {true,  false, true,  false, true,  Outcome::Skipped,     Outcome::Skipped},
+    {true,  false, false, true,  true,  Outcome::Skipped,     Outcome::Skipped},
+    {false, false, false, false, true,  Outcome::Skipped,     Outcome::Skipped},
+    {false, false, false, false, false, Outcome::Skipped,     Outcome::Skipped},
+    {false, false, true,  false, false, Outcome::Skipped,     Outcome::Skipped},
+    {false, false, false, true,  false, Outcome::Skipped,     Outcome::Skipped},
+    {false, false, true,  true,  false, Outcome::Skipped,     Outcome::Skipped},
+    {false, false, true,  true,  true,  Outcome::Skipped,     Outcome::Skipped},
+    {false, false, true,  false, true,  Outcome::Skipped,     Outcome::Skipped},
+    {false, false, false, true,  true,  Outcome::Skipped,     Outcome::Skipped},
+    {false, true,  false, false, true,  Outcome::Done,        Outcome::Done},
+    {false, true,  true,  false, true,  Outcome::Done,        Outcome::Done},
+    {false, true,  false, true,  true,  Outcome::Done,        Outcome::Done},
+    {false, true,  true,  true,  true,  Outcome::Done,        Outcome::Done},
+    {false, true,  false, false, false, Outcome::FailQuiet,   Outcome::FailMessage},
+    {false, true,  true,  false, false, Outcome::FailOffline, Outcome::FailMessage},
+    {false, true,  true,  true,  false, Outcome::FailOffline, Outcome::FailMessage},
+    {false, true,  false, true,  false, Outcome::FailMessage, Outcome::FailMessage},
+};
+// clang-format on
 
 std::string Name(const SendCase& c) {
   return std::string(c.suspended ? "suspended" : "sending") + (c.connected ? " on-line" : " off-line") +
          (c.silent ? " silent" : "") + (c.showError ? " show-error" : "") + (c.reply ? " reply" : " no-reply");
-}
-
-std::vector<SendCase> AllCases() {
-  std::vector<SendCase> cases;
-  for (int bits = 0; bits < 32; ++bits) {
-    cases.push_back({(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, (bits & 16) != 0});
-  }
-  return cases;
 }
 
 void Prepare(LinkTestApp& t, const SendCase& c) {
@@ -43,56 +84,34 @@ void Prepare(LinkTestApp& t, const SendCase& c) {
   t.app.link.TransactionDone = kFalse;
 }
 
-TEST(SendCommand, CaseTable) {
-  for (const SendCase& c : AllCases()) {
-    SCOPED_TRACE(Name(c));
-    LinkTestApp t;
-    Prepare(t, c);
-    auto& link = static_cast<testsupport::FakeTcpLink&>(*t.app.TcpLink);
-    const std::int16_t result = ModRxTx(t.app).SendCommand(kDev, CmdGetStatus);
+TEST(Senders, CaseTable) {
+  for (bool strict : {false, true}) {
+    for (const SendCase& c : kSendCases) {
+      SCOPED_TRACE(std::string(strict ? "strict " : "") + Name(c));
+      LinkTestApp t;
+      Prepare(t, c);
+      auto& link = static_cast<testsupport::FakeTcpLink&>(*t.app.TcpLink);
+      ModRxTx rxtx(t.app);
+      const std::int16_t result = strict ? rxtx.SendCommandStrict(kDev, CmdGetStatus) : rxtx.SendCommand(kDev, CmdGetStatus);
+      const Outcome o = strict ? c.strict : c.send;
 
-    const bool skipped = c.suspended || !c.connected;
-    const bool failed = !skipped && !c.reply;
-    const bool offline = failed && (c.silent || c.showError);
-    const bool message = failed && !c.silent && c.showError;
-    EXPECT_EQ(result, failed ? -1 : 0);
-    EXPECT_EQ(link.peer.sent.size(), skipped ? 0u : 1u);
-    EXPECT_EQ(t.app.link.TransactionDone, skipped ? kFalse : kTrue);
-    EXPECT_EQ(t.app.list.DeviceList[kDev].Connected, ToBool16(c.connected && !offline));
-    ASSERT_EQ(t.services.messages.Count(), message ? 1 : 0);
-    if (message) {
-      const auto& shown = t.services.messages.Transcript()[0];
-      EXPECT_EQ(shown.text, " The system will be close the communication with this device");
-      EXPECT_EQ(shown.title, "Communication problem");
-      EXPECT_EQ(shown.icon, ui::MsgIcon::Exclamation);
-      EXPECT_EQ(shown.buttons, ui::MsgButtons::OK);
+      EXPECT_EQ(result, (o == Outcome::Skipped || o == Outcome::Done) ? 0 : -1);
+      EXPECT_EQ(link.peer.sent.size(), o == Outcome::Skipped ? 0u : 1u);
+      // Only SendCommand marks its transactions; the strict sender never touches the flag.
+      EXPECT_EQ(t.app.link.TransactionDone, (!strict && o != Outcome::Skipped) ? kTrue : kFalse);
+      const bool online = c.connected && o != Outcome::FailOffline && o != Outcome::FailMessage;
+      EXPECT_EQ(t.app.list.DeviceList[kDev].Connected, ToBool16(online));
+      ASSERT_EQ(t.services.messages.Count(), o == Outcome::FailMessage ? 1 : 0);
+      if (o == Outcome::FailMessage) {
+        const auto& shown = t.services.messages.Transcript()[0];
+        EXPECT_EQ(shown.text, strict ? " The system closed the communication with the device 192.168.1.20"
+                                     : " The system will be close the communication with this device");
+        EXPECT_EQ(shown.title, "Communication problem");
+        EXPECT_EQ(shown.icon, ui::MsgIcon::Exclamation);
+        EXPECT_EQ(shown.buttons, ui::MsgButtons::OK);
+      }
+      EXPECT_EQ(t.StatusCaption(kDev), o == Outcome::FailMessage ? "Off-line" : "");
     }
-    EXPECT_EQ(t.StatusCaption(kDev), message ? "Off-line" : "");
-  }
-}
-
-TEST(SendCommandStrict, CaseTable) {
-  for (const SendCase& c : AllCases()) {
-    SCOPED_TRACE(Name(c));
-    LinkTestApp t;
-    Prepare(t, c);
-    auto& link = static_cast<testsupport::FakeTcpLink&>(*t.app.TcpLink);
-    const std::int16_t result = ModRxTx(t.app).SendCommandStrict(kDev, CmdGetStatus);
-
-    const bool skipped = c.suspended || !c.connected;
-    const bool failed = !skipped && !c.reply;
-    EXPECT_EQ(result, failed ? -1 : 0);
-    EXPECT_EQ(link.peer.sent.size(), skipped ? 0u : 1u);
-    EXPECT_EQ(t.app.link.TransactionDone, kFalse);  // never touched by the strict sender
-    EXPECT_EQ(t.app.list.DeviceList[kDev].Connected, ToBool16(c.connected && !failed));
-    ASSERT_EQ(t.services.messages.Count(), failed ? 1 : 0);
-    if (failed) {
-      const auto& shown = t.services.messages.Transcript()[0];
-      EXPECT_EQ(shown.text, " The system closed the communication with the device 192.168.1.20");
-      EXPECT_EQ(shown.title, "Communication problem");
-      EXPECT_EQ(shown.icon, ui::MsgIcon::Exclamation);
-    }
-    EXPECT_EQ(t.StatusCaption(kDev), failed ? "Off-line" : "");
   }
 }
 

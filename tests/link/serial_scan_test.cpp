@@ -9,6 +9,7 @@
 #include "common/init_config.h"
 #include "link/rxtx.h"
 #include "link_app.h"
+#include "scoped_env.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST(SerialScan, FindsTheDeviceOnCom7AfterCom1ToCom6Fail) {
   ports.Link(7, device.Path());
   EmulatedPtyDevice later({0x44, 1});
   ports.Link(8, later.Path());
-  ::setenv("TALVEX_PORTS", ports.Path().c_str(), 1);
+  testsupport::ScopedEnv portsEnv("TALVEX_PORTS", ports.Path());
 
   LinkTestApp t;
   t.UseRealLinks();
@@ -71,13 +72,12 @@ TEST(SerialScan, FindsTheDeviceOnCom7AfterCom1ToCom6Fail) {
   ASSERT_EQ(rxtx.SendCommand(1, CmdSetMasterMute, args::MasterMute(1)), 0);
   EXPECT_EQ(device.device().Memory(0, 48), 1);
   EXPECT_TRUE(t.app.SerialLink->IsOpen());
-  ::unsetenv("TALVEX_PORTS");
 }
 
 TEST(SerialScan, NoAnsweringPortLeavesPort64AndWritesNoFile) {
   PortsFolder ports;
   LinkAllToNowhere(ports);
-  ::setenv("TALVEX_PORTS", ports.Path().c_str(), 1);
+  testsupport::ScopedEnv portsEnv("TALVEX_PORTS", ports.Path());
   LinkTestApp t;
   t.UseRealLinks();
   t.AddUsbDevice(1, 0);
@@ -85,7 +85,6 @@ TEST(SerialScan, NoAnsweringPortLeavesPort64AndWritesNoFile) {
   EXPECT_EQ(t.app.init.InitConfig.ComPort, 64);
   EXPECT_FALSE(std::ifstream(t.base.File("init.cfg")).good());
   EXPECT_FALSE(t.app.SerialLink->IsOpen());
-  ::unsetenv("TALVEX_PORTS");
 }
 
 TEST(SerialScan, ScanClosesAPortLeftOpenAndTriesPortsInOrder) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "emulated_devices.h"
+#include "wait.h"
 
 namespace {
 
@@ -80,7 +81,8 @@ TEST(SerialLink, IdentifyRoundTripAndPartialReplyTimesOut) {
   device.device().InjectFault({emu::Fault::Late, -1, 1, 250});
   ASSERT_EQ(link.Send(kIdentify), 0);
   EXPECT_NE(link.Receive(reply, 20), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  // Once the late reply is on the terminal, the next send must drop it.
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return device.RepliesSent() >= 3; })) << "the late reply never came";
   const Bytes status = {0xF0, 0x55, 0x12, 0x1A, 0, 0, 0, 0, 0, 0, 0, 0, 0xF7};
   ASSERT_EQ(link.Send(status), 0);
   ASSERT_EQ(link.Receive(reply, 1000), 0);

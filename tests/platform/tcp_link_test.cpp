@@ -3,6 +3,8 @@
 #include "platform/tcp_link.h"
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,7 +19,9 @@
 #include <thread>
 
 #include "emulated_devices.h"
+#include "scoped_env.h"
 #include "ui/headless.h"
+#include "wait.h"
 
 namespace {
 
@@ -58,6 +62,11 @@ class PlainPeer {
   void CloseClient() {
     if (client_ >= 0) ::close(client_);
     client_ = -1;
+  }
+  // True once the far end has taken every byte written (nothing left unacknowledged in the send queue).
+  bool Delivered() const {
+    int unacknowledged = 0;
+    return ::ioctl(client_, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
   }
 
  private:
@@ -122,7 +131,7 @@ TEST_F(TcpLinkTest, ShortWaitBeforeDoesNotCutALongerWaitShort) {
 
 TEST_F(TcpLinkTest, StaleBytesAreDroppedBeforeASend) {
   peer_.Write({0xEE, 0xEE, 0xEE});
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(testsupport::WaitUntil([this] { return peer_.Delivered(); })) << "the stale bytes never arrived";
   ASSERT_EQ(link_->Send(5, kFrame), 0);
   peer_.Read(13);
   peer_.Write(kFrame);
@@ -177,13 +186,14 @@ TEST(TcpLink, ConnectToAPortWithoutListenerFails) {
 }
 
 TEST(TcpLink, DevicePortFromTheEnvironmentReplacesTheCallersPort) {
-  ::setenv("TALVEX_DEVICE_PORT", "41001", 1);
-  TcpLinkComponent fromEnv;
-  EXPECT_EQ(fromEnv.EffectivePort("10.0.0.1", 1001), 41001);
-  ::setenv("TALVEX_DEVICE_PORT", "junk", 1);
-  TcpLinkComponent badEnv;
-  EXPECT_EQ(badEnv.EffectivePort("10.0.0.1", 1001), 1001);
-  ::unsetenv("TALVEX_DEVICE_PORT");
+  {
+    testsupport::ScopedEnv port("TALVEX_DEVICE_PORT", "41001");
+    TcpLinkComponent fromEnv;
+    EXPECT_EQ(fromEnv.EffectivePort("10.0.0.1", 1001), 41001);
+    port.Set("junk");
+    TcpLinkComponent badEnv;
+    EXPECT_EQ(badEnv.EffectivePort("10.0.0.1", 1001), 1001);
+  }
   TcpLinkOptions options;
   options.portByAddress["10.0.0.2"] = 5000;
   TcpLinkComponent mapped(options);
@@ -214,44 +224,15 @@ TEST(TcpLink, LocalAddressesComeFromTheNetworkServiceOrTheSystem) {
   }
 }
 
-// The scan posts its answer from its own thread, so the test's event queue takes posts under a lock (the
-// program's poster does the same).
-class LockedPoster : public ui::EventPoster {
- public:
-  void Post(std::function<void()> callback) override {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(callback));
-  }
-  void RunPending() {
-    for (;;) {
-      std::function<void()> next;
-      {
-        std::lock_guard lock(mutex_);
-        if (queue_.empty()) return;
-        next = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      if (next) next();
-    }
-  }
-
- private:
-  std::mutex mutex_;
-  std::deque<std::function<void()>> queue_;
-};
-
-// Runs the poster's queue until the scan has answered, for at most a few seconds.
-std::vector<std::string> AwaitScan(LockedPoster& events, TcpLinkComponent& link) {
+// Runs the event queue until the scan has answered (the scan posts from its own thread), bounded.
+std::vector<std::string> AwaitScan(testsupport::EventQueue& events, TcpLinkComponent& link) {
   std::vector<std::string> answered;
   bool done = false;
   link.ScanResponse = [&](const std::vector<std::string>& a) {
     answered = a;
     done = true;
   };
-  for (int i = 0; i < 500 && !done; ++i) {
-    events.RunPending();
-    if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  EXPECT_TRUE(events.RunUntil([&] { return done; })) << "the scan never answered";
   return answered;
 }
 
@@ -265,7 +246,7 @@ TEST(TcpLinkScan, ReportsTheAddressesThatAnsweredThroughTheEventLoop) {
   }
   TcpLinkOptions options;
   options.portByAddress = {{"127.0.0.9", first.Port()}, {"127.0.0.10", second.Port()}, {"127.0.0.11", freePort}};
-  LockedPoster events;
+  testsupport::EventQueue events;
   TcpLinkComponent link(options, &events);
   ASSERT_EQ(link.Init(101), 0);
   ASSERT_EQ(link.StartScan({"127.0.0.9", "127.0.0.11", "bogus", "127.0.0.10"}, 1001, 500, false), 0);
@@ -280,7 +261,7 @@ TEST(TcpLinkScan, NoAnswerGivesOneEmptyAddressAndNoPosterRefusesTheScan) {
   }
   TcpLinkOptions options;
   options.portOverride = freePort;
-  LockedPoster events;
+  testsupport::EventQueue events;
   TcpLinkComponent link(options, &events);
   ASSERT_EQ(link.Init(101), 0);
   ASSERT_EQ(link.StartScan({"127.0.0.12"}, 1001, 200, false), 0);
@@ -291,7 +272,7 @@ TEST(TcpLinkScan, NoAnswerGivesOneEmptyAddressAndNoPosterRefusesTheScan) {
 }
 
 TEST(TcpLinkScan, DestroyingTheComponentDuringAScanDeliversNothing) {
-  LockedPoster events;
+  testsupport::EventQueue events;
   testsupport::EmulatedTcpDevice device({1, 0}, "127.0.0.13");
   bool called = false;
   {

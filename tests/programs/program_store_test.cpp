@@ -178,8 +178,8 @@ TEST(RecallProgram, ReadsTheRecalledBlockBackAndRefreshesTheEditor) {
     suspendedDuringLoad = app.link.SendSuspended == kTrue;
   };
   app.views.GetEditorPage = [] { return 5; };
-  int curveOf = -1;
-  app.views.UpdateChannelCurve = [&](int ch) { curveOf = ch; };
+  int pageRefreshes = 0;
+  app.views.RefreshChannelPage = [&] { ++pageRefreshes; };
   app.devices.CurvesComputed[b.dev()] = kTrue;
   ui::Form dialog("FrmRead", app.svc);
   ui::ProgressBar bar(dialog, "ProgressBar1");
@@ -207,7 +207,7 @@ TEST(RecallProgram, ReadsTheRecalledBlockBackAndRefreshesTheEditor) {
   EXPECT_EQ(loads, 1);
   EXPECT_TRUE(suspendedDuringLoad);
   EXPECT_EQ(app.link.SendSuspended, kFalse);
-  EXPECT_EQ(curveOf, 5);
+  EXPECT_EQ(pageRefreshes, 1);
   EXPECT_EQ(app.devices.CurvesComputed[b.dev()], kFalse);
   EXPECT_FALSE(bar.Visible());
   EXPECT_FALSE(wait.Visible());

@@ -249,6 +249,11 @@ TEST(WorkspaceRoundTripTest, ThreeDevicesAndTwoGroupsComeBackEqual) {
   SetFieldText(t.app->devices.DeviceHeaders[7].DevicePassword, "pa55wd");
   t.app->groups.Groups[0].EditorOpen = kTrue;  // no group editor is open after a load
   t.app->groups.Groups[0].WindowHandle = 9001;
+  ProgramBlock& edges = t.app->devices.ProgramBlocks[42];
+  edges.FirLowPassEdge(1, 0) = 0x1F;
+  edges.FirLowPassEdge(1, 1) = 0x40;
+  edges.FirHighPassEdge(1, 0) = 0x00;
+  edges.FirHighPassEdge(1, 1) = 0x50;
   ASSERT_TRUE(ProjectFiles(*t.app).SaveTempProject());
 
   // The password bytes of every stored header are zero.
@@ -278,8 +283,8 @@ TEST(WorkspaceRoundTripTest, ThreeDevicesAndTwoGroupsComeBackEqual) {
   const ProgramBlock& b = loaded->devices.ProgramBlocks[42];
   const FirSettings& s = loaded->fir.FirSettingsApplied[42][1];
   EXPECT_EQ(s, loaded->fir.FirSettingsEdit[42][1]);
-  EXPECT_EQ(s.LowPassEdge, std::min(b.FirLowPassEdge(1, 0) * 256 + b.FirLowPassEdge(1, 1), 32767));
-  EXPECT_EQ(s.HighPassEdge, std::min(b.FirHighPassEdge(1, 0) * 256 + b.FirHighPassEdge(1, 1), 32767));
+  EXPECT_EQ(s.LowPassEdge, 8000);   // 0x1F 0x40, high byte first
+  EXPECT_EQ(s.HighPassEdge, 80);    // 0x00 0x50
   EXPECT_EQ(s.Name, b.FirName.Text(1));
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(loaded->fir.ExternalFirResponse[42][2].size(), 6827u);
@@ -341,6 +346,26 @@ std::size_t EntryOffset(const App& a, int dev) {
   return at;
 }
 
+// Every device's header and program block as bytes, and its taps.
+struct DeviceDataBytes {
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::int32_t> taps;
+  bool operator==(const DeviceDataBytes&) const = default;
+};
+
+DeviceDataBytes DeviceData(const App& a) {
+  DeviceDataBytes d;
+  for (int dev = 0; dev <= 100; ++dev) {
+    std::uint8_t h[96], p[672];
+    HeaderToBytes(a.devices.DeviceHeaders[dev], h, FieldOrder::Record);
+    ProgramBlockToBytes(a.devices.ProgramBlocks[dev], p, FieldOrder::Record);
+    d.bytes.insert(d.bytes.end(), h, h + 96);
+    d.bytes.insert(d.bytes.end(), p, p + 672);
+    for (const auto& output : a.devices.FirTaps[dev]) d.taps.insert(d.taps.end(), output.begin(), output.end());
+  }
+  return d;
+}
+
 }  // namespace
 
 class DamagedFileTest : public ::testing::Test {
@@ -383,7 +408,10 @@ TEST_F(DamagedFileTest, WorkspaceIsIgnoredAndTheStateKept) {
     a.list.DeviceList[2].Address = "10.1.1.2";
     a.groups.Groups[6].Name = "kept";
     a.groups.Groups[6].InUse = kTrue;
+    const DeviceDataBytes before = DeviceData(a);
     EXPECT_FALSE(ProjectFiles(a).LoadTempProject());
+    // Nothing of the file was applied: no header, program block or tap of any device changed.
+    EXPECT_TRUE(DeviceData(a) == before);
     EXPECT_EQ(a.list.DeviceList[2].Address, "10.1.1.2");
     EXPECT_EQ(a.list.DeviceList[7].Listed, kFalse);
     EXPECT_EQ(a.groups.Groups[6].Name, "kept");

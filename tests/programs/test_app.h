@@ -1,8 +1,6 @@
 #pragma once
 // A fresh App over a scratch base directory, with scripted file dialogs and a message transcript.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "common/app.h"
+#include "temp_folder.h"
 #include "ui/services.h"
 
 class ScriptedFiles : public ui::FileDialogService {
@@ -45,16 +44,8 @@ class RecordedMessages : public ui::MessageBoxService {
 // Owns a scratch folder (removed afterwards) and an App whose AppPath is that folder.
 struct TestBench {
   TestBench() {
-    static int counter = 0;
-    base = std::filesystem::temp_directory_path() /
-           ("talvex_programs_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(base);
     std::filesystem::create_directories(base / "Project");
     app = NewApp();
-  }
-  ~TestBench() {
-    std::error_code ec;
-    std::filesystem::remove_all(base, ec);
   }
 
   std::unique_ptr<App> NewApp() {
@@ -78,7 +69,8 @@ struct TestBench {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
 
-  std::filesystem::path base;
+  testsupport::TempFolder folder;
+  std::filesystem::path base{folder.Path()};
   ScriptedFiles files;
   RecordedMessages messages;
   std::unique_ptr<App> app;

@@ -1,5 +1,10 @@
 #include "qt_app.h"
 
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QTimer>
+#include <QWidget>
 
 namespace qtview_test {
 
@@ -13,6 +18,38 @@ QApplication& EnsureApplication() {
     return new QApplication(argc, argv);
   }();
   return *application;
+}
+
+void CloseWhatIsLeftOpen() {
+  for (int i = 0; i < 10 && QApplication::activePopupWidget() != nullptr; ++i) {
+    QApplication::activePopupWidget()->close();
+  }
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || !w->isModal()) continue;
+    if (auto* dialog = qobject_cast<QDialog*>(w)) {
+      dialog->reject();
+    } else {
+      w->close();
+    }
+  }
+}
+
+void InsideNextModal(std::function<void()> check) {
+  QTimer::singleShot(0, [check = std::move(check)] {
+    check();
+    CloseWhatIsLeftOpen();
+  });
+}
+
+void OnNextModal(std::function<void(QWidget*)> check) {
+  InsideNextModal([check = std::move(check)] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) {
+      ADD_FAILURE() << "no modal window was open";
+      return;
+    }
+    check(modal);
+  });
 }
 
 }  // namespace qtview_test

@@ -17,7 +17,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "qtview/conversions.h"
 #include "qtview/main_frame_window.h"
 #include "qtview/qt_clock.h"
 #include "renderer_fixture.h"
@@ -77,8 +76,10 @@ TEST_F(RendererTest, ControlsSitAtTheirTwipsPositionAtEachDpi) {
     int dpi;
     QPoint checkAt;
     QSize checkSize;
+    QSize surface;  // the 6000 x 4000 twips client area
   };
-  for (const Case c : {Case{96, {100, 20}, {100, 17}}, Case{120, {125, 25}, {125, 21}}, Case{144, {150, 30}, {150, 26}}}) {
+  for (const Case c : {Case{96, {100, 20}, {100, 17}, {400, 267}}, Case{120, {125, 25}, {125, 21}, {500, 333}},
+                       Case{144, {150, 30}, {150, 26}, {600, 400}}}) {
     qtview::Renderer scaled(pictures, c.dpi);
     ui::Services s = Services();
     s.forms = &scaled;
@@ -89,8 +90,7 @@ TEST_F(RendererTest, ControlsSitAtTheirTwipsPositionAtEachDpi) {
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->pos(), c.checkAt) << c.dpi;
     EXPECT_EQ(check->size(), c.checkSize) << c.dpi;
-    EXPECT_EQ(scaled.ViewOf(form)->Surface()->size(),
-              QSize(qtview::TwipsToPx(6000, c.dpi), qtview::TwipsToPx(4000, c.dpi)));
+    EXPECT_EQ(scaled.ViewOf(form)->Surface()->size(), c.surface) << c.dpi;
     scaled.Detach(form);
   }
 }
@@ -284,11 +284,37 @@ TEST_F(RendererTest, ModalFormRunsUntilItUnloadsAndTheCallerWaits) {
   EXPECT_FALSE(renderer.ViewOf(dialog)->Window()->isVisible());
 }
 
+// A form that refuses to close until told otherwise, and notes every time it was asked.
+class AskedForm : public InputForm {
+ public:
+  using InputForm::InputForm;
+  void Form_QueryUnload(int& cancel, int mode) override {
+    modes.push_back(mode);
+    if (!allow) cancel = 1;
+  }
+  bool allow = false;
+  std::vector<int> modes;
+};
+
 TEST_F(RendererTest, ClosingAModalFormWithItsCloseBoxAsksTheForm) {
-  InputForm dialog(Services());
+  AskedForm dialog(Services());
   renderer.Attach(dialog);
-  QTimer::singleShot(0, [&] { renderer.ViewOf(dialog)->Window()->close(); });
+  bool openAfterRefusal = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* window = renderer.ViewOf(dialog)->Window();
+    window->close();  // refused: the form stays
+    openAfterRefusal = dialog.Loaded() && window->isVisible();
+    dialog.allow = true;
+    window->close();
+    if (dialog.Loaded()) {
+      ADD_FAILURE() << "the close box did not unload the form";
+      dialog.Unload();
+    }
+  });
   dialog.Show(ui::ShowMode::Modal);
+  EXPECT_TRUE(openAfterRefusal);
+  const int closeBox = static_cast<int>(ui::UnloadMode::FormControlMenu);
+  EXPECT_EQ(dialog.modes, (std::vector<int>{closeBox, closeBox}));
   EXPECT_FALSE(dialog.Loaded());
 }
 
@@ -314,7 +340,7 @@ TEST_F(RendererTest, PopupMenuShowsCheckMarksAndRunsTheChoiceBeforeReturning) {
   Open(form);
   form.Items[1].SetChecked(true);
   bool checkedShown = false;
-  QTimer::singleShot(0, [&] {
+  qtview_test::InsideNextModal([&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     const auto actions = menu->actions();

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QEventLoop>
 #include <QTimer>
+#include <chrono>
 #include <thread>
 
 #include "qt_app.h"
@@ -120,14 +121,7 @@ TEST(MessageBoxMapping, EveryButtonSetAnswersWithItsOwnButtonsAndCancelsToItsEsc
   EXPECT_EQ(qtview::IconFor(ui::MsgIcon::Critical), QMessageBox::Critical);
 }
 
-// Runs check on the modal box that the next call opens, then presses its button labelled press.
-void OnNextModal(std::function<void(QWidget*)> check) {
-  QTimer::singleShot(0, [check] {
-    QWidget* modal = QApplication::activeModalWidget();
-    ASSERT_NE(modal, nullptr);
-    check(modal);
-  });
-}
+using qtview_test::OnNextModal;  // closes the box should a check fail inside it
 
 TEST_F(QtServicesTest, MessageBoxShowsPlainTextAndReturnsTheClickedButton) {
   qtview::QtMessageBoxService messages;
@@ -153,7 +147,11 @@ TEST_F(QtServicesTest, MessageBoxShowsPlainTextAndReturnsTheClickedButton) {
 
 TEST_F(QtServicesTest, MessageBoxClosedWithEscapeGivesTheCancelAnswer) {
   qtview::QtMessageBoxService messages;
-  OnNextModal([](QWidget* w) { qobject_cast<QMessageBox*>(w)->reject(); });
+  OnNextModal([](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    box->reject();
+  });
   EXPECT_EQ(messages.Show("Sure?", "EQ Flat", ui::MsgButtons::YesNoCancel, ui::MsgIcon::None), ui::MsgResult::Cancel);
 }
 
@@ -168,7 +166,11 @@ TEST_F(QtServicesTest, InputBoxReturnsTheTypedTextOrEmptyWhenCancelled) {
     dialog->accept();
   });
   EXPECT_EQ(inputs.Ask("<i>Name</i>", "Device name", "old"), "caf\xE9");
-  OnNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  OnNextModal([](QWidget* w) {
+    auto* dialog = qobject_cast<QDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    dialog->reject();
+  });
   EXPECT_EQ(inputs.Ask("Name", "Device name", "old"), "");
 }
 
@@ -221,10 +223,12 @@ TEST_F(QtServicesTest, ClockTicksFromTheEventLoopAndStopsFromInsideItsTick) {
   id = clock.StartTimer(1, [&] {
     if (++ticks == 3) clock.StopTimer(id);
   });
-  const auto start = clock.NowMs();
   while (clock.ActiveTimers() > 0) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   EXPECT_EQ(ticks, 3);
-  EXPECT_GE(clock.NowMs(), start);
+  // The clock follows real time: after a sleep of 20 ms it reads at least 20 ms later.
+  const auto before = clock.NowMs();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_GE(clock.NowMs() - before, 20);
   clock.StopTimer(id);  // stopping twice is harmless
   clock.StopTimer(999);
 }

@@ -26,7 +26,6 @@ class FilterMenuTest : public ::testing::Test {
     v.SetBandType = [this](int k, int type) { bandType[k] = type; };
     v.SendEqBand = [this](int s) { calls.push_back("send " + std::to_string(s) + " " + freqText[s]); };
     v.CopyEqBandToLinkedChannels = [this](int s) { calls.push_back("copy " + std::to_string(s)); };
-    v.UpdateBandCurve = [this](int k) { calls.push_back("curve " + std::to_string(k)); };
     v.GroupEditorEqTypeMenu = [this](int type) { calls.push_back("group " + std::to_string(type)); };
     main.Show();
   }
@@ -51,7 +50,8 @@ TEST_F(FilterMenuTest, ChangingTheTypeResetsGainAndSendsOnce) {
   EXPECT_EQ(bandType[30], 7);
   EXPECT_EQ(typeCaption[4], "LP-1");
   EXPECT_EQ(gainSlider[4], 30);
-  EXPECT_EQ(calls, (std::vector<std::string>{"send 4 1000", "copy 4", "curve 30"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"send 4 1000", "copy 4"}));
+  EXPECT_TRUE(t.app.curves.FamiliesAllocated());  // the band's curve was recomputed
 }
 
 TEST_F(FilterMenuTest, FrequencyBroughtIntoRange) {

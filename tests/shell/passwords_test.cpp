@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
-#include <unistd.h>
 
 #include "common/password_hash.h"
 #include "common/settings.h"
+#include "failing_random.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -24,7 +26,14 @@ TEST(PasswordHash, StoredFormVerifiesOnlyItsPassword) {
 }
 
 TEST(PasswordHash, DefaultUsesAtLeast600000Iterations) {
-  EXPECT_GE(password_hash::kDefaultIterations, 600000);
+  // The stored form names its count: a hash made without one says at least 600000, and so does one asked
+  // for an absurd count.
+  for (const std::string& stored : {password_hash::Hash("123456"), password_hash::Hash("123456", 0)}) {
+    ASSERT_TRUE(password_hash::IsStoredForm(stored));
+    const std::string rest = stored.substr(std::string(password_hash::kPrefix).size());
+    EXPECT_GE(std::stoi(rest.substr(0, rest.find('$'))), 600000) << stored;
+    EXPECT_TRUE(password_hash::Verify("123456", stored));
+  }
 }
 
 TEST(PasswordHash, MalformedStoredFormsRefuseEverything) {
@@ -65,9 +74,8 @@ TEST(Settings, DefaultsAndParsing) {
 }
 
 TEST(Settings, SaveKeepsUnknownLinesAndRoundTrips) {
-  const auto dir = std::filesystem::temp_directory_path() / ("talvex_settings_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string path = SettingsPath(dir.string());
+  testsupport::TempFolder dir;
+  const std::string path = SettingsPath(dir.Path());
   {
     std::ofstream out(path);
     out << "future_key=42\ndefault_device_password=654321\n";
@@ -80,7 +88,6 @@ TEST(Settings, SaveKeepsUnknownLinesAndRoundTrips) {
   EXPECT_EQ(again.OtherLines, std::vector<std::string>{"future_key=42"});
   EXPECT_TRUE(CheckAdminPassword(again, "secret"));
   EXPECT_FALSE(CheckAdminPassword(again, "Secret"));
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Settings, NoAdministratorPasswordAcceptsNothing) {
@@ -99,8 +106,8 @@ TEST(Settings, NoAdministratorPasswordAcceptsNothing) {
 namespace {
 
 TEST(SetAdminPasswordCommand, StoresClearsAndRefuses) {
-  const auto dir = std::filesystem::temp_directory_path() / ("talvex_admin_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  testsupport::TempFolder folder;
+  const std::filesystem::path dir = folder.Path();
   std::ostringstream out;
   std::istringstream six("abc123\n");
   EXPECT_EQ(RunSetAdminPassword(six, out, dir.string(), 1000), 0);
@@ -111,10 +118,20 @@ TEST(SetAdminPasswordCommand, StoresClearsAndRefuses) {
   EXPECT_NE(RunSetAdminPassword(five, out, dir.string(), 1000), 0);
   EXPECT_TRUE(CheckAdminPassword(LoadSettings(SettingsPath(dir.string())), "abc123")) << "a refused one changes nothing";
 
+  {
+    testsupport::FailingRandomSource noRandom;
+    std::istringstream other("zzz999\n");
+    EXPECT_NE(RunSetAdminPassword(other, out, dir.string(), 1000), 0);
+    Settings kept = LoadSettings(SettingsPath(dir.string()));
+    EXPECT_TRUE(CheckAdminPassword(kept, "abc123")) << "a password that cannot be hashed changes nothing";
+    std::ifstream file(SettingsPath(dir.string()));
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("zzz999"), std::string::npos);
+  }
+
   std::istringstream empty("\n");
   EXPECT_EQ(RunSetAdminPassword(empty, out, dir.string(), 1000), 0);
   EXPECT_FALSE(CheckAdminPassword(LoadSettings(SettingsPath(dir.string())), "abc123"));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 #include "common/app.h"
 #include "common/pc_config.h"
-#include "temp_dir.h"
+#include "failing_random.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ class PcConfigTest : public ::testing::Test {
     app.shell.AppPath = dir.str();
     app.shell.PasswordHashIterations = 1000;
   }
-  TempDir dir;
+  testsupport::TempFolder dir;
   App app;
   PcConfigStore store;
 };
@@ -112,6 +113,29 @@ TEST_F(PcConfigTest, SetPcPasswordStoresAFreshHash) {
   EXPECT_FALSE(store.CheckPcPassword("99999"));
   store.SetPcPassword("999999");
   EXPECT_NE(app.shell.PcConfig.PcPassword, first);
+}
+
+TEST_F(PcConfigTest, WithoutARandomSourceNoPasswordReachesTheFileInTheClear) {
+  store.SetPcPassword("111111");
+  ASSERT_TRUE(store.SavePcConfig());
+  const std::string saved = dir.Read("pconfig.def");
+  {
+    testsupport::FailingRandomSource noRandom;
+    EXPECT_EQ(password_hash::Hash("222222", 1000), "");
+    // A new password that cannot be hashed leaves the old one in force.
+    store.SetPcPassword("222222");
+    EXPECT_TRUE(store.CheckPcPassword("111111"));
+    EXPECT_FALSE(store.CheckPcPassword("222222"));
+    // A plain password (as an older file keeps it) is refused by the save: the file stays as it was.
+    app.shell.PcConfig.PcPassword = "333333";
+    EXPECT_FALSE(store.SavePcConfig());
+    EXPECT_EQ(dir.Read("pconfig.def"), saved);
+  }
+  // With a random source the same save stores its hash.
+  ASSERT_TRUE(store.SavePcConfig());
+  EXPECT_EQ(dir.Read("pconfig.def").find("333333"), std::string::npos);
+  store.LoadPcConfig();
+  EXPECT_TRUE(store.CheckPcPassword("333333"));
 }
 
 TEST_F(PcConfigTest, UnwritableBaseDirectoryReportsFailureAndKeepsState) {

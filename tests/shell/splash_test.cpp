@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "common/app.h"
 #include "shell/frm_splash.h"
@@ -21,6 +22,22 @@ class WorkingDirectory {
 
  private:
   std::filesystem::path old_;
+};
+
+// A fresh start-up: the App, the main window and the start-up window over it.
+struct Startup {
+  explicit Startup(int dpi = 96, int width = 1920, int height = 1080, char separator = '.') {
+    t.services.screen.info = {dpi, width, height};
+    t.services.locale.separator = separator;
+  }
+  std::vector<std::string> Titles() const {
+    std::vector<std::string> titles;
+    for (const auto& box : t.services.messages.Transcript()) titles.push_back(box.title);
+    return titles;
+  }
+  ShellApp t;
+  MDIFrmMain main{t.app};
+  frmSplash splash{t.app, main};
 };
 
 class SplashTest : public ::testing::Test {
@@ -62,14 +79,9 @@ TEST_F(SplashTest, ScreenWarnings) {
       {120, 1280, 960, {}},
   };
   for (const Case& c : cases) {
-    ShellApp local;
-    MDIFrmMain localMain(local.app);
-    frmSplash localSplash(local.app, localMain);
-    local.services.screen.info = {c.dpi, c.width, c.height};
-    localSplash.Show();
-    std::vector<std::string> titles;
-    for (const auto& box : local.services.messages.Transcript()) titles.push_back(box.title);
-    EXPECT_EQ(titles, c.titles) << c.dpi << " " << c.width << "x" << c.height;
+    Startup start(c.dpi, c.width, c.height);
+    start.splash.Show();
+    EXPECT_EQ(start.Titles(), c.titles) << c.dpi << " " << c.width << "x" << c.height;
   }
 }
 
@@ -102,12 +114,10 @@ TEST_F(SplashTest, ValuesAtBothScales) {
   EXPECT_EQ(t.app.shell.TestMode, kFalse);
   EXPECT_EQ(t.app.shell.DecimalComma, 0);
 
-  ShellApp hi;
-  MDIFrmMain hiMain(hi.app);
-  frmSplash hiSplash(hi.app, hiMain);
-  hi.services.screen.info = {120, 1920, 1080};
+  Startup hi(120);
+  frmSplash& hiSplash = hi.splash;
   hiSplash.Show();
-  EXPECT_DOUBLE_EQ(hi.app.shell.DpiScale, 1.25);
+  EXPECT_DOUBLE_EQ(hi.t.app.shell.DpiScale, 1.25);
   EXPECT_EQ(hiSplash.Width(), 9024);   // 752 pixels of 12 twips
   EXPECT_EQ(hiSplash.Height(), 4872);  // 406 pixels
   EXPECT_EQ(hiSplash.ImageTorvelIFir.Left(), 48);
@@ -115,13 +125,11 @@ TEST_F(SplashTest, ValuesAtBothScales) {
 }
 
 TEST_F(SplashTest, DecimalCommaForAnySeparatorButAPoint) {
-  for (char sep : {',', ';', '.'}) {
-    ShellApp local;
-    MDIFrmMain localMain(local.app);
-    frmSplash localSplash(local.app, localMain);
-    local.services.locale.separator = sep;
-    localSplash.Show();
-    EXPECT_EQ(local.app.shell.DecimalComma, sep == '.' ? 0 : 1) << sep;
+  const std::pair<char, int> cases[] = {{',', 1}, {';', 1}, {'.', 0}};
+  for (const auto& [sep, comma] : cases) {
+    Startup start(96, 1920, 1080, sep);
+    start.splash.Show();
+    EXPECT_EQ(start.t.app.shell.DecimalComma, comma) << sep;
   }
 }
 
@@ -144,18 +152,17 @@ TEST_F(SplashTest, HandOverAfter2000MsShowsMainThenTheList) {
 }
 
 TEST_F(SplashTest, SKeyDuringTheWaitSwitchesOnTestMode) {
-  for (int key : {'s', 'S', 'x'}) {
-    ShellApp local;
-    MDIFrmMain localMain(local.app);
-    frmSplash localSplash(local.app, localMain);
-    localSplash.Show();
-    localSplash.PictureSplash.UserKeyPress(key);
-    const Bool16 expected = (key == 'x') ? kFalse : kTrue;
-    EXPECT_EQ(local.app.shell.TestMode, expected) << static_cast<char>(key);
-    EXPECT_EQ(local.app.shell.ExtendedPrograms, expected) << static_cast<char>(key);
-    local.services.clock.Advance(2000);
-    EXPECT_EQ(local.app.shell.TestMode, expected);
-    EXPECT_EQ(local.app.shell.ExtendedPrograms, kTrue);
+  const std::pair<int, Bool16> cases[] = {{'s', kTrue}, {'S', kTrue}, {'x', kFalse}};
+  for (const auto& [key, expected] : cases) {
+    Startup start;
+    App& app = start.t.app;
+    start.splash.Show();
+    start.splash.PictureSplash.UserKeyPress(key);
+    EXPECT_EQ(app.shell.TestMode, expected) << static_cast<char>(key);
+    EXPECT_EQ(app.shell.ExtendedPrograms, expected) << static_cast<char>(key);
+    start.t.services.clock.Advance(2000);
+    EXPECT_EQ(app.shell.TestMode, expected);
+    EXPECT_EQ(app.shell.ExtendedPrograms, kTrue);
   }
 }
 

@@ -20,17 +20,6 @@ EmulatedPtyDevice::EmulatedPtyDevice(emu::Identity identity)
   if (!server_->Start(&error)) throw std::runtime_error("emulated device: " + error);
 }
 
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "talvex-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 void PortsFolder::Link(int port, const std::string& target) const {
   const std::string name = File("COM" + std::to_string(port));
   ::unlink(name.c_str());

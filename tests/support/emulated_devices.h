@@ -8,6 +8,7 @@
 
 #include "emulator/device.h"
 #include "emulator/servers.h"
+#include "temp_folder.h"
 
 namespace testsupport {
 
@@ -18,6 +19,7 @@ class EmulatedTcpDevice {
   emu::Device& device() { return *device_; }
   const std::string& Address() const { return server_->Address(); }
   int Port() const { return server_->Port(); }
+  int RepliesSent() const { return server_->RepliesSent(); }
 
  private:
   std::unique_ptr<emu::Device> device_;
@@ -30,24 +32,11 @@ class EmulatedPtyDevice {
   explicit EmulatedPtyDevice(emu::Identity identity = {});
   emu::Device& device() { return *device_; }
   const std::string& Path() const { return server_->Path(); }
+  int RepliesSent() const { return server_->RepliesSent(); }
 
  private:
   std::unique_ptr<emu::Device> device_;
   std::unique_ptr<emu::PtyServer> server_;
-};
-
-// A fresh temporary folder, removed with everything in it on destruction.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
 };
 
 // A folder of "COMn" links (what TALVEX_PORTS names): Link(7, "/dev/pts/3") makes COM7 reach that path.

@@ -163,9 +163,12 @@ void TcpServer::ServeClient(Client& client) {
         done = true;  // stopping
         break;
       }
-      if (!a.reply.empty() && !WriteAll(client.fd, a.reply, true)) {
-        done = true;
-        break;
+      if (!a.reply.empty()) {
+        if (!WriteAll(client.fd, a.reply, true)) {
+          done = true;
+          break;
+        }
+        ++repliesSent_;
       }
       if (a.close) {
         ::shutdown(client.fd, SHUT_RDWR);
@@ -236,7 +239,7 @@ void PtyServer::Serve() {
       for (const Action& a : session.Feed(buffer, static_cast<std::size_t>(n))) {
         if (a.delayMs > 0 && !Delay(wakeFds_[0], a.delayMs)) return;
         // A terminal cannot be closed under the program: a closing fault leaves only what was sent.
-        if (!a.reply.empty()) WriteAll(masterFd_, a.reply, false);
+        if (!a.reply.empty() && WriteAll(masterFd_, a.reply, false)) ++repliesSent_;
       }
     } else if (fds[1].revents != 0) {
       // Hang-up cannot happen while the terminal end is held; guard against a busy loop anyway.

@@ -26,6 +26,8 @@ class TcpServer {
   void Stop();
   int Port() const { return port_; }
   const std::string& Address() const { return address_; }
+  // Replies written to the peers so far (a late reply counts once it has been written).
+  int RepliesSent() const { return repliesSent_.load(); }
 
  private:
   struct Client;
@@ -39,6 +41,7 @@ class TcpServer {
   int wakeFds_[2] = {-1, -1};
   std::thread thread_;
   std::list<std::unique_ptr<Client>> clients_;  // touched by the accepting thread only
+  std::atomic<int> repliesSent_{0};
 };
 
 // A pseudo-terminal whose far end behaves as the device's USB port. The server keeps the terminal's own
@@ -54,6 +57,8 @@ class PtyServer {
   void Stop();
   // The terminal path to open as the serial port (/dev/pts/N).
   const std::string& Path() const { return path_; }
+  // Replies written to the terminal so far (a late reply counts once it has been written).
+  int RepliesSent() const { return repliesSent_.load(); }
 
  private:
   void Serve();
@@ -64,6 +69,7 @@ class PtyServer {
   int wakeFds_[2] = {-1, -1};
   std::string path_;
   std::thread thread_;
+  std::atomic<int> repliesSent_{0};
 };
 
 // The port emulated devices listen on: TALVEX_DEVICE_PORT when set, else 1001.

@@ -1,12 +1,14 @@
-// The program in a real X window (run under xvfb): started in a prepared base directory, it shows the
-// start-up window and then the main window, which is saved as a screenshot and closed through the exit
-// question, after which the workspace file exists.
+// The program in a real X window (run under xvfb): started in a prepared base directory holding the
+// workspace of an earlier run, it shows the start-up window, then the main window with the device list
+// showing the listed device off-line; both are saved as screenshots and the program is closed through the
+// exit question, after which the workspace is there for the next start.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTimer>
@@ -14,78 +16,126 @@
 #include <string>
 
 #include "common/app.h"
+#include "programs/project_files.h"
 #include "qtview/main_frame_window.h"
 #include "qtview/program.h"
 #include "shell/mdi_frm_main.h"
 #include "talvex_program.h"
+#include "temp_folder.h"
 
 namespace {
 
-TEST(TalvexWindow, StartsShowsTheMainWindowAndExitsThroughTheQuestion) {
-  const std::filesystem::path base =
-      std::filesystem::temp_directory_path() / ("talvex_window_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(base);
-  std::filesystem::create_directories(base);
+// The caption of the visible label `name` inside the visible form window `form` ("" when there is none).
+std::string LabelText(const char* form, const char* name) {
+  for (QWidget* w : QApplication::allWidgets()) {
+    if (w->objectName() != QLatin1String(form) || !w->isVisible()) continue;
+    if (auto* label = w->findChild<QLabel*>(QString::fromLatin1(name))) return label->text().toStdString();
+  }
+  return "";
+}
+
+QWidget* VisibleForm(const char* form) {
+  for (QWidget* w : QApplication::allWidgets()) {
+    if (w->objectName() == QLatin1String(form) && w->isVisible()) return w;
+  }
+  return nullptr;
+}
+
+// A workspace with device 5 listed, as an earlier run leaves it.
+void WriteEarlierWorkspace(const std::string& base) {
+  App earlier{ui::Services{}};
+  earlier.shell.AppPath = base;
+  DeviceListEntry& entry = earlier.list.DeviceList[5];
+  entry.Listed = kTrue;
+  entry.Address = "10.0.0.5";
+  entry.LinkKind = kLinkTcp;
+  entry.DisplayName = "Hall amp";
+  ASSERT_TRUE(ProjectFiles(earlier).SaveTempProject());
+}
+
+TEST(TalvexWindow, StartsShowsTheMainWindowAndTheDeviceListAndExitsThroughTheQuestion) {
+  testsupport::TempFolder folder;
+  const std::filesystem::path base = folder.Path();
   std::filesystem::copy_file(std::string(TALVEX_SOURCE_DIR) + "/data/GraphFxy.ini", base / "GraphFxy.ini");
+  WriteEarlierWorkspace(folder.Path());
   const std::filesystem::path oldCwd = std::filesystem::current_path();
   std::filesystem::current_path(base);
   const std::string screenshot = std::string(TALVEX_SCREENSHOT_DIR) + "/talvex_main_window.png";
-  std::filesystem::remove(screenshot);
-
   const std::string splashShot = std::string(TALVEX_SCREENSHOT_DIR) + "/talvex_splash.png";
+  std::filesystem::remove(screenshot);
   std::filesystem::remove(splashShot);
+
   std::string question;
-  bool mainShown = false;
   bool splashSeen = false;
   bool logoOnTop = false;
   bool versionOnTop = false;
   std::string versionText;
+  bool mainShown = false;
+  std::string mainTitle;
+  std::string listTitle, listIp, listName, listStatus;
+  bool listInsideMain = false;
+  int pollsAfterMain = 0;
   int argc = 1;
   char name[] = "talvex";
   char* argv[] = {name, nullptr};
   const int code = qtview::RunProgram(argc, argv, [&](qtview::Program& program) {
     return RunTalvex(program, [&](App&, MDIFrmMain& mainFrame) {
-      // The start-up window: its picture, the logo and the version are what the user sees.
-      QTimer::singleShot(600, QApplication::instance(), [&] {
-        QWidget* surface = nullptr;
-        for (QWidget* w : QApplication::allWidgets()) {
-          if (w->objectName() == QStringLiteral("frmSplash") && w->isVisible()) surface = w;
-        }
-        if (surface == nullptr) return;
-        splashSeen = true;
-        surface->window()->grab().save(QString::fromStdString(splashShot));
-        const auto onTop = [surface](const char* name) {
-          QWidget* control = surface->findChild<QWidget*>(QString::fromLatin1(name));
-          if (control == nullptr || !control->isVisible()) return false;
-          const QPoint centre = control->mapTo(surface, control->rect().center());
-          QWidget* hit = surface->childAt(centre);
-          return hit == control || (hit != nullptr && control->isAncestorOf(hit));
-        };
-        logoOnTop = onTop("ImageTorvelIFir");
-        versionOnTop = onTop("LblVersion");
-        if (auto* label = surface->findChild<QLabel*>(QStringLiteral("LblVersion"))) {
-          versionText = label->text().toStdString();
-        }
-      });
+      // One poll does it all, each step once its window is up: no step hangs on a fixed delay.
       auto* poll = new QTimer(QApplication::instance());
       QObject::connect(poll, &QTimer::timeout, [&, poll] {
         // Answer the exit question once it is open.
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
           question = box->text().toStdString();
-          if (QAbstractButton* yes = box->button(QMessageBox::Yes)) yes->click();
+          if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+            yes->click();
+          } else {
+            box->reject();
+          }
           return;
         }
+        // The start-up window: its picture, the logo and the version are what the user sees.
+        if (!splashSeen) {
+          if (QWidget* surface = VisibleForm("frmSplash")) {
+            splashSeen = true;
+            surface->window()->grab().save(QString::fromStdString(splashShot));
+            const auto onTop = [surface](const char* control) {
+              QWidget* w = surface->findChild<QWidget*>(QString::fromLatin1(control));
+              if (w == nullptr || !w->isVisible()) return false;
+              QWidget* hit = surface->childAt(w->mapTo(surface, w->rect().center()));
+              return hit == w || (hit != nullptr && w->isAncestorOf(hit));
+            };
+            logoOnTop = onTop("ImageTorvelIFir");
+            versionOnTop = onTop("LblVersion");
+            versionText = LabelText("frmSplash", "LblVersion");
+          }
+        }
         qtview::MainFrameWindow* window = program.Forms().MainFrame();
-        if (mainShown || !mainFrame.Loaded() || window == nullptr || !window->isVisible()) return;
-        mainShown = true;
-        QTimer::singleShot(500, window, [window, &screenshot] {
+        if (!mainFrame.Loaded() || window == nullptr || !window->isVisible()) return;
+        QWidget* list = VisibleForm("FrmIdList");
+        if (list == nullptr) return;
+        if (!mainShown) {
+          mainShown = true;
+          mainTitle = window->windowTitle().toStdString();
+          for (QWidget* p = list; p != nullptr; p = p->parentWidget()) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) listTitle = sub->windowTitle().toStdString();
+          }
+          listIp = LabelText("FrmIdList", "LabelIp(5)");
+          listName = LabelText("FrmIdList", "LabelType(5)");
+          listStatus = LabelText("FrmIdList", "LabelStatus(5)");
+          const QRect listArea(list->mapToGlobal(QPoint(0, 0)), list->size());
+          const QRect mainArea(window->mapToGlobal(QPoint(0, 0)), window->size());
+          listInsideMain = mainArea.intersects(listArea);
+        }
+        // A few polls later the windows have been painted: take the picture and close.
+        if (++pollsAfterMain == 5) {
           window->grab().save(QString::fromStdString(screenshot));
-          window->close();
-        });
+          // Closed from its own event: the exit question it opens must leave this poll free to answer it.
+          QTimer::singleShot(0, window, [window] { window->close(); });
+        }
       });
-      poll->start(100);
+      poll->start(50);
       // A hard stop, so a broken start cannot hang the suite.
-      QTimer::singleShot(30000, QApplication::instance(), [&program] { program.Quit(99); });
+      QTimer::singleShot(60000, QApplication::instance(), [&program] { program.Quit(99); });
     });
   });
 
@@ -95,12 +145,23 @@ TEST(TalvexWindow, StartsShowsTheMainWindowAndExitsThroughTheQuestion) {
   EXPECT_TRUE(logoOnTop) << "the logo lies on the start-up picture";
   EXPECT_TRUE(versionOnTop) << "the version lies on the start-up picture";
   EXPECT_EQ(versionText, "Version 3.4.2");
-  EXPECT_TRUE(mainShown);
+  ASSERT_TRUE(mainShown) << "the main window and the device list never showed";
+  EXPECT_EQ(mainTitle, "VEK Talvex");
+  EXPECT_EQ(listTitle, "Device List");
+  EXPECT_TRUE(listInsideMain);
+  EXPECT_EQ(listIp, "10.0.0.5") << "the device list shows the workspace's device";
+  EXPECT_EQ(listName, "Hall amp");
+  EXPECT_EQ(listStatus, "Off-line");
   EXPECT_EQ(question, "               Are you sure ? ");
   EXPECT_TRUE(std::filesystem::exists(screenshot));
-  EXPECT_TRUE(std::filesystem::exists(base / "tmpPrj.pgm"));
   EXPECT_TRUE(std::filesystem::exists(base / "pconfig.def"));
-  std::filesystem::remove_all(base);
+
+  // The next start finds the device in the workspace the exit wrote.
+  App next{ui::Services{}};
+  next.shell.AppPath = folder.Path();
+  ASSERT_TRUE(ProjectFiles(next).LoadTempProject());
+  EXPECT_EQ(next.list.DeviceList[5].Listed, kTrue);
+  EXPECT_EQ(next.list.DeviceList[5].Address, "10.0.0.5");
 }
 
 }  // namespace

@@ -1,0 +1,86 @@
+#pragma once
+// The response curves of the editor's device and their shared drawing state: the band, crossover and
+// channel-total curve families, the FIR magnitude curves of every device, the phase turn counters, the
+// graph scale of the grid drawn last and the drawing switch. The curve routines live in src/curves.
+//
+// The families exist for one device at a time (the device open in the editor) and move through the curve
+// cache file when the editor changes device; they are allocated when first needed, not at start-up. The FIR
+// curves are held per device, each device's allocated when it first gets one.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "common/shell_state.h"
+#include "common/types.h"
+
+inline constexpr int kCurveBands = 68;        // EQ bands of a device
+inline constexpr int kCurveChannels = 8;      // inputs 0..3, outputs 4..7
+inline constexpr int kCrossoverFilters = 8;   // filter k = 2 x output + edge (0 high-pass, 1 low-pass)
+inline constexpr int kFirCurveOutputs = 4;
+
+// One value per grid point: a magnitude in dB or a phase in degrees.
+using ResponseCurve = std::array<double, kGraphPointCount>;
+
+// The curve families of one device, in the order of the cache file.
+struct CurveFamilies {
+  std::array<ResponseCurve, kCurveBands> BandMagnitude{};
+  std::array<ResponseCurve, kCurveBands> BandPhase{};
+  std::array<ResponseCurve, kCrossoverFilters> CrossoverMagnitude{};
+  std::array<ResponseCurve, kCrossoverFilters> CrossoverPhase{};
+  std::array<ResponseCurve, kCurveChannels> TotalMagnitude{};
+  std::array<ResponseCurve, kCurveChannels> TotalPhase{};
+};
+
+using FirCurveSet = std::array<ResponseCurve, kFirCurveOutputs>;  // FIR magnitude in dB per output 0..3
+
+// Half-turn counters that keep arctangent phases continuous along a sweep, with their shared sign memory.
+struct PhaseTurnState {
+  std::int32_t PhaseTurnsA = 0;  // band phases
+  std::int32_t PhaseTurnsB = 0;  // second-order section phases of the crossovers
+  std::int32_t PhaseSign = 0;
+  std::int32_t PhaseSignPrevious = 0;
+};
+
+// The geometry of the grid drawn last, in any window (all 0 until the first grid).
+struct GraphScale {
+  double GraphWidth = 0;
+  double GraphHeight = 0;
+  double GraphMidY = 0;
+  double GraphLogScale = 0;        // twips per decade from 20 Hz
+  double GraphMarkerLogScale = 0;
+  double GraphMarkerDbScale = 0;   // offset in twips of an EQ band marker's centre (markers are 120 square)
+  double GraphDbScale = 0;         // twips per dB (magnitude grids)
+  double GraphPhaseScale = 0;      // twips per degree (phase grids)
+  double GraphZeroY = 0;           // y of 0 dB or 0 degrees
+};
+
+struct CurveState {
+  // The families of the editor's device; allocated on first use.
+  CurveFamilies& Families() {
+    if (!families_) families_ = std::make_unique<CurveFamilies>();
+    return *families_;
+  }
+  bool FamiliesAllocated() const { return families_ != nullptr; }
+
+  // FirCurves(dev, output, point): allocated for a device when first asked for; dev must be 0..100.
+  FirCurveSet& FirCurves(int dev) {
+    auto& slot = firCurves_[static_cast<std::size_t>(dev)];
+    if (!slot) slot = std::make_unique<FirCurveSet>();
+    return *slot;
+  }
+  // The device's FIR curves when it has any, else nullptr (a reader then takes zeros).
+  const FirCurveSet* FindFirCurves(int dev) const {
+    return dev >= 0 && dev < kDeviceCount ? firCurves_[static_cast<std::size_t>(dev)].get() : nullptr;
+  }
+
+  // While 1 the curve segment painters draw nothing; the recomputing routines still clear and draw the grid.
+  std::int16_t SuppressDrawing = 0;
+  PhaseTurnState Turns;
+  GraphScale Scale;
+
+ private:
+  std::unique_ptr<CurveFamilies> families_;
+  std::vector<std::unique_ptr<FirCurveSet>> firCurves_ = std::vector<std::unique_ptr<FirCurveSet>>(kDeviceCount);
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The curve cache file "tmp/yf<n>": the curve families as 168 records of 6827 little-endian doubles, no
+// header: band b's magnitude and phase, then each crossover filter's, then each channel total's.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "common/curve_state.h"
+
+namespace curves {
+
+inline constexpr int kCacheRecordCount = 2 * (kCurveBands + kCrossoverFilters + kCurveChannels);  // 168
+inline constexpr std::size_t kCacheRecordBytes = sizeof(double) * kGraphPointCount;              // 54616
+inline constexpr std::size_t kCacheFileBytes = kCacheRecordBytes * kCacheRecordCount;            // 9175488
+
+enum class CacheRead {
+  Complete,  // every record read
+  Short,     // the file ended early (an empty file just created included); the records read are in place
+  Failed,    // the file could not be opened as a regular file
+};
+
+// Creates the folder with mode 0700 when it is missing; false when it cannot be made or is not a folder.
+bool EnsurePrivateFolder(const std::string& folder);
+
+// Opens path for reading without following a link, creating it empty when absent (created is then set),
+// and reads the records into families. Anything but a regular file is left alone (Failed).
+CacheRead ReadCurveFile(const std::string& path, CurveFamilies& families, bool* created = nullptr);
+// Writes every record to a fresh file beside path and renames it over path; a link at path is replaced,
+// never followed. False when the file could not be written whole (the old file then stays).
+bool WriteCurveFile(const std::string& path, const CurveFamilies& families);
+
+}  // namespace curves

@@ -1,0 +1,352 @@
+#include "curves/mod_graph.h"
+
+#include <cmath>
+
+#include "common/app.h"
+#include "common/numeric.h"
+#include "common/tables.h"
+#include "curves/crossover_response.h"
+#include "curves/curve_cache.h"
+#include "curves/eq_response.h"
+#include "curves/graph_grid.h"
+#include "curves/phase.h"
+#include "ui/picture_box.h"
+
+using curves::BandEvaluator;
+using curves::BandParams;
+using curves::ResponsePoint;
+
+namespace {
+
+std::size_t U(int v) { return static_cast<std::size_t>(v); }
+
+}  // namespace
+
+// ---- What the curves read of the editor's device and window.
+
+namespace {
+
+struct EditorAccess {
+  App& app;
+
+  int Device() const { return ValidDevice(app.shell.CurrentDevice) ? app.shell.CurrentDevice : 0; }
+  BandParams Band(int band) const {
+    (void)band;
+    return BandParams{};
+  }
+  std::int16_t ChannelEqBypass(int ch) const {
+    (void)ch;
+    return 0;
+  }
+  double CrossoverFreq(int k) const {
+    (void)k;
+    return 1000;
+  }
+  double CrossoverSlope(int k) const {
+    (void)k;
+    return 0;
+  }
+  std::int16_t CrossoverMode(int ch) const {
+    (void)ch;
+    return 0;
+  }
+  bool PhaseView() const { return false; }
+  ui::PictureBox* Graph() const { return nullptr; }
+  curves::GridLabels Labels() const { return {}; }
+  // The last grid point the curves are computed for (-1 when there is no grid).
+  int PointLast() const {
+    const int size = static_cast<int>(app.shell.GraphFrequencies.size());
+    int last = app.shell.GraphPointLast;
+    if (last > size - 1) last = size - 1;
+    if (last > kGraphPointLastMax) last = kGraphPointLastMax;
+    return last;
+  }
+  const float* Frequencies() const { return app.shell.GraphFrequencies.data(); }
+  bool Inverted(int ch) const {
+    const ProgramBlock& block = app.devices.ProgramBlocks[U(Device())];
+    return ch < 4 ? (block.InputPolarity & BitMasks[U(ch)]) != 0 : (block.OutputPolarity & BitMasks[U(ch - 4)]) != 0;
+  }
+};
+
+std::string CacheName(int dev) { return "\\tmp\\yf" + std::to_string(dev); }
+
+}  // namespace
+
+int ModGraph::BandChannel(int band) {
+  if (band < 0 || band >= kCurveBands) return -1;
+  return band < ChannelFirstBand[4] ? band / 13 : 4 + (band - ChannelFirstBand[4]) / 4;
+}
+
+// ---- Curve cache
+
+void ModGraph::LoadCurveCache(std::int16_t dev) {
+  if (!ValidDevice(dev)) return;
+  ShellState& shell = app_.shell;
+  curves::CacheRead result = curves::CacheRead::Failed;
+  if (curves::EnsurePrivateFolder(DataPath(shell, "\\tmp"))) {
+    result = curves::ReadCurveFile(DataPath(shell, CacheName(dev)), app_.curves.Families());
+  }
+  if (result != curves::CacheRead::Failed) shell.CurveCacheSaved[U(dev)] = kTrue;
+  if (result != curves::CacheRead::Complete) app_.devices.CurvesComputed[U(dev)] = kFalse;
+}
+
+void ModGraph::SaveCurveCache(std::int16_t dev) {
+  if (!ValidDevice(dev)) return;
+  ShellState& shell = app_.shell;
+  const bool ok = curves::EnsurePrivateFolder(DataPath(shell, "\\tmp")) &&
+                  curves::WriteCurveFile(DataPath(shell, CacheName(dev)), app_.curves.Families());
+  if (ok) {
+    shell.CurveCacheSaved[U(dev)] = kTrue;
+  } else {
+    app_.devices.CurvesComputed[U(dev)] = kFalse;  // the next set-up computes instead of loading
+  }
+}
+
+// ---- EQ bands
+
+void ModGraph::ComputeBandCurve(std::int16_t band) {
+  if (band < 0 || band >= kCurveBands) return;
+  const EditorAccess ed{app_};
+  CurveFamilies& c = app_.curves.Families();
+  curves::SweepBand(app_.curves.Turns, ed.Band(band), ed.Frequencies(), ed.PointLast(),
+                    c.BandMagnitude[U(band)].data(), c.BandPhase[U(band)].data());
+}
+
+// ---- Channel totals
+
+namespace {
+
+// The total of channel ch at point i from its band curves (flat when the channel's EQ is bypassed).
+void ChannelTotal(CurveFamilies& c, const EditorAccess& ed, int ch, int i) {
+  double magnitude = 0, phase = 0;
+  if (ed.ChannelEqBypass(ch) == 0) {
+    const int first = ChannelFirstBand[U(ch)];
+    const int count = ChannelLastBand[U(ch)] + 1;
+    for (int b = first; b < first + count; ++b) {
+      magnitude += c.BandMagnitude[U(b)][U(i)];
+      phase += c.BandPhase[U(b)][U(i)];
+    }
+  }
+  c.TotalMagnitude[U(ch)][U(i)] = magnitude;
+  c.TotalPhase[U(ch)][U(i)] = phase;
+}
+
+// The phase view's correction of a total: an inverted channel loses 180 degrees, then the phase is wrapped.
+void PolarityAndWrap(CurveFamilies& c, const EditorAccess& ed, int ch, int i) {
+  double& phase = c.TotalPhase[U(ch)][U(i)];
+  if (ed.Inverted(ch)) phase -= 180;
+  curves::WrapPhase(phase);
+}
+
+// Point i of a drawing sweep: the channel's total, then its segment in the view.
+void TotalAndSegment(ModGraph& graph, CurveFamilies& c, const EditorAccess& ed, int ch, int i, bool phaseView) {
+  ChannelTotal(c, ed, ch, i);
+  if (phaseView) {
+    PolarityAndWrap(c, ed, ch, i);
+    graph.DrawPhaseSegment(static_cast<std::int16_t>(i), static_cast<std::int16_t>(ch));
+  } else {
+    graph.DrawMagnitudeSegment(static_cast<std::int16_t>(i), static_cast<std::int16_t>(ch));
+  }
+}
+
+}  // namespace
+
+// The redraw frame: the graph cleared with its pen reset and the grid of the view drawn.
+void ModGraph::BeginRedraw() {
+  const EditorAccess ed{app_};
+  if (ui::PictureBox* graph = ed.Graph()) {
+    curves::ClearGraph(*graph);
+    DrawGraphGrid(ed.PhaseView() ? 1 : 0);
+  }
+}
+
+void ModGraph::UpdateBandCurve(std::int16_t band) {
+  const int ch = BandChannel(band);
+  if (ch < 0) return;
+  const EditorAccess ed{app_};
+  BeginRedraw();
+  CurveFamilies& c = app_.curves.Families();
+  const BandParams params = ed.Band(band);
+  const BandEvaluator eval(params, curves::WorkingQ(params));
+  PhaseTurnState& turns = app_.curves.Turns;
+  curves::StartSweepA(turns);
+  const bool phaseView = ed.PhaseView();
+  const float* freqs = ed.Frequencies();
+  const int last = ed.PointLast();
+  for (int i = 0; i <= last; ++i) {
+    const ResponsePoint p = eval.At(turns, static_cast<double>(freqs[i]));
+    c.BandMagnitude[U(band)][U(i)] = p.Magnitude;
+    c.BandPhase[U(band)][U(i)] = p.Phase;
+    TotalAndSegment(*this, c, ed, ch, i, phaseView);
+  }
+}
+
+void ModGraph::UpdateChannelCurve(std::int16_t ch) {
+  if (ch < 0 || ch >= kCurveChannels) return;
+  const EditorAccess ed{app_};
+  BeginRedraw();
+  CurveFamilies& c = app_.curves.Families();
+  const bool phaseView = ed.PhaseView();
+  const int last = ed.PointLast();
+  for (int i = 0; i <= last; ++i) {
+    TotalAndSegment(*this, c, ed, ch, i, phaseView);
+  }
+}
+
+void ModGraph::ComputeChannelCurve(std::int16_t band) {
+  const int ch = BandChannel(band);
+  if (ch < 0) return;
+  const EditorAccess ed{app_};
+  CurveFamilies& c = app_.curves.Families();
+  const bool phaseView = ed.PhaseView();
+  const int last = ed.PointLast();
+  for (int i = 0; i <= last; ++i) {
+    ChannelTotal(c, ed, ch, i);
+    if (phaseView) PolarityAndWrap(c, ed, ch, i);
+  }
+}
+
+void ModGraph::ComputeBandCurveAndTotal(std::int16_t ch) {
+  if (ch < 0 || ch >= kCurveChannels) return;
+  const EditorAccess ed{app_};
+  const int first = ChannelFirstBand[U(ch)];
+  for (int b = first; b <= first + ChannelLastBand[U(ch)]; ++b) ComputeBandCurve(static_cast<std::int16_t>(b));
+  CurveFamilies& c = app_.curves.Families();
+  const int last = ed.PointLast();
+  for (int i = 0; i <= last; ++i) ChannelTotal(c, ed, ch, i);
+}
+
+// ---- IIR crossovers
+
+void ModGraph::UpdateCrossoverCurve(std::int16_t k) {
+  if (k < 0 || k >= kCrossoverFilters) return;
+  const EditorAccess ed{app_};
+  const double f0 = ed.CrossoverFreq(k);
+  const int code = curves::SlopeCode(ed.CrossoverSlope(k));
+  const bool lowPass = (k % 2) == 1;
+  const int ch = 4 + k / 2;
+  BeginRedraw();
+  CurveFamilies& c = app_.curves.Families();
+  PhaseTurnState& turns = app_.curves.Turns;
+  curves::StartSweepB(turns);
+  const bool phaseView = ed.PhaseView();
+  const float* freqs = ed.Frequencies();
+  const int last = ed.PointLast();
+  for (int i = 0; i <= last; ++i) {
+    if (!curves::CrossoverSweepPoint(turns, code, lowPass, f0, static_cast<double>(freqs[i]),
+                                     c.CrossoverMagnitude[U(k)][U(i)], c.CrossoverPhase[U(k)][U(i)])) {
+      continue;  // 0 Hz: no total, no segment
+    }
+    TotalAndSegment(*this, c, ed, ch, i, phaseView);
+  }
+}
+
+void ModGraph::ComputeCrossoverCurve(std::int16_t k) {
+  if (k < 0 || k >= kCrossoverFilters) return;
+  const EditorAccess ed{app_};
+  CurveFamilies& c = app_.curves.Families();
+  curves::SweepCrossover(app_.curves.Turns, curves::SlopeCode(ed.CrossoverSlope(k)), (k % 2) == 1,
+                         ed.CrossoverFreq(k), ed.Frequencies(), ed.PointLast(), c.CrossoverMagnitude[U(k)].data(),
+                         c.CrossoverPhase[U(k)].data());
+}
+
+// ---- Painting
+
+namespace {
+
+// What an output adds to its EQ total at point k: both crossover edges in IIR mode, the FIR magnitude in
+// FIR mode unless the applied FIR is the bypass type.
+enum class OutputShape { EqOnly, Iir, Fir };
+
+OutputShape ShapeOf(const App& app, const EditorAccess& ed, int ch) {
+  if (ch < 4) return OutputShape::EqOnly;
+  if (ed.CrossoverMode(ch) == 0) return OutputShape::Iir;
+  const int o = ch - 4;
+  const FirSettings& applied = app.fir.FirSettingsApplied[U(ed.Device())][U(o)];
+  return applied.FirType == kFirTypeBypass ? OutputShape::EqOnly : OutputShape::Fir;
+}
+
+double Rounded(double v) { return std::nearbyint(v); }
+
+}  // namespace
+
+namespace {
+
+// The segment of channel ch that ends at point i, in the magnitude or the phase view.
+void DrawSegment(App& app, int i, int ch, bool phaseView) {
+  CurveState& cs = app.curves;
+  if (cs.SuppressDrawing == 1) return;
+  const EditorAccess ed{app};
+  ui::PictureBox* graph = ed.Graph();
+  if (graph == nullptr || ch < 0 || ch >= kCurveChannels || i < 0 || i > ed.PointLast()) return;
+  if (!phaseView) graph->SetDrawWidth(2);
+  const float* freqs = ed.Frequencies();
+  const float f = freqs[i];
+  if (f == 0) return;
+  const GraphScale& s = cs.Scale;
+  const CurveFamilies& c = cs.Families();
+  auto x = [&](int k) { return Rounded(s.GraphLogScale * Log10(static_cast<double>(freqs[k]) / 20)); };
+  if (f < 20) {
+    // Below 20 Hz only a stroke left of the picture at the channel total, in the pen as it is.
+    const double y = phaseView ? s.GraphZeroY - s.GraphPhaseScale * c.TotalPhase[U(ch)][U(i)]
+                               : Rounded(s.GraphZeroY - s.GraphDbScale * c.TotalMagnitude[U(ch)][U(i)]);
+    graph->Line(0, y, x(i), y);
+    return;
+  }
+  if (i == 0 || !(freqs[i - 1] > 0)) return;  // no point to join from
+  const OutputShape shape = ShapeOf(app, ed, ch);
+  const int o = ch - 4;
+  const FirCurveSet* fir = shape == OutputShape::Fir ? cs.FindFirCurves(ed.Device()) : nullptr;
+  auto magnitudeY = [&](int k) {
+    const double t = c.TotalMagnitude[U(ch)][U(k)];
+    double a = 0, b = 0;
+    if (shape == OutputShape::Iir) {
+      a = c.CrossoverMagnitude[U(2 * o)][U(k)];
+      b = c.CrossoverMagnitude[U(2 * o + 1)][U(k)];
+    } else if (fir != nullptr) {
+      a = (*fir)[U(o)][U(k)];
+    }
+    return Rounded(s.GraphZeroY - s.GraphDbScale * t - s.GraphDbScale * a - s.GraphDbScale * b);
+  };
+  auto phaseY = [&](int k) {
+    double p = c.TotalPhase[U(ch)][U(k)];
+    if (shape == OutputShape::Iir) {
+      p = curves::WrappedPhase(p + c.CrossoverPhase[U(2 * o)][U(k)] + c.CrossoverPhase[U(2 * o + 1)][U(k)]);
+    }
+    return s.GraphZeroY - s.GraphPhaseScale * p;
+  };
+  auto y = [&](int k) { return phaseView ? phaseY(k) : magnitudeY(k); };
+  graph->SetForeColor(kChannelCurveColors[ch]);
+  graph->Line(x(i), y(i), x(i - 1), y(i - 1));
+}
+
+}  // namespace
+
+void ModGraph::DrawMagnitudeSegment(std::int16_t i, std::int16_t ch) { DrawSegment(app_, i, ch, false); }
+
+void ModGraph::DrawPhaseSegment(std::int16_t i, std::int16_t ch) { DrawSegment(app_, i, ch, true); }
+
+void ModGraph::RedrawChannelGraph(std::int16_t ch) {
+  if (ch < 0 || ch >= kCurveChannels) return;
+  const EditorAccess ed{app_};
+  ui::PictureBox* graph = ed.Graph();
+  if (graph == nullptr) return;
+  curves::ClearGraph(*graph);
+  const bool phaseView = ed.PhaseView();
+  DrawGraphGrid(phaseView ? 1 : 0);
+  const int last = ed.PointLast();
+  for (int i = 0; i <= last; ++i) {
+    if (phaseView) {
+      DrawPhaseSegment(static_cast<std::int16_t>(i), ch);
+    } else {
+      DrawMagnitudeSegment(static_cast<std::int16_t>(i), ch);
+    }
+  }
+}
+
+void ModGraph::DrawGraphGrid(std::int16_t view) {
+  const EditorAccess ed{app_};
+  ui::PictureBox* graph = ed.Graph();
+  if (graph == nullptr) return;
+  curves::DrawGrid(*graph, ed.Labels(), view != 0, curves::EditorLevelLabelTops, app_.curves.Scale);
+}

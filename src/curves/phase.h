@@ -1,0 +1,41 @@
+#pragma once
+// Phase helpers shared by every response curve: the degree factor and the truncated pi the curves are
+// defined with, the half-turn counters that keep arctangent phases continuous along a sweep, the wrap into
+// -180..+180 and the phases of second-order low-pass and high-pass sections.
+
+#include <cstdint>
+
+#include "common/curve_state.h"
+
+namespace curves {
+
+inline constexpr double kPi = 3.1415926535;
+inline constexpr double kDegreesPerRadian = 57.2957877855694;  // the curves' own factor, not 180 / pi
+inline constexpr double kZeroGuard = 1e-17;                    // stands in for a zero phase denominator
+inline constexpr double kTurnThreshold = 0.6;                  // on sin(atan(ratio))
+
+inline double Degrees(double radians) { return radians * kDegreesPerRadian; }
+// A denominator of exactly 0 becomes kZeroGuard.
+inline double Guard(double d) { return d == 0 ? kZeroGuard : d; }
+
+// Starts a sweep: the counter used by the sweep is 0 and the sign memory empty, so that a sweep never
+// inherits the sign the previous sweep ended with.
+void StartSweepA(PhaseTurnState& t);
+void StartSweepB(PhaseTurnState& t);
+
+// Updates the sign memory and the counter for the ratio num / den at frequency f and returns the counter.
+// den must not be 0.
+std::int32_t CountPhaseTurnsA(PhaseTurnState& t, double f, double num, double den);
+std::int32_t CountPhaseTurnsB(PhaseTurnState& t, double f, double num, double den);
+
+// Brings deg into -180..+180 (an exact -180 or +180 becomes -179 or +179), writes it back and returns it.
+// A value that is not finite becomes 0.
+double WrapPhase(double& deg);
+inline double WrappedPhase(double deg) { return WrapPhase(deg); }
+
+// Phase in degrees of a second-order section of quality q and corner f0 at f, advancing PhaseTurnsB:
+// 0 down to -180 for the low-pass, +180 down to 0 for the high-pass.
+double LowPassSectionPhase(PhaseTurnState& t, double q, double f, double f0);
+double HighPassSectionPhase(PhaseTurnState& t, double q, double f, double f0);
+
+}  // namespace curves

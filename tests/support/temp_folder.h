@@ -1,0 +1,29 @@
+#pragma once
+// A fresh temporary folder per test, removed with everything in it on destruction (so also when an
+// ASSERT ends the test early).
+
+#include <string>
+
+namespace testsupport {
+
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+  const std::string& str() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+  // Whole-file helpers for fixtures and checks on what landed on disk.
+  void Write(const std::string& name, const std::string& bytes) const;
+  std::string Read(const std::string& name) const;  // "" when missing
+  bool Exists(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace testsupport
