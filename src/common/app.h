@@ -24,6 +24,9 @@
 class TcpLinkComponent;
 class SerialLinkComponent;
 class FilterDesignComponent;
+namespace ui {
+class ModalWatch;
+}
 
 // App::FilterDesigns holds one instance per device and channel: FilterDesigns[dev * kFilterDesignChannels + ch].
 inline constexpr int kFilterDesignChannels = 8;
@@ -34,6 +37,8 @@ struct App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
+  // Wraps the services handed in, so that a message box or dialog opening ends every form's mouse capture.
+  std::unique_ptr<ui::ModalWatch> modals;
   ui::Services svc;
   ShellState shell;
   LinkState link;

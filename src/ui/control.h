@@ -189,6 +189,9 @@ class Control {
   MouseHandler MouseDown;
   MouseHandler MouseMove;
   MouseHandler MouseUp;
+  // The control held the mouse capture and lost it without a release (a message box or dialog opened,
+  // the form unloaded, or code ended the capture with Form::ReleaseCapture).
+  IndexHandler LostCapture;
 
   // The user's input, as a renderer or a test delivers it. Each does nothing unless InputEnabled().
   // A click: the control's own action (toggle a check box, select an option, ...) and its Click.

@@ -6,10 +6,13 @@
 
 #include "ui/controls.h"
 #include "ui/form_runner.h"
+#include "ui/modal_watch.h"
 
 namespace ui {
 
-Form::Form(std::string name, Services services) : name_(std::move(name)), services_(services) {}
+Form::Form(std::string name, Services services) : name_(std::move(name)), services_(services) {
+  if (services_.modals) modalSubscription_ = services_.modals->Listen([this] { ReleaseCapture(); });
+}
 
 Form::~Form() {
   FormObserver* o = observer_;
@@ -121,6 +124,7 @@ bool Form::Unload(UnloadMode mode) {
   if (cancel != 0) return false;
   Form_Unload(cancel);
   if (cancel != 0) return false;
+  ReleaseCapture();
   for (Control* c : std::vector<Control*>(controls_)) c->OnFormUnload();
   active_ = nullptr;
   capture_ = nullptr;
@@ -200,6 +204,13 @@ Control* Form::HitIn(const std::vector<Control*>& list, float x, float y) const 
 }
 
 Control* Form::ControlAt(float x, float y) const { return HitIn(children_, x, y); }
+
+void Form::ReleaseCapture() {
+  Control* held = capture_;
+  if (!held) return;
+  capture_ = nullptr;
+  if (held->LostCapture) held->LostCapture(held->Index());
+}
 
 void Form::UserMouseDownAt(int button, int shift, float x, float y) {
   Control* c = ControlAt(x, y);

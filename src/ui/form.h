@@ -12,7 +12,11 @@
 // - Mouse: UserMouseDownAt/MoveAt/UpAt take form client coordinates, hit-test by z-order and deliver to
 //   the control in its own coordinates; the pressed control keeps the moves until the release, and moves
 //   with no button down go to the control under the mouse.
+// - A capture that ends without a release (ReleaseCapture, an unload, or a message box or dialog opening
+//   when the services were wrapped by a ModalWatch) raises LostCapture on the control that held it.
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -119,6 +123,8 @@ class Form {
   // timers are never hit. Returns nullptr over the bare form.
   Control* ControlAt(float x, float y) const;
   Control* MouseCapture() const { return capture_; }
+  // Ends the mouse capture; the control that held it gets LostCapture. Nothing happens without a capture.
+  void ReleaseCapture();
   void UserMouseDownAt(int button, int shift, float x, float y);
   void UserMouseMoveAt(int button, int shift, float x, float y);
   void UserMouseUpAt(int button, int shift, float x, float y);
@@ -173,6 +179,7 @@ class Form {
   Control* active_ = nullptr;
   Control* capture_ = nullptr;
   FormObserver* observer_ = nullptr;
+  std::shared_ptr<std::function<void()>> modalSubscription_;
 };
 
 }  // namespace ui

@@ -80,6 +80,7 @@ class EventPoster {
 
 class Clock;       // ui/clock.h
 class FormRunner;  // ui/form_runner.h
+class ModalWatch;  // ui/modal_watch.h
 
 // The bundle handed to the App. Pointers are owned elsewhere (a headless bundle in tests, the Qt one in
 // the program) and outlive the App.
@@ -93,6 +94,9 @@ struct Services {
   EventPoster* events = nullptr;
   Clock* clock = nullptr;
   FormRunner* forms = nullptr;
+  // Set in a bundle that ModalWatch wrapped: forms listen to it and end their mouse capture when a modal
+  // box or dialog opens.
+  ModalWatch* modals = nullptr;
 };
 
 }  // namespace ui
