@@ -5,6 +5,7 @@
 #include "common/app.h"
 #include "common/settings.h"
 #include "devices/frm_id_list.h"
+#include "editor/frm_device_editor.h"
 #include "qtview/program.h"
 #include "shell/frm_splash.h"
 #include "shell/mdi_frm_main.h"
@@ -16,14 +17,17 @@ int RunTalvex(qtview::Program& program, const std::function<void(App&, MDIFrmMai
   MDIFrmMain mainFrame(app);
   frmSplash splash(app, mainFrame);
   FrmIdList deviceList(app);
+  FrmDeviceEditor editor(app);
   program.Attach(mainFrame);
   program.Attach(splash);
   program.Attach(deviceList);
+  program.Attach(editor);
   app.views.EndProgram = [&program, &mainFrame] { program.Quit(mainFrame.LoadFailed() ? 1 : 0); };
   splash.Show();
   if (started) started(app, mainFrame);
   const int code = program.Exec();
   app.views.EndProgram = nullptr;
+  program.Forms().Detach(editor);
   program.Forms().Detach(deviceList);
   program.Forms().Detach(splash);
   program.Forms().Detach(mainFrame);

@@ -9,6 +9,7 @@
 #include "common/curve_state.h"
 #include "common/device_list.h"
 #include "common/device_records.h"
+#include "common/editor_state.h"
 #include "common/fir_settings.h"
 #include "common/group_records.h"
 #include "common/init_config.h"
@@ -48,6 +49,7 @@ struct App {
   DeviceState devices;
   FirState fir;
   GroupState groups;
+  EditorState editor;
   Views views;
   Settings settings;
   AdminState admin;

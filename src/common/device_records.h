@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/numeric.h"
+#include "common/tables.h"
 #include "common/types.h"
 
 inline constexpr int kHeaderSize = 96;          // device memory 0..95
@@ -198,15 +199,26 @@ void DecodeTaps(const std::uint8_t* bytes, OutputTaps& taps);
 
 // Decoded editor values of one device. Fields are named as the editor code uses them; fields owned by the
 // editor engine (band and crossover values, markers) are added in their place, in record order.
+inline constexpr int kEditorChannelCount = 8;  // 0..3 inputs A..D, 4..7 outputs 1..4
+inline constexpr int kCrossoverFilterCount = 8;  // 2 x output + 0 high-pass / 1 low-pass edge
+
 struct DeviceSettingsRecord {
-  // Editor-owned decoded values come first (band gains, frequencies, Q, bypass, types, channel EQ bypass,
-  // crossover mode, frequencies and slopes).
+  // EQ bands in the device's 68-band numbering (ChannelFirstBand(channel) + band index).
+  std::array<double, kBandCount> BandGain{};        // dB; 0 for a bypassed band after a program load
+  std::array<double, kBandCount> BandFreq{};        // Hz
+  std::array<double, kBandCount> BandQ{};           // Q as a number, decoded by the band type
+  std::array<std::int16_t, kBandCount> BandBypass{};  // 1 = band bypassed
+  std::array<std::int16_t, kBandCount> BandType{};    // filter shape 0..16
+  std::array<std::int16_t, kEditorChannelCount> ChannelEqBypass{};  // 1 = the channel's whole EQ bypassed
+  std::array<std::int16_t, kEditorChannelCount> CrossoverMode{};    // outputs 4..7: 0 IIR, 1 FIR
+  std::array<double, kCrossoverFilterCount> CrossoverFreq{};   // Hz of each IIR crossover edge
+  std::array<double, kCrossoverFilterCount> CrossoverSlope{};  // slope index 0..12 of the same edge
   std::array<std::string, kProgramSlotCount> ProgramNames;  // 16 characters each as read
   std::string LoadedProgramName;                            // name of the current program
   std::int16_t IdentifyByte5 = 0;                           // identify reply byte 5, not interpreted
   std::int16_t IdentifyByte6 = 0;                           // non-zero: the device has no "Network" input
   std::int16_t ModelCode = 0;                               // 0..4 into ModelNames
-  // Editor-owned fields that follow the model code (band marker switches) go here.
+  std::array<std::int16_t, kEditorChannelCount> ShowBandMarkers{};  // 1 = the channel's band markers shown
 };
 
 // Per-device state that mirrors the devices: every vector holds device numbers 0..100.
@@ -215,6 +227,7 @@ struct DeviceState {
       : DeviceHeaders(kDeviceCount),
         ProgramBlocks(kDeviceCount),
         DeviceSettings(kDeviceCount),
+        ChannelNames(kDeviceCount),
         FirTaps(kDeviceCount),
         CurvesComputed(kDeviceCount, kFalse),
         FirmwareVersions(kDeviceCount),
@@ -230,6 +243,8 @@ struct DeviceState {
   std::vector<DeviceHeader> DeviceHeaders;
   std::vector<ProgramBlock> ProgramBlocks;
   std::vector<DeviceSettingsRecord> DeviceSettings;
+  // The channel names the editor shows, per device and channel 0..7 (8-bit text as typed or read).
+  std::vector<std::array<std::string, kEditorChannelCount>> ChannelNames;
   std::vector<DeviceTaps> FirTaps;              // [dev][output][tap]
   std::vector<Bool16> CurvesComputed;            // EQ band curves of the device computed
   std::vector<std::string> FirmwareVersions;     // "major.minor" of every device read

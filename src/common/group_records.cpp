@@ -1,5 +1,7 @@
 #include "common/group_records.h"
 
+#include "ui/text.h"
+
 namespace {
 
 struct DefaultBand {
@@ -74,3 +76,10 @@ void ResetGroups(GroupState& state) {
 }
 
 GroupState::GroupState() { ResetGroups(*this); }
+
+std::string ProgramLabel(const DeviceState& devices, int dev) {
+  if (!ValidDevice(dev)) return {};
+  const DeviceHeader& header = devices.DeviceHeaders[static_cast<std::size_t>(dev)];
+  const ProgramBlock& block = devices.ProgramBlocks[static_cast<std::size_t>(dev)];
+  return "P" + std::to_string((header.CurrentProgram & 127) + 1) + ":" + ui::Trim(FieldText(block.ProgramName));
+}

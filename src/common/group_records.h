@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/device_records.h"
 #include "common/types.h"
 
 inline constexpr int kGroupParamsSize = 480;
@@ -107,3 +108,7 @@ GroupParams BuildDefaultGroupParams();
 
 // Sets all eight records to the free state with the default parameters. Opens or closes no window.
 void ResetGroups(GroupState& state);
+
+// A device's program label in the group windows: "P", its current slot + 1, ":", the program name without
+// blanks at either end ("P5:Live"). Empty for a device number outside 0..100.
+std::string ProgramLabel(const DeviceState& devices, int dev);

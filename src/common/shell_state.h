@@ -47,13 +47,11 @@ struct ShellState {
   std::int16_t DialogAction = 0;            // FrmAddGroup: 0 add; FrmStoreP: 0 store, 1 recall
   std::int16_t DialogTarget = 0;            // FrmChangePassword: 1 the PC password, 0 a device password
   Bool16 GroupEqMenuActive = kFalse;        // the group editor opened the filter-type menu
-  std::int16_t SelectedEqBand = 0;          // editor band 0..16 whose type menu is open
   std::int16_t OpeningGroup = 0;            // group a group window being shown belongs to
 
   // The device editor as the shell, the list and the dialogs see it.
   std::int16_t EditorDevice = 0;            // the device the editor is to show next
   std::int16_t CurrentDevice = 0;           // the device the editor and its dialogs work on
-  std::int16_t CurrentChannel = 0;          // 0..3 inputs, 4..7 outputs
 
   // Curve cache files written or read in this run ("\tmp\yf<n>", "\tmp\yfg<g>"); the exit deletes them.
   std::array<Bool16, kDeviceCount> CurveCacheSaved{};

@@ -1,11 +1,14 @@
 #pragma once
 // Hooks through which the modules below the forms reach the windows that show their results (the device
-// list's status cells, ...). A form sets its hooks when it loads; an unset hook does nothing.
+// list's status cells, ...). A form sets its hooks in its constructor, whatever another form set there
+// before, and its destructor clears the ones it set; an unset hook does nothing. Tests that replace a hook
+// do so after constructing the form.
 
 #include <functional>
 #include <memory>
 #include <string>
 
+class EditorControls;
 class FrmIdList;
 class TcpLinkComponent;
 
@@ -13,6 +16,9 @@ struct Views {
   // The device list window once it exists (set and cleared by the window itself); the row routines of
   // ModIdList write its rows through it and only change records while it is null.
   FrmIdList* DeviceListWindow = nullptr;
+  // The device editor's controls (set by FrmDeviceEditor's constructor, cleared by its destructor; engine
+  // tests set a plain EditorControls). The engine reads and writes the editor through it.
+  EditorControls* Editor = nullptr;
 
   // FrmIdList.LabelStatus(dev).Caption = caption
   std::function<void(int dev, const std::string& caption)> SetListStatusCaption;
@@ -34,7 +40,7 @@ struct Views {
   // Ends the program at once (the event loop stops; no other window gets a close event). Set by the program.
   std::function<void()> EndProgram;
 
-  // The shell's calls into the device list window FrmIdList (set by the window when it loads).
+  // The shell's calls into the device list window FrmIdList (set by its constructor).
   std::function<void()> ShowDeviceList;           // shows FrmIdList modeless (the start-up's hand-over)
   std::function<void()> DeviceListBringToFront;   // z-order only
   // FrmIdList.LabelTemp1..LabelTemp4(dev).Caption, i = 1..4
@@ -43,7 +49,7 @@ struct Views {
   std::function<void()> ShowListLockedPicture;    // ImageLockAll.Picture = ImgLocked.Picture
   std::function<void()> ListLockAll;              // FrmIdList.LabelLockAll_Click
   std::function<void(int dev)> ShowDeviceRow;     // ModIdList.ShowDeviceRow(dev)
-  // FrmIdList.LabelIp / LabelType / LabelStatus (dev).Caption, read when a project's group windows open
+  // FrmIdList.LabelIp / LabelType / LabelStatus (dev).Caption, read when the group windows are reopened
   std::function<std::string(int dev)> GetListIpCaption;
   std::function<std::string(int dev)> GetListTypeCaption;
   std::function<std::string(int dev)> GetListStatusCaption;
@@ -79,7 +85,6 @@ struct Views {
   std::function<void()> RefreshGroupOnlineLabels;
   std::function<void()> RefreshGroupProgramLabels;
   std::function<void(int group)> ArrangeGroupWindow;
-  std::function<std::string(int dev)> ProgramLabel;  // "P<slot + 1>:<program name>"
   std::function<void(int group, int dev, const std::string& name)> SetGroupMemberName;  // LabelType(dev) of g
   std::function<std::string(int group, int dev)> GetGroupMemberIpCaption;            // LabelIp(dev) of g
   std::function<void()> EditorShow;                   // FrmDeviceEditor shown modeless; its load runs InitGUI
@@ -100,12 +105,11 @@ struct Views {
   std::function<void(const std::string& caption)> SetEditorCaption;
   std::function<void(int pair, int mode)> SetupChannelModePanel;  // editor engine; reads BridgePairIsCh34
 
-  // The device editor's refresh after a recall or a preset load changed its device's records outside it
-  // (editor engine), until its modules land. Unset: nothing is done; an unset page getter reads as the
-  // level page.
+  // The device editor's calls into the engine, the curves and the FIR panel until their modules land.
+  std::function<void()> RefreshChannelPage;            // every section of the channel page, sending nothing
+  std::function<void(int ch)> UpdateChannelCurve;      // channel 0..7: total curve recomputed and drawn
+  // The device editor's refresh after a recall or a preset load (editor engine), until its module lands.
   std::function<void()> LoadProgramBlockIntoEditor;
-  std::function<void()> RefreshChannelPage;
-  std::function<int()> GetEditorPage;                 // EditorPage
   std::function<void(int dev)> ClearLinkMasks;        // LinkMasks(dev) = 0
   // FIR design of the editor device's output (0..3) from its applied settings into DesignedFirCoefs, for a
   // preset; True on success. Unset: no design is available.

@@ -108,7 +108,7 @@ void FrmAddDevice::LabelButton_Click(int Index) {
   app_.devices.DeviceSettings[d].ModelCode = entry.ModelCode;
   DeviceMemory(app_).LoadDefaultImage(static_cast<std::uint8_t>(d));
   const int model = app_.devices.DeviceSettings[d].ModelCode;
-  entry.DisplayName = model >= 0 && model < kModelCount ? std::string(ModelNames[model]) : std::string();
+  entry.DisplayName = std::string(ModelNameOf(model));
   app_.list.DisplayNames[d] = entry.DisplayName;
   ModIdList rows(app_);
   std::string name = app_.list.DisplayNames[d];

@@ -12,6 +12,7 @@
 #include "platform/serial_link.h"
 #include "platform/tcp_link.h"
 #include "shell/editor_opening.h"
+#include "shell/group_windows.h"
 #include "ui/form_runner.h"
 #include "ui/text.h"
 
@@ -325,23 +326,7 @@ void FrmIdList::Form_Load() {
   rows.LayoutDeviceList();
 
   // The group windows of the workspace.
-  for (int g = 0; g < kGroupCount; ++g) {
-    GroupRecord& group = app_.groups.Groups[g];
-    if (group.InUse != kTrue) continue;
-    app_.shell.OpeningGroup = static_cast<std::int16_t>(g);
-    if (app_.views.ShowGroupWindow) app_.views.ShowGroupWindow(g);
-    for (int d = 1; d <= kMaxDevice; ++d) {
-      if (group.Member[d] != kTrue) continue;
-      group.EditorOpen = kFalse;
-      const std::string program = ui::Trim(app_.views.ProgramLabel ? app_.views.ProgramLabel(d) : std::string());
-      if (app_.views.SetGroupMemberRow)
-        app_.views.SetGroupMemberRow(g, d, app_.list.DeviceList[d].Address, LabelType[d].Caption(),
-                                     LabelStatus[d].Caption(), program);
-    }
-    if (app_.views.PlaceGroupWindow)
-      app_.views.PlaceGroupWindow(g, app_.groups.GroupWindowTops[g], app_.groups.GroupWindowLefts[g]);
-    if (app_.views.ArrangeGroupWindow) app_.views.ArrangeGroupWindow(g);
-  }
+  ReopenGroupWindows(app_, true);
 
   ReadInitConfig(app_.shell, app_.init.InitConfig);
   Move(static_cast<int>(app_.groups.DeviceListWindowLeft), static_cast<int>(app_.groups.DeviceListWindowTop));
@@ -598,8 +583,7 @@ int FrmIdList::MergeSearchResults() {
     entry.Connected = kFalse;
     entry.EditorOpen = kFalse;
     app_.devices.DeviceSettings[k].ModelCode = result.ModelCode;
-    app_.list.DisplayNames[k] =
-        result.ModelCode < kModelCount ? std::string(ModelNames[result.ModelCode]) : std::string();
+    app_.list.DisplayNames[k] = std::string(ModelNameOf(result.ModelCode));
     entry.DisplayName = app_.list.DisplayNames[k];
     memory.LoadDefaultImage(static_cast<std::uint8_t>(k));
     rows.ShowDeviceRow(static_cast<std::int16_t>(k));

@@ -16,6 +16,7 @@
 #include "platform/tcp_link.h"
 #include "programs/project_files.h"
 #include "shell/editor_opening.h"
+#include "shell/group_windows.h"
 #include "ui/format.h"
 #include "ui/text.h"
 #include "common/frequency_grid.h"
@@ -40,17 +41,6 @@ constexpr ToolbarButton kToolbarButtons[kToolbarButtonCount] = {
 constexpr int kToolbarHeight = 900;
 constexpr int kButtonSize = 480;
 constexpr int kButtonPitch = 840;
-
-// "P" & (current slot + 1) & ":" & the trimmed program name.
-std::string ProgramLabel(const App& app, int dev) {
-  const DeviceHeader& header = app.devices.DeviceHeaders[static_cast<std::size_t>(dev)];
-  const ProgramBlock& block = app.devices.ProgramBlocks[static_cast<std::size_t>(dev)];
-  std::string label = "P";
-  label += std::to_string((header.CurrentProgram & 127) + 1);
-  label += ':';
-  label += ui::Trim(FieldText(block.ProgramName));
-  return label;
-}
 
 }  // namespace
 
@@ -111,6 +101,15 @@ MDIFrmMain::MDIFrmMain(App& app)
   TimerCheckDev.SetInterval(100);
   TimerAutoLock.Tick = [this](int) { TimerAutoLock_Timer(); };
   TimerCheckDev.Tick = [this](int) { TimerCheckDev_Timer(); };
+  InstallHooks();
+}
+
+MDIFrmMain::~MDIFrmMain() {
+  Views& views = app_.views;
+  views.LogoutDevice = nullptr;
+  views.CloseAllLinks = nullptr;
+  views.SetMainPointerBusy = nullptr;
+  views.ShowChangePasswordDialog = nullptr;
 }
 
 void MDIFrmMain::EndProgram() {
@@ -192,7 +191,6 @@ void MDIFrmMain::MDIForm_Load() {
   // 12. and 13.
   ResetGroups(app_.groups);
   ProjectFiles(app_).LoadTempProject();
-  InstallHooks();
   // 14. and 15.
   TimerAutoLock.SetInterval(30000);
   TimerAutoLock.SetEnabled(true);
@@ -205,10 +203,8 @@ void MDIFrmMain::InstallHooks() {
   views.LogoutDevice = [this](int dev) { LogoutDevice(dev); };
   views.CloseAllLinks = [this]() { CloseAllLinks(); };
   views.SetMainPointerBusy = [this](bool busy) { SetMousePointer(busy ? ui::vbArrowHourglass : ui::vbDefault); };
-  // The groups' program label, until the group code provides its own.
-  if (!views.ProgramLabel) views.ProgramLabel = [this](int dev) { return ProgramLabel(app_, dev); };
   // The toolbar's password button opens the change-password dialog.
-  if (!views.ShowChangePasswordDialog) InstallAdministrationHooks(app_);
+  InstallAdministrationHooks(app_);
 }
 
 void MDIFrmMain::ImageButton_Click(int Index) {
@@ -257,32 +253,13 @@ void MDIFrmMain::RebuildWindowsAfterProjectLoad() {
   for (int dev = 1; dev <= kMaxDevice; ++dev) {
     DeviceListEntry& entry = app_.list.DeviceList[static_cast<std::size_t>(dev)];
     if (entry.Listed == kFalse) continue;
-    const int code = entry.ModelCode < kModelCount ? entry.ModelCode : 0;
     app_.devices.DeviceSettings[static_cast<std::size_t>(dev)].ModelCode = entry.ModelCode;
-    app_.list.DisplayNames[static_cast<std::size_t>(dev)] = std::string(ModelNames[static_cast<std::size_t>(code)]);
+    app_.list.DisplayNames[static_cast<std::size_t>(dev)] = std::string(ModelNameOf(entry.ModelCode));
     entry.Connected = kFalse;
     entry.EditorOpen = kFalse;
     if (views.ShowDeviceRow) views.ShowDeviceRow(dev);
   }
-  for (int g = 0; g < kGroupCount; ++g) {
-    GroupRecord& group = app_.groups.Groups[static_cast<std::size_t>(g)];
-    if (group.InUse == kFalse) continue;
-    app_.shell.OpeningGroup = static_cast<std::int16_t>(g);
-    if (views.ShowGroupWindow) views.ShowGroupWindow(g);
-    for (int dev = 1; dev <= kMaxDevice; ++dev) {
-      if (group.Member[static_cast<std::size_t>(dev)] == kFalse) continue;
-      group.EditorOpen = kFalse;
-      if (views.SetGroupMemberRow) {
-        auto caption = [dev](const std::function<std::string(int)>& get) { return get ? get(dev) : std::string(); };
-        views.SetGroupMemberRow(g, dev, caption(views.GetListIpCaption), caption(views.GetListTypeCaption),
-                                caption(views.GetListStatusCaption), ProgramLabel(app_, dev));
-      }
-    }
-    if (views.PlaceGroupWindow) {
-      views.PlaceGroupWindow(g, app_.groups.GroupWindowTops[static_cast<std::size_t>(g)],
-                             app_.groups.GroupWindowLefts[static_cast<std::size_t>(g)]);
-    }
-  }
+  ReopenGroupWindows(app_, false);
   if (views.PlaceDeviceList) views.PlaceDeviceList(app_.groups.DeviceListWindowTop, app_.groups.DeviceListWindowLeft);
 }
 
@@ -293,8 +270,8 @@ void MDIFrmMain::ShapeEqFilter_Click(int Index) {
     if (views.GroupEditorEqTypeMenu) views.GroupEditorEqTypeMenu(Index);
     return;
   }
-  const int s = shell.SelectedEqBand;
-  const int ch = shell.CurrentChannel;
+  const int s = app_.editor.SelectedEqBand;
+  const int ch = app_.editor.CurrentChannel;
   if (s < 0 || s > 16 || ch < 0 || ch > 7 || Index < 0 || Index > 16) return;
   const bool output = s >= 13;
   if (output != (ch >= 4)) return;  // a band of the other side: the editor never asks for one

@@ -19,7 +19,9 @@ inline constexpr int kToolbarButtonCount = 7;
 
 class MDIFrmMain : public ui::Form {
  public:
+  // Sets the main window's hooks in app.views; the destructor clears them.
   explicit MDIFrmMain(App& app);
+  ~MDIFrmMain() override;
 
   // The toolbar: seven image buttons with a caption label under each.
   ui::PictureBox Toolbar;

@@ -38,8 +38,8 @@ class FilterMenuTest : public ::testing::Test {
 };
 
 TEST_F(FilterMenuTest, ChangingTheTypeResetsGainAndSendsOnce) {
-  t.app.shell.CurrentChannel = 2;
-  t.app.shell.SelectedEqBand = 4;  // band 26 + 4 = 30
+  t.app.editor.CurrentChannel = 2;
+  t.app.editor.SelectedEqBand = 4;  // band 26 + 4 = 30
   freqText[4] = "1000";
   gainSlider[4] = 12;
   // The editor pops the hidden menu up; the user picks "Low Pass 1st".
@@ -63,8 +63,8 @@ TEST_F(FilterMenuTest, FrequencyBroughtIntoRange) {
   for (const Case& c : cases) {
     calls.clear();
     bandType[64 + 1] = 0;
-    t.app.shell.CurrentChannel = 7;
-    t.app.shell.SelectedEqBand = 14;  // output band 1 of output 4: band 65
+    t.app.editor.CurrentChannel = 7;
+    t.app.editor.SelectedEqBand = 14;  // output band 1 of output 4: band 65
     freqText[14] = c.typed;
     main.ShapeEqFilter_Click(13);
     ASSERT_FALSE(calls.empty()) << c.typed;
@@ -75,8 +75,8 @@ TEST_F(FilterMenuTest, FrequencyBroughtIntoRange) {
 
 TEST_F(FilterMenuTest, SameTypeChangesNothingButRepairsTheFrequency) {
   t.app.shell.CurrentDevice = 3;
-  t.app.shell.CurrentChannel = 5;
-  t.app.shell.SelectedEqBand = 15;  // output 2 (channel 5), band 2: band 56 + 2 = 58
+  t.app.editor.CurrentChannel = 5;
+  t.app.editor.SelectedEqBand = 15;  // output 2 (channel 5), band 2: band 56 + 2 = 58
   ProgramBlock& block = t.app.devices.ProgramBlocks[3];
   block.OutputBandFreqHi(1, 2) = 0x03;
   block.OutputBandFreqLo(1, 2) = 0xE8;

@@ -1,0 +1,69 @@
+#pragma once
+// The device editor window: one device of the list (app.shell.CurrentDevice) with its channel tabs and
+// pages. Created once at program start and kept for the whole run; the openers load it (Form_Load runs
+// the set-up), switch it to another device or refresh it (InitGUI), and its close box unloads it.
+//
+// The controls are declared in EditorControls (src/engine); this class gives them their handlers. Each
+// section family wires its handlers in its own file (editor_<family>.cpp), called from the constructor.
+
+#include <cstdint>
+
+#include "engine/editor_controls.h"
+
+struct App;
+
+class FrmDeviceEditor : public EditorControls {
+ public:
+  explicit FrmDeviceEditor(App& app);
+  ~FrmDeviceEditor() override;
+
+  App& app() { return app_; }
+
+  // Window events.
+  void Form_Load() override;
+  void Form_Resize() override;
+  void Form_QueryUnload(int& Cancel, int UnloadMode) override;
+  void TextFocus_GotFocus();
+  void TextFocus_LostFocus();
+
+  // Set-up for app.shell.EditorDevice, and the layout for a model code (0..4; others change nothing).
+  void InitGUI();
+  void ConfigureGUI(std::int16_t& modelCode);
+
+  // Tabs and pages: k = 0..7 a channel, 12 the level page, 13 the routing page.
+  void SetPageTab(int k);
+  void InitSetPageTab(int k);
+  void SetPageChannel();
+  void SetPageDelays();
+  void SetPageGains();
+  void ImgNameTab_Click(int Index);
+  void LblImgNameTab_Click(int Index);
+  void Label100_Click(int Index);
+  // The tab a signal-flow block selects, or -1 for an element that selects nothing.
+  static int DiagramBlockTab(int element);
+
+  // The client size in pixels for the DPI scale: 1012 x 618 (1152 x 618 in test mode), halves to even.
+  static int ScaledPixels(int pixels, double dpiScale);
+
+ private:
+  // One wiring member per section family, each in its own file.
+  void WireLevelHandlers();          // editor_level.cpp: gains, mutes, polarity, master
+  void WireRoutingHandlers();        // editor_routing.cpp: routing and mix matrix
+  void WireEqHandlers();             // editor_eq.cpp: EQ panel, bands, markers
+  void WireCrossoverLinkHandlers();  // editor_crossover_links.cpp: IIR crossover, IIR/FIR, link boxes
+  void WireDynamicsHandlers();       // editor_dynamics.cpp: gate, limiter, compressor
+  void WireDelayHandlers();          // editor_delay.cpp: delay and its unit
+  void WireSourceHandlers();         // editor_sources.cpp: input source and source priority
+  void WireNoiseGeneratorHandlers(); // editor_noise_generator.cpp
+  void WireChannelModeHandlers();    // editor_channel_mode.cpp: channel mode, speaker drive
+  void WireToolbarHandlers();        // editor_toolbar.cpp: toolbar and device buttons
+  void WireTestPanelHandlers();      // editor_test_panel.cpp: hidden test panel
+  void WireMeterHandlers();          // editor_meters.cpp: meter and status poll, LED bars
+  void WireFirPanelHandlers();       // editor_fir_panel.cpp: FIR crossover panel
+
+  void WirePageHandlers();
+  void SetHooks();
+  void ClearHooks();
+
+  App& app_;
+};

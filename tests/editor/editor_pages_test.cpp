@@ -1,0 +1,76 @@
+// Tabs, the signal-flow diagram's clicks and the focus hand-over of the device editor.
+
+#include <gtest/gtest.h>
+
+#include "editor/frm_device_editor.h"
+#include "link_app.h"
+
+namespace {
+
+class EditorPagesTest : public ::testing::Test {
+ protected:
+  EditorPagesTest() {
+    t.app.views.RefreshChannelPage = [this] {
+      ++refreshes;
+      EXPECT_EQ(t.app.link.SendSuspended, kTrue);
+    };
+    t.app.views.UpdateChannelCurve = [this](int ch) { curves.push_back(ch); };
+    t.app.shell.EditorDevice = 1;
+    editor.Show();
+  }
+  testsupport::LinkTestApp t;
+  FrmDeviceEditor editor{t.app};
+  int refreshes = 0;
+  std::vector<int> curves;
+};
+
+TEST_F(EditorPagesTest, DiagramBlocksSelectTheirChannelOrTheLevelPage) {
+  struct Case {
+    int element, tab;
+  };
+  const Case cases[] = {
+      {0, 0},     {1, 12},   {2, 0},     {3, 12},  {4, 0},   {5, 0},    // input A: NG Level Delay Pol PEQ Cmp
+      {23, 12},   {24, 2},   {35, 3},                                     // input C polarity, C PEQ, D Cmp
+      {100, 4},   {101, 4},  {102, 4},   {103, 12}, {104, 12}, {105, 4},  // output 1
+      {201, 5},   {405, 7},                                               // output 2 PEQ, output 4 limiter
+      {6, -1},    {16, -1},  {99, -1},   {106, -1}, {500, -1}, {-1, -1},  // "All Pass" and unknown elements
+  };
+  for (const Case& c : cases) EXPECT_EQ(FrmDeviceEditor::DiagramBlockTab(c.element), c.tab) << c.element;
+}
+
+TEST_F(EditorPagesTest, ChannelTabSetsPageAndChannelAndRefreshesWithoutSending) {
+  editor.ImgNameTab[5].UserClick();
+  EXPECT_EQ(t.app.editor.EditorPage, 5);
+  EXPECT_EQ(t.app.editor.CurrentChannel, 5);
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(curves, std::vector<int>{5});
+  EXPECT_EQ(t.app.link.SendSuspended, kFalse);
+  EXPECT_TRUE(editor.FrameOut.Visible());
+  EXPECT_FALSE(editor.FrameIn0.Visible());
+  EXPECT_EQ(editor.LblImgNameTab[5].ForeColor(), editor_colors::kOn);
+  EXPECT_EQ(editor.ImgNameTab[5].Picture(), editor.TabOn.Picture());
+  for (int i = 0; i < 14; ++i)
+    if (i != 5) EXPECT_EQ(editor.LblImgNameTab[i].ForeColor(), editor_colors::kOff) << i;
+
+  // The tab already shown does nothing at all.
+  editor.LblImgNameTab[5].UserClick();
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(curves.size(), 1u);
+}
+
+TEST_F(EditorPagesTest, LevelAndRoutingPagesKeepTheChannel) {
+  editor.ImgNameTab[2].UserClick();
+  editor.Label100[23].UserClick();  // "Polarity" of input C
+  EXPECT_EQ(t.app.editor.EditorPage, kEditorPageLevel);
+  EXPECT_EQ(t.app.editor.CurrentChannel, 2);
+  EXPECT_GT(editor.FramePage[1].ZIndex(), editor.FramePage[0].ZIndex());
+  EXPECT_GT(editor.FramePage[1].ZIndex(), editor.FramePage[2].ZIndex());
+  editor.ImgNameTab[13].UserClick();
+  EXPECT_EQ(t.app.editor.EditorPage, kEditorPageRouting);
+  EXPECT_EQ(t.app.editor.CurrentChannel, 2);
+  editor.Label100[201].UserClick();  // "PEQ" of output 2
+  EXPECT_EQ(t.app.editor.EditorPage, 5);
+  EXPECT_TRUE(editor.FrameOut.Visible());
+}
+
+}  // namespace
