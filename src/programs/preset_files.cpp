@@ -9,6 +9,7 @@
 #include "common/numeric.h"
 #include "common/shell_state.h"
 #include "common/tables.h"
+#include "engine/editor_controls.h"
 #include "link/commands.h"
 #include "link/device_image.h"
 #include "link/device_memory.h"
@@ -78,9 +79,13 @@ std::optional<std::string> PresetFiles::ChoosePresetFile(bool save) {
   return chosen;
 }
 
-ui::ProgressBar* PresetFiles::EditorProgressBar() { return nullptr; }
+ui::ProgressBar* PresetFiles::EditorProgressBar() {
+  return app_.views.Editor != nullptr ? &app_.views.Editor->ProgressBar1 : nullptr;
+}
 
-void PresetFiles::SetEditorPointerBusy(bool /*busy*/) {}
+void PresetFiles::SetEditorPointerBusy(bool busy) {
+  if (app_.views.Editor != nullptr) app_.views.Editor->SetMousePointer(busy ? ui::vbArrowHourglass : ui::vbDefault);
+}
 
 void PresetFiles::SetMainPointerBusy(bool busy) {
   if (app_.views.SetMainPointerBusy) app_.views.SetMainPointerBusy(busy);

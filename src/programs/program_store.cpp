@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kEepromBytesPerLine = 4;
-constexpr int kEditorChannelPages = 12;  // pages 0..11 are channel pages
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kProgramSlotCount; }
 
@@ -58,8 +57,8 @@ void RefreshEditorFromRecords(App& app, bool suppressDrawing) {
   app.link.SendSuspended = kTrue;
   if (ValidDevice(dev)) app.devices.CurvesComputed[static_cast<std::size_t>(dev)] = kFalse;
   if (views.LoadProgramBlockIntoEditor) views.LoadProgramBlockIntoEditor();
-  const int page = views.GetEditorPage ? views.GetEditorPage() : kEditorChannelPages;
-  if (page >= 0 && page < kEditorChannelPages) {
+  const int page = app.editor.EditorPage;
+  if (page >= 0 && page < kEditorPageLevel) {
     if (views.RefreshChannelPage) views.RefreshChannelPage();
     ModGraph(app).UpdateChannelCurve(static_cast<std::int16_t>(page));
   }

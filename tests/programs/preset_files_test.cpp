@@ -13,6 +13,7 @@
 
 #include "link/commands.h"
 #include "link/device_image.h"
+#include "engine/editor_controls.h"
 #include "programs/preset_files.h"
 #include "programs_fixture.h"
 
@@ -135,8 +136,16 @@ TEST(PresetFiles, LoadUploadsTheFileAndTheDeviceHoldsIt) {
   int loads = 0;
   app.views.LoadProgramBlockIntoEditor = [&] { ++loads; };
   app.devices.DeviceSettings[b.dev()].ModelCode = 0;
+  EditorControls editor(app.svc);
+  app.views.Editor = &editor;
   b.device().ClearLog();
   b.Load(path);
+  app.views.Editor = nullptr;
+  // The editor's progress bar went through every write and the apply, and is hidden again.
+  EXPECT_EQ(editor.ProgressBar1.Max(), 143);
+  EXPECT_EQ(editor.ProgressBar1.Value(), 143);
+  EXPECT_FALSE(editor.ProgressBar1.Visible());
+  EXPECT_EQ(editor.MousePointer(), ui::vbDefault);
 
   const auto log = b.device().FrameLog();
   ASSERT_EQ(log.size(), 14u + 128u + 1u);

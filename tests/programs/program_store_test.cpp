@@ -177,7 +177,7 @@ TEST(RecallProgram, ReadsTheRecalledBlockBackAndRefreshesTheEditor) {
     ++loads;
     suspendedDuringLoad = app.link.SendSuspended == kTrue;
   };
-  app.views.GetEditorPage = [] { return 5; };
+  app.editor.EditorPage = 5;
   int pageRefreshes = 0;
   app.views.RefreshChannelPage = [&] { ++pageRefreshes; };
   app.devices.CurvesComputed[b.dev()] = kTrue;
