@@ -10,6 +10,7 @@
 #include "common/shell_state.h"
 #include "common/tables.h"
 #include "engine/editor_controls.h"
+#include "fir/mod_fir.h"
 #include "link/commands.h"
 #include "link/device_image.h"
 #include "link/device_memory.h"
@@ -99,8 +100,8 @@ OutputTaps PresetFiles::CoefficientsForPreset(int out) {
   auto takeHeld = [&] { std::transform(held.begin(), held.end(), coefs.begin(), SignedTap); };
   if (app_.fir.FirSettingsApplied[d][o].FirType == kFirTypeExtFir) {
     takeHeld();  // an imported FIR cannot be designed again: the taps it was imported with are the FIR
-  } else if (app_.views.DesignFirForPreset && app_.views.DesignFirForPreset(out)) {
-    coefs = app_.fir.DesignedFirCoefs;
+  } else if (ModFir(app_).DesignFirForPreset(out)) {
+    coefs = app_.fir.PresetFirCoefs;
   } else {
     takeHeld();  // no fresh design: the taps the output was last given
   }

@@ -55,14 +55,13 @@ struct PresetBench : ProgramsBench {
       a.devices.FirTaps[d][1][static_cast<std::size_t>(t)] = t == 0 ? 0xFFFFFF : t;  // read from a device: -1 first
       a.devices.FirTaps[d][2][static_cast<std::size_t>(t)] = 1000 - t;
     }
-    a.views.DesignFirForPreset = [this](int out) {
-      ++designs;
-      if (out == 2) return false;
-      app().fir.DesignedFirCoefs.fill(0);
-      if (out == 0) app().fir.DesignedFirCoefs[0] = kTapUnity;
-      if (out == 3) app().fir.DesignedFirCoefs[10] = -77;
-      return true;
-    };
+    // Output 2's taps index lies outside its list, so its design is refused; output 3 is a real high-pass.
+    auto& applied = a.fir.FirSettingsApplied[d];
+    applied[2].TapsIndex = 99;
+    applied[3].TapsIndex = 0;
+    applied[3].HighPassEdge = 1000;
+    applied[3].WindowIndex = kFirWindowKaiser;
+    applied[3].AttenuationIndex = kFirAttenuationDefaultIndex;
   }
   std::string File(const std::string& name) const { return t.base.File(name); }
   // Saves the editor device's preset as Preset/<name> and returns its path.
@@ -77,7 +76,6 @@ struct PresetBench : ProgramsBench {
     t.services.files.QueueResult(path);
     PresetFiles(app()).LoadPresetFile();
   }
-  int designs = 0;
 };
 
 TEST(PresetFiles, SaveWritesTheBlockAndTheFirOfEveryOutput) {
@@ -107,8 +105,13 @@ TEST(PresetFiles, SaveWritesTheBlockAndTheFirOfEveryOutput) {
   // Output 2: the design failed, so the taps it holds.
   EXPECT_EQ(I32At(bytes, 4768), 1000);
   EXPECT_EQ(I32At(bytes, 4768 + 4 * 511), 489);
-  EXPECT_EQ(I32At(bytes, 6816 + 40), -77);
-  EXPECT_EQ(b.designs, 3);  // the imported output is not designed
+  // Output 3: the applied high-pass designed afresh, as the FIR module's preset design gives it.
+  int nonZero = 0;
+  for (int t = 0; t < 512; ++t) {
+    ASSERT_EQ(I32At(bytes, 6816 + 4 * t), b.app().fir.PresetFirCoefs[static_cast<std::size_t>(t)]) << t;
+    nonZero += I32At(bytes, 6816 + 4 * t) != 0;
+  }
+  EXPECT_GT(nonZero, 200);
   EXPECT_TRUE(b.device().FrameLog().empty());  // a save sends nothing
 }
 
@@ -162,15 +165,18 @@ TEST(PresetFiles, LoadUploadsTheFileAndTheDeviceHoldsIt) {
   EXPECT_EQ(b.device().MemoryRange(0, 96, 672),
             std::vector<std::uint8_t>(app.devices.ImageBuffer.begin() + 96, app.devices.ImageBuffer.end()));
   EXPECT_EQ(b.device().MemoryRange(0, 768, 6), (std::vector<std::uint8_t>{0x20, 0x00, 0x00, 0, 0, 0}));
-  EXPECT_EQ(b.device().MemoryRange(0, 5376 + 30, 3), (std::vector<std::uint8_t>{0xFF, 0xFF, 0xB3}));  // -77
+  const std::string file = ReadFile(path);
+  OutputTaps fileTaps{};
+  for (int t = 0; t < kTapCount; ++t) fileTaps[static_cast<std::size_t>(t)] = I32At(file, 6816 + 4 * static_cast<std::size_t>(t));
+  const auto encoded = EncodeTaps(fileTaps);
+  EXPECT_EQ(b.device().MemoryRange(0, 5376, 1536), std::vector<std::uint8_t>(encoded.begin(), encoded.end()));
   EXPECT_EQ(b.device().MemoryRange(0, 3840 + 3 * 511, 3), (std::vector<std::uint8_t>{0, 0x01, 0xE9}));  // 489
 
   // The records: the file's block, its taps in PresetTaps and in the PC's taps, the FIR settings rebuilt.
   EXPECT_EQ(app.devices.ProgramBlocks[b.dev()].InputName.raw, saved.InputName.raw);
   EXPECT_EQ(app.devices.ProgramBlocks[b.dev()].Reserved648, saved.Reserved648);
   EXPECT_EQ(app.programs.PresetTaps[1][0], -1);
-  EXPECT_EQ(app.devices.FirTaps[b.dev()][3][10], -77);
-  EXPECT_EQ(app.devices.FirTaps[b.dev()][3][0], 0);
+  EXPECT_EQ(app.devices.FirTaps[b.dev()][3], fileTaps);
   EXPECT_EQ(app.fir.FirSettingsApplied[b.dev()][1].FirType, kFirTypeExtFir);
   EXPECT_EQ(app.fir.FirSettingsEdit[b.dev()][3].FirType, kFirTypeHighPass);
   EXPECT_EQ(loads, 1);
