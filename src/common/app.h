@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/admin_state.h"
+#include "common/channel_links.h"
 #include "common/curve_state.h"
 #include "common/device_list.h"
 #include "common/device_records.h"
@@ -15,6 +16,7 @@
 #include "common/init_config.h"
 #include "common/link_state.h"
 #include "common/list_flags.h"
+#include "common/programs_state.h"
 #include "common/settings.h"
 #include "common/shell_state.h"
 #include "common/types.h"
@@ -46,6 +48,7 @@ struct App {
   ListFlags listFlags;
   InitConfigState init;
   DeviceState devices;
+  ChannelLinkState links;  // link sets and stereo pairs per device
   FirState fir;
   GroupState groups;
   EditorState editor;
@@ -53,6 +56,7 @@ struct App {
   Settings settings;
   AdminState admin;
   CurveState curves;  // response curves of the editor's device, graph scale, FIR curves
+  ProgramsState programs;
 
   // Long-lived components, created by the main window's load.
   std::unique_ptr<TcpLinkComponent> TcpLink;

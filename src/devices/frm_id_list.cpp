@@ -420,6 +420,7 @@ void FrmIdList::DisconnectDevice(int dev) {
 
 void FrmIdList::LabelDev_DblClick(int Index) {
   if (Index < 1 || Index > kMaxDevice || app_.list.DeviceList[Index].Listed != kTrue) return;
+  if (EditorOpening(app_).RefuseUnknownModel(static_cast<std::int16_t>(Index))) return;
   if (app_.views.CloseGroupEditorIfOpen) app_.views.CloseGroupEditorIfOpen();
   ListFlags& flags = app_.listFlags;
   flags.ListBusy = kTrue;
@@ -585,7 +586,7 @@ int FrmIdList::MergeSearchResults() {
     app_.devices.DeviceSettings[k].ModelCode = result.ModelCode;
     app_.list.DisplayNames[k] = std::string(ModelNameOf(result.ModelCode));
     entry.DisplayName = app_.list.DisplayNames[k];
-    memory.LoadDefaultImage(static_cast<std::uint8_t>(k));
+    memory.LoadDefaultImage(static_cast<std::int16_t>(k));
     rows.ShowDeviceRow(static_cast<std::int16_t>(k));
     rows.LayoutDeviceList();
     ++added;

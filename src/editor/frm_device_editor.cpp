@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/app.h"
+#include "curves/mod_graph.h"
 #include "shell/frm_splash.h"
 
 FrmDeviceEditor::FrmDeviceEditor(App& app) : EditorControls(app.svc), app_(app) {
@@ -79,6 +80,9 @@ void FrmDeviceEditor::TextFocus_LostFocus() {
 void FrmDeviceEditor::InitGUI() {
   app_.link.ShowCommError = kTrue;
   app_.shell.CurrentDevice = app_.shell.EditorDevice;
+  // The FIR update button's blink: first tick 2000 ms after each set-up.
+  TimerFIR.SetInterval(2000);
+  TimerFIR.SetEnabled(true);
   InitSetPageTab(app_.editor.EditorPage);
 }
 
@@ -105,7 +109,7 @@ void FrmDeviceEditor::InitSetPageTab(int k) {
     app_.link.SendSuspended = kTrue;
     if (app_.views.RefreshChannelPage) app_.views.RefreshChannelPage();
     app_.link.SendSuspended = kFalse;
-    if (app_.views.UpdateChannelCurve) app_.views.UpdateChannelCurve(ed.CurrentChannel);
+    ModGraph(app_).UpdateChannelCurve(ed.CurrentChannel);
   } else if (k == kEditorPageLevel) {
     ed.EditorPage = kEditorPageLevel;
     SetPageDelays();

@@ -136,6 +136,10 @@ class EditorControls : public ui::Form {
   ui::ControlArray<ui::Frame> Frame6{*this, "Frame6"};  // 0: the graph and its buttons
   ui::ControlArray<ui::PictureBox> Picture1{*this, "Picture1"};  // 0 response graph, 1 FIR graph
   ui::ControlArray<ui::Label> Label5{*this, "Label5"};           // band markers 0..16 on Picture1(0)
+  // Axis labels of Picture1(0), written by the grid painter: LblFreqGraph(0..4) Left, LblAmpGraph(0..6, 10..16)
+  // Caption and Top (elements the layout has not added are skipped).
+  ui::ControlArray<ui::Label> LblFreqGraph{*this, "LblFreqGraph"};
+  ui::ControlArray<ui::Label> LblAmpGraph{*this, "LblAmpGraph"};
   ui::Label LblFreqGain{*this, "LblFreqGain"};                   // read-out of a marker drag
   ui::ControlArray<ui::OptionButton> OptionGraph{*this, "OptionGraph"};  // 0 "Mag", 1 "Phase"
   ui::Label LblShowCursor{*this, "LblShowCursor"};
@@ -256,6 +260,8 @@ class EditorControls : public ui::Form {
   ui::Label LabelExtName{*this, "LabelExtName"};
   ui::Label LabelExtTaps{*this, "LabelExtTaps"};
   ui::ComboBox ComboHpLpType{*this, "ComboHpLpType"};  // the FIR kind, never seen (in Frame9)
+  ui::ControlArray<ui::Label> LblFreqGraph1{*this, "LblFreqGraph1"};  // FIR graph frequencies 0..4
+  ui::ControlArray<ui::Label> LblAmpGraph1{*this, "LblAmpGraph1"};    // FIR graph levels 0..6, 10..16
 
   // ---- Level page ----------------------------------------------------------------------------------
   ui::ControlArray<ui::Frame> FrameLedMeter{*this, "FrameLedMeter"};  // 0..7

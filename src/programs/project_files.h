@@ -2,6 +2,7 @@
 // The workspace kept between runs and the project files the user saves and opens: both hold the device
 // list, each listed device's header, program block and FIR taps, the eight groups and the window positions.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,8 +16,9 @@ class ProjectFiles {
  public:
   explicit ProjectFiles(App& app);
 
-  // Reads the workspace at start-up. True when a whole, sound file was read; otherwise nothing changes and
-  // no message is shown.
+  // Reads the workspace at start-up. True when a whole, sound file was read; otherwise nothing changes. A
+  // workspace that is there but cannot be read is moved aside under a new name (the user is told once), so
+  // that the exit's save never writes over it; when it cannot be moved, the exit does not save at all.
   bool LoadTempProject();
   // Writes the workspace at exit. A file that cannot be written leaves the previous workspace whole and
   // tells the user; false then.
@@ -27,7 +29,7 @@ class ProjectFiles {
   bool SaveProject();
   // Rebuilds the FIR settings of the device's four outputs from its program block, and the responses of
   // its imported-FIR outputs.
-  void RebuildFirStateAfterLoad(int dev);
+  void RebuildFirStateAfterLoad(std::int16_t dev);
 
   // Magnitude in dB per grid point of 512 coefficients (transform of 16384 points at 48000 Hz), computed
   // by default by the shared filter design component; tests may put their own computation here.
@@ -37,7 +39,9 @@ class ProjectFiles {
   static ProjectReadResult ReadProjectFile(const std::string& path, ProjectSnapshot& out, bool& found);
 
  private:
-  std::optional<std::string> ChooseProjectFile(bool save);  // the common dialog; nullopt when cancelled
+  std::optional<std::string> ChooseProjectFile(bool save);
+  // Moves the unreadable workspace at `path` to a free name beside it; that name, or empty when it stays.
+  static std::string KeepDamagedWorkspace(const std::string& path);  // the common dialog; nullopt when cancelled
   void TakeWindowPositions();
   bool WriteProject(const std::string& path);
   void TearDownForLoad();

@@ -29,8 +29,8 @@ TEST(DeviceListWindow, LoadShowsEveryListedDeviceOffline) {
   app.devices.CurvesComputed[2] = kTrue;
   FrmIdList& w = f.Window();
   EXPECT_EQ(w.Caption(), "Device List");
-  EXPECT_EQ(w.ScaleWidth(), FrmIdList::kClientWidth);
-  EXPECT_EQ(w.ScaleHeight(), FrmIdList::kClientHeight);
+  EXPECT_EQ(w.ScaleWidth(), 6840);
+  EXPECT_EQ(w.ScaleHeight(), 8550);
   EXPECT_EQ(app.list.DeviceList[2].Connected, kFalse);
   EXPECT_EQ(app.list.DeviceList[2].EditorOpen, kFalse);
   EXPECT_EQ(app.devices.DeviceSettings[2].ModelCode, 3);
@@ -109,10 +109,12 @@ TEST(DeviceListWindow, LockAllRefusesTheDeviceCommands) {
 TEST(DeviceListWindow, ScrollAtTheEndShowsTheLastRowAtTheBottom) {
   DevicesTest f;
   FrmIdList& w = f.Window();
-  w.VScrollList.UserSetValue(FrmIdList::kScrollMax);
-  const int lastRowBottom = w.FrameListMobile.Top() + 99 * 240 + 240;
-  EXPECT_LE(lastRowBottom, FrmIdList::kViewportHeight);
-  EXPECT_GT(lastRowBottom, FrmIdList::kViewportHeight - 240);
+  EXPECT_EQ(w.VScrollList.Max(), 68);
+  EXPECT_EQ(w.FrameListFix.Height(), 7695);
+  w.VScrollList.UserSetValue(68);
+  EXPECT_EQ(w.FrameListMobile.Top(), -68 * 240);
+  // The bottom of the 100th row, 7680 twips down, is the last thing the 7695-twip viewport shows.
+  EXPECT_EQ(w.FrameListMobile.Top() + w.FrameTab[100].Top() + 240, 7680);
 }
 
 TEST(DeviceListWindow, DraggingTheStripMovesTheWindow) {
@@ -276,6 +278,38 @@ TEST(DeviceListWindow, DoubleClickOpensOrSwitchesTheEditor) {
   EXPECT_EQ(app.listFlags.ListBusy, kFalse);
   EXPECT_EQ(app.listFlags.EditorBusy, kFalse);
   EXPECT_EQ(w.LabelDev[2].MousePointer(), ui::vbCustom);
+}
+
+TEST(DeviceListWindow, ADeviceOfAnUnknownModelIsListedButNeverOpened) {
+  // A device that reports a model code outside 0..4 joins the list with its code as received, says so in
+  // its row, and is refused by the editor with a message instead of indexing the model tables.
+  DevicesTest f;
+  App& app = f.t.app;
+  FrmIdList& w = f.Window();
+  DeviceListEntry found;
+  found.Listed = kTrue;
+  found.LinkKind = kLinkTcp;
+  found.Address = "10.0.0.9";
+  found.ModelCode = 9;
+  app.list.DeviceListBuffer[0] = found;
+  ASSERT_EQ(w.MergeSearchResults(), 1);
+  EXPECT_EQ(app.list.DeviceList[1].ModelCode, 9);
+  EXPECT_EQ(app.devices.DeviceSettings[1].ModelCode, 9);
+  EXPECT_EQ(w.LabelType[1].Caption(), "Unknown model 9");
+  // Its name read from the device later does not hide that.
+  app.list.DeviceList[1].DisplayName = "Stage";
+  ModIdList(app).ShowDeviceRow(1);
+  EXPECT_EQ(w.LabelType[1].Caption(), "Unknown model 9");
+
+  int opened = 0;
+  app.views.EditorShow = [&] { ++opened; };
+  app.views.EditorInitGUI = [&] { ++opened; };
+  w.LabelDev[1].UserDblClick();
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(app.list.DeviceList[1].EditorOpen, kFalse);
+  EXPECT_EQ(f.Messages().Texts(), std::vector<std::string>{"This device reports a model this program does not know "
+                                                           "(code 9).\nIt cannot be opened in the device editor."});
+  EXPECT_EQ(app.listFlags.ListBusy, kFalse);
 }
 
 TEST(DeviceListWindow, SearchClosedWithoutSearchingFindsNothing) {
