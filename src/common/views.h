@@ -109,4 +109,7 @@ struct Views {
 
   // The device editor's calls into the engine, the curves and the FIR panel until their modules land.
   std::function<void()> RefreshChannelPage;            // every section of the channel page, sending nothing
+  // The device editor's refresh after a recall or a preset load (editor engine), until its module lands.
+  std::function<void()> LoadProgramBlockIntoEditor;
+  std::function<void(int dev)> ClearLinkMasks;        // LinkMasks(dev) = 0
 };
