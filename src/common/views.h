@@ -19,10 +19,6 @@ struct Views {
   // The device editor's controls (set by FrmDeviceEditor's constructor, cleared by its destructor; engine
   // tests set a plain EditorControls). The engine reads and writes the editor through it.
   EditorControls* Editor = nullptr;
-  // The link routines of the level edits, until the link module is in the build.
-  std::function<void(int index)> CopyGainToLinkedChannels;
-  std::function<void(int index)> CopyMuteToLinkedChannels;
-  std::function<void(int index)> CopyPolarityToLinkedChannels;
 
   // FrmIdList.LabelStatus(dev).Caption = caption
   std::function<void(int dev, const std::string& caption)> SetListStatusCaption;
@@ -93,8 +89,6 @@ struct Views {
   std::function<std::string(int group, int dev)> GetGroupMemberIpCaption;            // LabelIp(dev) of g
   std::function<void()> EditorShow;                   // FrmDeviceEditor shown modeless; its load runs InitGUI
   std::function<void(int standby)> EditorShowStandby;  // the editor follows the standby state of its device
-  // FIR design of one output into FirTaps (dev, out 0..3); True on success. Unset: no design is available.
-  std::function<bool(int dev, int out)> DesignFirTaps;
   // The search dialog's own TCP component, made anew at each opening. Unset: one with the default options
   // on the App's event poster and network service.
   std::function<std::unique_ptr<TcpLinkComponent>()> CreateSearchTcpLink;
@@ -111,4 +105,7 @@ struct Views {
 
   // The device editor's calls into the engine, the curves and the FIR panel until their modules land.
   std::function<void()> RefreshChannelPage;            // every section of the channel page, sending nothing
+  // The device editor's refresh after a recall or a preset load (editor engine), until its module lands.
+  std::function<void()> LoadProgramBlockIntoEditor;
+  std::function<void(int dev)> ClearLinkMasks;        // LinkMasks(dev) = 0
 };

@@ -80,6 +80,9 @@ void FrmDeviceEditor::TextFocus_LostFocus() {
 void FrmDeviceEditor::InitGUI() {
   app_.link.ShowCommError = kTrue;
   app_.shell.CurrentDevice = app_.shell.EditorDevice;
+  // The FIR update button's blink: first tick 2000 ms after each set-up.
+  TimerFIR.SetInterval(2000);
+  TimerFIR.SetEnabled(true);
   InitSetPageTab(app_.editor.EditorPage);
 }
 
