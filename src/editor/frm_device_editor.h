@@ -7,10 +7,13 @@
 // section family wires its handlers in its own file (editor_<family>.cpp), called from the constructor.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/editor_controls.h"
 
 struct App;
+struct DeviceHeader;
+struct ProgramBlock;
 
 class FrmDeviceEditor : public EditorControls {
  public:
@@ -64,6 +67,15 @@ class FrmDeviceEditor : public EditorControls {
   void WirePageHandlers();
   void SetHooks();
   void ClearHooks();
+
+  // Parts of the set-up.
+  void FillTestPanel();
+  void FillSpeakerDriveLists(int model, const DeviceHeader& hdr);
+  void ShowActiveSources(const ProgramBlock& prog, const DeviceHeader& hdr);
+  void SetLockButton(const std::string& caption, int color, const std::string& tip);
+  std::string EditorCaption(int dev) const;
+  // Closes the window by code on behalf of device dev (a project load, the group editor's opening).
+  void CloseByCode(int dev);
 
   App& app_;
 };

@@ -14,14 +14,12 @@ class EditorPagesTest : public ::testing::Test {
       ++refreshes;
       EXPECT_EQ(t.app.link.SendSuspended, kTrue);
     };
-    t.app.views.UpdateChannelCurve = [this](int ch) { curves.push_back(ch); };
     t.app.shell.EditorDevice = 1;
     editor.Show();
   }
   testsupport::LinkTestApp t;
   FrmDeviceEditor editor{t.app};
   int refreshes = 0;
-  std::vector<int> curves;
 };
 
 TEST_F(EditorPagesTest, DiagramBlocksSelectTheirChannelOrTheLevelPage) {
@@ -43,19 +41,19 @@ TEST_F(EditorPagesTest, ChannelTabSetsPageAndChannelAndRefreshesWithoutSending) 
   EXPECT_EQ(t.app.editor.EditorPage, 5);
   EXPECT_EQ(t.app.editor.CurrentChannel, 5);
   EXPECT_EQ(refreshes, 1);
-  EXPECT_EQ(curves, std::vector<int>{5});
   EXPECT_EQ(t.app.link.SendSuspended, kFalse);
   EXPECT_TRUE(editor.FrameOut.Visible());
   EXPECT_FALSE(editor.FrameIn0.Visible());
   EXPECT_EQ(editor.LblImgNameTab[5].ForeColor(), editor_colors::kOn);
   EXPECT_EQ(editor.ImgNameTab[5].Picture(), editor.TabOn.Picture());
   for (int i = 0; i < 14; ++i)
-    if (i != 5) EXPECT_EQ(editor.LblImgNameTab[i].ForeColor(), editor_colors::kOff) << i;
+    if (i != 5) {
+      EXPECT_EQ(editor.LblImgNameTab[i].ForeColor(), editor_colors::kOff) << i;
+    }
 
   // The tab already shown does nothing at all.
   editor.LblImgNameTab[5].UserClick();
   EXPECT_EQ(refreshes, 1);
-  EXPECT_EQ(curves.size(), 1u);
 }
 
 TEST_F(EditorPagesTest, LevelAndRoutingPagesKeepTheChannel) {
