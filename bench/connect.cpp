@@ -17,6 +17,7 @@
 #include "link/device_memory.h"
 #include "link/frames.h"
 #include "link/link_components.h"
+#include "link/rxtx.h"
 #include "platform/tcp_link.h"
 #include "ui/headless.h"
 
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
   entry.LinkKind = kLinkTcp;
   entry.Listed = kTrue;
   DeviceMemory(app).LoadDefaultImage(kDev);
-  if (app.TcpLink->Connect(kDev, entry.Address, kDevicePort, 200) != 0) {
+  if (app.TcpLink->Connect(kDev, entry.Address, kDeviceTcpPort, 200) != 0) {
     std::fprintf(stderr, "cannot connect\n");
     return 1;
   }

@@ -113,11 +113,10 @@ Bool16 FrmConnect::SendConnectDevice(std::int16_t dev) {
     if (rxtx.FindComPort(dev) != kTrue) return kFalse;
   } else {
     if (!app_.TcpLink) return kFalse;
-    // The slot is the device number; a slot that is still open is used as it is.
-    if (!app_.TcpLink->IsConnected(dev) &&
-        app_.TcpLink->Connect(dev, entry.Address, kDevicePort, kConnectTimeoutMs) != 0) {
-      return kFalse;
-    }
+    // The slot is the device number. A connection still open from before may carry bytes of an old
+    // exchange, so the device gets a fresh one.
+    if (app_.TcpLink->IsConnected(dev)) app_.TcpLink->Disconnect(dev);
+    if (app_.TcpLink->Connect(dev, entry.Address, kDeviceTcpPort, kDeviceConnectTimeoutMs) != 0) return kFalse;
   }
   if (rxtx.IdentifyDevice(dev) != kTrue) return kFalse;
   const ui::OptionButton* read = OptionModeConnect.Find(1);

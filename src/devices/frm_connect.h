@@ -12,8 +12,6 @@
 
 struct App;
 
-inline constexpr int kDevicePort = 1001;
-inline constexpr int kConnectTimeoutMs = 200;
 inline constexpr int kReadProgressMax = 73;
 // Header (2), program block (14), taps of four outputs (128), apply, noise generator, mute and standby.
 inline constexpr int kLoadProgressMax = 2 + 14 + 128 + 4;

@@ -196,7 +196,7 @@ void FrmSearch::LabelButton_Click(int Index) {
   CloseAllowed = false;
   Timer1.SetInterval(kScanWatchdogMs);
   Timer1.SetEnabled(true);
-  TCP1->StartScan(candidates, kDevicePort, kScanProbeMs, false);
+  TCP1->StartScan(candidates, kDeviceTcpPort, kScanProbeMs, false);
 }
 
 bool FrmSearch::AddResult(const std::string& address, std::int16_t linkKind, std::uint8_t modelCode) {
@@ -266,7 +266,7 @@ Bool16 FrmSearch::TxTmpCheckTcpIp(std::uint8_t slot, std::uint8_t command, std::
 bool FrmSearch::ConnectCheckTcpIp(const std::string& address, std::int16_t slot) {
   app_.link.SendSuspended = kFalse;
   if (TCP1->IsConnected(slot)) TCP1->Disconnect(slot);
-  if (TCP1->Connect(slot, address, kDevicePort, kSearchConnectMs) != 0) return false;
+  if (TCP1->Connect(slot, address, kDeviceTcpPort, kSearchConnectMs) != 0) return false;
   return TxTmpCheckTcpIp(static_cast<std::uint8_t>(slot), CmdIdentify) == kTrue;
 }
 

@@ -19,8 +19,8 @@ Bool16 ModRxTx::IdentifyDevice(std::int16_t dev) {
     const std::vector<std::uint8_t> frame = BuildIdentifyFrame();
     std::vector<std::uint8_t> reply(kReplyLength);
     if (app_.list.DeviceList[dev].LinkKind != kLinkUsb) {
+      if (!EnsureTcpOpen(dev)) return kFalse;
       TcpLinkComponent* tcp = app_.TcpLink.get();
-      if (tcp == nullptr) return kFalse;
       if (tcp->Send(dev, frame) != 0) return kFalse;
       if (tcp->Receive(dev, reply, CappedWait(kIdentifyTcpTimeoutMs)) != 0) return kFalse;
     } else {

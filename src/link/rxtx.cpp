@@ -33,6 +33,14 @@ bool ModRxTx::EnsureSerialOpen() {
   return serial->Open(name, kSerialBaud) == 0;
 }
 
+bool ModRxTx::EnsureTcpOpen(int dev) {
+  TcpLinkComponent* tcp = app_.TcpLink.get();
+  if (tcp == nullptr) return false;
+  if (tcp->IsConnected(dev)) return true;
+  const DeviceListEntry& entry = app_.list.DeviceList[static_cast<std::size_t>(dev)];
+  return tcp->Connect(dev, entry.Address, kDeviceTcpPort, kDeviceConnectTimeoutMs) == 0;
+}
+
 ModRxTx::Outcome ModRxTx::Transact(int dev, DeviceCommand cmd, const CommandArgs& a) {
   LinkState& link = app_.link;
   const DeviceListEntry& entry = app_.list.DeviceList[dev];
@@ -47,8 +55,8 @@ ModRxTx::Outcome ModRxTx::Transact(int dev, DeviceCommand cmd, const CommandArgs
       if (serial.Send(*frame) != 0) return Outcome::Failed;
       if (serial.Receive(reply, waitMs) != 0) return Outcome::Failed;
     } else {
+      if (!EnsureTcpOpen(dev)) return Outcome::Failed;
       TcpLinkComponent* tcp = app_.TcpLink.get();
-      if (tcp == nullptr) return Outcome::Failed;
       if (tcp->Send(dev, *frame) != 0) return Outcome::Failed;
       if (tcp->Receive(dev, reply, waitMs) != 0) return Outcome::Failed;
     }

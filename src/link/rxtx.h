@@ -16,6 +16,8 @@ inline constexpr const char* kCommCloseMessage = " The system will be close the 
 inline constexpr const char* kCommClosedStrictMessage = " The system closed the communication with the device ";
 inline constexpr const char* kOfflineCaption = "Off-line";
 inline constexpr int kSerialBaud = 57600;
+inline constexpr int kDeviceTcpPort = 1001;
+inline constexpr int kDeviceConnectTimeoutMs = 200;
 inline constexpr int kIdentifyTcpTimeoutMs = 500;
 inline constexpr int kIdentifySerialTimeoutMs = 200;
 inline constexpr int kComPortCount = 64;
@@ -52,6 +54,8 @@ class ModRxTx {
   Outcome Transact(int dev, DeviceCommand cmd, const CommandArgs& a);
   // Opens "COM" & InitConfig.ComPort when the serial port is closed; false when that fails.
   bool EnsureSerialOpen();
+  // Opens the device's TCP slot afresh when a failed receive (or the peer) closed it; false when that fails.
+  bool EnsureTcpOpen(int dev);
   int CappedWait(int timeoutMs) const;
   void MarkOffline(int dev);
   void ShowCommMessage(const std::string& text);

@@ -6,6 +6,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -160,5 +161,22 @@ IoResult ReadExactly(int fd, std::uint8_t* data, std::size_t size, int timeoutMs
 }
 
 IoResult DiscardPending(int fd) { return DiscardWith(fd, false); }
+
+IoResult DrainUntilQuiet(int fd, int quietMs, int maxMs) {
+  const auto end = SteadyClock::now() + std::chrono::milliseconds(maxMs);
+  std::uint8_t scratch[512];
+  for (;;) {
+    const auto quietEnd = SteadyClock::now() + std::chrono::milliseconds(quietMs);
+    const int w = WaitFor(fd, POLLIN, std::min(quietEnd, end));
+    if (w == 0) return IoResult::Done;
+    if (w < 0) return IoResult::Closed;
+    const ssize_t n = ::read(fd, scratch, sizeof scratch);
+    if (n == 0) return IoResult::Closed;
+    if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+      return errno == EIO ? IoResult::Closed : IoResult::Error;
+    }
+    if (SteadyClock::now() >= end) return IoResult::Done;
+  }
+}
 
 }  // namespace fdio

@@ -43,6 +43,9 @@ IoResult WriteAll(int fd, const std::uint8_t* data, std::size_t size, int timeou
 IoResult ReadExactly(int fd, std::uint8_t* data, std::size_t size, int timeoutMs);
 // Reads and drops whatever is waiting now; Closed when the peer has gone.
 IoResult DiscardPending(int fd);
+// Reads and drops bytes until none has come for quietMs, or at most maxMs in all; Closed when the peer has
+// gone.
+IoResult DrainUntilQuiet(int fd, int quietMs, int maxMs);
 
 // The same for a connected socket kept in blocking mode: one recv() per chunk, its wait bounded by the
 // kernel (SO_RCVTIMEO), so a reply costs one call instead of a poll() and a read(). `appliedTimeoutMs` is

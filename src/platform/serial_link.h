@@ -28,7 +28,8 @@ class SerialLinkComponent {
   virtual bool IsOpen();
   // Discards bytes left over from earlier replies, then writes the whole frame; 0 = written.
   virtual std::int32_t Send(const std::vector<std::uint8_t>& frame);
-  // Fills `buffer` (sized by the caller to the expected length) within timeoutMs; 0 = filled.
+  // Fills `buffer` (sized by the caller to the expected length) within timeoutMs; 0 = filled. After a
+  // time-out or a short reply the input is drained until the line is quiet and then flushed.
   virtual std::int32_t Receive(std::vector<std::uint8_t>& buffer, std::int32_t timeoutMs);
 
   // The device path "COMn" stands for, or empty when the name is not COM1..COM64.

@@ -15,6 +15,10 @@
 namespace {
 
 constexpr int kSendTimeoutMs = 2000;
+// After a failed receive: the line counts as quiet when no byte came for kDrainQuietMs (a whole reply takes
+// under 12 ms at 57600 baud), and the drain never takes longer than kDrainMaxMs.
+constexpr int kDrainQuietMs = 250;
+constexpr int kDrainMaxMs = 1000;
 
 bool Exists(const std::string& path) {
   struct stat st {};
@@ -136,5 +140,13 @@ std::int32_t SerialLinkComponent::Send(const std::vector<std::uint8_t>& frame) {
 std::int32_t SerialLinkComponent::Receive(std::vector<std::uint8_t>& buffer, std::int32_t timeoutMs) {
   if (!impl_->fd.Valid()) return 1;
   const auto r = fdio::ReadExactly(impl_->fd.Get(), buffer.data(), buffer.size(), timeoutMs);
-  return r == fdio::IoResult::Done ? 0 : (r == fdio::IoResult::TimedOut ? 4 : 2);
+  if (r == fdio::IoResult::Done) return 0;
+  if (r == fdio::IoResult::TimedOut) {
+    // The rest of a late or short reply would be read as the next command's reply: wait until the line has
+    // been quiet for a while, then drop what came.
+    fdio::DrainUntilQuiet(impl_->fd.Get(), kDrainQuietMs, kDrainMaxMs);
+    ::tcflush(impl_->fd.Get(), TCIFLUSH);
+    return 4;
+  }
+  return 2;
 }

@@ -42,7 +42,9 @@ class TcpLinkComponent {
                                std::int32_t timeoutMs);
   // Discards bytes left over from earlier replies, then writes the whole frame; 0 = written.
   virtual std::int32_t Send(std::int32_t slot, const std::vector<std::uint8_t>& frame);
-  // Fills `buffer` (sized by the caller to the expected length) within timeoutMs; 0 = filled.
+  // Fills `buffer` (sized by the caller to the expected length) within timeoutMs; 0 = filled. Any failure,
+  // a time-out or a short reply included, closes the slot's connection, so that bytes arriving late are
+  // never read as a later reply.
   virtual std::int32_t Receive(std::int32_t slot, std::vector<std::uint8_t>& buffer, std::int32_t timeoutMs);
   virtual std::int32_t Disconnect(std::int32_t slot);
   virtual bool IsConnected(std::int32_t slot);

@@ -201,12 +201,13 @@ std::int32_t TcpLinkComponent::Receive(std::int32_t slot, std::vector<std::uint8
   }
   const auto r = fdio::SocketReadExactly(s->fd.Get(), buffer.data(), buffer.size(), timeoutMs, s->receiveTimeoutMs);
   if (r == fdio::IoResult::Done) return 0;
+  // A reply that did not come whole in time may still be on its way; on this connection it would be taken
+  // for the reply of the next command. The connection goes, and the next transaction opens a fresh one.
+  s->fd.Reset();
   if (r == fdio::IoResult::TimedOut) {
     s->error = LinkError::TimedOut;
     return 4;
   }
-  // The peer went away: the slot no longer holds an open connection.
-  s->fd.Reset();
   s->error = r == fdio::IoResult::Closed ? LinkError::Closed : LinkError::Io;
   return 2;
 }

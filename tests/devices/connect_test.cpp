@@ -11,6 +11,7 @@
 #include "devices_fixture.h"
 #include "link/commands.h"
 #include "link/device_image.h"
+#include "link/frames.h"
 
 namespace {
 
@@ -201,6 +202,19 @@ TEST_F(ConnectTest, LoadModeWritesThePcSettingsAndKeepsTheDeviceIdentity) {
   EXPECT_EQ(app.list.DeviceList[kDev].Standby, 0);
 }
 
+TEST_F(ConnectTest, ASlotLeftOpenIsReplacedByAFreshConnection) {
+  // The slot still holds a connection on which a meter reply is on its way; identification must not
+  // read it as its own reply.
+  App& app = f_.t.app;
+  ASSERT_EQ(app.TcpLink->Connect(kDev, dev_.Address(), 1001, 200), 0);
+  device().InjectFault({emu::Fault::Late, CmdGetLevels, 1, 250});
+  ASSERT_EQ(app.TcpLink->Send(kDev, BuildCommandFrame(9, CmdGetLevels, {})), 0);
+  ConnectOne(f_, kDev, true);
+  EXPECT_EQ(app.list.DeviceList[kDev].Connected, kTrue);
+  EXPECT_EQ(f_.Messages().Count(), 0);
+  EXPECT_EQ(app.link.DeviceIds[kDev], 9);
+}
+
 TEST_F(ConnectTest, SilentDeviceIsNotFoundAndNothingChanges) {
   device().InjectFault({emu::Fault::Silent});
   App& app = f_.t.app;
@@ -298,7 +312,8 @@ TEST_F(ConnectTest, ConnectAllNamesTheEditorsDeviceForTheReload) {
   EXPECT_EQ(app.devices.CurvesComputed[9], kFalse);
   EXPECT_EQ(f_.Messages().Count(), 0);
   EXPECT_TRUE(dialog.ProgressBar1.Visible());
-  EXPECT_EQ(dialog.ProgressBar1.Value(), kReadProgressMax);
+  EXPECT_EQ(dialog.ProgressBar1.Max(), 73);  // 672 / 48 + 96 / 48 + 8 + 49 reads
+  EXPECT_EQ(dialog.ProgressBar1.Value(), 73);
   EXPECT_EQ(app.listFlags.EditorBusy, kFalse);
 }
 

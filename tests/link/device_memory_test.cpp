@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -230,14 +231,35 @@ std::vector<std::uint8_t> ReadFrame(std::uint8_t id, int bank, int address, int 
           0xF7};
 }
 
-TEST(ReadDeviceMemory, ConnectReadOverLoopbackFillsTheRecordsInTheExactSequence) {
-  EmulatedTcpDevice emulated({0x21, 0}, "127.0.0.1");
-  PrepareDevice(emulated.device());
-  LinkTestApp t;
-  UseSmallGrid(t.app);
-  ASSERT_TRUE(t.AddTcpDevice(kDev, emulated));
-  ASSERT_EQ(ModRxTx(t.app).IdentifyDevice(kDev), kTrue);
-  emulated.device().ClearLog();
+void ReadsEveryRecordInOrder(LinkTestApp& t, emu::Device& device);
+
+// The same reads over loopback TCP and over the pseudo-terminal of the USB device.
+TEST(ReadDeviceMemory, ConnectReadFillsTheRecordsInTheExactSequenceOverBothLinks) {
+  for (bool usb : {false, true}) {
+    SCOPED_TRACE(usb ? "USB pseudo-terminal" : "loopback TCP");
+    LinkTestApp t;
+    UseSmallGrid(t.app);
+    testsupport::PortsFolder ports;
+    std::unique_ptr<EmulatedTcpDevice> tcp;
+    std::unique_ptr<testsupport::EmulatedPtyDevice> pty;
+    if (usb) {
+      pty = std::make_unique<testsupport::EmulatedPtyDevice>(emu::Identity{0x21, 0});
+      ports.Link(3, pty->Path());
+      t.UseRealLinks(SerialLinkOptions{ports.Path()});
+      t.AddUsbDevice(kDev, 3);
+    } else {
+      tcp = std::make_unique<EmulatedTcpDevice>(emu::Identity{0x21, 0}, "127.0.0.1");
+      ASSERT_TRUE(t.AddTcpDevice(kDev, *tcp));
+    }
+    emu::Device& device = usb ? pty->device() : tcp->device();
+    PrepareDevice(device);
+    ASSERT_EQ(ModRxTx(t.app).IdentifyDevice(kDev), kTrue);
+    ReadsEveryRecordInOrder(t, device);
+  }
+}
+
+void ReadsEveryRecordInOrder(LinkTestApp& t, emu::Device& device) {
+  device.ClearLog();
   // Taps of outputs that are not read stay as the PC had them.
   t.app.devices.FirTaps[kDev][0].fill(77);
   t.app.devices.FirTaps[kDev][2].fill(88);
@@ -253,7 +275,7 @@ TEST(ReadDeviceMemory, ConnectReadOverLoopbackFillsTheRecordsInTheExactSequence)
   expected.push_back(ReadFrame(0x21, 0, 0, 48));
   expected.push_back(ReadFrame(0x21, 0, 48, 48));
   for (int k = 0; k < 50; ++k) expected.push_back(ReadFrame(0x21, 1, 8192 * k + 632, 16));
-  const auto log = emulated.device().FrameLog();
+  const auto log = device.FrameLog();
   ASSERT_EQ(log.size(), expected.size());
   for (std::size_t i = 0; i < log.size(); ++i) EXPECT_EQ(log[i].bytes, expected[i]) << "frame " << i;
 
@@ -262,11 +284,11 @@ TEST(ReadDeviceMemory, ConnectReadOverLoopbackFillsTheRecordsInTheExactSequence)
   t.app.devices.ImageBuffer.fill(0);
   packing.PackDeviceHeader(kDev);
   packing.PackProgramBlock(kDev);
-  const auto mem = emulated.device().MemoryRange(0, 0, 768);
+  const auto mem = device.MemoryRange(0, 0, 768);
   EXPECT_EQ(std::vector<std::uint8_t>(t.app.devices.ImageBuffer.begin(), t.app.devices.ImageBuffer.end()), mem);
 
   // Taps as their unsigned 24-bit patterns, only for the external-FIR outputs.
-  const auto tapBytes = emulated.device().MemoryRange(0, 768 + 1536, 1536);
+  const auto tapBytes = device.MemoryRange(0, 768 + 1536, 1536);
   for (int tp = 0; tp < 512; ++tp) {
     const std::int32_t v = tapBytes[3 * tp] * 65536 + tapBytes[3 * tp + 1] * 256 + tapBytes[3 * tp + 2];
     EXPECT_EQ(t.app.devices.FirTaps[kDev][1][tp], v) << tp;
@@ -302,31 +324,7 @@ TEST(ReadDeviceMemory, ConnectReadOverLoopbackFillsTheRecordsInTheExactSequence)
   for (int k = 0; k < 50; ++k) EXPECT_EQ(s.ProgramNames[k], SlotName(k));
   EXPECT_EQ(s.LoadedProgramName, SlotName(25));
   EXPECT_EQ(t.app.devices.ExtendedProgramLoaded[kDev], kTrue);
-  EXPECT_TRUE(emulated.device().UnknownFrames().empty());
-}
-
-TEST(ReadDeviceMemory, OverThePseudoTerminalOfTheUsbDevice) {
-  testsupport::PortsFolder ports;
-  testsupport::EmulatedPtyDevice emulated({0x09, 1});
-  PrepareDevice(emulated.device());
-  ports.Link(3, emulated.Path());
-  LinkTestApp t;
-  UseSmallGrid(t.app);
-  t.UseRealLinks(SerialLinkOptions{ports.Path()});
-  t.AddUsbDevice(kDev, 3);
-  ASSERT_EQ(ModRxTx(t.app).IdentifyDevice(kDev), kTrue);
-  DeviceMemory memory(t.app);
-  ASSERT_TRUE(memory.ReadProgramBlock(kDev));
-  ASSERT_TRUE(memory.ReadHeaderAndProgramNames(kDev));
-  EXPECT_EQ(emulated.device().CountOf(0x1F), 14 + 64 + 2 + 50);
-
-  DeviceImagePacking packing(t.app);
-  packing.PackDeviceHeader(kDev);
-  packing.PackProgramBlock(kDev);
-  EXPECT_EQ(std::vector<std::uint8_t>(t.app.devices.ImageBuffer.begin(), t.app.devices.ImageBuffer.end()),
-            emulated.device().MemoryRange(0, 0, 768));
-  EXPECT_EQ(t.app.devices.FirTaps[kDev][3][0], 0x100000);
-  EXPECT_EQ(t.app.devices.DeviceSettings[kDev].ProgramNames[49], SlotName(49));
+  EXPECT_TRUE(device.UnknownFrames().empty());
 }
 
 TEST(ReadDeviceMemory, FirmwareAndCurrentProgramEdges) {

@@ -124,6 +124,38 @@ TEST(EmulatorLink, LateReplyFailsAndIsDiscardedBeforeTheNextCommand) {
   EXPECT_EQ(t.app.link.RxBuffer[11], 43);
 }
 
+TEST(EmulatorLink, AReplyLaterThanItsWaitIsNeverTakenForTheNextOne) {
+  // The meter request times out; the status request sent at once must get the status reply, not the
+  // meter reply that arrives meanwhile, and so must every request after it.
+  for (const bool usb : {false, true}) {
+    SCOPED_TRACE(usb ? "USB" : "TCP/IP");
+    EmulatedTcpDevice tcp({5, 0}, "127.0.0.9");
+    testsupport::EmulatedPtyDevice pty({5, 0});
+    testsupport::PortsFolder ports;
+    LinkTestApp t;
+    emu::Device& device = usb ? pty.device() : tcp.device();
+    if (usb) {
+      ports.Link(2, pty.Path());
+      t.UseRealLinks(SerialLinkOptions{ports.Path()});
+      t.AddUsbDevice(kDev, 2);
+    } else {
+      ASSERT_TRUE(t.AddTcpDevice(kDev, tcp));
+    }
+    t.app.link.MaxReplyWaitMs = 100;
+    device.InjectFault({emu::Fault::Late, CmdGetLevels, 1, 300});
+    ModRxTx rxtx(t.app);
+    EXPECT_EQ(rxtx.SendCommand(kDev, CmdGetLevels), -1);
+    t.app.link.MaxReplyWaitMs = 2000;
+    device.SetTemperatures({40, 41, 42, 43});
+    for (int round = 0; round < 3; ++round) {
+      ASSERT_EQ(rxtx.SendCommand(kDev, CmdGetStatus), 0);
+      EXPECT_EQ(t.app.link.RxBuffer[3], CmdGetStatus) << "round " << round;
+      EXPECT_EQ(t.app.link.RxBuffer[8], 40) << "round " << round;
+    }
+    EXPECT_EQ(t.app.list.DeviceList[kDev].Connected, kTrue);
+  }
+}
+
 TEST(EmulatorLink, BadPeersNeitherCrashNorHangAndTheNextCommandReadsItsOwnReply) {
   struct Case {
     const char* what;
@@ -131,8 +163,9 @@ TEST(EmulatorLink, BadPeersNeitherCrashNorHangAndTheNextCommandReadsItsOwnReply)
     std::int16_t result;
     bool staysConnected;
   };
+  // A failed receive leaves the slot closed; the next transaction opens it afresh.
   const Case cases[] = {
-      {"short reply", emu::Fault::ShortReply, -1, true},
+      {"short reply", emu::Fault::ShortReply, -1, false},
       {"garbage of the right length", emu::Fault::Garbage, 0, true},
       {"connection closed mid-reply", emu::Fault::CloseMidReply, -1, false},
       {"connection closed instead of a reply", emu::Fault::Close, -1, false},

@@ -111,12 +111,14 @@ TEST_F(TcpLinkTest, PartialReplyTimesOut) {
   Bytes reply(13);
   EXPECT_NE(link_->Receive(5, reply, 100), 0);
   EXPECT_EQ(link_->LastError(5), LinkError::TimedOut);
-  EXPECT_TRUE(link_->IsConnected(5));
+  // The rest of the reply may still come; the connection goes so that it is never read as a later reply.
+  EXPECT_FALSE(link_->IsConnected(5));
 }
 
 TEST_F(TcpLinkTest, ShortWaitBeforeDoesNotCutALongerWaitShort) {
   Bytes reply(13);
-  EXPECT_NE(link_->Receive(5, reply, 30), 0);
+  peer_.Write(kFrame);
+  EXPECT_EQ(link_->Receive(5, reply, 30), 0);
   std::thread writer([this] {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     peer_.Write(kFrame);

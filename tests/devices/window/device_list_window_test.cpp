@@ -19,6 +19,7 @@
 #include "qtview/main_frame_window.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
+#include "screen_grab.h"
 
 namespace {
 
@@ -66,18 +67,15 @@ TEST(DeviceListRealWindow, TwoDevicesOneOnline) {
   EXPECT_EQ(name1->text(), QStringLiteral("Stage left"));
   EXPECT_TRUE(status1->isVisible());
 
-  QApplication::processEvents();
-  QTest::qWait(100);
-  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+  // The window's dark grey background is really drawn below the last listed row.
+  QPixmap shot;
+  const QColor belowRows =
+      testsupport::GrabUntilPixel(renderer.ViewOf(list)->Surface(), QPoint(200, 400), QColor(64, 64, 64), shot);
   ASSERT_FALSE(shot.isNull());
   const QString path = QStringLiteral(TALVEX_SCREENSHOT_DIR "/device_list_window.png");
   ASSERT_TRUE(shot.save(path, "PNG"));
   std::printf("screenshot: %s\n", path.toLocal8Bit().constData());
-
-  // The window's dark grey background is really drawn below the last listed row.
-  QWidget* surface = renderer.ViewOf(list)->Surface();
-  const QPoint belowRows = surface->mapToGlobal(QPoint(200, 400)) * shot.devicePixelRatio();
-  EXPECT_EQ(shot.toImage().pixelColor(belowRows), QColor(64, 64, 64));
+  EXPECT_EQ(belowRows, QColor(64, 64, 64));
 
   renderer.Detach(list);
   renderer.Detach(frame);

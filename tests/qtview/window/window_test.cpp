@@ -18,6 +18,7 @@
 #include "qtview/renderer.h"
 #include "ui/headless.h"
 #include "ui/sample_form.h"
+#include "screen_grab.h"
 
 namespace {
 
@@ -56,17 +57,14 @@ TEST(RealWindow, SampleFormIsPlacedClickedAndDrawn) {
   EXPECT_EQ(sample.Check1.Value(), 1);
   EXPECT_TRUE(check->isChecked());
 
-  QApplication::processEvents();
-  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+  // The picture box (black, from (1500, 900) twips) was really drawn: a pixel inside it away from the
+  // grid lines is black.
+  QPixmap shot;
+  const QColor pixel = testsupport::GrabUntilPixel(surface, QPoint(100 + 10, 60 + 10), QColor(0, 0, 0), shot);
   ASSERT_FALSE(shot.isNull());
   const QString path = QStringLiteral(TALVEX_SCREENSHOT_DIR "/qtview_window.png");
   ASSERT_TRUE(shot.save(path, "PNG"));
   std::printf("screenshot: %s\n", path.toLocal8Bit().constData());
-
-  // The picture box (black, from (1500, 900) twips) was really drawn: a pixel inside it away from the
-  // grid lines is black.
-  const QPoint inBox = surface->mapToGlobal(QPoint(100 + 10, 60 + 10)) * shot.devicePixelRatio();
-  const QColor pixel = shot.toImage().pixelColor(inBox);
   EXPECT_EQ(pixel, QColor(0, 0, 0)) << pixel.name().toStdString();
 
   renderer.Detach(sample);
