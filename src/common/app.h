@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/admin_state.h"
+#include "common/channel_links.h"
 #include "common/curve_state.h"
 #include "common/device_list.h"
 #include "common/device_records.h"
@@ -46,6 +47,7 @@ struct App {
   ListFlags listFlags;
   InitConfigState init;
   DeviceState devices;
+  ChannelLinkState links;  // link sets and stereo pairs per device
   FirState fir;
   GroupState groups;
   EditorState editor;

@@ -97,7 +97,8 @@ struct GroupState {
   std::array<float, kGroupCount> GroupWindowTops{};
   std::array<float, kGroupCount> GroupWindowLefts{};
 
-  // Set while the project loader closes the group windows by code; ClosingWindowIndex names the window.
+  // Set while the project loader closes the group editor and the group windows by code (the group goes to
+  // Views::CloseGroupWindowByCode).
   Bool16 GroupWindowsClosingByCode = kFalse;
 
   GroupState();

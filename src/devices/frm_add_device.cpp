@@ -106,7 +106,7 @@ void FrmAddDevice::LabelButton_Click(int Index) {
   entry.ModelCode = static_cast<std::uint8_t>(std::max(0, ComboTypeDev.ListIndex()));
   entry.Standby = 1;
   app_.devices.DeviceSettings[d].ModelCode = entry.ModelCode;
-  DeviceMemory(app_).LoadDefaultImage(static_cast<std::uint8_t>(d));
+  DeviceMemory(app_).LoadDefaultImage(d);
   const int model = app_.devices.DeviceSettings[d].ModelCode;
   entry.DisplayName = std::string(ModelNameOf(model));
   app_.list.DisplayNames[d] = entry.DisplayName;

@@ -589,7 +589,7 @@ int FrmIdList::MergeSearchResults() {
     app_.devices.DeviceSettings[k].ModelCode = result.ModelCode;
     app_.list.DisplayNames[k] = std::string(ModelNameOf(result.ModelCode));
     entry.DisplayName = app_.list.DisplayNames[k];
-    memory.LoadDefaultImage(static_cast<std::uint8_t>(k));
+    memory.LoadDefaultImage(static_cast<std::int16_t>(k));
     rows.ShowDeviceRow(static_cast<std::int16_t>(k));
     rows.LayoutDeviceList();
     ++added;

@@ -6,10 +6,12 @@
 // The controls are declared in EditorControls (src/engine); this class gives them their handlers. Each
 // section family wires its handlers in its own file (editor_<family>.cpp), called from the constructor.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "engine/editor_controls.h"
+#include "engine/knob_strip.h"
 
 struct App;
 struct DeviceHeader;
@@ -48,6 +50,19 @@ class FrmDeviceEditor : public EditorControls {
   // The client size in pixels for the DPI scale: 1012 x 618 (1152 x 618 in test mode), halves to even.
   static int ScaledPixels(int pixels, double dpiScale);
 
+  // The state every knob strip of the window shares, and a knob spec with the window's knob pictures.
+  KnobEnv KnobEnvironment();
+  KnobSpec WithKnobPictures(KnobSpec spec);
+
+  // Level page and channel page levels (editor_level.cpp).
+  void ToggleMute(int index);
+  void ImgMute_Click(int Index);
+  void ImgMuteG_Click(int Index);
+  void Check2_Click(int Index);
+  void ImageMuteMaster_Click();
+  // Routing page (editor_routing.cpp).
+  void ImgCheckRouting_Click(int Index);
+
  private:
   // One wiring member per section family, each in its own file.
   void WireLevelHandlers();          // editor_level.cpp: gains, mutes, polarity, master
@@ -78,4 +93,6 @@ class FrmDeviceEditor : public EditorControls {
   void CloseByCode(int dev);
 
   App& app_;
+  std::array<KnobStrip, 11> gainStrips_;  // GainSl / GainText / Slider1 0..10
+  std::array<KnobStrip, 16> mixStrips_;   // TextMix / SliderMix 0..15
 };

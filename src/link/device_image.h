@@ -2,6 +2,8 @@
 // Copies a device's header and program block between ImageBuffer (device order) and the device's records
 // (record order).
 
+#include <cstdint>
+
 #include "common/app.h"
 
 class DeviceImagePacking {
@@ -9,13 +11,13 @@ class DeviceImagePacking {
   explicit DeviceImagePacking(App& app) : app_(app) {}
 
   // ImageBuffer bytes 0..95 -> DeviceHeaders(dev). False (nothing copied) for a device number outside 0..100.
-  bool UnpackDeviceHeader(int dev);
+  bool UnpackDeviceHeader(std::int16_t dev);
   // DeviceHeaders(dev) -> ImageBuffer bytes 0..95.
-  bool PackDeviceHeader(int dev);
+  bool PackDeviceHeader(std::int16_t dev);
   // ImageBuffer bytes 96..767 -> ProgramBlocks(dev).
-  bool UnpackProgramBlock(int dev);
+  bool UnpackProgramBlock(std::int16_t dev);
   // ProgramBlocks(dev) -> ImageBuffer bytes 96..767.
-  bool PackProgramBlock(int dev);
+  bool PackProgramBlock(std::int16_t dev);
 
  private:
   App& app_;

@@ -42,7 +42,7 @@ FirSettings FirSettingsFromProgramBlock(const ProgramBlock& block, int out) {
   return s;
 }
 
-void RebuildFirSettings(App& app, int dev) {
+void RebuildFirSettings(App& app, std::int16_t dev) {
   if (!ValidDevice(dev)) return;
   const auto d = static_cast<std::size_t>(dev);
   for (int o = 0; o < kOutputCount; ++o) {
@@ -63,7 +63,7 @@ std::vector<double> SharedFirMagnitude(App& app, const std::vector<double>& coef
   return designer.Magnitude();
 }
 
-void StoreExternalFirResponse(App& app, int dev, int out, const std::vector<double>& magnitude) {
+void StoreExternalFirResponse(App& app, std::int16_t dev, std::int16_t out, const std::vector<double>& magnitude) {
   if (!ValidDevice(dev) || out < 0 || out >= kOutputCount) return;
   auto& graph = app.fir.FirGraphCurve[static_cast<std::size_t>(dev)];
   auto& response = app.fir.ExternalFirResponse[static_cast<std::size_t>(dev)][static_cast<std::size_t>(out)];
@@ -155,7 +155,7 @@ bool DeviceMemory::ReadFirTaps(std::int16_t dev, std::int16_t out) {
   return true;
 }
 
-void DeviceMemory::LoadDefaultImage(std::uint8_t dev) {
+void DeviceMemory::LoadDefaultImage(std::int16_t dev) {
   if (!ValidDevice(dev)) return;
   const auto d = static_cast<std::size_t>(dev);
   auto& buffer = app_.devices.ImageBuffer;

@@ -20,7 +20,7 @@ inline constexpr int kStoredProgramNameOffset = 632;
 // 32767 Hz does not fit the 16-bit field and is held at 32767.
 FirSettings FirSettingsFromProgramBlock(const ProgramBlock& block, int out);
 // Both copies (edited and applied) of the four outputs' FIR settings of `dev`, from its program block.
-void RebuildFirSettings(App& app, int dev);
+void RebuildFirSettings(App& app, std::int16_t dev);
 
 // Magnitude in dB at the grid points 0..GraphPointLast of a FIR's coefficients, computed by the shared
 // filter design component (a transform of kResponseTransformSize points at kDesignSampleRate); empty when
@@ -28,7 +28,7 @@ void RebuildFirSettings(App& app, int dev);
 std::vector<double> SharedFirMagnitude(App& app, const std::vector<double>& coefficients);
 // Stores an output's FIR magnitude as its external-FIR response and as the device's FIR graph curve,
 // points 0..magnitude.size() - 1 (points beyond are kept).
-void StoreExternalFirResponse(App& app, int dev, int out, const std::vector<double>& magnitude);
+void StoreExternalFirResponse(App& app, std::int16_t dev, std::int16_t out, const std::vector<double>& magnitude);
 
 class DeviceMemory {
  public:
@@ -44,7 +44,7 @@ class DeviceMemory {
   // False when a read failed; then neither the taps nor the curves have changed.
   bool ReadFirTaps(std::int16_t dev, std::int16_t out);
   // Gives the device the default image, adjusted for its model code (set by the caller beforehand).
-  void LoadDefaultImage(std::uint8_t dev);
+  void LoadDefaultImage(std::int16_t dev);
 
  private:
   // One memory read of `count` bytes into dest; false when the read failed or could not be made.

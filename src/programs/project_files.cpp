@@ -205,7 +205,7 @@ void ProjectFiles::CommitSnapshot(const ProjectSnapshot& snapshot) {
   }
 }
 
-void ProjectFiles::RebuildFirStateAfterLoad(int dev) {
+void ProjectFiles::RebuildFirStateAfterLoad(std::int16_t dev) {
   if (dev < 1 || dev > kMaxDevice) return;
   RebuildFirSettings(app_, dev);
   for (int o = 0; o < kOutputCount; ++o) {

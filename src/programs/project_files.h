@@ -2,6 +2,7 @@
 // The workspace kept between runs and the project files the user saves and opens: both hold the device
 // list, each listed device's header, program block and FIR taps, the eight groups and the window positions.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,7 +28,7 @@ class ProjectFiles {
   bool SaveProject();
   // Rebuilds the FIR settings of the device's four outputs from its program block, and the responses of
   // its imported-FIR outputs.
-  void RebuildFirStateAfterLoad(int dev);
+  void RebuildFirStateAfterLoad(std::int16_t dev);
 
   // Magnitude in dB per grid point of 512 coefficients (transform of 16384 points at 48000 Hz), computed
   // by default by the shared filter design component; tests may put their own computation here.

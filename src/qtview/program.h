@@ -3,10 +3,12 @@
 //
 //   int main(int argc, char** argv) {
 //     return qtview::RunProgram(argc, argv, [](qtview::Program& program) {
-//       App app(program.Services());          // the state, with the Qt services
-//       ShellForms forms(app);                 // every form of the program
-//       program.Attach(forms.MDIFrmMain);      // ... and each other form, once
-//       forms.frmSplash.Show();
+//       App app(program.Services());          // the state, with the Qt services, before any form
+//       MDIFrmMain mainFrame(app);             // the forms (app/talvex_program.cpp has the full list)
+//       frmSplash splash(app, mainFrame);
+//       program.Attach(mainFrame);             // each form once, before it is first shown
+//       program.Attach(splash);
+//       splash.Show();
 //       return program.Exec();                 // until the main frame unloads
 //     });
 //   }

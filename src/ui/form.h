@@ -9,9 +9,9 @@
 //   the form is hidden or unloaded (through the services' FormRunner).
 // - Unload(mode) asks Form_QueryUnload, then Form_Unload; either may cancel. Unloading hides the form,
 //   drops the focus and stops its timers.
-// - Mouse: UserMouseDownAt/MoveAt/UpAt take form client coordinates, hit-test by z-order and deliver to
-//   the control in its own coordinates; the pressed control keeps the moves until the release, and moves
-//   with no button down go to the control under the mouse.
+// - Mouse: UserMouseDownAt, UserMouseMoveAt and UserMouseUpAt take form client coordinates, hit-test by
+//   z-order and deliver to the control in its own coordinates; the pressed control keeps the moves until
+//   the release, and moves with no button down go to the control under the mouse.
 // - A capture that ends without a release (ReleaseCapture, an unload, or a message box or dialog opening
 //   when the services were wrapped by a ModalWatch) raises LostCapture on the control that held it.
 
@@ -49,6 +49,7 @@ class FormObserver {
 
 class Form {
  public:
+  // `services` is copied: a later change to the App's bundle does not reach this form.
   Form(std::string name, Services services);
   virtual ~Form();
   Form(const Form&) = delete;

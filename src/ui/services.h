@@ -83,7 +83,9 @@ class FormRunner;  // ui/form_runner.h
 class ModalWatch;  // ui/modal_watch.h
 
 // The bundle handed to the App. Pointers are owned elsewhere (a headless bundle in tests, the Qt one in
-// the program) and outlive the App.
+// the program) and outlive the App. Every form copies the bundle when it is constructed (Form::Svc), so
+// the bundle is complete, the renderer's services included, before the first form is made: a service set
+// in App::svc later reaches only the forms constructed after it.
 struct Services {
   MessageBoxService* messages = nullptr;
   InputBoxService* inputs = nullptr;

@@ -78,8 +78,7 @@ class FirmwareTest : public ::testing::Test {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 
-  // The loader's own time-outs: short ones race with a loaded machine on the pseudo-terminal, and only the
-  // tests that lose answers on purpose wait them out.
+  // The loader's own time-outs: short ones race with a loaded machine on the pseudo-terminal.
   FirmwareLoaderOptions Options() const {
     FirmwareLoaderOptions o;
     o.portsFolder = ports.Path();
@@ -261,7 +260,13 @@ TEST_F(FirmwareTest, LostAnswersAreRecoveredBySendingAgain) {
     emu::FirmwareFaults faults;
     faults.loseEveryNthReply = n;
     boot->SetFaults(faults);
-    FirmwareLoaderComponent loader(Options());
+    // Each lost answer costs a full wait, so these waits are shorter; one that runs out early only sends
+    // again, which is what the test is about.
+    FirmwareLoaderOptions quick = Options();
+    quick.startTimeoutMs = 1000;
+    quick.blockTimeoutMs = 300;
+    quick.finishTimeoutMs = 1500;
+    FirmwareLoaderComponent loader(quick);
     EXPECT_EQ(loader.Update(path, "COM5", 115200), 0) << n;
     EXPECT_TRUE(boot->Flashed()) << n;
     EXPECT_EQ(boot->FlashedImage(), image) << n;
@@ -303,11 +308,11 @@ TEST_F(FirmwareTest, BadFirmwareFilesAreRefusedWithoutTouchingTheDevice) {
     FirmwareLoaderComponent loader(Options());
     std::vector<int> codes;
     loader.FwLoadProgress = [&codes](std::int32_t code, const std::string&, std::int32_t) { codes.push_back(code); };
-    EXPECT_EQ(loader.Update(path, "COM5", 115200), kFwWrongFile);
+    EXPECT_EQ(loader.Update(path, "COM5", 115200), 1);  // "Wrong firmware file!"
     EXPECT_EQ(codes, std::vector<int>{kFwWrongFile});
   }
   FirmwareLoaderComponent loader(Options());
-  EXPECT_EQ(loader.Update(firmwareFolder.File("missing.sfu"), "COM5", 115200), kFwWrongFile);
+  EXPECT_EQ(loader.Update(firmwareFolder.File("missing.sfu"), "COM5", 115200), 1);
   EXPECT_EQ(boot->StartsReceived(), 0);
   EXPECT_EQ(fwproto::Crc32(reinterpret_cast<const std::uint8_t*>("123456789"), 9), 0xCBF43926u);
 }
@@ -316,7 +321,7 @@ TEST_F(FirmwareTest, LoaderReportsAPortThatCannotBeOpened) {
   FirmwareLoaderComponent loader(Options());
   std::vector<int> codes;
   loader.FwLoadProgress = [&codes](std::int32_t code, const std::string&, std::int32_t) { codes.push_back(code); };
-  EXPECT_EQ(loader.Update(path, "COM9", 115200), kFwCannotConnect);
+  EXPECT_EQ(loader.Update(path, "COM9", 115200), 5);  // "Can't connect device"
   EXPECT_EQ(codes, std::vector<int>{kFwCannotConnect});
 }
 

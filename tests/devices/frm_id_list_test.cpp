@@ -29,8 +29,8 @@ TEST(DeviceListWindow, LoadShowsEveryListedDeviceOffline) {
   app.devices.CurvesComputed[2] = kTrue;
   FrmIdList& w = f.Window();
   EXPECT_EQ(w.Caption(), "Device List");
-  EXPECT_EQ(w.ScaleWidth(), FrmIdList::kClientWidth);
-  EXPECT_EQ(w.ScaleHeight(), FrmIdList::kClientHeight);
+  EXPECT_EQ(w.ScaleWidth(), 6840);
+  EXPECT_EQ(w.ScaleHeight(), 8550);
   EXPECT_EQ(app.list.DeviceList[2].Connected, kFalse);
   EXPECT_EQ(app.list.DeviceList[2].EditorOpen, kFalse);
   EXPECT_EQ(app.devices.DeviceSettings[2].ModelCode, 3);
@@ -109,10 +109,12 @@ TEST(DeviceListWindow, LockAllRefusesTheDeviceCommands) {
 TEST(DeviceListWindow, ScrollAtTheEndShowsTheLastRowAtTheBottom) {
   DevicesTest f;
   FrmIdList& w = f.Window();
-  w.VScrollList.UserSetValue(FrmIdList::kScrollMax);
-  const int lastRowBottom = w.FrameListMobile.Top() + 99 * 240 + 240;
-  EXPECT_LE(lastRowBottom, FrmIdList::kViewportHeight);
-  EXPECT_GT(lastRowBottom, FrmIdList::kViewportHeight - 240);
+  EXPECT_EQ(w.VScrollList.Max(), 68);
+  EXPECT_EQ(w.FrameListFix.Height(), 7695);
+  w.VScrollList.UserSetValue(68);
+  EXPECT_EQ(w.FrameListMobile.Top(), -68 * 240);
+  // The bottom of the 100th row, 7680 twips down, is the last thing the 7695-twip viewport shows.
+  EXPECT_EQ(w.FrameListMobile.Top() + w.FrameTab[100].Top() + 240, 7680);
 }
 
 TEST(DeviceListWindow, DraggingTheStripMovesTheWindow) {

@@ -71,4 +71,20 @@ TEST_F(EditorPagesTest, LevelAndRoutingPagesKeepTheChannel) {
   EXPECT_TRUE(editor.FrameOut.Visible());
 }
 
+TEST_F(EditorPagesTest, FocusMovesToTheFocusBoxOnlyAfterItHadAndLostTheFocus) {
+  // After the set-up the flag is set: a selection leaves the focus where it is.
+  ASSERT_EQ(t.app.editor.FocusBoxActive[1], kTrue);
+  editor.TxtEqGain[0].SetFocus();
+  editor.ImgNameTab[1].UserClick();
+  EXPECT_TRUE(editor.TxtEqGain[0].HasFocus());
+
+  // Once the focus box had the focus and lost it, the next selection hands the focus to it.
+  editor.TextFocus.SetFocus();
+  editor.TxtEqGain[1].SetFocus();
+  EXPECT_EQ(t.app.editor.FocusBoxActive[1], kFalse);
+  editor.ImgNameTab[2].UserClick();
+  EXPECT_TRUE(editor.TextFocus.HasFocus());
+  EXPECT_EQ(t.app.editor.FocusBoxActive[1], kTrue);
+}
+
 }  // namespace
