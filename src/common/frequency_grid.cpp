@@ -1,9 +1,8 @@
 #include "common/frequency_grid.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "common/file_io.h"
 #include "common/shell_state.h"
 
 FrequencyGrid ParseFrequencyGrid(const std::string& bytes) {
@@ -39,14 +38,21 @@ FrequencyGrid ParseFrequencyGrid(const std::string& bytes) {
 }
 
 FrequencyGrid ReadFrequencyGrid(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    FrequencyGrid grid;
-    grid.error = GridError::Missing;
-    return grid;
+  std::string bytes;
+  switch (ReadFileBytes(path, bytes)) {
+    case FileReadResult::Ok:
+      return ParseFrequencyGrid(bytes);
+    case FileReadResult::Missing: {
+      FrequencyGrid grid;
+      grid.error = GridError::Missing;
+      return grid;
+    }
+    case FileReadResult::Unreadable:
+      break;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return ParseFrequencyGrid(bytes);
+  FrequencyGrid grid;
+  grid.error = GridError::Unreadable;
+  return grid;
 }
 
 std::string FrequencyGridMessage(GridError error, const std::string& path) {
@@ -55,6 +61,8 @@ std::string FrequencyGridMessage(GridError error, const std::string& path) {
       return {};
     case GridError::Missing:
       return "The frequency grid file " + path + " could not be opened.\nThe program will close.";
+    case GridError::Unreadable:
+      return "The frequency grid file " + path + " cannot be read.\nThe program will close.";
     case GridError::CountOutOfRange:
       return "The frequency grid file " + path + " announces a point count outside 0..6826.\n"
              "The program will close.";

@@ -8,7 +8,7 @@
 
 inline constexpr const char* kFrequencyGridFile = "\\GraphFxy.ini";
 
-enum class GridError { None, Missing, CountOutOfRange, Short };
+enum class GridError { None, Missing, Unreadable, CountOutOfRange, Short };
 
 struct FrequencyGrid {
   GridError error = GridError::None;
@@ -18,7 +18,8 @@ struct FrequencyGrid {
 
 // Parses the file's bytes.
 FrequencyGrid ParseFrequencyGrid(const std::string& bytes);
-// Reads and parses the file; a file that cannot be opened gives GridError::Missing.
+// Reads and parses the file; a missing file gives GridError::Missing, one that is there but cannot be read
+// (a folder in its place, no permission) GridError::Unreadable.
 FrequencyGrid ReadFrequencyGrid(const std::string& path);
 
 // The message shown for a grid that cannot be used; empty for GridError::None.

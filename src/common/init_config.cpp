@@ -2,22 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
-#include <vector>
 
+#include "common/file_io.h"
 #include "common/shell_state.h"
-
-namespace {
-
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, bool& exists) {
-  std::ifstream in(path, std::ios::binary);
-  exists = static_cast<bool>(in);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-}  // namespace
 
 std::array<std::uint8_t, kInitConfigSize> EncodeInitConfig(const InitConfigRecord& record) {
   std::array<std::int16_t, kInitConfigSize / 2> values{};
@@ -49,28 +36,30 @@ void DecodeInitConfig(const std::uint8_t* bytes, std::size_t size, InitConfigRec
 
 bool ReadInitConfig(const ShellState& shell, InitConfigRecord& record) {
   const std::string path = DataPath(shell, kInitConfigFileName);
-  std::vector<std::uint8_t> bytes;
-  bool exists = false;
-  if (!ReadWholeFile(path, bytes, exists)) {
-    if (exists) return false;
-    // Opening the file creates it when it is missing.
-    std::ofstream create(path, std::ios::binary | std::ios::app);
-    return static_cast<bool>(create);
+  std::string bytes;
+  switch (ReadFileBytes(path, bytes)) {
+    case FileReadResult::Ok:
+      DecodeInitConfig(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), record);
+      return true;
+    case FileReadResult::Missing: {
+      // Opening the file creates it when it is missing.
+      std::ofstream create(path, std::ios::binary | std::ios::app);
+      return static_cast<bool>(create);
+    }
+    case FileReadResult::Unreadable:
+      break;
   }
-  DecodeInitConfig(bytes.data(), bytes.size(), record);
-  return true;
+  return false;
 }
 
 bool WriteInitConfig(const ShellState& shell, const InitConfigRecord& record) {
   const std::string path = DataPath(shell, kInitConfigFileName);
-  std::vector<std::uint8_t> bytes;
-  bool exists = false;
+  std::string bytes;
   // The bytes after the record must survive the rewrite: a file that is there but cannot be read is left
   // alone.
-  if (!ReadWholeFile(path, bytes, exists) && exists) return false;
+  if (ReadFileBytes(path, bytes) == FileReadResult::Unreadable) return false;
   if (bytes.size() < kInitConfigSize) bytes.resize(kInitConfigSize);
   const auto record_bytes = EncodeInitConfig(record);
   std::copy(record_bytes.begin(), record_bytes.end(), bytes.begin());
-
-  return WriteFileReplacing(path, std::string(bytes.begin(), bytes.end()));
+  return WriteFileReplacing(path, bytes);
 }

@@ -11,9 +11,7 @@
 namespace password_hash {
 namespace {
 
-constexpr int kSaltBytes = 16;
-constexpr int kHashBytes = 32;
-constexpr int kMaximumIterations = 100000000;
+int g_minimumIterations = kDefaultIterations;
 
 std::string ToHex(const unsigned char* bytes, std::size_t n) {
   static const char kDigits[] = "0123456789abcdef";
@@ -59,6 +57,14 @@ RandomSource g_random = SystemRandom;
 
 }  // namespace
 
+int SetMinimumIterations(int minimum) {
+  const int previous = g_minimumIterations;
+  g_minimumIterations = minimum < 1 ? 1 : (minimum > kDefaultIterations ? kDefaultIterations : minimum);
+  return previous;
+}
+
+int MinimumIterations() { return g_minimumIterations; }
+
 RandomSource SetRandomSource(RandomSource source) {
   RandomSource previous = g_random;
   g_random = source != nullptr ? source : SystemRandom;
@@ -66,7 +72,7 @@ RandomSource SetRandomSource(RandomSource source) {
 }
 
 std::string Hash(const std::string& password, int iterations) {
-  if (iterations < kMinimumIterations || iterations > kMaximumIterations) iterations = kDefaultIterations;
+  if (iterations < g_minimumIterations || iterations > kMaximumIterations) iterations = kDefaultIterations;
   std::vector<unsigned char> salt(kSaltBytes);
   if (!g_random(salt.data(), salt.size())) return {};
   std::vector<unsigned char> hash;
@@ -88,10 +94,10 @@ bool Verify(const std::string& password, const std::string& stored) {
   const char* first = rest.data();
   auto [ptr, ec] = std::from_chars(first, first + a, iterations);
   if (ec != std::errc() || ptr != first + a) return false;
-  if (iterations < kMinimumIterations || iterations > kMaximumIterations) return false;
+  if (iterations < g_minimumIterations || iterations > kMaximumIterations) return false;
   std::vector<unsigned char> salt, expected;
-  if (!FromHex(rest.substr(a + 1, b - a - 1), salt)) return false;
-  if (!FromHex(rest.substr(b + 1), expected)) return false;
+  if (!FromHex(rest.substr(a + 1, b - a - 1), salt) || salt.size() != kSaltBytes) return false;
+  if (!FromHex(rest.substr(b + 1), expected) || expected.size() != kHashBytes) return false;
   std::vector<unsigned char> actual;
   if (!Derive(password, salt, iterations, actual, expected.size())) return false;
   return CRYPTO_memcmp(actual.data(), expected.data(), expected.size()) == 0;

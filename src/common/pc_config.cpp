@@ -1,10 +1,11 @@
 #include "common/pc_config.h"
 
 #include <fstream>
-#include <sstream>
 
 #include "common/app.h"
+#include "common/file_io.h"
 #include "common/password_hash.h"
+#include "ui/services.h"
 
 namespace {
 
@@ -51,20 +52,39 @@ PcConfigRecord DecodePcConfig(const std::string& bytes) {
   return record;
 }
 
-void PcConfigStore::LoadPcConfig() {
+bool PcConfigStore::LoadPcConfig() {
   const std::string path = DataPath(app_.shell, kPcConfigFile);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    app_.shell.PcConfig = PcConfigRecord{};
-    std::ofstream create(path, std::ios::binary | std::ios::app);
-    return;
+  std::string bytes;
+  switch (ReadFileBytes(path, bytes)) {
+    case FileReadResult::Ok:
+      app_.shell.PcConfig = DecodePcConfig(bytes);
+      app_.shell.PcConfigUnreadable = kFalse;
+      return true;
+    case FileReadResult::Missing: {
+      app_.shell.PcConfig = PcConfigRecord{};
+      app_.shell.PcConfigUnreadable = kFalse;
+      std::ofstream create(path, std::ios::binary | std::ios::app);
+      return true;
+    }
+    case FileReadResult::Unreadable:
+      break;
   }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  app_.shell.PcConfig = DecodePcConfig(bytes.str());
+  // The stored settings are unknown, not absent: the file is never written over, no text passes for the PC
+  // password, and the list stays locked (only the administrator password unlocks it, for this run).
+  app_.shell.PcConfig = PcConfigRecord{};
+  app_.shell.PcConfig.LockAllActive = kTrue;
+  app_.shell.PcConfigUnreadable = kTrue;
+  if (app_.svc.messages != nullptr) {
+    app_.svc.messages->Show(" The PC configuration file " + path +
+                                " cannot be read.\nIts settings are kept as they are and the device list stays "
+                                "locked; the administrator password unlocks it. Mend the file to change them.",
+                            "PC configuration", ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+  }
+  return false;
 }
 
 bool PcConfigStore::SavePcConfig() {
+  if (app_.shell.PcConfigUnreadable == kTrue) return false;  // the settings stored there stay untouched
   PcConfigRecord& config = app_.shell.PcConfig;
   if (!password_hash::IsStoredForm(config.PcPassword)) SetPcPassword(config.PcPassword);
   // A password that could not be hashed is never written in the clear: the save fails instead.
@@ -80,6 +100,7 @@ void PcConfigStore::SetPcPassword(const std::string& text) {
 }
 
 bool PcConfigStore::CheckPcPassword(const std::string& text) const {
+  if (app_.shell.PcConfigUnreadable == kTrue) return false;  // the stored password is not known
   const std::string& stored = app_.shell.PcConfig.PcPassword;
   if (password_hash::IsStoredForm(stored)) return password_hash::Verify(text, stored);
   return password_hash::ConstantTimeEquals(text, stored);

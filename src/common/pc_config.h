@@ -30,8 +30,10 @@ class PcConfigStore {
  public:
   explicit PcConfigStore(App& app) : app_(app) {}
 
-  // Reads the file into PcConfig; a missing file is created empty and the defaults apply.
-  void LoadPcConfig();
+  // Reads the file into PcConfig; a missing file is created empty and the defaults apply. A file that is
+  // there but cannot be read leaves the list locked, accepts no PC password and is never saved over for
+  // the rest of the run; the user is told, and the result is false.
+  bool LoadPcConfig();
   // Writes PcConfig; a plain stored password is replaced by its hash first. False when the file could
   // not be written (the old file is then left whole).
   bool SavePcConfig();

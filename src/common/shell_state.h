@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_io.h"
 #include "common/password_hash.h"
 #include "common/pc_config.h"
 #include "common/types.h"
@@ -36,6 +37,8 @@ struct ShellState {
   std::vector<float> GraphFrequencies;      // N + 1 frequencies in Hz
 
   PcConfigRecord PcConfig;                  // "\pconfig.def", read by the main window's load
+  Bool16 PcConfigUnreadable = kFalse;       // "\pconfig.def" is there but could not be read: kept untouched
+  Bool16 WorkspaceKeptUnread = kFalse;      // the workspace could not be read nor moved aside: not saved
   int PasswordHashIterations = password_hash::kDefaultIterations;  // tests lower it to stay quick
 
   // Device-poll and auto-lock timers.
@@ -71,7 +74,3 @@ inline constexpr int kGraphPointLastMax = kGraphPointCount - 1;
 // Path of a data file: AppPath plus a name written as "\name" or "\tmp\yf" (backslashes become slashes).
 std::string DataPath(const ShellState& shell, const std::string& backslashName);
 
-// Writes `bytes` to `path` through a temporary name in the same folder and a rename, so a crash or a full
-// disk leaves the old file whole. `mode` is the new file's permission bits (files holding password hashes
-// use 0600). False when the file could not be written.
-bool WriteFileReplacing(const std::string& path, const std::string& bytes, unsigned mode = 0644);

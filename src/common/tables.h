@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 inline constexpr std::array<std::string_view, 2> BridgeModeNames = {"Normal", "Bridge"};
@@ -14,9 +15,13 @@ inline constexpr int kModelCount = 5;
 inline constexpr std::array<std::string_view, kModelCount> ModelNames = {
     " Talvex ", " QVR2-2400H ", " QVR3-1200N ", "QVR4-2200HS", "QVR4-700HS"};
 
-// The name of a model code as read from a device or a file; a code outside 0..4 is taken as the nearest one.
-inline constexpr std::string_view ModelNameOf(int modelCode) {
-  return ModelNames[static_cast<std::size_t>(modelCode < 0 ? 0 : modelCode >= kModelCount ? kModelCount - 1 : modelCode)];
+// Devices may report a code outside 0..4 (a newer model); such a device is kept with its code as received and
+// shown as an unknown model, but never opened in the device editor.
+inline constexpr bool IsKnownModel(int modelCode) { return modelCode >= 0 && modelCode < kModelCount; }
+// The name of a model code as read from a device or a file: "Unknown model N" for a code outside 0..4.
+inline std::string ModelNameOf(int modelCode) {
+  if (IsKnownModel(modelCode)) return std::string(ModelNames[static_cast<std::size_t>(modelCode)]);
+  return "Unknown model " + std::to_string(modelCode);
 }
 
 inline constexpr std::array<std::int32_t, 12> BitMasks = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048};

@@ -12,10 +12,16 @@ namespace {
 inline double Db(double ratio) { return 20 * Log10(ratio); }
 inline double Square(double v) { return v * v; }
 
+double Power(double v, int n) {
+  double r = 1;
+  for (int i = 0; i < n; ++i) r *= v;
+  return r;
+}
+
 // Butterworth magnitude of order n.
 double Butterworth(int n, bool lowPass, double f0, double f) {
-  const double f0n = std::pow(f0, n);
-  const double fn = std::pow(f, n);
+  const double f0n = Power(f0, n);
+  const double fn = Power(f, n);
   const double root = std::sqrt(f0n * f0n + fn * fn);
   return Db((lowPass ? f0n : fn) / root);
 }

@@ -10,6 +10,7 @@
 #include "curves/eq_response.h"
 #include "curves/graph_grid.h"
 #include "curves/phase.h"
+#include "engine/editor_controls.h"
 #include "ui/picture_box.h"
 
 using curves::BandEvaluator;
@@ -30,29 +31,36 @@ struct EditorAccess {
   App& app;
 
   int Device() const { return ValidDevice(app.shell.CurrentDevice) ? app.shell.CurrentDevice : 0; }
+  const DeviceSettingsRecord& Settings() const { return app.devices.DeviceSettings[U(Device())]; }
   BandParams Band(int band) const {
-    (void)band;
-    return BandParams{};
+    const DeviceSettingsRecord& s = Settings();
+    BandParams b;
+    b.Gain = s.BandGain[U(band)];
+    b.Freq = s.BandFreq[U(band)];
+    b.Q = s.BandQ[U(band)];
+    b.Type = s.BandType[U(band)];
+    b.Bypass = s.BandBypass[U(band)];
+    return b;
   }
-  std::int16_t ChannelEqBypass(int ch) const {
-    (void)ch;
-    return 0;
+  std::int16_t ChannelEqBypass(int ch) const { return Settings().ChannelEqBypass[U(ch)]; }
+  double CrossoverFreq(int k) const { return Settings().CrossoverFreq[U(k)]; }
+  double CrossoverSlope(int k) const { return Settings().CrossoverSlope[U(k)]; }
+  std::int16_t CrossoverMode(int ch) const { return Settings().CrossoverMode[U(ch)]; }
+  bool PhaseView() const { return app.editor.GraphViewMode[U(Device())] != 0; }
+  ui::PictureBox* Graph() const {
+    return app.views.Editor != nullptr ? app.views.Editor->Picture1.Find(0) : nullptr;
   }
-  double CrossoverFreq(int k) const {
-    (void)k;
-    return 1000;
+  curves::GridLabels Labels() const {
+    curves::GridLabels l;
+    if (app.views.Editor == nullptr) return l;
+    EditorControls& e = *app.views.Editor;
+    for (int j = 0; j < 5; ++j) l.Freq[U(j)] = e.LblFreqGraph.Find(j);
+    for (int k = 0; k < 7; ++k) {
+      l.LevelLeft[U(k)] = e.LblAmpGraph.Find(k);
+      l.LevelRight[U(k)] = e.LblAmpGraph.Find(k + 10);
+    }
+    return l;
   }
-  double CrossoverSlope(int k) const {
-    (void)k;
-    return 0;
-  }
-  std::int16_t CrossoverMode(int ch) const {
-    (void)ch;
-    return 0;
-  }
-  bool PhaseView() const { return false; }
-  ui::PictureBox* Graph() const { return nullptr; }
-  curves::GridLabels Labels() const { return {}; }
   // The last grid point the curves are computed for (-1 when there is no grid).
   int PointLast() const {
     const int size = static_cast<int>(app.shell.GraphFrequencies.size());

@@ -424,6 +424,7 @@ void FrmIdList::DisconnectDevice(int dev) {
 
 void FrmIdList::LabelDev_DblClick(int Index) {
   if (Index < 1 || Index > kMaxDevice || app_.list.DeviceList[Index].Listed != kTrue) return;
+  if (EditorOpening(app_).RefuseUnknownModel(static_cast<std::int16_t>(Index))) return;
   if (app_.views.CloseGroupEditorIfOpen) app_.views.CloseGroupEditorIfOpen();
   ListFlags& flags = app_.listFlags;
   flags.ListBusy = kTrue;

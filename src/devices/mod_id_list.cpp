@@ -1,6 +1,7 @@
 #include "devices/mod_id_list.h"
 
 #include "common/app.h"
+#include "common/tables.h"
 #include "devices/frm_id_list.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
@@ -66,13 +67,19 @@ void ModIdList::SetDeviceName(std::int16_t dev, std::string& name) {
   SetFieldText(app_.devices.DeviceHeaders[dev].DeviceName, name);
 }
 
+std::string ModIdList::TypeCaption(std::int16_t dev) const {
+  const DeviceListEntry& entry = app_.list.DeviceList[dev];
+  // A device of an unknown model says so in its row whatever its name, as it cannot be opened.
+  return IsKnownModel(entry.ModelCode) ? entry.DisplayName : ModelNameOf(entry.ModelCode);
+}
+
 void ModIdList::RefreshDeviceName(std::int16_t dev) {
   if (!Valid(dev)) return;
   FrmIdList* w = Window();
   if (app_.list.DeviceList[dev].Listed == kTrue) {
     app_.list.DeviceList[dev].DisplayName = GetDeviceName(dev);
     if (w != nullptr && dev != 0) {
-      if (ui::Label* type = w->LabelType.Find(dev)) type->SetCaption(app_.list.DeviceList[dev].DisplayName);
+      if (ui::Label* type = w->LabelType.Find(dev)) type->SetCaption(TypeCaption(dev));
     }
   }
   if (!app_.views.SetGroupMemberName) return;
@@ -104,7 +111,7 @@ void ModIdList::ShowDeviceRow(std::int16_t dev) {
   if (w == nullptr || !Valid(dev) || dev == 0 || !w->FrameTab.Exists(dev)) return;
   const DeviceListEntry& entry = app_.list.DeviceList[dev];
   w->LabelIp[dev].SetCaption(entry.Address);
-  w->LabelType[dev].SetCaption(entry.DisplayName);
+  w->LabelType[dev].SetCaption(TypeCaption(dev));
   w->LabelStatus[dev].SetVisible(true);
   w->LabelStatus[dev].SetToolTipText(kStatusTip);
   ShowDeviceOnlineState(dev);

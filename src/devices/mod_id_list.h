@@ -42,6 +42,8 @@ class ModIdList {
  private:
   FrmIdList* Window() const;
   static bool Valid(int dev) { return dev >= 0 && dev <= 100; }
+  // The row's type caption: the display name, or the unknown model's caption.
+  std::string TypeCaption(std::int16_t dev) const;
 
   App& app_;
 };

@@ -136,6 +136,10 @@ class EditorControls : public ui::Form {
   ui::ControlArray<ui::Frame> Frame6{*this, "Frame6"};  // 0: the graph and its buttons
   ui::ControlArray<ui::PictureBox> Picture1{*this, "Picture1"};  // 0 response graph, 1 FIR graph
   ui::ControlArray<ui::Label> Label5{*this, "Label5"};           // band markers 0..16 on Picture1(0)
+  // Axis labels of Picture1(0), written by the grid painter: LblFreqGraph(0..4) Left, LblAmpGraph(0..6, 10..16)
+  // Caption and Top (elements the layout has not added are skipped).
+  ui::ControlArray<ui::Label> LblFreqGraph{*this, "LblFreqGraph"};
+  ui::ControlArray<ui::Label> LblAmpGraph{*this, "LblAmpGraph"};
   ui::Label LblFreqGain{*this, "LblFreqGain"};                   // read-out of a marker drag
   ui::ControlArray<ui::OptionButton> OptionGraph{*this, "OptionGraph"};  // 0 "Mag", 1 "Phase"
   ui::Label LblShowCursor{*this, "LblShowCursor"};

@@ -82,7 +82,6 @@ ProjectReadResult DecodeProjectFile(std::string_view bytes, ProjectSnapshot& out
     DeviceListEntry& e = out.entries[dev];
     EntryFields(e, in);
     if (!in.ok()) return ProjectReadResult::Damaged;
-    if (e.ModelCode >= kModelCount) return ProjectReadResult::Damaged;
     e.DeviceNumber = static_cast<std::int16_t>(dev);
   }
   in.F32(out.deviceListTop);

@@ -1,11 +1,7 @@
 #include "programs/project_files.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "common/app.h"
@@ -22,21 +18,7 @@ constexpr const char* kNotFoundText = " File not found. Try again.";
 constexpr const char* kWrongFileText = " File wrong ";
 constexpr const char* kErrorTitle = " Error";
 // A sound file holds at most 100 devices with long strings; anything far larger is not one of ours.
-constexpr std::streamoff kMaxFileBytes = 64 * 1024 * 1024;
-
-bool ReadWholeFile(const std::string& path, std::string& bytes, bool& found) {
-  struct stat st {};
-  found = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  if (!found) return false;
-  if (st.st_size > kMaxFileBytes) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    found = false;
-    return false;
-  }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
+constexpr std::size_t kMaxFileBytes = 64 * 1024 * 1024;
 
 }  // namespace
 
@@ -44,7 +26,9 @@ ProjectFiles::ProjectFiles(App& app) : app_(app) {}
 
 ProjectReadResult ProjectFiles::ReadProjectFile(const std::string& path, ProjectSnapshot& out, bool& found) {
   std::string bytes;
-  if (!ReadWholeFile(path, bytes, found)) return ProjectReadResult::WrongMark;
+  const FileReadResult read = ReadFileBytes(path, bytes, kMaxFileBytes);
+  found = read != FileReadResult::Missing;
+  if (read != FileReadResult::Ok) return ProjectReadResult::WrongMark;
   return DecodeProjectFile(bytes, out);
 }
 
@@ -79,6 +63,10 @@ bool ProjectFiles::WriteProject(const std::string& path) {
 
 bool ProjectFiles::SaveTempProject() {
   const std::string path = DataPath(app_.shell, kWorkspaceName);
+  if (app_.shell.WorkspaceKeptUnread == kTrue) {
+    ShowError(" The workspace was not saved: " + path + " could not be read at start-up and is kept as it is.");
+    return false;
+  }
   if (WriteProject(path)) return true;
   ShowError(" The workspace could not be saved to " + path + "\nThe previous workspace is kept.");
   return false;
@@ -108,10 +96,36 @@ bool ProjectFiles::SaveProject() {
 bool ProjectFiles::LoadTempProject() {
   auto snapshot = std::make_unique<ProjectSnapshot>();
   bool found = false;
-  if (ReadProjectFile(DataPath(app_.shell, kWorkspaceName), *snapshot, found) != ProjectReadResult::Ok)
-    return false;
-  CommitSnapshot(*snapshot);
-  return true;
+  const std::string path = DataPath(app_.shell, kWorkspaceName);
+  if (ReadProjectFile(path, *snapshot, found) == ProjectReadResult::Ok) {
+    CommitSnapshot(*snapshot);
+    return true;
+  }
+  if (!found) return false;
+  const std::string kept = KeepDamagedWorkspace(path);
+  if (kept.empty()) {
+    app_.shell.WorkspaceKeptUnread = kTrue;
+    ShowError(" The workspace " + path + " could not be read.\nIt is left as it is, and this session's workspace " +
+              "will not be saved over it.");
+  } else {
+    ShowError(" The workspace " + path + " could not be read.\nIt was kept as " + kept +
+              "; the program starts with an empty workspace.");
+  }
+  return false;
+}
+
+std::string ProjectFiles::KeepDamagedWorkspace(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  const std::string stem = dot == std::string::npos ? path : path.substr(0, dot);
+  const std::string suffix = dot == std::string::npos ? std::string() : path.substr(dot);
+  for (int n = 1; n <= 999; ++n) {
+    const std::string kept = stem + "-damaged" + (n > 1 ? "-" + std::to_string(n) : std::string()) + suffix;
+    std::error_code ec;
+    if (std::filesystem::symlink_status(kept, ec).type() != std::filesystem::file_type::not_found) continue;
+    std::filesystem::rename(path, kept, ec);
+    return ec ? std::string() : kept;
+  }
+  return {};
 }
 
 bool ProjectFiles::LoadProject() {

@@ -16,8 +16,9 @@ class ProjectFiles {
  public:
   explicit ProjectFiles(App& app);
 
-  // Reads the workspace at start-up. True when a whole, sound file was read; otherwise nothing changes and
-  // no message is shown.
+  // Reads the workspace at start-up. True when a whole, sound file was read; otherwise nothing changes. A
+  // workspace that is there but cannot be read is moved aside under a new name (the user is told once), so
+  // that the exit's save never writes over it; when it cannot be moved, the exit does not save at all.
   bool LoadTempProject();
   // Writes the workspace at exit. A file that cannot be written leaves the previous workspace whole and
   // tells the user; false then.
@@ -38,7 +39,9 @@ class ProjectFiles {
   static ProjectReadResult ReadProjectFile(const std::string& path, ProjectSnapshot& out, bool& found);
 
  private:
-  std::optional<std::string> ChooseProjectFile(bool save);  // the common dialog; nullopt when cancelled
+  std::optional<std::string> ChooseProjectFile(bool save);
+  // Moves the unreadable workspace at `path` to a free name beside it; that name, or empty when it stays.
+  static std::string KeepDamagedWorkspace(const std::string& path);  // the common dialog; nullopt when cancelled
   void TakeWindowPositions();
   bool WriteProject(const std::string& path);
   void TearDownForLoad();

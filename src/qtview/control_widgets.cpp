@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPolygonF>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -411,11 +412,80 @@ void SyncLine(ui::Control& control, QWidget& widget, Prop, const RenderContext& 
 
 // ---- PictureBox
 
+// Collects consecutive display-list lines into polylines: a line continues the run when it starts where
+// the run ends, or (for curves drawn from each point back to the one before) ends where it began.
+class LineRuns {
+ public:
+  explicit LineRuns(QPainter& painter) : painter_(painter) {}
+  void Add(QPointF a, QPointF b, int color, int width, const QPalette& pal) {
+    if (!run_.isEmpty() && color == color_ && width == width_) {
+      if (dir_ != Dir::Backward && end_ == a) {
+        Append(b);
+        dir_ = Dir::Forward;
+        return;
+      }
+      if (dir_ == Dir::None && run_.first() == b) {
+        std::reverse(run_.begin(), run_.end());
+        Append(a);
+        dir_ = Dir::Backward;
+        return;
+      }
+      if (dir_ == Dir::Backward && end_ == b) {
+        Append(a);
+        return;
+      }
+    }
+    Flush();
+    run_ << a << b;
+    end_ = b;
+    color_ = color;
+    width_ = width;
+    qcolor_ = ToQColor(color, pal);
+    dir_ = Dir::None;
+  }
+  void Flush() {
+    if (run_.size() >= 2) {
+      painter_.setPen(QPen(qcolor_, width_));
+      if (run_.size() == 2) {
+        painter_.drawLine(run_[0], run_[1]);
+      } else {
+        painter_.drawPolyline(run_);
+      }
+    }
+    run_.clear();
+  }
+
+ private:
+  enum class Dir { None, Forward, Backward };
+  // A point that falls on the same pixel as the run's last one adds nothing to the drawing: it only moves
+  // the run's end, so a dense curve paints with one point per pixel it crosses.
+  void Append(QPointF p) {
+    end_ = p;
+    const QPointF& last = run_.last();
+    if (run_.size() >= 2 && std::lround(p.x()) == std::lround(last.x()) && std::lround(p.y()) == std::lround(last.y())) {
+      run_.last() = p;
+      return;
+    }
+    run_ << p;
+  }
+  QPainter& painter_;
+  QPolygonF run_;
+  QPointF end_;  // where the next line of the run must join (the last point added, kept or merged)
+  int color_ = 0;
+  int width_ = 1;
+  QColor qcolor_;
+  Dir dir_ = Dir::None;
+};
+
 QWidget* CreatePictureBox(ui::Control&, QWidget* parent, const RenderContext&) { return new PaintedWidget(parent); }
 
-void SyncPictureBox(ui::Control& control, QWidget& widget, Prop, const RenderContext& context) {
+void SyncPictureBox(ui::Control& control, QWidget& widget, Prop what, const RenderContext& context) {
   auto* c = static_cast<ui::PictureBox*>(&control);
   auto& w = static_cast<PaintedWidget&>(widget);
+  if (what == Prop::Drawing && w.HasPaint()) {
+    w.update();  // the paint function reads the display list as it stands
+    return;
+  }
   const int dpi = context.dpi;
   const PictureRegistry* pictures = context.pictures;
   w.setAutoFillBackground(false);
@@ -427,12 +497,18 @@ void SyncPictureBox(ui::Control& control, QWidget& widget, Prop, const RenderCon
     }
     auto px = [&](double twips) { return twips * dpi / 1440.0; };
     auto at = [&](double x, double y) { return QPointF(px(c->ToTwipsX(x)), px(c->ToTwipsY(y))); };
+    // Lines that join end to start in one pen (a curve drawn point by point, in either direction) go out as
+    // one polyline.
+    LineRuns runs(p);
     for (const ui::DrawOp& op : c->DisplayList()) {
+      if (op.kind == ui::DrawOp::Kind::Line) {
+        runs.Add(at(op.x1, op.y1), at(op.x2, op.y2), op.color, std::max(1, op.width), pal);
+        continue;
+      }
+      runs.Flush();
       const QColor color = ToQColor(op.color, pal);
       switch (op.kind) {
         case ui::DrawOp::Kind::Line:
-          p.setPen(QPen(color, std::max(1, op.width)));
-          p.drawLine(at(op.x1, op.y1), at(op.x2, op.y2));
           break;
         case ui::DrawOp::Kind::Box:
           p.setPen(QPen(color, std::max(1, op.width)));
@@ -457,6 +533,7 @@ void SyncPictureBox(ui::Control& control, QWidget& widget, Prop, const RenderCon
         }
       }
     }
+    runs.Flush();
     if (c->BorderStyle() != 0) {
       p.setPen(pal.color(QPalette::Dark));
       p.setBrush(Qt::NoBrush);

@@ -27,6 +27,7 @@ class PaintedWidget : public QWidget {
   using PaintFn = std::function<void(QPainter&, const QRect&)>;
   explicit PaintedWidget(QWidget* parent = nullptr) : QWidget(parent) {}
   void SetPaint(PaintFn paint) { paint_ = std::move(paint); }
+  bool HasPaint() const { return static_cast<bool>(paint_); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -1,9 +1,12 @@
 #include "shell/editor_opening.h"
 
 #include "common/app.h"
+#include "common/tables.h"
+#include "ui/services.h"
 
 void EditorOpening::OpenDeviceEditor(std::int16_t& dev, std::int16_t& reload) {
   if (reload == 0) return;
+  if (RefuseUnknownModel(dev)) return;
   app_.listFlags.EditorBusy = kTrue;
   app_.shell.EditorDevice = dev;
   if (app_.views.EditorInitGUI) {
@@ -14,4 +17,16 @@ void EditorOpening::OpenDeviceEditor(std::int16_t& dev, std::int16_t& reload) {
   }
   app_.listFlags.EditorBusy = kFalse;
   if (app_.views.EditorBringToFront) app_.views.EditorBringToFront();
+}
+
+bool EditorOpening::RefuseUnknownModel(std::int16_t dev) {
+  if (dev < 0 || dev > kMaxDevice) return true;
+  const int code = app_.devices.DeviceSettings[static_cast<std::size_t>(dev)].ModelCode;
+  if (IsKnownModel(code)) return false;
+  if (app_.svc.messages != nullptr) {
+    app_.svc.messages->Show("This device reports a model this program does not know (code " + std::to_string(code) +
+                                ").\nIt cannot be opened in the device editor.",
+                            "Device Editor", ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+  }
+  return true;
 }

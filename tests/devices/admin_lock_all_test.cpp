@@ -25,6 +25,7 @@ class LockAllTest : public ::testing::Test {
  protected:
   void SetUp() override {
     f.t.app.shell.PasswordHashIterations = 1;
+    password_hash::SetMinimumIterations(1);  // quick hashes for the tests
     PcConfigStore(f.t.app).SetPcPassword(kPcPassword);
     ASSERT_TRUE(SetAdminPassword(f.t.app.settings, kAdminPassword, 1));
     first = &f.Emulate("127.0.0.2", emu::Identity{0x21, 0, 0, 0});

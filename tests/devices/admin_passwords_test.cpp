@@ -22,6 +22,7 @@ class PasswordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     app().shell.PasswordHashIterations = 1;
+    password_hash::SetMinimumIterations(1);  // quick hashes for the tests
     PcConfigStore(app()).SetPcPassword(kPcPassword);
     ASSERT_TRUE(SetAdminPassword(app().settings, kAdminPassword, 1));
     device = &f.Emulate("127.0.0.5", emu::Identity{0x31, 0, 0, 0});

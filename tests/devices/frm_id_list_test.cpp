@@ -280,6 +280,38 @@ TEST(DeviceListWindow, DoubleClickOpensOrSwitchesTheEditor) {
   EXPECT_EQ(w.LabelDev[2].MousePointer(), ui::vbCustom);
 }
 
+TEST(DeviceListWindow, ADeviceOfAnUnknownModelIsListedButNeverOpened) {
+  // A device that reports a model code outside 0..4 joins the list with its code as received, says so in
+  // its row, and is refused by the editor with a message instead of indexing the model tables.
+  DevicesTest f;
+  App& app = f.t.app;
+  FrmIdList& w = f.Window();
+  DeviceListEntry found;
+  found.Listed = kTrue;
+  found.LinkKind = kLinkTcp;
+  found.Address = "10.0.0.9";
+  found.ModelCode = 9;
+  app.list.DeviceListBuffer[0] = found;
+  ASSERT_EQ(w.MergeSearchResults(), 1);
+  EXPECT_EQ(app.list.DeviceList[1].ModelCode, 9);
+  EXPECT_EQ(app.devices.DeviceSettings[1].ModelCode, 9);
+  EXPECT_EQ(w.LabelType[1].Caption(), "Unknown model 9");
+  // Its name read from the device later does not hide that.
+  app.list.DeviceList[1].DisplayName = "Stage";
+  ModIdList(app).ShowDeviceRow(1);
+  EXPECT_EQ(w.LabelType[1].Caption(), "Unknown model 9");
+
+  int opened = 0;
+  app.views.EditorShow = [&] { ++opened; };
+  app.views.EditorInitGUI = [&] { ++opened; };
+  w.LabelDev[1].UserDblClick();
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(app.list.DeviceList[1].EditorOpen, kFalse);
+  EXPECT_EQ(f.Messages().Texts(), std::vector<std::string>{"This device reports a model this program does not know "
+                                                           "(code 9).\nIt cannot be opened in the device editor."});
+  EXPECT_EQ(app.listFlags.ListBusy, kFalse);
+}
+
 TEST(DeviceListWindow, SearchClosedWithoutSearchingFindsNothing) {
   DevicesTest f;
   f.Links();

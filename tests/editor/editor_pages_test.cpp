@@ -16,10 +16,14 @@ class EditorPagesTest : public ::testing::Test {
     };
     t.app.shell.EditorDevice = 1;
     editor.Show();
+    redrawsAtStart = editor.Picture1[0].ClsCount();
   }
+  // Redraws of the response graph since the editor was shown.
+  int Redraws() const { return editor.Picture1[0].ClsCount() - redrawsAtStart; }
   testsupport::LinkTestApp t;
   FrmDeviceEditor editor{t.app};
   int refreshes = 0;
+  int redrawsAtStart = 0;
 };
 
 TEST_F(EditorPagesTest, DiagramBlocksSelectTheirChannelOrTheLevelPage) {
@@ -41,6 +45,7 @@ TEST_F(EditorPagesTest, ChannelTabSetsPageAndChannelAndRefreshesWithoutSending) 
   EXPECT_EQ(t.app.editor.EditorPage, 5);
   EXPECT_EQ(t.app.editor.CurrentChannel, 5);
   EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(Redraws(), 1);  // the channel's curve
   EXPECT_EQ(t.app.link.SendSuspended, kFalse);
   EXPECT_TRUE(editor.FrameOut.Visible());
   EXPECT_FALSE(editor.FrameIn0.Visible());
@@ -54,6 +59,7 @@ TEST_F(EditorPagesTest, ChannelTabSetsPageAndChannelAndRefreshesWithoutSending) 
   // The tab already shown does nothing at all.
   editor.LblImgNameTab[5].UserClick();
   EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(Redraws(), 1);
 }
 
 TEST_F(EditorPagesTest, LevelAndRoutingPagesKeepTheChannel) {

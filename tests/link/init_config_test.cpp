@@ -13,6 +13,7 @@
 #include "common/device_list.h"
 #include "common/shell_state.h"
 #include "emulated_devices.h"
+#include "file_size_limit.h"
 
 namespace {
 
@@ -99,8 +100,8 @@ TEST(InitConfig, FailedWriteLeavesTheFileOnDiskAsItWas) {
   EXPECT_FALSE(WriteInitConfig(missing, record));
   EXPECT_FALSE(std::ifstream("/nonexistent-talvex-folder/init.cfg").good());
 
-  // A file that is there stays whole when its replacement cannot be written: here a folder stands where
-  // the replacement would be created next to it.
+  // A file that is there stays whole when its replacement cannot be written whole, and no temporary file
+  // is left beside it.
   testsupport::TempFolder base;
   ShellState shell;
   shell.AppPath = base.Path();
@@ -109,11 +110,14 @@ TEST(InitConfig, FailedWriteLeavesTheFileOnDiskAsItWas) {
   kept[12] = 10;
   kept.insert(kept.end(), {9, 8, 7});
   WriteFile(base.File("init.cfg"), kept);
-  std::filesystem::create_directory(base.File("init.cfg.tmp" + std::to_string(::getpid())));
   record.ComPort = 9;
   record.SearchRange = {192, 168, 0, 1, 192, 168, 0, 100};
-  EXPECT_FALSE(WriteInitConfig(shell, record));
+  {
+    testsupport::FileSizeLimit limit(10);
+    EXPECT_FALSE(WriteInitConfig(shell, record));
+  }
   EXPECT_EQ(ReadFile(base.File("init.cfg")), kept);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(base.Path()), std::filesystem::directory_iterator()), 1);
 }
 
 TEST(DeviceList, ClearResetsAnEntryToItsFreshValues) {

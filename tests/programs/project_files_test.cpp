@@ -11,6 +11,9 @@
 #include <limits>
 
 #include "common/app.h"
+#include "common/init_config.h"
+#include "common/pc_config.h"
+#include "file_size_limit.h"
 #include "group_table.h"
 #include "test_app.h"
 
@@ -378,7 +381,6 @@ class DamagedFileTest : public ::testing::Test {
 
   std::vector<BadFile> Cases() const {
     const App& a = *writer.app;
-    const std::size_t modelAt = EntryOffset(a, 7) + 6 + 2 + a.list.DeviceList[7].Address.size() + 2 + 2;
     const std::size_t lastGroupName = good.size() - 16 - (694 + 0) * 1;  // group 7 (empty name) starts here
     return {
         {"wrong mark", [](std::string f) { f[0] = 54; return f; }},
@@ -386,11 +388,10 @@ class DamagedFileTest : public ::testing::Test {
         {"one byte", [](std::string) { return std::string("\x35", 1); }},
         {"cut in the device list", [](std::string f) { return f.substr(0, 900); }},
         {"cut in the device data", [](std::string f) { return f.substr(0, 12000); }},
-        {"cut in the groups", [&](std::string f) { return f.substr(0, lastGroupName + 100); }},
+        {"cut in the groups", [lastGroupName](std::string f) { return f.substr(0, lastGroupName + 100); }},
         {"cut in the group positions", [](std::string f) { return f.substr(0, f.size() - 3); }},
         {"negative string count", [](std::string f) { f[FirstEntryAddressCount()] = '\xFE'; f[FirstEntryAddressCount() + 1] = '\xFF'; return f; }},
         {"string count past the end", [](std::string f) { f[FirstEntryAddressCount()] = '\xFF'; f[FirstEntryAddressCount() + 1] = '\x7F'; return f; }},
-        {"model code out of range", [modelAt](std::string f) { f[modelAt] = 9; return f; }},
     };
   }
 
@@ -402,7 +403,8 @@ TEST_F(DamagedFileTest, WorkspaceIsIgnoredAndTheStateKept) {
   for (const BadFile& c : Cases()) {
     SCOPED_TRACE(c.what);
     TestBench t;
-    TestBench::WriteFile(t.Workspace(), c.damage(good));
+    const std::string damaged = c.damage(good);
+    TestBench::WriteFile(t.Workspace(), damaged);
     App& a = *t.app;
     a.list.DeviceList[2].Listed = kTrue;
     a.list.DeviceList[2].Address = "10.1.1.2";
@@ -416,7 +418,15 @@ TEST_F(DamagedFileTest, WorkspaceIsIgnoredAndTheStateKept) {
     EXPECT_EQ(a.list.DeviceList[7].Listed, kFalse);
     EXPECT_EQ(a.groups.Groups[6].Name, "kept");
     EXPECT_EQ(a.groups.Groups[0].InUse, kFalse);
-    EXPECT_TRUE(t.messages.shown.empty());
+    // The damaged file is kept beside the workspace, whole, and the user is told once; the exit's save then
+    // writes a new workspace without touching it.
+    const std::string kept = (t.base / "tmpPrj-damaged.pgm").string();
+    EXPECT_EQ(TestBench::ReadFile(kept), damaged);
+    ASSERT_EQ(t.messages.shown.size(), 1u);
+    EXPECT_EQ(t.messages.shown[0].text, " The workspace " + t.Workspace() + " could not be read.\nIt was kept as " +
+                                            kept + "; the program starts with an empty workspace.");
+    EXPECT_TRUE(ProjectFiles(a).SaveTempProject());
+    EXPECT_EQ(TestBench::ReadFile(kept), damaged);
   }
 }
 
@@ -569,15 +579,15 @@ TEST(ProjectSaveTest, FailedSaveKeepsThePreviousFileWholeAndTellsTheUser) {
   ASSERT_TRUE(ProjectFiles(*t.app).SaveTempProject());
   const std::string before = TestBench::ReadFile(t.Workspace());
 
-  // The temporary file cannot be created: a folder stands in its place.
-  const std::string temp = t.Workspace() + ".tmp" + std::to_string(::getpid());
-  std::filesystem::create_directories(temp + "/blocker");
+  // The new file cannot be written whole (the disk fills up half-way).
   t.app->list.DeviceList[1].Listed = kFalse;
-  EXPECT_FALSE(ProjectFiles(*t.app).SaveTempProject());
+  {
+    testsupport::FileSizeLimit limit(1000);
+    EXPECT_FALSE(ProjectFiles(*t.app).SaveTempProject());
+  }
   EXPECT_TRUE(TestBench::ReadFile(t.Workspace()) == before);
   ASSERT_EQ(t.messages.shown.size(), 1u);
   EXPECT_EQ(t.messages.shown[0].title, " Error");
-  std::filesystem::remove_all(temp);
 
   // Without the obstacle the save goes through and the next start-up finds it.
   EXPECT_TRUE(ProjectFiles(*t.app).SaveTempProject());
@@ -604,4 +614,95 @@ TEST(WorkspaceRoundTripTest, ImportedFirResponseComesFromTheSharedDesigner) {
   EXPECT_NEAR(r[6826], 0.0, 1e-6);
   EXPECT_EQ(loaded->fir.FirGraphCurve[11], r);
   EXPECT_TRUE(loaded->fir.ExternalFirResponse[11][2].empty());
+}
+
+TEST(WorkspaceUnreadableTest, AFolderInPlaceOfTheFilesIsNeverTakenNorOverwritten) {
+  // A folder where the workspace belongs cannot be read; it is moved aside like a damaged file. When an
+  // earlier damaged copy already holds the name, the next free name is taken.
+  TestBench t;
+  std::filesystem::create_directories(t.Workspace());
+  TestBench::WriteFile((t.base / "tmpPrj-damaged.pgm").string(), "older");
+  EXPECT_FALSE(ProjectFiles(*t.app).LoadTempProject());
+  EXPECT_TRUE(std::filesystem::is_directory(t.base / "tmpPrj-damaged-2.pgm"));
+  EXPECT_EQ(TestBench::ReadFile((t.base / "tmpPrj-damaged.pgm").string()), "older");
+  ASSERT_EQ(t.messages.shown.size(), 1u);
+
+  // A project file that is a folder is refused as a wrong file, without ending the program.
+  t.messages.shown.clear();
+  std::filesystem::create_directories(t.base / "Project" / "folder.prj");
+  t.files.answers.push_back((t.base / "Project" / "folder.prj").string());
+  EXPECT_FALSE(ProjectFiles(*t.app).LoadProject());
+  ASSERT_EQ(t.messages.shown.size(), 1u);
+  EXPECT_EQ(t.messages.shown[0].text, " File wrong ");
+}
+
+TEST(WorkspaceUnreadableTest, AWorkspaceThatCannotBeMovedAsideIsNotSavedOver) {
+  TestBench t;
+  const std::string damaged = "\x35\x00garbage";
+  TestBench::WriteFile(t.Workspace(), damaged);
+  // Every name beside it is taken, so it cannot be moved.
+  TestBench::WriteFile((t.base / "tmpPrj-damaged.pgm").string(), "x");
+  for (int n = 2; n <= 999; ++n) TestBench::WriteFile((t.base / ("tmpPrj-damaged-" + std::to_string(n) + ".pgm")).string(), "x");
+  EXPECT_FALSE(ProjectFiles(*t.app).LoadTempProject());
+  ASSERT_EQ(t.messages.shown.size(), 1u);
+  EXPECT_EQ(t.messages.shown[0].text, " The workspace " + t.Workspace() +
+                                          " could not be read.\nIt is left as it is, and this session's workspace "
+                                          "will not be saved over it.");
+  t.app->list.DeviceList[3].Listed = kTrue;
+  EXPECT_FALSE(ProjectFiles(*t.app).SaveTempProject());
+  EXPECT_EQ(TestBench::ReadFile(t.Workspace()), damaged);
+}
+
+TEST(WorkspaceRoundTripTest, AnUnknownModelCodeIsKeptAsReceived) {
+  TestBench source;
+  App& a = *source.app;
+  a.list.DeviceList[7] = {kFalse, kFalse, 7, "10.0.0.7", 2, kTrue, 9, 0, "Newer"};
+  a.list.DeviceList[8] = {kFalse, kFalse, 8, "10.0.0.8", 2, kTrue, 255, 0, "Newest"};
+  ASSERT_TRUE(ProjectFiles(a).SaveTempProject());
+  const std::string path = (source.base / "Project" / "models.prj").string();
+  source.files.answers.push_back(path);
+  ASSERT_TRUE(ProjectFiles(a).SaveProject());
+
+  TestBench t;
+  std::filesystem::copy_file(source.Workspace(), t.Workspace());
+  ASSERT_TRUE(ProjectFiles(*t.app).LoadTempProject());
+  EXPECT_EQ(t.app->list.DeviceList[7].ModelCode, 9);
+  EXPECT_EQ(t.app->list.DeviceList[8].ModelCode, 255);
+  EXPECT_EQ(t.app->list.DeviceList[8].DisplayName, "Newest");
+  TestBench u;
+  u.files.answers.push_back(path);
+  ASSERT_TRUE(ProjectFiles(*u.app).LoadProject());
+  EXPECT_EQ(u.app->list.DeviceList[7].ModelCode, 9);
+  EXPECT_TRUE(u.messages.shown.empty());
+}
+
+TEST(StoredFilesTest, NoFileTheProgramWritesHoldsADevicePassword) {
+  // Every device's own password stays in memory for the prompts, but the files store its six bytes as zero.
+  TestBench t;
+  App& a = *t.app;
+  FillDistinctiveState(a);
+  const std::string passwords[] = {"739184", "K7#q2Z", "505051"};
+  const int devs[] = {1, 7, 42};
+  for (int i = 0; i < 3; ++i) SetFieldText(a.devices.DeviceHeaders[devs[i]].DevicePassword, passwords[i]);
+  a.groups.Groups[0].InUse = kTrue;
+  ASSERT_TRUE(ProjectFiles(a).SaveTempProject());
+  t.files.answers.push_back((t.base / "Project" / "show.prj").string());
+  ASSERT_TRUE(ProjectFiles(a).SaveProject());
+  ASSERT_TRUE(WriteInitConfig(a.shell, a.init.InitConfig));
+  ASSERT_TRUE(PcConfigStore(a).SavePcConfig());
+
+  int files = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(t.base)) {
+    if (!e.is_regular_file()) continue;
+    ++files;
+    const std::string bytes = TestBench::ReadFile(e.path().string());
+    for (const std::string& p : passwords) EXPECT_EQ(bytes.find(p), std::string::npos) << e.path() << " holds " << p;
+  }
+  EXPECT_EQ(files, 4);
+  // The headers come back with zero password bytes; the PC's copy in memory is left as it was.
+  TestBench u;
+  std::filesystem::copy_file(t.Workspace(), u.Workspace());
+  ASSERT_TRUE(ProjectFiles(*u.app).LoadTempProject());
+  EXPECT_EQ(FieldText(u.app->devices.DeviceHeaders[7].DevicePassword), std::string(6, '\0'));
+  EXPECT_EQ(FieldText(a.devices.DeviceHeaders[7].DevicePassword), "K7#q2Z");
 }

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -22,6 +23,7 @@
 #include "renderer_fixture.h"
 #include "ui/control_array.h"
 #include "ui/controls.h"
+#include "ui/picture_box.h"
 #include "ui/sample_form.h"
 #include "ui/timer.h"
 
@@ -530,6 +532,44 @@ TEST_F(RendererTest, ABorderlessFormsWholeSizeIsItsClientArea) {
   EXPECT_EQ(renderer.ViewOf(splash)->Surface()->size(), QSize(752, 406));
   splash.Hide();
   renderer.Detach(splash);
+}
+
+}  // namespace
+
+namespace {
+
+class CurveForm : public ui::Form {
+ public:
+  explicit CurveForm(ui::Services s) : ui::Form("CurveForm", s) {
+    Picture.Place(nullptr, 0, 0, 3000, 1500);
+    Picture.SetBackColor(0x000000);
+    Picture.SetBorderStyle(0);
+  }
+  ui::PictureBox Picture{*this, "Picture"};
+};
+
+// A curve drawn point by point, each segment back to the point before, paints as one line; drawing added
+// after the window is up appears at once.
+TEST_F(RendererTest, CurvesDrawnSegmentBySegmentPaintWhole) {
+  CurveForm form(Services());
+  ui::PictureBox& pic = form.Picture;
+  pic.Line(1500, 1500, 1500, 0, 0x505050);  // a grid line
+  pic.SetDrawWidth(2);
+  for (int k = 1; k <= 12; ++k) pic.Line(300 + 200 * k, 750, 300 + 200 * (k - 1), 750, 0x0000FF);
+  Open(form);
+  QWidget* w = renderer.WidgetOf(pic);
+  ASSERT_NE(w, nullptr);
+  QImage shot = w->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(60, 50), QColor(255, 0, 0));   // on the curve
+  EXPECT_EQ(shot.pixelColor(170, 50), QColor(255, 0, 0));
+  EXPECT_EQ(shot.pixelColor(100, 20), QColor(80, 80, 80));  // the grid line
+  EXPECT_EQ(shot.pixelColor(60, 80), QColor(0, 0, 0));
+  pic.Line(0, 1200, 3000, 1200, 0x00FF00);
+  shot = w->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(60, 80), QColor(0, 255, 0));
+  pic.Cls();
+  shot = w->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(60, 50), QColor(0, 0, 0));
 }
 
 }  // namespace

@@ -42,6 +42,11 @@ TEST_F(FilterMenuTest, ChangingTheTypeResetsGainAndSendsOnce) {
   t.app.editor.SelectedEqBand = 4;  // band 26 + 4 = 30
   freqText[4] = "1000";
   gainSlider[4] = 12;
+  DeviceSettingsRecord& band = t.app.devices.DeviceSettings[t.app.shell.CurrentDevice];
+  band.BandType[30] = 7;  // what the editor engine's band sender stores
+  band.BandFreq[30] = 1000;
+  t.app.shell.GraphFrequencies = {0, 1000};
+  t.app.shell.GraphPointLast = 1;
   // The editor pops the hidden menu up; the user picks "Low Pass 1st".
   t.services.forms.QueuePopupChoice(&main.ShapeEqFilter[7]);
   main.PopupMenu(main.ShapeEQ, 340, 760);
@@ -51,7 +56,8 @@ TEST_F(FilterMenuTest, ChangingTheTypeResetsGainAndSendsOnce) {
   EXPECT_EQ(typeCaption[4], "LP-1");
   EXPECT_EQ(gainSlider[4], 30);
   EXPECT_EQ(calls, (std::vector<std::string>{"send 4 1000", "copy 4"}));
-  EXPECT_TRUE(t.app.curves.FamiliesAllocated());  // the band's curve was recomputed
+  // The band's curve is recomputed from the band as the editor engine stored it.
+  EXPECT_NEAR(t.app.curves.Families().BandMagnitude[30][1], -3.0103, 1e-4);
 }
 
 TEST_F(FilterMenuTest, FrequencyBroughtIntoRange) {

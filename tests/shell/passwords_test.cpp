@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr int kFastIterations = 1000;
+// Quick hashes for the tests; the accepted range is checked below with the program's own minimum.
+const int kProgramMinimum = password_hash::SetMinimumIterations(1);
 
 TEST(PasswordHash, StoredFormVerifiesOnlyItsPassword) {
   const std::string stored = password_hash::Hash("123456", kFastIterations);
@@ -53,6 +56,33 @@ TEST(PasswordHash, MalformedStoredFormsRefuseEverything) {
     EXPECT_FALSE(password_hash::Verify("abc", stored)) << stored;
     EXPECT_FALSE(password_hash::Verify("", stored)) << stored;
   }
+}
+
+TEST(PasswordHash, OnlyTheFormTheProgramWritesIsAccepted) {
+  // A stored text with a short hash would match one password in 256, a huge count would stall the
+  // program: both are refused at once, as if no password were stored.
+  const std::string salt16(32, 'a'), hash32(64, 'b');
+  const std::string refused[] = {
+      "pbkdf2-sha256$1000$" + std::string(16, 'a') + "$" + hash32,  // 8-byte salt
+      "pbkdf2-sha256$1000$" + salt16 + "$" + std::string(2, 'b'),   // 1-byte hash
+      "pbkdf2-sha256$1000$" + salt16 + "$" + std::string(66, 'b'),  // 33-byte hash
+      "pbkdf2-sha256$10000001$" + salt16 + "$" + hash32,            // more than 10 million iterations
+      "pbkdf2-sha256$2000000000$" + salt16 + "$" + hash32,
+  };
+  for (const std::string& stored : refused) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(password_hash::Verify("", stored)) << stored;
+    EXPECT_FALSE(password_hash::Verify("abc", stored)) << stored;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << stored;
+  }
+  // With the program's own minimum a count below 600000 is refused too, and one at it is accepted.
+  const std::string quick = password_hash::Hash("abc", kFastIterations);
+  ASSERT_TRUE(password_hash::Verify("abc", quick));
+  password_hash::SetMinimumIterations(kProgramMinimum);
+  EXPECT_EQ(password_hash::MinimumIterations(), 600000);
+  EXPECT_FALSE(password_hash::Verify("abc", quick));
+  EXPECT_TRUE(password_hash::Verify("abc", password_hash::Hash("abc", 600000)));
+  password_hash::SetMinimumIterations(1);
 }
 
 TEST(Settings, DefaultsAndParsing) {

@@ -12,6 +12,7 @@ class PcConfigTest : public ::testing::Test {
   PcConfigTest() : app(ui::Services{}), store(app) {
     app.shell.AppPath = dir.str();
     app.shell.PasswordHashIterations = 1000;
+    password_hash::SetMinimumIterations(1);  // quick hashes for the tests
   }
   testsupport::TempFolder dir;
   App app;

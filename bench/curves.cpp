@@ -1,0 +1,232 @@
+// Response curve figures: one band sweep, a band with its channel total (what a knob drag recomputes at
+// every mouse move), the redraw of one channel's graph painted into an offscreen window, and the curve load
+// of a whole program block (68 bands, 8 crossover edges). Each round runs every subject once in turn; the
+// medians and the 10..90 % spread over the rounds are printed, with the ratio to the bare band sweep.
+//
+// Diagnostic sweeps, from the code the editor uses, one line per grid point "frequency magnitude_dB phase_deg":
+//   curves --band TYPE F0 GAIN Q         band type 0..16, frequency in Hz, gain in dB, the stored Q
+//   curves --crossover CODE F0 lp|hp     slope code 0..12, corner frequency in Hz
+//   curves --screenshots DIR             PNGs of the editor's graph for a few bands and slopes
+// Usage: curves [ROUNDS]   (default 40); run with QT_QPA_PLATFORM=offscreen where there is no display.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QPixmap>
+#include <QWidget>
+
+#include "common/app.h"
+#include "common/frequency_grid.h"
+#include "curves/crossover_response.h"
+#include "curves/eq_response.h"
+#include "curves/mod_graph.h"
+#include "engine/editor_controls.h"
+#include "qtview/pictures.h"
+#include "qtview/renderer.h"
+#include "ui/headless.h"
+#include "ui/picture_box.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<float> LoadGrid() {
+  const FrequencyGrid grid = ReadFrequencyGrid(std::string(TALVEX_SOURCE_DIR) + "/data/GraphFxy.ini");
+  if (grid.error != GridError::None) {
+    std::fprintf(stderr, "cannot read the frequency grid\n");
+    std::exit(1);
+  }
+  return grid.frequencies;
+}
+
+void PrintSweep(const std::vector<float>& grid, const std::vector<double>& m, const std::vector<double>& p) {
+  for (std::size_t i = 0; i < grid.size(); ++i) std::printf("%.4f %.6f %.6f\n", grid[i], m[i], p[i]);
+}
+
+int BandSweep(int argc, char** argv) {
+  if (argc != 6) {
+    std::fprintf(stderr, "usage: curves --band TYPE F0 GAIN Q\n");
+    return 2;
+  }
+  curves::BandParams band;
+  band.Type = static_cast<std::int16_t>(std::atoi(argv[2]));
+  band.Freq = std::atof(argv[3]);
+  band.Gain = std::atof(argv[4]);
+  band.Q = std::atof(argv[5]);
+  const std::vector<float> grid = LoadGrid();
+  std::vector<double> m(grid.size()), p(grid.size());
+  PhaseTurnState turns;
+  curves::SweepBand(turns, band, grid.data(), static_cast<int>(grid.size()) - 1, m.data(), p.data());
+  PrintSweep(grid, m, p);
+  return 0;
+}
+
+int CrossoverSweep(int argc, char** argv) {
+  if (argc != 5 || (std::strcmp(argv[4], "lp") != 0 && std::strcmp(argv[4], "hp") != 0)) {
+    std::fprintf(stderr, "usage: curves --crossover CODE F0 lp|hp\n");
+    return 2;
+  }
+  const std::vector<float> grid = LoadGrid();
+  std::vector<double> m(grid.size()), p(grid.size());
+  PhaseTurnState turns;
+  curves::SweepCrossover(turns, curves::SlopeCode(std::atof(argv[2])), std::strcmp(argv[4], "lp") == 0,
+                         std::atof(argv[3]), grid.data(), static_cast<int>(grid.size()) - 1, m.data(), p.data());
+  PrintSweep(grid, m, p);
+  return 0;
+}
+
+// A device with every band and crossover edge in use, as a tuned program has them.
+void FillProgram(App& app, int dev) {
+  DeviceSettingsRecord& s = app.devices.DeviceSettings[static_cast<std::size_t>(dev)];
+  for (int b = 0; b < kBandCount; ++b) {
+    s.BandType[static_cast<std::size_t>(b)] = static_cast<std::int16_t>(b % 17);
+    s.BandFreq[static_cast<std::size_t>(b)] = 40.0 * (1 + b % 13) * (1 + b % 5);
+    s.BandGain[static_cast<std::size_t>(b)] = -12 + b % 25;
+    s.BandQ[static_cast<std::size_t>(b)] = b % 17 >= 13 ? 8 : b % 17 == 0 ? 1.4 : 0.9;
+  }
+  for (int k = 0; k < 8; ++k) {
+    s.CrossoverFreq[static_cast<std::size_t>(k)] = k % 2 ? 4000 : 80;
+    s.CrossoverSlope[static_cast<std::size_t>(k)] = 1 + (3 * k) % 12;
+  }
+}
+
+struct Figure {
+  const char* name;
+  std::function<void()> run;
+  int repeat;
+  std::vector<double> ms;  // per run, one entry per round
+};
+
+double Percentile(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--band") == 0) return BandSweep(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--crossover") == 0) return CrossoverSweep(argc, argv);
+  const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 40;
+
+  QApplication qt(argc, argv);
+  ui::HeadlessServices services;
+  qtview::PictureRegistry pictures;
+  qtview::Renderer renderer(pictures, 96);
+  ui::Services s = services.Services();
+  s.forms = &renderer;
+  App app(s);
+  const std::vector<float> grid = LoadGrid();
+  app.shell.GraphFrequencies = grid;
+  app.shell.GraphPointLast = static_cast<std::int16_t>(grid.size() - 1);
+  app.shell.CurrentDevice = 1;
+  FillProgram(app, 1);
+  EditorControls editor(s);
+  app.views.Editor = &editor;
+  renderer.Attach(editor);
+  editor.Show();
+  QWidget* graphWidget = renderer.WidgetOf(editor.Picture1[0]);
+  ModGraph graph(app);
+  graph.ComputeBandCurveAndTotal(1);
+  for (std::int16_t k = 0; k < 8; ++k) graph.ComputeCrossoverCurve(k);
+
+  if (argc > 2 && std::strcmp(argv[1], "--screenshots") == 0) {
+    QWidget* frame = renderer.WidgetOf(editor.Frame6[0]);
+    DeviceSettingsRecord& set = app.devices.DeviceSettings[1];
+    struct Shot {
+      const char* name;
+      std::function<void()> draw;
+    };
+    auto bandShot = [&](int type, double f0, double gain, double q, bool phase) {
+      return [&, type, f0, gain, q, phase] {
+        for (int b = 0; b < 13; ++b) set.BandBypass[static_cast<std::size_t>(b)] = b == 0 ? 0 : 1;
+        set.BandType[0] = static_cast<std::int16_t>(type);
+        set.BandFreq[0] = f0;
+        set.BandGain[0] = gain;
+        set.BandQ[0] = q;
+        app.editor.GraphViewMode[1] = phase ? 1 : 0;
+        graph.UpdateBandCurve(0);
+      };
+    };
+    const std::vector<Shot> shots = {
+        {"bell_magnitude", bandShot(0, 1000, 9, 2, false)},
+        {"bell_phase", bandShot(0, 1000, 9, 2, true)},
+        {"high_shelf_magnitude", bandShot(1, 2000, -10, 1, false)},
+        {"band_pass_phase", bandShot(13, 500, 6, 8, true)},
+        {"all_pass_2nd_phase", bandShot(16, 300, 0, 4, true)},
+        {"output_crossover_magnitude", [&] {
+           app.editor.GraphViewMode[1] = 0;
+           set.CrossoverFreq[2] = 80, set.CrossoverSlope[2] = 7, set.CrossoverFreq[3] = 5000, set.CrossoverSlope[3] = 11;
+           graph.ComputeCrossoverCurve(2);
+           graph.UpdateCrossoverCurve(3);
+         }},
+        {"output_crossover_phase", [&] {
+           app.editor.GraphViewMode[1] = 1;
+           graph.UpdateCrossoverCurve(3);
+         }},
+    };
+    for (const Shot& shot : shots) {
+      shot.draw();
+      const QString path = QString::fromLocal8Bit(argv[2]) + "/" + shot.name + ".png";
+      frame->grab().save(path, "PNG");
+      std::printf("%s\n", path.toLocal8Bit().constData());
+    }
+    app.views.Editor = nullptr;
+    return 0;
+  }
+
+  const std::int16_t band = 13 + 4;  // a band of input B, which sums 13 bands
+  std::vector<Figure> figures = {
+      {"one band sweep (6827 points)", [&] { graph.ComputeBandCurve(band); }, 20, {}},
+      {"band plus channel total", [&] {
+         app.curves.SuppressDrawing = 1;
+         graph.UpdateBandCurve(band);
+         app.curves.SuppressDrawing = 0;
+       }, 20, {}},
+      {"band, total and redraw painted", [&] {
+         graph.UpdateBandCurve(band);
+         if (graphWidget) graphWidget->grab();
+       }, 3, {}},
+      {"channel redraw painted (output, IIR)", [&] {
+         graph.RedrawChannelGraph(5);
+         if (graphWidget) graphWidget->grab();
+       }, 3, {}},
+      {"  of which the display list", [&] { graph.RedrawChannelGraph(5); }, 3, {}},
+      {"  of which the painting", [&] {
+         if (graphWidget) graphWidget->grab();
+       }, 3, {}},
+      {"program-block curve load", [&] {
+         app.curves.SuppressDrawing = 1;
+         for (std::int16_t ch = 0; ch < 8; ++ch) graph.ComputeBandCurveAndTotal(ch);
+         for (std::int16_t k = 0; k < 8; ++k) graph.ComputeCrossoverCurve(k);
+         app.curves.SuppressDrawing = 0;
+       }, 2, {}},
+  };
+  for (Figure& f : figures) f.run();  // warm-up
+  for (int r = 0; r < rounds; ++r) {
+    for (Figure& f : figures) {
+      const auto start = Clock::now();
+      for (int i = 0; i < f.repeat; ++i) f.run();
+      f.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count() / f.repeat);
+    }
+  }
+  std::printf("%d rounds, the subjects interleaved; median ms (10..90 %%), ratio to one band sweep\n", rounds);
+  const std::vector<double>& reference = figures[0].ms;
+  for (const Figure& f : figures) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < f.ms.size(); ++i) ratios.push_back(f.ms[i] / reference[i]);
+    std::printf("%-40s %8.3f ms (%.3f .. %.3f)   x%.2f (%.2f .. %.2f)\n", f.name, Percentile(f.ms, 0.5),
+                Percentile(f.ms, 0.1), Percentile(f.ms, 0.9), Percentile(ratios, 0.5), Percentile(ratios, 0.1),
+                Percentile(ratios, 0.9));
+  }
+  std::printf("goals: band plus total < 0.3 ms, redraw < 4 ms, program-block load < 20 ms\n");
+  app.views.Editor = nullptr;
+  return 0;
+}

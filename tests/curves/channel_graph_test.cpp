@@ -1,0 +1,226 @@
+// Channel totals, crossover curves and the editor graph's display list, on the editor's controls and the
+// real frequency grid.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "curves/mod_graph.h"
+#include "curves/phase.h"
+#include "engine/editor_controls.h"
+#include "link_app.h"
+#include "ui/picture_box.h"
+
+namespace {
+
+constexpr int kDev = 3;
+constexpr int kGridOps = 37;    // 13 level lines, 24 frequency lines
+constexpr int kBelow20Hz = 6;   // points 1..6 lie between 0 and 20 Hz
+constexpr int kLast = 6826;
+
+class ChannelGraphTest : public ::testing::Test {
+ protected:
+  ChannelGraphTest() {
+    for (int p = 0; p <= kLast; ++p) t.app.shell.GraphFrequencies.push_back(static_cast<float>(p * 48000.0 / 16384.0));
+    t.app.shell.GraphPointLast = kLast;
+    t.app.shell.CurrentDevice = kDev;
+    t.app.views.Editor = editor.get();
+    for (int b = 0; b < 68; ++b) SetBand(b, 0, 1000, 0, 1);  // flat bells
+  }
+  ~ChannelGraphTest() override { t.app.views.Editor = nullptr; }
+
+  DeviceSettingsRecord& Settings() { return t.app.devices.DeviceSettings[kDev]; }
+  CurveFamilies& Curves() { return t.app.curves.Families(); }
+  ui::PictureBox& Graph() { return editor->Picture1[0]; }
+  void SetBand(int b, int type, double f0, double gain, double q) {
+    Settings().BandType[b] = static_cast<std::int16_t>(type);
+    Settings().BandFreq[b] = f0;
+    Settings().BandGain[b] = gain;
+    Settings().BandQ[b] = q;
+  }
+  void PhaseView(bool on) { t.app.editor.GraphViewMode[kDev] = on ? 1 : 0; }
+  // The curve segments of the last redraw (after the grid and the strokes below 20 Hz).
+  std::vector<ui::DrawOp> Segments() {
+    const auto& ops = Graph().DisplayList();
+    return std::vector<ui::DrawOp>(ops.begin() + std::min<std::size_t>(ops.size(), kGridOps + kBelow20Hz), ops.end());
+  }
+
+  testsupport::LinkTestApp t;
+  std::unique_ptr<EditorControls> editor = std::make_unique<EditorControls>(t.app.svc);
+  ModGraph graph{t.app};
+};
+
+TEST_F(ChannelGraphTest, TotalsSumTheChannelsOwnBandsAndHonourTheEqBypass) {
+  SetBand(13, 0, 1000, 6, 1);   // input B
+  SetBand(25, 8, 2000, 0, 1);   // input B's last band
+  SetBand(12, 0, 1000, 12, 1);  // input A: never in B's sum
+  graph.ComputeBandCurveAndTotal(0);
+  graph.ComputeBandCurveAndTotal(1);
+  const CurveFamilies& c = Curves();
+  for (int i : {7, 341, 2000, kLast}) {
+    EXPECT_DOUBLE_EQ(c.TotalMagnitude[1][i], c.BandMagnitude[13][i] + c.BandMagnitude[25][i]) << i;
+    EXPECT_DOUBLE_EQ(c.TotalPhase[1][i], c.BandPhase[13][i] + c.BandPhase[25][i]) << i;
+  }
+  EXPECT_NEAR(c.TotalMagnitude[1][341], 6 - 0.262, 0.005);  // 999 Hz: the bell at its peak, the low-pass 0.26 dB down
+
+  Settings().ChannelEqBypass[1] = 1;
+  graph.ComputeChannelCurve(13);
+  for (int i = 0; i <= kLast; ++i) {
+    ASSERT_EQ(c.TotalMagnitude[1][i], 0) << i;
+    ASSERT_EQ(c.TotalPhase[1][i], 0) << i;
+  }
+  EXPECT_NE(c.BandMagnitude[13][341], 0);  // the bands keep their curves
+}
+
+TEST_F(ChannelGraphTest, PolarityAndWrapOnlyInThePhaseView) {
+  CurveFamilies& c = Curves();
+  c.BandPhase[52][100] = 30;  // output 1's first band
+  c.BandPhase[53][200] = -10;
+  t.app.devices.ProgramBlocks[kDev].OutputPolarity = 1;  // output 1 inverted
+  graph.ComputeChannelCurve(52);
+  EXPECT_EQ(c.TotalPhase[4][100], 30);  // magnitude view: the plain sum
+  PhaseView(true);
+  graph.ComputeChannelCurve(52);
+  EXPECT_EQ(c.TotalPhase[4][100], -150);
+  EXPECT_EQ(c.TotalPhase[4][200], 170);
+  EXPECT_EQ(c.TotalPhase[4][300], -179);  // 0 - 180, wrapped
+  Settings().ChannelEqBypass[4] = 1;
+  graph.UpdateChannelCurve(4);
+  EXPECT_EQ(c.TotalPhase[4][100], -179);
+  t.app.devices.ProgramBlocks[kDev].OutputPolarity = 0;
+  t.app.devices.ProgramBlocks[kDev].InputPolarity = 2;  // input B: not output 1
+  graph.UpdateChannelCurve(4);
+  EXPECT_EQ(c.TotalPhase[4][100], 0);
+}
+
+// Loading a program computes every band as it would be computed alone, whatever the bands before it left
+// in the turn counter.
+TEST_F(ChannelGraphTest, ChannelLoadGivesEachBandItsOwnCurve) {
+  const int types[] = {1, 2, 3, 4, 5, 6, 8, 9, 11, 12, 13, 15, 16};
+  for (int k = 0; k < 13; ++k) SetBand(26 + k, types[k], 100.0 * (k + 1), 6, 5);
+  graph.ComputeBandCurveAndTotal(2);
+  auto whole = std::make_unique<CurveFamilies>(Curves());
+  for (int k = 0; k < 13; ++k) {
+    graph.ComputeBandCurve(static_cast<std::int16_t>(26 + k));
+    EXPECT_EQ(Curves().BandPhase[26 + k], whole->BandPhase[26 + k]) << k;
+  }
+}
+
+TEST_F(ChannelGraphTest, BandRedrawDisplayList) {
+  SetBand(13, 0, 1000, 6, 1);
+  graph.UpdateBandCurve(13);
+  ui::PictureBox& pic = Graph();
+  EXPECT_EQ(pic.ClsCount(), 1);
+  const auto& ops = pic.DisplayList();
+  ASSERT_EQ(ops.size(), static_cast<std::size_t>(kGridOps + kBelow20Hz + (kLast - kBelow20Hz)));
+  const GraphScale& s = t.app.curves.Scale;
+  EXPECT_DOUBLE_EQ(s.GraphLogScale, pic.Width() / 3.0);
+  EXPECT_DOUBLE_EQ(s.GraphDbScale, pic.Height() / 60.0);
+  for (int i = 0; i < kGridOps; ++i) EXPECT_EQ(ops[i].color, 0x505050);
+  // Below 20 Hz: strokes from the left edge leftwards at the total, in the pen as it was.
+  for (int i = kGridOps; i < kGridOps + kBelow20Hz; ++i) {
+    EXPECT_EQ(ops[i].x1, 0);
+    EXPECT_LT(ops[i].x2, 0);
+    EXPECT_EQ(ops[i].color, 0x505050);
+  }
+  const std::vector<ui::DrawOp> seg = Segments();
+  EXPECT_LT(seg.front().x2, 0);   // the first segment joins a point left of the picture
+  EXPECT_EQ(seg.front().x1, 30);  // 20.5 Hz
+  double topY = 1e9;
+  for (std::size_t k = 0; k < seg.size(); ++k) {
+    EXPECT_EQ(seg[k].color, 0xFF0000);  // input B's blue
+    EXPECT_EQ(seg[k].width, 2);
+    EXPECT_EQ(seg[k].y1, std::nearbyint(seg[k].y1));
+    if (k > 0) EXPECT_EQ(seg[k].x2, seg[k - 1].x1);  // each segment goes back to the point before
+    topY = std::min(topY, seg[k].y1);
+  }
+  EXPECT_EQ(topY, std::nearbyint(s.GraphZeroY - 6 * s.GraphDbScale));  // the bell's +6 dB peak
+  EXPECT_EQ(seg.back().x1, std::nearbyint(s.GraphLogScale * std::log10(19997.95 / 20)));
+
+  // The phase view: pen width 1, unrounded levels.
+  PhaseView(true);
+  graph.UpdateBandCurve(13);
+  EXPECT_EQ(pic.ClsCount(), 2);
+  const std::vector<ui::DrawOp> phase = Segments();
+  ASSERT_EQ(phase.size(), static_cast<std::size_t>(kLast - kBelow20Hz));
+  EXPECT_EQ(phase[0].width, 1);
+  EXPECT_FLOAT_EQ(static_cast<float>(t.app.curves.Scale.GraphPhaseScale), pic.Height() / 360.0f);
+  EXPECT_DOUBLE_EQ(phase[500].y1, s.GraphZeroY - s.GraphPhaseScale * Curves().TotalPhase[1][507]);
+}
+
+TEST_F(ChannelGraphTest, SuppressedDrawingStillClearsAndDrawsTheGrid) {
+  SetBand(53, 10, 500, 0, 1);
+  Graph().SetDrawWidth(1);
+  t.app.curves.SuppressDrawing = 1;
+  graph.UpdateBandCurve(53);
+  EXPECT_EQ(Graph().ClsCount(), 1);
+  EXPECT_EQ(Graph().DisplayList().size(), static_cast<std::size_t>(kGridOps));
+  EXPECT_EQ(Graph().DrawWidth(), 1);
+  EXPECT_LT(Curves().TotalMagnitude[4][20], -15);  // computed all the same: 59 Hz, an octave below 500 Hz
+  Settings().CrossoverSlope[4] = 6;
+  Settings().CrossoverFreq[4] = 1000;
+  graph.UpdateCrossoverCurve(4);
+  EXPECT_EQ(Graph().ClsCount(), 2);
+  EXPECT_EQ(Graph().DisplayList().size(), static_cast<std::size_t>(kGridOps));
+  EXPECT_LT(Curves().CrossoverMagnitude[4][20], -60);
+}
+
+TEST_F(ChannelGraphTest, OutputsAddTheirCrossoverOrFirCurve) {
+  // Output 2: EQ flat, low-pass edge 24 dB/oct at 1 kHz, high-pass edge bypassed.
+  Settings().CrossoverFreq[3] = 1000;
+  Settings().CrossoverSlope[3] = 6;
+  Settings().CrossoverFreq[2] = 100;
+  Settings().CrossoverSlope[2] = 0;
+  graph.ComputeCrossoverCurve(2);
+  graph.ComputeCrossoverCurve(3);
+  graph.UpdateChannelCurve(5);
+  const GraphScale& s = t.app.curves.Scale;
+  const double zero = std::nearbyint(s.GraphZeroY);
+  std::vector<ui::DrawOp> seg = Segments();
+  EXPECT_EQ(seg[0].color, 0x00FF00);
+  EXPECT_EQ(seg[100].y1, zero);             // 313 Hz: flat
+  EXPECT_GT(seg.back().y1, zero + 60 * s.GraphDbScale);  // far below the picture at 20 kHz
+
+  // FIR mode with the bypass FIR: the EQ total alone; with a designed FIR: its magnitude added.
+  Settings().CrossoverMode[5] = 1;
+  t.app.fir.FirSettingsApplied[kDev][1].FirType = kFirTypeBypass;
+  t.app.curves.FirCurves(kDev)[1].fill(-10);
+  graph.RedrawChannelGraph(5);
+  seg = Segments();
+  EXPECT_EQ(seg.back().y1, zero);
+  t.app.fir.FirSettingsApplied[kDev][1].FirType = kFirTypeLowPass;
+  graph.RedrawChannelGraph(5);
+  seg = Segments();
+  EXPECT_EQ(seg.back().y1, std::nearbyint(s.GraphZeroY + 10 * s.GraphDbScale));
+  // ... and in the phase view the EQ phase alone.
+  PhaseView(true);
+  graph.RedrawChannelGraph(5);
+  seg = Segments();
+  EXPECT_EQ(seg.back().y1, s.GraphZeroY);
+  EXPECT_EQ(seg.back().width, 1);
+}
+
+TEST_F(ChannelGraphTest, CrossoverEditRedrawsItsOutputAndKeepsTheOtherEdge) {
+  Settings().CrossoverFreq[5] = 2000;
+  Settings().CrossoverSlope[5] = 2;
+  graph.ComputeCrossoverCurve(5);
+  const ResponseCurve lowPass = Curves().CrossoverMagnitude[5];
+  Settings().CrossoverFreq[4] = 200;
+  Settings().CrossoverSlope[4] = 1;
+  graph.UpdateCrossoverCurve(4);
+  EXPECT_EQ(Curves().CrossoverMagnitude[5], lowPass);
+  EXPECT_NEAR(Curves().CrossoverMagnitude[4][68], -3.0103, 0.02);  // 199 Hz
+  EXPECT_EQ(Curves().CrossoverMagnitude[4][0], 0);
+  const std::vector<ui::DrawOp> seg = Segments();
+  ASSERT_FALSE(seg.empty());
+  EXPECT_EQ(seg[0].color, 0xC00000);  // output 3
+  // Both edges drawn: down at both ends.
+  const double zero = std::nearbyint(t.app.curves.Scale.GraphZeroY);
+  EXPECT_GT(seg.front().y1, zero);
+  EXPECT_GT(seg.back().y1, zero);
+}
+
+}  // namespace

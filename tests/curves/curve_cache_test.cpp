@@ -1,0 +1,141 @@
+// The curve cache files "tmp/yf<n>": layout, round trip, absent and short files, links and folders.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "curves/curve_cache.h"
+#include "curves/mod_graph.h"
+#include "link_app.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CurveCacheTest : public ::testing::Test {
+ protected:
+  std::string CacheFile(int dev) const { return t.base.File("tmp/yf" + std::to_string(dev)); }
+  std::string FileBytes(const std::string& path) const {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+  }
+  // The double at a byte offset of a file, read little-endian.
+  static double DoubleAt(const std::string& bytes, std::size_t offset) {
+    std::uint64_t bits = 0;
+    for (int b = 0; b < 8; ++b) bits |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[offset + b])) << (8 * b);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+  }
+  void FillRandom(CurveFamilies& c) {
+    std::mt19937_64 rng(42);
+    auto fill = [&](auto& family) {
+      for (auto& curve : family)
+        for (double& v : curve) {
+          const std::uint64_t bits = rng();
+          std::memcpy(&v, &bits, sizeof v);  // every bit pattern, not-a-numbers included
+        }
+    };
+    fill(c.BandMagnitude), fill(c.BandPhase), fill(c.CrossoverMagnitude), fill(c.CrossoverPhase),
+        fill(c.TotalMagnitude), fill(c.TotalPhase);
+  }
+
+  testsupport::LinkTestApp t;
+  ModGraph graph{t.app};
+};
+
+TEST_F(CurveCacheTest, SavedFileHasTheRecordLayout) {
+  CurveFamilies& c = t.app.curves.Families();
+  c.BandMagnitude[13][0] = 1.25;
+  c.BandPhase[13][6826] = -33.5;
+  c.CrossoverMagnitude[0][1] = 7.75;
+  c.TotalMagnitude[4][0] = -2.5;
+  c.TotalPhase[7][6826] = 179;
+  graph.SaveCurveCache(0);
+  graph.SaveCurveCache(100);
+  const std::string bytes = FileBytes(CacheFile(0));
+  ASSERT_EQ(bytes.size(), 9175488u);
+  EXPECT_EQ(bytes, FileBytes(CacheFile(100)));
+  EXPECT_EQ(DoubleAt(bytes, 1420016), 1.25);               // band 13, first band of input B
+  EXPECT_EQ(DoubleAt(bytes, 1420016 + 54616 + 8 * 6826), -33.5);
+  EXPECT_EQ(DoubleAt(bytes, 7427776 + 8), 7.75);            // crossover filter 0
+  EXPECT_EQ(DoubleAt(bytes, 8738560), -2.5);                // total magnitude of output 1
+  EXPECT_EQ(DoubleAt(bytes, 9175488 - 8), 179);             // last point of the last record
+  EXPECT_EQ(t.app.shell.CurveCacheSaved[0], kTrue);
+  EXPECT_EQ(t.app.shell.CurveCacheSaved[100], kTrue);
+  EXPECT_EQ(t.app.shell.CurveCacheSaved[1], kFalse);
+}
+
+TEST_F(CurveCacheTest, SaveAndLoadRestoreEveryCurveBitForBit) {
+  t.app.shell.GraphPointLast = 100;  // points beyond the grid are kept too
+  FillRandom(t.app.curves.Families());
+  const auto saved = std::make_unique<CurveFamilies>(t.app.curves.Families());  // 9 MB: not on the stack
+  graph.SaveCurveCache(7);
+  std::memset(static_cast<void*>(&t.app.curves.Families()), 0, sizeof(CurveFamilies));
+  t.app.devices.CurvesComputed[7] = kTrue;
+  graph.LoadCurveCache(7);
+  EXPECT_EQ(std::memcmp(saved.get(), &t.app.curves.Families(), sizeof(CurveFamilies)), 0);
+  EXPECT_EQ(t.app.devices.CurvesComputed[7], kTrue);  // a whole file is trusted
+}
+
+TEST_F(CurveCacheTest, AbsentFileIsCreatedEmptyAndTheCurvesAreComputedAgain) {
+  ASSERT_FALSE(fs::exists(t.base.File("tmp")));
+  t.app.devices.CurvesComputed[5] = kTrue;
+  graph.LoadCurveCache(5);
+  ASSERT_TRUE(fs::is_regular_file(CacheFile(5)));
+  EXPECT_EQ(fs::file_size(CacheFile(5)), 0u);
+  EXPECT_EQ(t.app.shell.CurveCacheSaved[5], kTrue);  // deleted at exit
+  EXPECT_EQ(t.app.devices.CurvesComputed[5], kFalse);
+  struct stat st {};
+  ASSERT_EQ(::stat(t.base.File("tmp").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(CurveCacheTest, ShortFileClearsCurvesComputed) {
+  graph.SaveCurveCache(3);
+  fs::resize_file(CacheFile(3), 9175488 - 1);
+  t.app.devices.CurvesComputed[3] = kTrue;
+  graph.LoadCurveCache(3);
+  EXPECT_EQ(t.app.devices.CurvesComputed[3], kFalse);
+}
+
+// A link where a cache file belongs is never followed: loading leaves it alone and does not flag it for
+// deletion; saving puts a file of ours in its place and leaves the link's target untouched.
+TEST_F(CurveCacheTest, LinksAndOtherFilesAreNotFollowed) {
+  fs::create_directory(t.base.File("tmp"));
+  const std::string target = t.base.File("precious");
+  { std::ofstream(target) << "keep me"; }
+  fs::create_symlink(target, CacheFile(9));
+  t.app.devices.CurvesComputed[9] = kTrue;
+  graph.LoadCurveCache(9);
+  EXPECT_EQ(t.app.shell.CurveCacheSaved[9], kFalse);
+  EXPECT_EQ(t.app.devices.CurvesComputed[9], kFalse);
+  graph.SaveCurveCache(9);
+  EXPECT_EQ(FileBytes(target), "keep me");
+  EXPECT_FALSE(fs::is_symlink(CacheFile(9)));
+  EXPECT_EQ(fs::file_size(CacheFile(9)), 9175488u);
+
+  fs::create_directory(CacheFile(11));  // not a regular file
+  graph.LoadCurveCache(11);
+  EXPECT_EQ(t.app.shell.CurveCacheSaved[11], kFalse);
+}
+
+TEST_F(CurveCacheTest, UnwritableFolderClearsCurvesComputed) {
+  { std::ofstream(t.base.File("tmp")) << "a file where the folder should be"; }
+  t.app.devices.CurvesComputed[4] = kTrue;
+  graph.SaveCurveCache(4);
+  EXPECT_EQ(t.app.devices.CurvesComputed[4], kFalse);
+  EXPECT_EQ(t.app.shell.CurveCacheSaved[4], kFalse);
+}
+
+}  // namespace
