@@ -58,6 +58,15 @@ struct FirDesign {
   FirSettings Settings;
 };
 
+// The FIR graph's scale, set by its grid from the picture's size and read by its curve painter.
+struct FirGraphScale {
+  double FirGraphDbScale = 0;   // twips per dB (height / 120)
+  double FirGraphMidY = 0;      // y of the -50 dB line (height / 2)
+  double FirGraphLogScale = 0;  // twips per decade from 20 Hz
+  float DbScaleSingle = 0;      // single-precision copies the curve painter computes with
+  float MidYSingle = 0;
+};
+
 struct FirState {
   FirSettingsTable FirSettingsApplied{};  // last read from or sent to the device, or loaded
   FirSettingsTable FirSettingsEdit{};     // shown and edited in the editor's FIR panel
@@ -74,7 +83,40 @@ struct FirState {
   // empty reads as zeros. The editor engine's crossover-mode link copies from it.
   std::vector<std::array<std::vector<double>, 8>> FirCurvesSaved =
       std::vector<std::array<std::vector<double>, 8>>(kDeviceCount);
+  // The preset design of one output (coefficient x 2^21), kept apart from DesignedFirCoefs so that saving
+  // a preset never changes what the editor's update button uploads.
+  std::array<std::int32_t, kTapCount> PresetFirCoefs{};
+
+  // The FIR panel's blink state: phase per device, update pending per device and output (0..7, 0..3 used).
+  std::vector<Bool16> FirBlinkPhase = std::vector<Bool16>(kDeviceCount, kFalse);
+  std::vector<std::array<Bool16, 8>> FirUpdatePending = std::vector<std::array<Bool16, 8>>(kDeviceCount);
+
+  FirGraphScale FirGraph;
+
+  // Results of the import window, read by the editor when it closes.
+  Bool16 ExternalFirStored = kFalse;
+  std::int16_t ExternalFirTapsIndex = 0;
+  std::string ExternalFirName;       // at most 16 characters
+  std::string ExternalFirFileTitle;  // file name without its folder, of the file last chosen for import
+
+  // The imported FIR while the import window is open: its 512 taps as the device's three-byte codes and its
+  // magnitude in dB over the grid; the store writes them into the output and its linked outputs.
+  struct ImportedFir {
+    std::array<std::uint8_t, 3 * kTapCount> TapBytes{};
+    std::vector<double> MagnitudeDb;
+  } Import;
 };
+
+// Point p of a curve that may not be allocated yet (0 dB then).
+inline double CurvePoint(const std::vector<double>& curve, int p) {
+  return p >= 0 && static_cast<std::size_t>(p) < curve.size() ? curve[static_cast<std::size_t>(p)] : 0.0;
+}
+// The curve with room for points 0..last (new points 0 dB).
+inline std::vector<double>& CurveWithPoints(std::vector<double>& curve, int last) {
+  const std::size_t n = static_cast<std::size_t>(last < 0 ? 0 : last + 1);
+  if (curve.size() < n) curve.resize(n, 0.0);
+  return curve;
+}
 
 // List texts of ComboHpLpType, position = FirType code.
 inline constexpr std::array<std::string_view, kFirTypeCount> FirTypeNames = {

@@ -93,8 +93,6 @@ struct Views {
   std::function<std::string(int group, int dev)> GetGroupMemberIpCaption;            // LabelIp(dev) of g
   std::function<void()> EditorShow;                   // FrmDeviceEditor shown modeless; its load runs InitGUI
   std::function<void(int standby)> EditorShowStandby;  // the editor follows the standby state of its device
-  // FIR design of one output into FirTaps (dev, out 0..3); True on success. Unset: no design is available.
-  std::function<bool(int dev, int out)> DesignFirTaps;
   // The search dialog's own TCP component, made anew at each opening. Unset: one with the default options
   // on the App's event poster and network service.
   std::function<std::unique_ptr<TcpLinkComponent>()> CreateSearchTcpLink;

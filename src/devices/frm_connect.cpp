@@ -5,6 +5,7 @@
 #include "common/app.h"
 #include "devices/dialog_buttons.h"
 #include "devices/mod_id_list.h"
+#include "fir/mod_fir.h"
 #include "link/commands.h"
 #include "link/device_image.h"
 #include "link/device_memory.h"
@@ -197,17 +198,8 @@ Bool16 FrmConnect::LoadSettings(std::int16_t dev) {
   const ProgramBlock& block = app_.devices.ProgramBlocks[dev];
   RebuildFirSettings(app_, dev);
   for (int o = 0; o < kOutputCount; ++o) {
-    OutputTaps& taps = app_.devices.FirTaps[dev][o];
-    if (block.FirType[o] != kFirTypeExtFir) {
-      if (app_.views.DesignFirTaps) {
-        app_.views.DesignFirTaps(dev, o);
-      } else {
-        // No FIR design is available: the output passes the signal unchanged.
-        taps.fill(0);
-        taps[0] = kTapUnity;
-      }
-    }
-    const std::array<std::uint8_t, kTapBytes> bytes = EncodeTaps(taps);
+    if (block.FirType[o] != kFirTypeExtFir) ModFir(app_).DesignFirTaps(dev, o);
+    const std::array<std::uint8_t, kTapBytes> bytes = EncodeTaps(app_.devices.FirTaps[dev][o]);
     for (int k = 0; k < kTapBytes; k += kMemoryChunk) {
       if (!WriteBlock(dev, kImageSize + kTapBytes * o + k, bytes.data() + k)) {
         Advance((kTapBytes - k) / kMemoryChunk - 1);

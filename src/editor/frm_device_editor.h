@@ -44,6 +44,19 @@ class FrmDeviceEditor : public EditorControls {
   void ImgNameTab_Click(int Index);
   void LblImgNameTab_Click(int Index);
   void Label100_Click(int Index);
+
+  // FIR crossover panel (editor_fir_panel.cpp).
+  void ImgFirType_Click(int Index);
+  void ComboHpLpType_Click();
+  void ComboNtaps_Click();
+  void ComboAtt_Click();
+  void ComboWinType_Click();
+  void TextHpLpFir_KeyPress(int Index, int& KeyAscii);
+  void TimerFIR_Timer();
+  void ImgUpdateFIR_Click();
+  void ImagePrec_Click();
+  void ImageSaveFIR_Click();
+  void ImageLoadFIR_Click();
   // The tab a signal-flow block selects, or -1 for an element that selects nothing.
   static int DiagramBlockTab(int element);
 
@@ -78,6 +91,9 @@ class FrmDeviceEditor : public EditorControls {
   void WireTestPanelHandlers();      // editor_test_panel.cpp: hidden test panel
   void WireMeterHandlers();          // editor_meters.cpp: meter and status poll, LED bars
   void WireFirPanelHandlers();       // editor_fir_panel.cpp: FIR crossover panel
+
+  // Shows the FIR import window for the current output and takes its result into the panel.
+  void ShowExternalFirImport();
 
   void WirePageHandlers();
   void SetHooks();

@@ -529,8 +529,16 @@ void EditorControls::BuildOutputSections() {
 
   ui::Frame& firGraph = Panel(FrameFirGraph, &out, 7200, 0, 6495, 4335, "FIR Response");
   ui::PictureBox& pic2 = Picture1.Add(1);
-  pic2.Place(&firGraph, 120, 240, 6255, 3975);
+  pic2.Place(&firGraph, 420, 240, 5685, 3720);
   pic2.SetBackColor(col::kBlack);
+  const char* firFreqs[] = {"20Hz", "100Hz", "1 kHz", "10 kHz", "20k"};
+  const int firFreqWidths[] = {375, 465, 420, 510, 510};
+  for (int k = 0; k < 5; ++k) Text(LblFreqGraph1.Add(k), &firGraph, 240, 4020, firFreqWidths[k], 195, firFreqs[k], col::kOff);
+  const char* firLevels[] = {"+10", "-10", "-30", "-50", "-70", "-90", "-110"};
+  for (int k = 0; k < 7; ++k) {
+    Text(LblAmpGraph1.Add(k), &firGraph, 0, 160, 405, 195, firLevels[k], col::kOff, ui::vbRightJustify);
+    Text(LblAmpGraph1.Add(k + 10), &firGraph, 6060, 160, 405, 195, firLevels[k], col::kOff);
+  }
 }
 
 void EditorControls::BuildLevelPage() {

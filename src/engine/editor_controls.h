@@ -260,6 +260,8 @@ class EditorControls : public ui::Form {
   ui::Label LabelExtName{*this, "LabelExtName"};
   ui::Label LabelExtTaps{*this, "LabelExtTaps"};
   ui::ComboBox ComboHpLpType{*this, "ComboHpLpType"};  // the FIR kind, never seen (in Frame9)
+  ui::ControlArray<ui::Label> LblFreqGraph1{*this, "LblFreqGraph1"};  // FIR graph frequencies 0..4
+  ui::ControlArray<ui::Label> LblAmpGraph1{*this, "LblAmpGraph1"};    // FIR graph levels 0..6, 10..16
 
   // ---- Level page ----------------------------------------------------------------------------------
   ui::ControlArray<ui::Frame> FrameLedMeter{*this, "FrameLedMeter"};  // 0..7

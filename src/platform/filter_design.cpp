@@ -32,16 +32,16 @@ FftPlanCache::~FftPlanCache() = default;
 
 int FftPlanCache::PlanCount() const { return static_cast<int>(plans_.size()); }
 
-void FftPlanCache::Transform(const std::vector<double>& samples, int size,
-                             std::vector<std::complex<double>>& spectrum) {
+const std::complex<double>* FftPlanCache::Transform(const std::vector<double>& samples, int size) {
   auto& slot = plans_[size];
   if (!slot) slot = std::make_unique<Plan>(size);
   Plan& p = *slot;
-  std::fill(p.in, p.in + size, 0.0);
-  std::copy(samples.begin(), samples.begin() + std::min<std::ptrdiff_t>(size, std::ssize(samples)), p.in);
+  const auto n = std::min<std::ptrdiff_t>(size, std::ssize(samples));
+  std::copy(samples.begin(), samples.begin() + n, p.in);
+  std::fill(p.in + n, p.in + size, 0.0);
   fftw_execute(p.plan);
-  spectrum.resize(static_cast<std::size_t>(size / 2 + 1));
-  for (int k = 0; k <= size / 2; ++k) spectrum[static_cast<std::size_t>(k)] = {p.out[k][0], p.out[k][1]};
+  // fftw_complex is laid out as std::complex<double>.
+  return reinterpret_cast<const std::complex<double>*>(p.out);
 }
 
 FilterDesignComponent::FilterDesignComponent(std::shared_ptr<FftPlanCache> plans) : plans_(std::move(plans)) {}
@@ -50,6 +50,11 @@ FilterDesignComponent::~FilterDesignComponent() = default;
 FftPlanCache& FilterDesignComponent::Plans() {
   if (!plans_) plans_ = std::make_shared<FftPlanCache>();
   return *plans_;
+}
+
+std::shared_ptr<FftPlanCache> FilterDesignComponent::PlanCache() {
+  Plans();
+  return plans_;
 }
 
 void FilterDesignComponent::SampleRate(std::int32_t hz) { sampleRate_ = hz; }
@@ -98,7 +103,8 @@ bool WindowAt(int window, int n, int taps, double attenuationDb, double& w) {
     case 0: w = 1.0; return true;
     case 1:
     case 9: {
-      const double beta = window == 1 ? KaiserBeta(attenuationDb) : 3.0 * kPi;
+      // Kaiser-Bessel: alpha 2 (beta 2 pi), about 64 dB of stop band.
+      const double beta = window == 1 ? KaiserBeta(attenuationDb) : 2.0 * kPi;
       const double r = 2.0 * x - 1.0;
       w = BesselI0(beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / BesselI0(beta);
       return true;
@@ -119,45 +125,52 @@ bool WindowAt(int window, int n, int taps, double attenuationDb, double& w) {
 
 std::int32_t FilterDesignComponent::DesignFir(std::int32_t length, std::int32_t type, double f1, double f2,
                                               std::int32_t window, double attenuationDb, bool) {
+  constexpr int kMinTaps = 9;
   const int taps = length >= 0 && length <= 8 ? 256 + 32 * length : length;
-  if (taps < 1 || taps > 512 || sampleRate_ <= 0) return -1;
-  const double nyquist = sampleRate_ / 2.0;
+  if (taps < kMinTaps || taps > 512) return kDesignBadLength;
+  if (type < 0 || type > 3) return kDesignBadType;
+  if (sampleRate_ <= 0) return kDesignBadSampleRate;
   std::vector<double> h(static_cast<std::size_t>(taps), 0.0);
   if (type == 3) {
     h[0] = 1.0;
     coefficients_ = std::move(h);
     latencySamples_ = 0;
-    Respond(coefficients_, kResponseTransformSize, sampleRate_);
+    Respond(coefficients_, kResponseTransformSize, sampleRate_, false);
     return 0;
   }
+  const double nyquist = sampleRate_ / 2.0;
   auto edgeOk = [&](double f) { return std::isfinite(f) && f > 0.0 && f < nyquist; };
-  if (type < 0 || type > 2 || !edgeOk(f1) || (type == 2 && (!edgeOk(f2) || f2 <= f1))) return -1;
+  if (!edgeOk(f1) || (type == 2 && (!edgeOk(f2) || f2 <= f1))) return kDesignBadEdge;
+  if (window < 0 || window > 10) return kDesignBadWindow;
+  if (!std::isfinite(attenuationDb) || attenuationDb < 21.0 || attenuationDb > 120.0) return kDesignBadAttenuation;
 
-  // The ideal response, centred on the middle of the taps, times the window.
-  const double centre = (taps - 1) / 2.0;
+  // An odd length L keeps the centre on a sample (type I linear phase).
+  const int odd = taps % 2 == 1 ? taps : taps - 1;
+  const int centre = (odd - 1) / 2;
   const double lo = f1 / sampleRate_;  // edges as fractions of the sample rate
   const double hi = f2 / sampleRate_;
-  for (int n = 0; n < taps; ++n) {
+  for (int n = 0; n < odd; ++n) {
     const double m = n - centre;
     double ideal = 0.0;
     switch (type) {
       case 0: ideal = 2.0 * lo * Sinc(2.0 * lo * m); break;
-      case 1: ideal = Sinc(m) - 2.0 * lo * Sinc(2.0 * lo * m); break;
+      case 1: ideal = (m == 0 ? 1.0 : 0.0) - 2.0 * lo * Sinc(2.0 * lo * m); break;
       case 2: ideal = 2.0 * hi * Sinc(2.0 * hi * m) - 2.0 * lo * Sinc(2.0 * lo * m); break;
     }
     double w = 0.0;
-    if (!WindowAt(window, n, taps, attenuationDb, w)) return -1;
+    WindowAt(window, n, odd, attenuationDb, w);
     h[static_cast<std::size_t>(n)] = ideal * w;
   }
-  if (type == 0) {  // unity gain at 0 Hz
+  // Unity gain where the filter passes: 0 Hz for the low pass, half the rate for the high pass.
+  if (type == 0 || type == 1) {
     double sum = 0.0;
-    for (double v : h) sum += v;
+    for (int n = 0; n < odd; ++n) sum += (type == 1 && (n - centre) % 2 != 0 ? -1.0 : 1.0) * h[static_cast<std::size_t>(n)];
     if (sum != 0.0)
       for (double& v : h) v /= sum;
   }
   coefficients_ = std::move(h);
-  latencySamples_ = (taps - 1) / 2;
-  Respond(coefficients_, kResponseTransformSize, sampleRate_);
+  latencySamples_ = centre;
+  Respond(coefficients_, kResponseTransformSize, sampleRate_, false);
   return 0;
 }
 
@@ -169,27 +182,40 @@ std::int32_t FilterDesignComponent::ComputeResponse(const std::vector<double>& c
   if (transformSize < 2 || transformSize > (1 << 20) || std::ssize(coefficients) > transformSize ||
       sampleRate <= 0)
     return -1;
-  Respond(coefficients, transformSize, sampleRate);
+  Respond(coefficients, transformSize, sampleRate, true);
   return 0;
 }
 
-void FilterDesignComponent::Respond(const std::vector<double>& coefficients, int transformSize, int sampleRate) {
-  Plans().Transform(coefficients, transformSize, spectrum_);
-  const double binHz = static_cast<double>(sampleRate) / transformSize;
+void FilterDesignComponent::Respond(const std::vector<double>& coefficients, int transformSize, int sampleRate,
+                                    bool withPhase) {
+  const std::complex<double>* spectrum = Plans().Transform(coefficients, transformSize);
   const int lastBin = transformSize / 2;
-  magnitude_.assign(grid_.size(), 0.0);
-  phase_.assign(grid_.size(), 0.0);
+  // A magnitude floor of -200 dB keeps an all-zero response finite.
+  static constexpr double kPowerFloor = 1e-20;
+  auto db = [](const std::complex<double>& h) { return 10.0 * std::log10(std::max(std::norm(h), kPowerFloor)); };
+  if (grid_.empty()) {
+    const auto n = static_cast<std::size_t>(lastBin + 1);
+    magnitude_.resize(n);
+    for (std::size_t k = 0; k < n; ++k) magnitude_[k] = db(spectrum[k]);
+    if (withPhase) {
+      phase_.resize(n);
+      for (std::size_t k = 0; k < n; ++k) phase_[k] = std::arg(spectrum[k]);
+    }
+    return;
+  }
+  const double binHz = static_cast<double>(sampleRate) / transformSize;
+  magnitude_.resize(grid_.size());
+  if (withPhase) phase_.resize(grid_.size());
   for (std::size_t p = 0; p < grid_.size(); ++p) {
-    // The spectrum between the two bins around the point, interpolated linearly.
+    // At a bin the spectrum is taken as it is; between two bins it is interpolated linearly.
     double pos = static_cast<double>(grid_[p]) / binHz;
     if (!std::isfinite(pos)) pos = 0.0;
     pos = std::clamp(pos, 0.0, static_cast<double>(lastBin));
     const int k = std::min(static_cast<int>(pos), lastBin - 1);
     const double frac = pos - k;
-    const std::complex<double> h =
-        spectrum_[static_cast<std::size_t>(k)] * (1.0 - frac) + spectrum_[static_cast<std::size_t>(k + 1)] * frac;
-    magnitude_[p] = 20.0 * std::log10(std::max(std::abs(h), 1e-10));  // floor at -200 dB
-    phase_[p] = std::arg(h);
+    const std::complex<double> h = frac == 0.0 ? spectrum[k] : spectrum[k] * (1.0 - frac) + spectrum[k + 1] * frac;
+    magnitude_[p] = db(h);
+    if (withPhase) phase_[p] = std::arg(h);
   }
 }
 

@@ -19,7 +19,8 @@ class FftPlanCache {
   FftPlanCache& operator=(const FftPlanCache&) = delete;
 
   // The spectrum (bins 0..size/2) of `samples` zero-padded to `size`; samples.size() must not exceed size.
-  void Transform(const std::vector<double>& samples, int size, std::vector<std::complex<double>>& spectrum);
+  // The result lives in the plan's buffer until the next transform of that size.
+  const std::complex<double>* Transform(const std::vector<double>& samples, int size);
   // Number of plans made so far.
   int PlanCount() const;
 
@@ -39,22 +40,43 @@ class FilterDesignComponent {
   FilterDesignComponent(const FilterDesignComponent&) = delete;
   FilterDesignComponent& operator=(const FilterDesignComponent&) = delete;
 
+  // The transform plans this instance uses (made on first call when none were given), to share them with
+  // instances made later.
+  std::shared_ptr<FftPlanCache> PlanCache();
+
   // Sample rate in Hz used by designs (kDesignSampleRate on every instance).
   void SampleRate(std::int32_t hz);
   std::int32_t SampleRate() const;
 
-  // Frequencies (Hz) of the points at which Magnitude and Phase are given: the graph's frequency grid.
+  // Frequencies (Hz) of the points at which Magnitude and Phase are given, the graph's frequency grid.
+  // Without one they are given at the transform's bins (for 16384 points at 48000 Hz: the grid's points).
   void FrequencyGrid(const std::vector<float>& frequenciesHz);
   const std::vector<float>& FrequencyGrid() const;
 
-  // Designs a linear-phase FIR by the window method. length: the number of taps (1..512), or a taps index
-  // 0..8 standing for 256 + 32 x index taps. type: 0 low pass (edge f1), 1 high pass (edge f1), 2 band pass
-  // (f1 lower edge, f2 upper edge), 3 bypass (a unit impulse). window: 0 Rect, 1 Kaiser (beta from the
-  // attenuation in dB), 2 Sinc, 3 Hanning, 4 Hamming, 5 Blackman, 6 Blackman-Harris, 7 Blackman-Nuttal,
-  // 8 Nuttal, 9 Kaiser-Bessel, 10 Sine. flag is not used. 0 = designed (Coefficients, LatencySamples and
-  // the response at the grid points then describe the design); any other value = refused, nothing changed.
+  // Designs a linear-phase FIR by the window method (windowed sinc). length: the number of taps 9..512,
+  // or a taps index 0..8 standing for 256 + 32 x index taps. type: 0 low pass (edge f1), 1 high pass (edge
+  // f1), 2 band pass (f1 lower edge, f2 upper edge), 3 bypass (a unit impulse; edges ignored). window:
+  // 0 Rect, 1 Kaiser (beta from the attenuation), 2 Sinc, 3 Hanning, 4 Hamming, 5 Blackman,
+  // 6 Blackman-Harris, 7 Blackman-Nuttal, 8 Nuttal, 9 Kaiser-Bessel, 10 Sine. attenuation: stop-band
+  // attenuation in dB, 21..120 (it shapes the Kaiser window; the other windows have their own). flag is
+  // not used.
+  //
+  // An even number of taps is designed as the odd length one shorter with a zero last tap, so the delay is
+  // a whole number of samples and a high pass passes half the sample rate: the coefficients 0..L-1 are
+  // symmetric (L = taps, or taps - 1 when even) and LatencySamples is (L - 1) / 2. The low pass has unity
+  // gain at 0 Hz, the high pass at half the sample rate.
+  //
+  // Returns 0 when designed (Coefficients, LatencySamples and Magnitude then describe the design), or one
+  // of the kDesign... codes below; nothing changes then.
   virtual std::int32_t DesignFir(std::int32_t length, std::int32_t type, double f1, double f2, std::int32_t window,
                                  double attenuationDb, bool flag = false);
+  static constexpr std::int32_t kDesignBadLength = 1;       // not a taps index, nor 9..512 taps
+  static constexpr std::int32_t kDesignBadType = 2;         // not 0..3
+  static constexpr std::int32_t kDesignBadEdge = 3;         // an edge not strictly inside 0..half the rate,
+                                                            // or band-pass edges not rising
+  static constexpr std::int32_t kDesignBadWindow = 4;       // not 0..10
+  static constexpr std::int32_t kDesignBadAttenuation = 5;  // not 21..120 dB
+  static constexpr std::int32_t kDesignBadSampleRate = 6;   // not above 0
   // The last design's coefficients (1.0 = unity).
   const std::vector<double>& Coefficients() const;
   // Delay of the last design in samples.
@@ -66,14 +88,17 @@ class FilterDesignComponent {
   // (the previous response is kept then).
   virtual std::int32_t ComputeResponse(const std::vector<double>& coefficients, std::int32_t transformSize,
                                        std::int32_t sampleRate);
-  // Magnitude in dB and phase in radians per grid point, from the last ComputeResponse or DesignFir.
+  // Magnitude in dB per response point, from the last ComputeResponse or DesignFir; floored at -200 dB,
+  // so a zero response stays finite. The points are the grid's (FrequencyGrid) or, with no grid given,
+  // the transform's bins 0..size/2.
   const std::vector<double>& Magnitude() const;
+  // Phase in radians (-pi..pi) per response point, from the last ComputeResponse.
   const std::vector<double>& Phase() const;
 
  private:
   FftPlanCache& Plans();
-  // Magnitude and phase of `coefficients` at the grid points.
-  void Respond(const std::vector<double>& coefficients, int transformSize, int sampleRate);
+  // Magnitude (and, when asked, phase) of `coefficients` at the response points.
+  void Respond(const std::vector<double>& coefficients, int transformSize, int sampleRate, bool withPhase);
 
   std::shared_ptr<FftPlanCache> plans_;
   std::int32_t sampleRate_ = kDesignSampleRate;
@@ -82,5 +107,4 @@ class FilterDesignComponent {
   std::int32_t latencySamples_ = 0;
   std::vector<double> magnitude_;
   std::vector<double> phase_;
-  std::vector<std::complex<double>> spectrum_;
 };

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -74,61 +77,159 @@ TEST(FilterDesignResponse, ManyInstancesShareOnePlanMadeOnFirstUse) {
   EXPECT_EQ(all[0]->SampleRate(), 48000);
 }
 
-std::vector<float> DesignGrid() { return {100.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f, 20000.0f, 50.0f}; }
+// Designs are read at the transform's bins (no grid): bin k lies at k x 48000 / 16384 Hz, and the edges
+// below are whole bins (750 Hz = bin 256, 3000 Hz = 1024, 6000 Hz = 2048).
+constexpr double kBinHz = 48000.0 / 16384.0;
+constexpr int kNyquistBin = 8192;
+int Bin(double hz) { return static_cast<int>(std::lround(hz / kBinHz)); }
 
-TEST(FilterDesign, CrossoversPassAndStopWhereTheirEdgesSay) {
+// The highest level from `fromHz` to `toHz`.
+double MaxLevel(const std::vector<double>& m, double fromHz, double toHz) {
+  double top = -1000;
+  for (int k = std::max(0, static_cast<int>(std::ceil(fromHz / kBinHz))); k <= std::min(kNyquistBin, Bin(toHz)); ++k)
+    top = std::max(top, m[static_cast<std::size_t>(k)]);
+  return top;
+}
+
+// Coefficients 0..L-1 mirror each other, L = taps or taps - 1 when even (whose last tap is then 0).
+void ExpectLinearPhase(const FilterDesignComponent& f, int taps, const std::string& what) {
+  const auto& h = f.Coefficients();
+  ASSERT_EQ(static_cast<int>(h.size()), taps) << what;
+  const int odd = taps % 2 ? taps : taps - 1;
+  for (int n = 0; n < odd; ++n) ASSERT_NEAR(h[n], h[odd - 1 - n], 1e-15) << what << " tap " << n;
+  if (odd != taps) {
+    EXPECT_EQ(h[taps - 1], 0.0) << what;
+  }
+  EXPECT_EQ(f.LatencySamples(), (odd - 1) / 2) << what;
+}
+
+TEST(FilterDesign, TypesAndLengthsPassStopAndCrossHalfwayAtTheirEdges) {
   struct Case {
-    const char* name;
+    int length;  // taps index 0..8 or a number of taps
+    int taps;
     int type;
     double f1, f2;
-    std::vector<int> pass, stop;  // indexes into DesignGrid
+    double dcDb, nyquistDb;  // expected gains; -999: below -80 dB
+  };
+  constexpr double kStop = -999;
+  const Case cases[] = {
+      {8, 512, 0, 3000, 20000, 0, kStop},     {0, 256, 0, 6000, 20000, 0, kStop},
+      {4, 384, 1, 3000, 20000, kStop, 0},     {511, 511, 1, 750, 20000, kStop, 0},
+      {8, 512, 2, 750, 6000, kStop, kStop},   {3, 352, 2, 3000, 6000, kStop, kStop},
+  };
+  for (const Case& c : cases) {
+    const std::string what = "type " + std::to_string(c.type) + " taps " + std::to_string(c.taps);
+    FilterDesignComponent f;
+    ASSERT_EQ(f.DesignFir(c.length, c.type, c.f1, c.f2, 1, 80.0), 0) << what;
+    ExpectLinearPhase(f, c.taps, what);
+    const auto& m = f.Magnitude();
+    ASSERT_EQ(m.size(), static_cast<std::size_t>(kNyquistBin + 1));
+    for (auto [bin, want] : {std::pair{0, c.dcDb}, std::pair{kNyquistBin, c.nyquistDb}}) {
+      if (want == kStop) {
+        EXPECT_LT(m[bin], -80.0) << what << " bin " << bin;
+      } else {
+        EXPECT_NEAR(m[bin], want, 0.01) << what << " bin " << bin;
+      }
+    }
+    // Half the amplitude at each edge the type uses.
+    EXPECT_NEAR(m[Bin(c.f1)], -6.02, 0.15) << what;
+    if (c.type == 2) {
+      EXPECT_NEAR(m[Bin(c.f2)], -6.02, 0.15) << what;
+    }
+  }
+}
+
+TEST(FilterDesign, StopBandFollowsTheWindowAndTheKaiserAttenuation) {
+  struct Case {
+    int window;
+    double attenuationDb;  // handed to the design
+    double binsPastEdge;   // the stop band starts this many fs / 511 past the edge
+    double stopDb;         // highest level allowed there
   };
   const Case cases[] = {
-      {"low pass 1000 Hz", 0, 1000, 20000, {0, 6}, {3, 4, 5}},
-      {"high pass 1000 Hz", 1, 1000, 20000, {3, 4}, {0, 6}},
-      {"band pass 1000..3000 Hz", 2, 1000, 3000, {2}, {6, 4, 5}},
+      {0, 21, 1, -20}, {3, 43, 2, -43},  {4, 53, 2, -53},  {5, 75, 3, -74},  {6, 108, 4, -108},
+      {7, 72, 4, -108}, {8, 112, 4, -110}, {9, 64, 2, -64}, {2, 80, 2, -45}, {10, 80, 2, -40},
+      // Kaiser: beta from the attenuation, met to within 1 dB.
+      {1, 21, 1, -20}, {1, 40, 2, -39},  {1, 60, 2, -59},  {1, 80, 3, -79},  {1, 100, 4, -99},
+      {1, 120, 4, -119},
   };
-  for (const auto& c : cases) {
+  for (const Case& c : cases) {
+    const std::string what = "window " + std::to_string(c.window) + " at " + std::to_string(c.attenuationDb);
     FilterDesignComponent f;
-    f.SampleRate(48000);
-    f.FrequencyGrid(DesignGrid());
-    ASSERT_EQ(f.DesignFir(512, c.type, c.f1, c.f2, 1, 80.0), 0) << c.name;
-    ASSERT_EQ(f.Coefficients().size(), 512u);
-    EXPECT_EQ(f.LatencySamples(), 255);
-    for (std::size_t i = 0; i < 256; ++i) EXPECT_NEAR(f.Coefficients()[i], f.Coefficients()[511 - i], 1e-12);
-    for (int p : c.pass) EXPECT_NEAR(f.Magnitude()[p], 0.0, 0.1) << c.name << " at " << DesignGrid()[p];
-    for (int p : c.stop) EXPECT_LT(f.Magnitude()[p], -70.0) << c.name << " at " << DesignGrid()[p];
-    // The edge lies halfway down (-6 dB) for a window design.
-    EXPECT_NEAR(f.Magnitude()[1], -6.02, 0.5) << c.name;
+    ASSERT_EQ(f.DesignFir(8, 0, 3000, 20000, c.window, c.attenuationDb), 0) << what;
+    ExpectLinearPhase(f, 512, what);
+    const auto& m = f.Magnitude();
+    EXPECT_NEAR(m[0], 0.0, 1e-9) << what;
+    EXPECT_NEAR(m[Bin(3000)], -6.02, 0.2) << what;
+    EXPECT_LT(MaxLevel(m, 3000 + c.binsPastEdge * 48000.0 / 511, 24000), c.stopDb) << what;
   }
 }
 
-TEST(FilterDesign, EveryWindowGivesALowPass) {
-  for (int window = 0; window <= 10; ++window) {
-    FilterDesignComponent f;
-    f.FrequencyGrid(DesignGrid());
-    ASSERT_EQ(f.DesignFir(3, 0, 2000, 20000, window, 60.0), 0) << window;
-    EXPECT_EQ(f.Coefficients().size(), 352u);  // a taps index stands for 256 + 32 x index taps
-    EXPECT_NEAR(f.Magnitude()[0], 0.0, 0.2) << window;
-    EXPECT_LT(f.Magnitude()[5], -20.0) << window;
-  }
-}
-
-TEST(FilterDesign, BypassIsAUnitImpulseAndBadRequestsAreRefused) {
+TEST(FilterDesign, BypassIsAUnitImpulse) {
   FilterDesignComponent f;
-  f.FrequencyGrid(DesignGrid());
   ASSERT_EQ(f.DesignFir(512, 3, 0, 0, 1, 80), 0);
+  EXPECT_EQ(f.Coefficients().size(), 512u);
   EXPECT_EQ(f.Coefficients()[0], 1.0);
+  EXPECT_EQ(std::count(f.Coefficients().begin(), f.Coefficients().end(), 0.0), 511);
   EXPECT_EQ(f.LatencySamples(), 0);
-  EXPECT_NEAR(f.Magnitude()[4], 0.0, 1e-9);
-  const auto kept = f.Coefficients();
-  EXPECT_NE(f.DesignFir(512, 0, 0, 20000, 1, 80), 0);       // no edge
-  EXPECT_NE(f.DesignFir(512, 1, 30000, 20000, 1, 80), 0);   // above half the sample rate
-  EXPECT_NE(f.DesignFir(512, 2, 3000, 1000, 1, 80), 0);     // edges the wrong way round
-  EXPECT_NE(f.DesignFir(600, 0, 1000, 20000, 1, 80), 0);    // more than 512 taps
-  EXPECT_NE(f.DesignFir(512, 0, 1000, 20000, 11, 80), 0);   // no such window
-  EXPECT_NE(f.DesignFir(512, 4, 0, 0, 1, 80), 0);           // an external FIR is not designed
-  EXPECT_EQ(f.Coefficients(), kept);
+  EXPECT_NEAR(MaxLevel(f.Magnitude(), 0, 24000), 0.0, 1e-12);
+}
+
+TEST(FilterDesign, InvalidArgumentsAreRefusedWithTheirCodesAndChangeNothing) {
+  using F = FilterDesignComponent;
+  struct Case {
+    int length, type;
+    double f1, f2;
+    int window;
+    double att;
+    int code;
+  };
+  const Case cases[] = {
+      {600, 0, 1000, 20000, 1, 80, F::kDesignBadLength},  {8 + 1, 0, 1000, 20000, 1, 80, 0},  // 9 taps
+      {-1, 0, 1000, 20000, 1, 80, F::kDesignBadLength},   {5, 0, 1000, 20000, 1, 80, 0},      // index 5
+      {512, 4, 0, 0, 1, 80, F::kDesignBadType},           {512, -1, 1000, 20000, 1, 80, F::kDesignBadType},
+      {512, 0, 0, 20000, 1, 80, F::kDesignBadEdge},       {512, 1, 24000, 20000, 1, 80, F::kDesignBadEdge},
+      {512, 2, 3000, 1000, 1, 80, F::kDesignBadEdge},     {512, 2, 2000, 2000, 1, 80, F::kDesignBadEdge},
+      {512, 2, 1000, 30000, 1, 80, F::kDesignBadEdge},    {512, 0, NAN, 20000, 1, 80, F::kDesignBadEdge},
+      {512, 0, 1000, 20000, 11, 80, F::kDesignBadWindow}, {512, 0, 1000, 20000, -1, 80, F::kDesignBadWindow},
+      {512, 0, 1000, 20000, 1, 20, F::kDesignBadAttenuation},
+      {512, 0, 1000, 20000, 1, 121, F::kDesignBadAttenuation},
+  };
+  FilterDesignComponent f;
+  ASSERT_EQ(f.DesignFir(512, 3, 0, 0, 1, 80), 0);
+  for (const Case& c : cases) {
+    FilterDesignComponent fresh;
+    EXPECT_EQ(fresh.DesignFir(c.length, c.type, c.f1, c.f2, c.window, c.att), c.code)
+        << c.length << " " << c.type << " " << c.f1 << " " << c.f2 << " " << c.window << " " << c.att;
+    if (c.code == 0) {
+      continue;
+    }
+    const auto kept = f.Coefficients();
+    const auto keptMagnitude = f.Magnitude();
+    EXPECT_EQ(f.DesignFir(c.length, c.type, c.f1, c.f2, c.window, c.att), c.code);
+    EXPECT_EQ(f.Coefficients(), kept);
+    EXPECT_EQ(f.Magnitude(), keptMagnitude);
+  }
+  F noRate;
+  noRate.SampleRate(0);
+  EXPECT_EQ(noRate.DesignFir(512, 0, 1000, 20000, 1, 80), F::kDesignBadSampleRate);
+}
+
+TEST(FilterDesign, AnAllZeroResponseStaysFinite) {
+  FilterDesignComponent f;
+  f.FrequencyGrid(Grid());
+  ASSERT_EQ(f.ComputeResponse(std::vector<double>(512, 0.0), 16384, 48000), 0);
+  for (double v : f.Magnitude()) EXPECT_EQ(v, -200.0);
+}
+
+TEST(FilterDesign, InstancesCostLittleUntilTheyDesign) {
+  auto plans = std::make_shared<FftPlanCache>();
+  FilterDesignComponent idle(plans);
+  EXPECT_TRUE(idle.Coefficients().empty());
+  EXPECT_TRUE(idle.Magnitude().empty());
+  EXPECT_TRUE(idle.FrequencyGrid().empty());
+  EXPECT_EQ(plans->PlanCount(), 0);
+  EXPECT_EQ(idle.PlanCache(), plans);
 }
 
 }  // namespace

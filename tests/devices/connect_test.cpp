@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "devices/mod_id_list.h"
+#include "fir/mod_fir.h"
 #include "devices_fixture.h"
 #include "link/commands.h"
 #include "link/device_image.h"

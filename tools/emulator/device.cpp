@@ -463,6 +463,10 @@ Action Device::ApplyFault(std::uint8_t cmd, std::vector<std::uint8_t> reply) {
   action.reply = std::move(reply);
   if (fault_.kind == Fault::None || fault_.count == 0) return action;
   if (fault_.onlyCommand >= 0 && fault_.onlyCommand != cmd) return action;
+  if (fault_.after > 0) {
+    --fault_.after;
+    return action;
+  }
   if (fault_.count > 0) --fault_.count;
   switch (fault_.kind) {
     case Fault::Silent:

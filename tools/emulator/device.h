@@ -47,6 +47,7 @@ struct FaultPlan {
   int count = -1;        // how many matching frames it hits; -1 until cleared
   int lateMs = 0;
   int shortLength = 5;
+  int after = 0;  // matching frames answered normally before the fault starts
 };
 
 struct LoggedFrame {

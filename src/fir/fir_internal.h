@@ -1,0 +1,73 @@
+#pragma once
+// Helpers shared by the FIR module's files.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "common/app.h"
+#include "common/device_records.h"
+#include "common/fir_settings.h"
+
+class FilterDesignComponent;
+namespace ui {
+class ProgressBar;
+}
+
+namespace fir {
+
+// What a design request hands the component (taps count or taps index as the length).
+struct DesignArgs {
+  std::int32_t length = 0;  // -1: the settings hold no valid taps index
+  std::int32_t type = 0;
+  double f1 = 0, f2 = 0;
+  std::int32_t window = 0;
+  double attenuationDb = 0;
+};
+
+inline constexpr std::int32_t kDesignBadLength = 1;
+
+// The design request of a settings record; lengthAsIndex passes the taps index instead of the taps count.
+DesignArgs ArgsFor(const FirSettings& s, bool lengthAsIndex);
+// DesignFir with the request; 0 = designed.
+std::int32_t Design(FilterDesignComponent& d, const DesignArgs& a);
+// Coefficients as taps (x 2^21, saturated), zero after the last one.
+void ScaledTaps(const std::vector<double>& coefficients, std::array<std::int32_t, kTapCount>& taps);
+// Points 0..last of an output's FIR curve: the design's magnitude (designer given), the imported response
+// (type ExtFIR) or 0 dB (Bypass).
+void FillCurve(std::vector<double>& curve, const FilterDesignComponent* designer, int type,
+               const std::vector<double>& external, int last);
+void UnitImpulse(std::array<std::int32_t, kTapCount>& taps);
+// "Wrong XOver paramaters" with an OK button.
+void WrongDesign(App& app);
+
+// Upload steps.
+enum class WriteResult { Done, WriteFailed, ApplyFailed };
+// True when every field fits its place in the device's settings block and the name has at most 16 bytes.
+bool StorableSettings(const FirSettings& s);
+// The settings into output out's FIR fields of a program block (name padded with blanks, control codes as
+// blanks).
+void StoreFirFields(ProgramBlock& block, int out, const FirSettings& s);
+// The settings block (packed from the program block), the 32 tap writes, FirTaps, then the apply; the bar
+// (when given) advances after each acknowledged command. Stops at the first failure.
+WriteResult WriteOutputFir(App& app, int dev, int out, const std::array<std::uint8_t, kTapBytes>& tapBytes,
+                           ui::ProgressBar* bar);
+// Points 0..last of `from` (zeros where it is shorter) into `to` (a vector grows to hold them; an array
+// takes as many as it holds).
+template <class To, class From>
+void CopyCurve(To& to, const From& from, int last) {
+  if constexpr (requires { to.resize(std::size_t{}); }) {
+    if (to.size() < static_cast<std::size_t>(last + 1)) to.resize(static_cast<std::size_t>(last + 1), 0.0);
+  }
+  for (int p = 0; p <= last && static_cast<std::size_t>(p) < to.size(); ++p)
+    to[static_cast<std::size_t>(p)] = static_cast<std::size_t>(p) < from.size() ? from[static_cast<std::size_t>(p)] : 0.0;
+}
+
+// The editor window's parts that the FIR procedures use (null or nothing while no editor exists).
+ui::ProgressBar* EditorProgressBar(App& app);
+// A failed upload: the bar hidden, the user told.
+void UploadFailed(App& app, ui::ProgressBar* bar);
+// Redraws the main response graph for channel ch.
+void RedrawChannel(App& app, int ch);
+
+}  // namespace fir

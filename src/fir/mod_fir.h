@@ -1,0 +1,100 @@
+#pragma once
+// The FIR crossovers of the outputs: design of the edited and the applied settings through each output's
+// filter design component, the editor's FIR panel and FIR graph, the upload of the settings block and the
+// 512 taps, the coefficient and settings files, the preset design and the store of an imported FIR.
+//
+// Every procedure works on app.shell.CurrentDevice and, where it says so, on the output of
+// app.editor.CurrentChannel (4..7 = outputs 0..3), except DesignFirTaps, which designs any device.
+//
+// Buffers: the editor's design of the edited settings lives in app.fir.DesignedFirCoefs (what UploadFir
+// sends); the preset design lives apart in app.fir.PresetFirCoefs, so saving a preset never changes what
+// the update button uploads.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/app.h"
+#include "common/fir_settings.h"
+
+class FilterDesignComponent;
+
+inline constexpr const char* kFirWrongDesignMessage = "Wrong XOver paramaters";
+inline constexpr int kFirUploadSteps = 35;        // 2 settings writes, 32 tap writes, 1 apply
+inline constexpr int kFirLinkedUploadMax = 40;    // the bar's maximum of a linked-output upload
+inline constexpr int kFirSettingsBlockAddress = 632;
+inline constexpr int kFirSettingsBlockSize = 96;
+
+class ModFir {
+ public:
+  explicit ModFir(App& app) : app_(app) {}
+
+  // --- Design (the editor's FIR panel; current device and output) ---
+  // Shows the FIR or the IIR panel of the current output, fills the FIR panel from the edited settings and
+  // designs (UpdateFirDesign).
+  void ShowFirPanel();
+  // Takes the panel into the edited settings (edge rules), designs and redraws the FIR graph; in IIR mode
+  // draws the sum of the output's two IIR crossover magnitudes.
+  void UpdateFirDesign();
+  // Drops the edit of the current output: edited = applied, panel refilled, designed again.
+  void RevertFirEdit();
+  // Designs the edited settings of output out into DesignedFirCoefs, shows the latency and draws the FIR
+  // graph. False (with "Wrong XOver paramaters") when the component refused; nothing changed then.
+  bool DesignEditedFir(int out);
+  // Fills FirCurves and FirCurvesSaved of output out of the current device from its edited settings.
+  bool ComputeFirCurve(int out);
+  // Designs the applied settings of output out of device dev into FirTaps (Bypass: unit impulse). False,
+  // silently and with FirTaps unchanged, when the component refused.
+  bool DesignFirTaps(int dev, int out);
+
+  // --- Upload ---
+  // Device dev's 96-byte FIR settings block from its program block into ImageBuffer 0..95; returns 96.
+  int PackFirSettings(int dev);
+  // Uploads the edited FIR of channel ch (4..7) of the current device: settings, 512 taps, apply, with the
+  // editor's progress bar. True when the device acknowledged the apply.
+  bool UploadFir(int ch);
+  // Gives output ch - 4 the edited FIR of the current output and uploads it (no redraw).
+  bool UploadFirToLinkedOutput(int ch);
+
+  // --- Files and presets ---
+  // Saves the applied FIR of output ch - 4 as a coefficient text file and its companion ".chf".
+  void SaveFirFiles(int ch);
+  // The applied FIR of output out as coefficients and settings (empty record after a refused design).
+  FirDesign DesignFirForExport(int out);
+  // Loads a ".chf" settings file into the edited settings of output ch - 4 and designs it.
+  void LoadFirSettingsFile(int ch);
+  // Designs the applied FIR of output out of the current device into app.fir.PresetFirCoefs (coefficient
+  // x 2^21, zero after the designed taps). False, with PresetFirCoefs unchanged, when refused.
+  bool DesignFirForPreset(int out);
+
+  // --- Imported FIR (the import window's store) ---
+  // Writes the imported FIR (app.fir.Import.TapBytes, the import's magnitude) into output ch - 4 of the
+  // current device as an external FIR. True when every transfer succeeded.
+  bool UpdateFIRExt(int ch);
+  // Writes the imported FIR with the edited output's settings into output ch - 4 (a linked output of the
+  // current one, which the store has just written). True when every transfer succeeded.
+  bool StoreExternalFIR(int ch);
+
+  // --- The editor's FIR graph (Picture1(1)) ---
+  void DrawFirGraphGrid();
+  void DrawFirSegment(int point, int out);
+  // Clear, grid and every segment of output out.
+  void RedrawFirGraph(int out);
+
+  // The filter design component of output out of device dev.
+  FilterDesignComponent& Designer(int dev, int out);
+
+ private:
+  // The six panel controls from a settings record, with RefreshInProgress set around the filling.
+  void FillFirPanel(const FirSettings& s);
+  // LblLatency's caption, repainted at once.
+  void ShowLatency(const std::string& text);
+
+  App& app_;
+};
+
+// Latency text of a design of n samples: "Latency = " + n x 0.0208 ms to one decimal + " ms".
+std::string FirLatencyText(int samples, bool decimalComma);
+// A coefficient as the device's 24-bit tap code (x 2^21, halves to even), saturated to -4 .. 4 - 2^-21.
+std::int32_t FirTapCode(double coefficient);

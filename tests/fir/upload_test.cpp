@@ -1,0 +1,214 @@
+// Uploading an output's FIR to an emulated device over loopback TCP: the frames in order, the settings
+// block and the taps in the device's memory, the PC's records, and the failures.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "fir/mod_fir.h"
+#include "fir_fixture.h"
+#include "link/commands.h"
+#include "link/rxtx.h"
+
+namespace {
+
+using firtest::kDev;
+
+std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+// Band pass 500..2000 Hz, 512 taps, Kaiser, 80 dB, named "Mid", on output 2 (channel 6).
+FirSettings MidBand() { return firtest::Settings(kFirTypeBandPass, 8, 500, 2000, "Mid"); }
+
+class UploadTest : public ::testing::Test {
+ protected:
+  UploadTest() {
+    EXPECT_TRUE(f_.connected);
+    App& app = f_.app();
+    app.editor.CurrentChannel = 6;
+    app.fir.FirSettingsEdit[kDev][2] = MidBand();
+    EXPECT_TRUE(ModFir(app).DesignEditedFir(2));
+    f_.device().ClearLog();
+  }
+  App& app() { return f_.app(); }
+  emu::Device& device() { return f_.device(); }
+
+  firtest::FirDeviceTest f_;
+};
+
+TEST_F(UploadTest, WritesTheSettingsBlockAndTapsInOrderThenApplies) {
+  const auto designed = app().fir.DesignedFirCoefs;
+  ASSERT_TRUE(ModFir(app()).UploadFir(6));
+
+  const auto log = device().FrameLog();
+  ASSERT_EQ(log.size(), 35u);
+  // Settings block: 48 bytes at 632 and at 680, bank 0.
+  EXPECT_EQ(std::vector<std::uint8_t>(log[0].bytes.begin(), log[0].bytes.begin() + 9),
+            (std::vector<std::uint8_t>{0xF0, 0x55, 5, 0x20, 0x00, 0x00, 0x02, 0x78, 0x30}));
+  EXPECT_EQ(log[0].bytes.size(), 9u + 48u + 1u);
+  EXPECT_EQ(log[0].bytes.back(), 0xF7);
+  EXPECT_EQ(std::vector<std::uint8_t>(log[1].bytes.begin() + 4, log[1].bytes.begin() + 8),
+            (std::vector<std::uint8_t>{0x00, 0x00, 0x02, 0xA8}));
+  // Taps of output 2: 3840, 3888, ..., the last at 5328.
+  for (int i = 0; i < 32; ++i) {
+    const auto& b = log[static_cast<std::size_t>(2 + i)].bytes;
+    ASSERT_EQ(b[3], CmdWriteMemory) << i;
+    EXPECT_EQ(b[5] * 65536 + b[6] * 256 + b[7], 3840 + 48 * i) << i;
+  }
+  EXPECT_EQ(log[33].bytes[5] * 65536 + log[33].bytes[6] * 256 + log[33].bytes[7], 5328);
+  EXPECT_EQ(log[34].bytes, (std::vector<std::uint8_t>{0xF0, 0x55, 5, 0x12, 2, 0, 0, 0, 0, 0, 0, 0, 0xF7}));
+
+  // The device's settings block: output 2's fields, each output's values side by side.
+  EXPECT_EQ(device().Memory(0, 632 + 2), 2);                          // type
+  EXPECT_EQ(device().MemoryRange(0, 636 + 4, 2), (std::vector<std::uint8_t>{0x07, 0xD0}));  // low-pass edge 2000
+  EXPECT_EQ(device().MemoryRange(0, 644 + 4, 2), (std::vector<std::uint8_t>{0x01, 0xF4}));  // high-pass edge 500
+  EXPECT_EQ(device().Memory(0, 652 + 2), 8);                          // taps index
+  EXPECT_EQ(device().Memory(0, 656 + 2), 59);                         // attenuation index
+  EXPECT_EQ(device().Memory(0, 660 + 2), 1);                          // window
+  EXPECT_EQ(device().MemoryRange(0, 664 + 32, 16), Bytes("Mid             "));
+  // The taps: the design, 24-bit codes high byte first, and the PC's copy as the unsigned codes.
+  const auto bytes = EncodeTaps(designed);
+  EXPECT_EQ(device().MemoryRange(0, 3840, 1536), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  EXPECT_GT(designed[255], 0);  // the centre tap of a band pass is positive
+  for (int t = 0; t < 512; ++t) {
+    const std::int32_t code = static_cast<std::int32_t>(static_cast<std::uint32_t>(designed[t]) & 0xFFFFFF);
+    ASSERT_EQ(app().devices.FirTaps[kDev][2][t], code) << t;
+  }
+  EXPECT_EQ(app().fir.FirSettingsApplied[kDev][2], MidBand());
+  // The output's FIR curve is the design's.
+  const auto& graph = app().fir.FirGraphCurve[kDev];
+  ASSERT_EQ(graph.size(), 6827u);
+  EXPECT_TRUE(std::equal(graph.begin(), graph.end(), app().curves.FirCurves(kDev)[2].begin()));
+  EXPECT_EQ(app().fir.FirCurvesSaved[kDev][2], graph);
+  EXPECT_EQ(app().svc.messages ? f_.t.services.messages.Count() : 0, 0);
+}
+
+TEST_F(UploadTest, ShortDesignsAndBypassSendAllTapsWithZerosAfterThem) {
+  struct Case {
+    FirSettings s;
+    std::vector<std::uint8_t> first;  // tap 0
+  };
+  FirSettings shortLow = MidBand();
+  shortLow.FirType = kFirTypeLowPass;
+  shortLow.TapsIndex = 0;
+  FirSettings bypass = MidBand();
+  bypass.FirType = kFirTypeBypass;
+  for (const FirSettings& s : {shortLow, bypass}) {
+    app().fir.FirSettingsEdit[kDev][2] = s;
+    ASSERT_TRUE(ModFir(app()).DesignEditedFir(2));
+    device().ClearLog();
+    ASSERT_TRUE(ModFir(app()).UploadFir(6));
+    const int used = s.FirType == kFirTypeBypass ? 1 : 255;  // 256 taps designed as 255 and a zero
+    const auto taps = device().MemoryRange(0, 3840, 1536);
+    for (int b = 3 * used; b < 1536; ++b) ASSERT_EQ(taps[b], 0) << "byte " << b;
+    if (s.FirType == kFirTypeBypass) {
+      EXPECT_EQ(std::vector<std::uint8_t>(taps.begin(), taps.begin() + 3), (std::vector<std::uint8_t>{0x20, 0, 0}));
+    }
+    EXPECT_EQ(device().CountOf(CmdWriteMemory), 34);
+  }
+}
+
+TEST_F(UploadTest, AWriteFailingHalfWayLeavesTheSettingsUnappliedAndTellsTheUser) {
+  const FirSettings before = app().fir.FirSettingsApplied[kDev][2];
+  const auto tapsBefore = app().devices.FirTaps[kDev][2];
+  emu::FaultPlan plan;
+  plan.kind = emu::Fault::Silent;
+  plan.onlyCommand = CmdWriteMemory;
+  plan.after = 10;  // the settings block and 8 tap writes get through
+  device().InjectFault(plan);
+
+  EXPECT_FALSE(ModFir(app()).UploadFir(6));
+  EXPECT_EQ(device().CountOf(CmdWriteMemory), 11);
+  EXPECT_EQ(device().CountOf(CmdApplyFir), 0);
+  EXPECT_EQ(app().fir.FirSettingsApplied[kDev][2], before);  // still differs: the button keeps blinking
+  EXPECT_NE(app().fir.FirSettingsEdit[kDev][2], before);
+  EXPECT_EQ(app().devices.FirTaps[kDev][2], tapsBefore);
+  EXPECT_EQ(app().curves.FindFirCurves(kDev), nullptr);
+  const auto texts = f_.t.services.messages.Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], kCommCloseMessage);
+  EXPECT_EQ(texts[1], "FIR not updated");
+}
+
+TEST_F(UploadTest, AnApplyNotAcknowledgedKeepsTheTapsButNotTheCurvesOrTheAppliedCopy) {
+  device().InjectFault({emu::Fault::Silent, CmdApplyFir});
+  const FirSettings before = app().fir.FirSettingsApplied[kDev][2];
+  EXPECT_FALSE(ModFir(app()).UploadFir(6));
+  EXPECT_EQ(device().CountOf(CmdWriteMemory), 34);
+  EXPECT_EQ(app().fir.FirSettingsApplied[kDev][2], before);
+  EXPECT_EQ(app().devices.FirTaps[kDev][2][255],
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(app().fir.DesignedFirCoefs[255]) & 0xFFFFFF));
+  EXPECT_EQ(app().curves.FindFirCurves(kDev), nullptr);
+}
+
+TEST_F(UploadTest, RefusedBeforeAnyWrite) {
+  // Not an output, and a name too long for the device's 16 bytes.
+  EXPECT_FALSE(ModFir(app()).UploadFir(3));
+  EXPECT_FALSE(ModFir(app()).UploadFir(8));
+  app().fir.FirSettingsEdit[kDev][2].Name = "Seventeen letters";
+  EXPECT_FALSE(ModFir(app()).UploadFir(6));
+  EXPECT_EQ(device().FrameLog().size(), 0u);
+  EXPECT_EQ(app().devices.ProgramBlocks[kDev].FirType[2], 0) << "nothing stored either";
+}
+
+TEST_F(UploadTest, OfflineUploadUpdatesThePcOnly) {
+  app().list.DeviceList[kDev].Connected = kFalse;
+  EXPECT_TRUE(ModFir(app()).UploadFir(6));
+  EXPECT_EQ(device().FrameLog().size(), 0u);
+  EXPECT_EQ(app().fir.FirSettingsApplied[kDev][2], MidBand());
+}
+
+TEST_F(UploadTest, LinkedOutputGetsTheSameSettingsAndTaps) {
+  ASSERT_TRUE(ModFir(app()).UploadFir(6));
+  device().ClearLog();
+  ASSERT_TRUE(ModFir(app()).UploadFirToLinkedOutput(7));
+  EXPECT_EQ(device().FrameLog().back().bytes[4], 3);
+  EXPECT_EQ(device().MemoryRange(0, 5376, 1536), device().MemoryRange(0, 3840, 1536));
+  EXPECT_EQ(device().Memory(0, 632 + 3), 2);
+  EXPECT_EQ(device().MemoryRange(0, 664 + 48, 16), Bytes("Mid             "));
+  EXPECT_EQ(app().fir.FirSettingsEdit[kDev][3], MidBand());
+  EXPECT_EQ(app().fir.FirSettingsApplied[kDev][3], MidBand());
+  EXPECT_EQ(app().curves.FirCurves(kDev)[3], app().curves.FirCurves(kDev)[2]);
+}
+
+TEST(FirSettingsBlock, PacksEachFieldsOutputsSideBySide) {
+  testsupport::LinkTestApp t;
+  ProgramBlock& b = t.app.devices.ProgramBlocks[3];
+  for (int o = 0; o < 4; ++o) {
+    b.FirType[o] = static_cast<std::uint8_t>(o);
+    b.FirLowPassEdge(o, 0) = static_cast<std::uint8_t>(0x10 + o);
+    b.FirLowPassEdge(o, 1) = static_cast<std::uint8_t>(0x20 + o);
+    b.FirHighPassEdge(o, 0) = static_cast<std::uint8_t>(0x30 + o);
+    b.FirHighPassEdge(o, 1) = static_cast<std::uint8_t>(0x40 + o);
+    b.FirTapsIndex[o] = static_cast<std::uint8_t>(5 + o);
+    b.FirAttenuationIndex[o] = static_cast<std::uint8_t>(50 + o);
+    b.FirWindowIndex[o] = static_cast<std::uint8_t>(o);
+    b.FirName.SetText(o, std::string(1, static_cast<char>('A' + o)) + "name");
+  }
+  ASSERT_EQ(ModFir(t.app).PackFirSettings(3), 96);
+  const auto& ib = t.app.devices.ImageBuffer;
+  EXPECT_EQ(std::vector<std::uint8_t>(ib.begin(), ib.begin() + 32),
+            (std::vector<std::uint8_t>{0, 1, 2, 3, 0x10, 0x20, 0x11, 0x21, 0x12, 0x22, 0x13, 0x23, 0x30, 0x40, 0x31,
+                                       0x41, 0x32, 0x42, 0x33, 0x43, 5, 6, 7, 8, 50, 51, 52, 53, 0, 1, 2, 3}));
+  EXPECT_EQ(std::string(ib.begin() + 32 + 16, ib.begin() + 32 + 21), "Bname");
+}
+
+TEST(FirTapCodes, RoundHalfEvenAndSaturateInsteadOfWrapping) {
+  const double lsb = 1.0 / 2097152.0;
+  struct Case {
+    double c;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {1.0, {0x20, 0, 0}},           {0.5, {0x10, 0, 0}},         {-lsb, {0xFF, 0xFF, 0xFF}},
+      {2.5 * lsb, {0, 0, 2}},        {3.5 * lsb, {0, 0, 4}},      {4.0 - lsb / 4, {0x7F, 0xFF, 0xFF}},
+      {-4.0, {0x80, 0, 0}},          {9.0, {0x7F, 0xFF, 0xFF}},   {-9.0, {0x80, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    std::array<std::int32_t, 512> taps{};
+    taps[0] = FirTapCode(c.c);
+    const auto b = EncodeTaps(taps);
+    EXPECT_EQ(std::vector<std::uint8_t>(b.begin(), b.begin() + 3), c.bytes) << c.c;
+  }
+}
+
+}  // namespace
