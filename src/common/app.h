@@ -16,6 +16,7 @@
 #include "common/init_config.h"
 #include "common/link_state.h"
 #include "common/list_flags.h"
+#include "common/programs_state.h"
 #include "common/settings.h"
 #include "common/shell_state.h"
 #include "common/types.h"
@@ -55,6 +56,7 @@ struct App {
   Settings settings;
   AdminState admin;
   CurveState curves;  // response curves of the editor's device, graph scale, FIR curves
+  ProgramsState programs;
 
   // Long-lived components, created by the main window's load.
   std::unique_ptr<TcpLinkComponent> TcpLink;

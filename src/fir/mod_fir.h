@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,11 @@ class ModFir {
   // x 2^21, zero after the designed taps). False, with PresetFirCoefs unchanged, when refused.
   bool DesignFirForPreset(int out);
 
-  // --- Imported FIR (the import window's store) ---
+  // --- Imported FIR (the import window) ---
+  // Asks for a ".txt" or ".csv" coefficient file (filter preselected by filterIndex, which it then sets to
+  // 1 or 2), reads and checks it and leaves the accepted coefficients and taps index in FirFileDesign.
+  // Shows its own messages; a cancelled dialog returns False silently.
+  bool LoadExternalFir(std::int16_t& filterIndex);
   // Writes the imported FIR (app.fir.Import.TapBytes, the import's magnitude) into output ch - 4 of the
   // current device as an external FIR. True when every transfer succeeded.
   bool UpdateFIRExt(int ch);
@@ -86,6 +91,8 @@ class ModFir {
   FilterDesignComponent& Designer(int dev, int out);
 
  private:
+  // DesignFirForExport; False after a refused design (message shown, d empty).
+  bool ExportDesign(int out, FirDesign& d);
   // The six panel controls from a settings record, with RefreshInProgress set around the filling.
   void FillFirPanel(const FirSettings& s);
   // LblLatency's caption, repainted at once.
@@ -93,6 +100,24 @@ class ModFir {
 
   App& app_;
 };
+
+// The bytes of a ".chf" settings file: six little-endian 16-bit values and the name (no terminator).
+std::string FirChfBytes(const FirSettings& s);
+// A ".chf" file's settings: 12 bytes or more, every value in its list's range; nullopt otherwise.
+std::optional<FirSettings> ParseFirChf(const std::string& bytes);
+// A coefficient text file: the design's 256 + 32 x taps index coefficients, one a line, CR LF, in the
+// locale's number format.
+std::string FirCoefficientText(const FirDesign& d, bool decimalComma);
+
+// The reading of an external coefficient file: the values read (up to the first failure, the failing one
+// included when it was out of range), the taps index when accepted, or the message telling why not.
+struct ExternalFirRead {
+  std::string message;  // empty when accepted
+  std::vector<double> values;
+  int tapsIndex = -1;
+};
+inline constexpr const char* kExternalFirWrongType = " File wrong ";
+ExternalFirRead ReadExternalFir(const std::string& bytes, bool csv, bool decimalComma);
 
 // Latency text of a design of n samples: "Latency = " + n x 0.0208 ms to one decimal + " ms".
 std::string FirLatencyText(int samples, bool decimalComma);

@@ -227,6 +227,20 @@ void SyncListBox(ui::Control& control, QWidget& widget, Prop what, const RenderC
     list.addItems(items);
   }
   list.setCurrentRow(c.ListIndex());
+  if (c.Columns() > 0) {
+    list.setFlow(QListView::TopToBottom);
+    list.setWrapping(true);
+    list.setResizeMode(QListView::Adjust);
+    list.setUniformItemSizes(true);
+    list.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int rowHeight = list.fontMetrics().height() + 2;
+    list.setGridSize(QSize(std::max(1, (list.width() - 4) / c.Columns()), rowHeight));
+  } else if (list.isWrapping()) {
+    list.setFlow(QListView::TopToBottom);
+    list.setWrapping(false);
+    list.setGridSize(QSize());
+  }
   ApplyColors(c, list, true);
 }
 

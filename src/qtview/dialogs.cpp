@@ -109,8 +109,12 @@ std::optional<std::string> QtFileDialogService::Choose(const ui::FileDialogReque
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilters(NameFilterLabels(filters));
-  dialog.selectNameFilter(filters.front().label);
-  dialog.setDefaultSuffix(filters.front().defaultSuffix);
+  const std::size_t chosenFilter =
+      request.filterIndex >= 1 && static_cast<std::size_t>(request.filterIndex) <= filters.size()
+          ? static_cast<std::size_t>(request.filterIndex - 1)
+          : 0;
+  dialog.selectNameFilter(filters[chosenFilter].label);
+  dialog.setDefaultSuffix(filters[chosenFilter].defaultSuffix);
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &filters](const QString& label) {
     for (const auto& f : filters) {
       if (f.label == label) dialog.setDefaultSuffix(f.defaultSuffix);

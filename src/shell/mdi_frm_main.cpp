@@ -10,6 +10,7 @@
 #include "common/tables.h"
 #include "curves/mod_graph.h"
 #include "devices/frm_change_password.h"
+#include "editor/frm_store_p.h"
 #include "link/rxtx.h"
 #include "platform/filter_design.h"
 #include "platform/serial_link.h"
@@ -205,6 +206,8 @@ void MDIFrmMain::InstallHooks() {
   views.SetMainPointerBusy = [this](bool busy) { SetMousePointer(busy ? ui::vbArrowHourglass : ui::vbDefault); };
   // The toolbar's password button opens the change-password dialog.
   InstallAdministrationHooks(app_);
+  // The toolbar's store and recall on several devices open FrmStoreP in the mode DialogAction holds.
+  views.ShowStorePresetDialog = [this] { ShowStorePresetDialog(app_); };
 }
 
 void MDIFrmMain::ImageButton_Click(int Index) {

@@ -142,6 +142,13 @@ class ComboBox : public ListControl {
 class ListBox : public ListControl {
  public:
   ListBox(ui::Form& form, std::string name, int index = -1);
+  // 0: one column scrolled up and down; n > 0: the entries flow top to bottom into columns of a width
+  // of 1/n of the box, scrolled sideways.
+  int Columns() const { return columns_; }
+  void SetColumns(int v) { Update(columns_, v < 0 ? 0 : v, Prop::Style); }
+
+ private:
+  int columns_ = 0;
 };
 
 // Value 0 unchecked, 1 checked, 2 grayed. A user click sets 1 from 0 and 0 otherwise.

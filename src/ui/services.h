@@ -35,6 +35,7 @@ struct FileDialogRequest {
   std::string filter;         // "desc|pattern|desc|pattern", patterns matched case-insensitively
   std::string initialFolder;  // absolute folder
   std::string fileName;       // proposed name
+  int filterIndex = 0;        // 1-based filter preselected; 0 the first
 };
 
 // Open and save dialogs. nullopt means the user cancelled.

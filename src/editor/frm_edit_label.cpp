@@ -1,0 +1,83 @@
+#include "editor/frm_edit_label.h"
+
+#include "common/app.h"
+#include "ui/form_runner.h"
+#include "editor/program_dialogs.h"
+#include "engine/channel_names.h"
+
+using namespace program_dialogs;
+
+namespace {
+
+constexpr int kChannels = 8;
+constexpr const char* kLabels[kChannels] = {"In A", "In B", "In C", "In D", "Out1", "Out2", "Out3", "Out4"};
+
+// The channels a model has no use for: 1 (two inputs, two outputs) and 2 (two inputs, three outputs).
+bool HiddenForModel(int model, int ch) {
+  if (model == 1) return ch == 2 || ch == 3 || ch == 6 || ch == 7;
+  if (model == 2) return ch == 2 || ch == 3 || ch == 7;
+  return false;
+}
+
+}  // namespace
+
+FrmEditLabel::FrmEditLabel(App& app) : ui::Form("FrmEditLabel", app.svc), app_(app) {
+  SetBorderStyle(3);
+  SetCaption(kEditNamesTitle);
+  SetClientSize(4560, 2700);
+  Frame1.Place(nullptr, 120, 60, 4320, 1890);
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const int column = ch / 4, row = ch % 4;
+    ui::Label& label = Label3.Add(ch, &Frame1, 180 + 2160 * column, 285 + 390 * row, 660, 255);
+    label.SetCaption(kLabels[ch]);
+    ui::TextBox& box = Text1.Add(ch, &Frame1, 900 + 2160 * column, 240 + 390 * row, 1080, 315);
+    box.SetMaxLength(6);
+    box.SetAlignment(ui::vbCenter);
+    box.KeyPress = [this](int Index, int& KeyAscii) { Text1_KeyPress(Index, KeyAscii); };
+  }
+  PlaceButtonPair(ImgBtnCursor, LblShowCursor, 1845, 2130, 0, "Confirm", "Cancel",
+                  [this](int Index) { ButtonAction(Index); });
+}
+
+void FrmEditLabel::Form_Load() {
+  const int dev = app_.shell.CurrentDevice;
+  const auto d = static_cast<std::size_t>(ValidDevice(dev) ? dev : 0);
+  const int model = app_.devices.DeviceSettings[d].ModelCode;
+  for (int ch = 0; ch < kChannels; ++ch) {
+    Text1[ch].SetText(app_.devices.ChannelNames[d][static_cast<std::size_t>(ch)]);
+    Text1[ch].Refresh();
+    Text1[ch].SetEnabled(true);
+    const bool shown = !HiddenForModel(model, ch);
+    Text1[ch].SetVisible(shown);
+    Label3[ch].SetVisible(shown);
+  }
+}
+
+void FrmEditLabel::Text1_KeyPress(int Index, int& KeyAscii) {
+  if (ui::TextBox* box = Text1.Find(Index)) RefuseDoubleByteKey(app_, *box, KeyAscii);
+}
+
+void FrmEditLabel::ButtonAction(int Index) {
+  if (Index != 0) {
+    Unload();
+    return;
+  }
+  const int dev = app_.shell.CurrentDevice;
+  if (!ValidDevice(dev)) return;
+  // Only the names the user can see are tested: a hidden channel keeps whatever name it has.
+  for (int ch = 0; ch < kChannels; ++ch)
+    if (Text1[ch].Visible() && NameMissing(app_, Text1[ch].Text())) return;
+  if (!Confirm(app_, kAreYouSure, kEditNamesTitle)) return;
+  auto& names = app_.devices.ChannelNames[static_cast<std::size_t>(dev)];
+  for (int ch = 0; ch < kChannels; ++ch) names[static_cast<std::size_t>(ch)] = Text1[ch].Text();
+  EditorChannelNames(app_).SendChannelNames();
+  Unload();
+}
+
+void ShowEditLabelDialog(App& app) {
+  const Bool16 wasBusy = app.listFlags.EditorBusy;
+  app.listFlags.EditorBusy = kTrue;
+  FrmEditLabel dialog(app);
+  app.svc.forms->ShowModal(dialog);
+  app.listFlags.EditorBusy = wasBusy;
+}

@@ -1,0 +1,258 @@
+#include "programs/program_store.h"
+
+#include <algorithm>
+
+#include "common/app.h"
+#include "common/shell_state.h"
+#include "curves/mod_graph.h"
+#include "link/commands.h"
+#include "link/device_image.h"
+#include "link/device_memory.h"
+#include "link/rxtx.h"
+#include "ui/controls.h"
+#include "ui/text.h"
+
+namespace {
+
+constexpr int kEepromBytesPerLine = 4;
+
+bool ValidSlot(int slot) { return slot >= 0 && slot < kProgramSlotCount; }
+
+void ShowBar(ui::ProgressBar* bar, int max) {
+  if (bar == nullptr) return;
+  bar->SetValue(0);
+  bar->SetMax(max);
+  bar->SetVisible(true);
+}
+void StepBar(ui::ProgressBar* bar) {
+  if (bar != nullptr) bar->SetValue(bar->Value() + 1);
+}
+void HideBar(ui::ProgressBar* bar) {
+  if (bar != nullptr) bar->SetVisible(false);
+}
+void ShowLabel(ui::Label* label, bool visible) {
+  if (label == nullptr) return;
+  label->SetVisible(visible);
+  label->Refresh();
+}
+
+}  // namespace
+
+std::string PadName(std::string& name) {
+  if (name.size() < static_cast<std::size_t>(kProgramNameLength)) name.append(kProgramNameLength - name.size(), ' ');
+  return name.substr(0, kProgramNameLength);
+}
+
+std::string EditorCaptionFor(const App& app, int dev, const std::string& tail) {
+  if (!ValidDevice(dev)) return tail;
+  const DeviceListEntry& entry = app.list.DeviceList[static_cast<std::size_t>(dev)];
+  const std::string prefix = entry.LinkKind == kLinkUsb ? std::string("USB ") : "IP:" + entry.Address + " ";
+  return prefix + ui::Trim(app.list.DisplayNames[static_cast<std::size_t>(dev)]) + tail;
+}
+
+void RefreshEditorFromRecords(App& app, bool suppressDrawing) {
+  Views& views = app.views;
+  const int dev = app.shell.CurrentDevice;
+  if (suppressDrawing) app.curves.SuppressDrawing = 1;
+  app.link.SendSuspended = kTrue;
+  if (ValidDevice(dev)) app.devices.CurvesComputed[static_cast<std::size_t>(dev)] = kFalse;
+  if (views.LoadProgramBlockIntoEditor) views.LoadProgramBlockIntoEditor();
+  const int page = app.editor.EditorPage;
+  if (page >= 0 && page < kEditorPageLevel) {
+    if (views.RefreshChannelPage) views.RefreshChannelPage();
+    ModGraph(app).UpdateChannelCurve(static_cast<std::int16_t>(page));
+  }
+  app.link.SendSuspended = kFalse;
+  if (suppressDrawing) app.curves.SuppressDrawing = 0;
+}
+
+bool ProgramStore::Connected(int dev) const {
+  return ValidDevice(dev) && app_.list.DeviceList[static_cast<std::size_t>(dev)].Connected == kTrue;
+}
+
+bool ProgramStore::Exchange(int dev, bool strict, std::uint8_t cmd, std::uint8_t a1, std::uint8_t a2,
+                            std::uint8_t a3, std::uint8_t a4, std::uint8_t a5) {
+  if (!Connected(dev) || app_.link.SendSuspended == kTrue) return false;
+  ModRxTx rx(app_);
+  const auto d = static_cast<std::int16_t>(dev);
+  const std::int16_t result =
+      strict ? rx.SendCommandStrict(d, cmd, a1, a2, a3, a4, a5) : rx.SendCommand(d, cmd, a1, a2, a3, a4, a5);
+  return result == 0 && Connected(dev);
+}
+
+bool ProgramStore::WriteName(int dev, bool strict, const std::string& name16) {
+  auto& tx = app_.link.TxData;
+  for (int i = 0; i < kProgramNameLength; ++i) tx[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(name16[i]);
+  auto& ab = app_.devices.AddressBytes;
+  PutLongBE(ab, kProgramNameAddress, 0);
+  return Exchange(dev, strict, CmdWriteMemory, kBankLive, ab[1], ab[2], ab[3], kProgramNameLength);
+}
+
+bool ProgramStore::ReadBlockBack(int dev, bool strict, ui::ProgressBar* bar) {
+  auto& buffer = app_.devices.ImageBuffer;
+  auto& ab = app_.devices.AddressBytes;
+  for (int o = 0; o < kProgramBlockSize; o += kMemoryChunk) {
+    PutLongBE(ab, kProgramBlockAddress + o, 0);
+    if (!Exchange(dev, strict, CmdReadMemory, kBankLive, ab[1], ab[2], ab[3], kMemoryChunk)) return false;
+    std::copy_n(app_.link.RxBuffer.begin() + 4, kMemoryChunk, buffer.begin() + kProgramBlockAddress + o);
+    StepBar(bar);
+  }
+  DeviceImagePacking(app_).UnpackProgramBlock(dev);
+  RebuildFirSettings(app_, dev);
+  return true;
+}
+
+void ProgramStore::SetLiveProgram(int dev, int slot) {
+  const auto d = static_cast<std::size_t>(dev);
+  app_.devices.DeviceHeaders[d].CurrentProgram = static_cast<std::uint8_t>(slot);
+  app_.devices.ExtendedProgramLoaded[d] = ToBool16(slot >= kFirstExtendedSlot);
+}
+
+void ProgramStore::TellNotConnected(const char* title, const char* what) {
+  app_.svc.messages->Show(std::string("The device is not connected: ") + what, title, ui::MsgButtons::OK,
+                          ui::MsgIcon::Exclamation);
+}
+
+std::string ProgramStore::EepromDumpText() const {
+  const auto& buffer = app_.devices.ImageBuffer;
+  std::string text;
+  text.reserve(kProgramBlockSize * 4 + 2 * (kProgramBlockSize / kEepromBytesPerLine));
+  for (int i = 0; i < kProgramBlockSize; ++i) {
+    text += std::to_string(buffer[static_cast<std::size_t>(kProgramBlockAddress + i)]);
+    text += ',';
+    if (i % kEepromBytesPerLine == kEepromBytesPerLine - 1) text += "\r\n";
+  }
+  return text;
+}
+
+bool ProgramStore::WriteEepromDump() {
+  return WriteFileReplacing(DataPath(app_.shell, kEepromDumpName), EepromDumpText());
+}
+
+ProgramResult ProgramStore::StoreProgram(int slot, std::string& name, ui::ProgressBar* bar) {
+  const int dev = app_.shell.CurrentDevice;
+  if (!ValidSlot(slot) || !Connected(dev)) {
+    TellNotConnected(kStoreTitle, "the program was not stored.");
+    return ProgramResult::NotConnected;
+  }
+  const auto d = static_cast<std::size_t>(dev);
+  const std::string name16 = PadName(name);
+  DeviceSettingsRecord& settings = app_.devices.DeviceSettings[d];
+  settings.ProgramNames[static_cast<std::size_t>(slot)] = name16;
+  SetFieldText(app_.devices.ProgramBlocks[d].ProgramName, name16);
+
+  ShowBar(bar, 3);
+  if (!WriteName(dev, false, name16)) {
+    HideBar(bar);
+    return ProgramResult::Failed;
+  }
+  StepBar(bar);
+  if (!Exchange(dev, false, CmdStoreProgram, static_cast<std::uint8_t>(slot))) {
+    HideBar(bar);
+    return ProgramResult::Failed;
+  }
+  StepBar(bar);
+
+  // The dump is only a record for the user; the device holds the program whether it is written or not.
+  DeviceImagePacking(app_).PackProgramBlock(dev);
+  WriteEepromDump();
+
+  const std::string& stored = settings.ProgramNames[static_cast<std::size_t>(slot)];
+  if (app_.views.SetEditorCaption) app_.views.SetEditorCaption(EditorCaptionFor(app_, dev, " - program loaded: " + stored));
+  settings.LoadedProgramName = stored;
+  SetLiveProgram(dev, slot);
+  if (app_.views.RefreshGroupProgramLabels) app_.views.RefreshGroupProgramLabels();
+  HideBar(bar);
+  return ProgramResult::Done;
+}
+
+ProgramResult ProgramStore::RecallProgram(int slot, ui::ProgressBar* bar, ui::Label* waitLabel) {
+  const int dev = app_.shell.CurrentDevice;
+  if (!ValidSlot(slot) || !Connected(dev)) {
+    TellNotConnected(kRecallTitle, "no program was recalled.");
+    return ProgramResult::NotConnected;
+  }
+  ShowLabel(waitLabel, true);
+  ShowBar(bar, kRecallProgressMax);
+  StepBar(bar);
+  auto finish = [&](ProgramResult r) {
+    HideBar(bar);
+    ShowLabel(waitLabel, false);
+    return r;
+  };
+
+  if (!Exchange(dev, false, CmdRecallProgram, static_cast<std::uint8_t>(slot))) return finish(ProgramResult::Failed);
+  if (app_.link.RxBuffer[4] == kEmptySlotReply) {
+    app_.svc.messages->Show(kPresetEmptyMessage, kRecallTitle, ui::MsgButtons::OK, ui::MsgIcon::Critical);
+    return finish(ProgramResult::SlotEmpty);
+  }
+  StepBar(bar);
+  if (!ReadBlockBack(dev, false, bar)) return finish(ProgramResult::Failed);
+  const auto d = static_cast<std::size_t>(dev);
+  DeviceMemory memory(app_);
+  for (int o = 0; o < kOutputCount; ++o) {
+    // A failed tap read has taken the device off-line and told the user; the recalled block stands.
+    if (app_.fir.FirSettingsApplied[d][static_cast<std::size_t>(o)].FirType == kFirTypeExtFir)
+      memory.ReadFirTaps(static_cast<std::int16_t>(dev), static_cast<std::int16_t>(o));
+  }
+
+  SetLiveProgram(dev, slot);
+  if (app_.views.RefreshGroupProgramLabels) app_.views.RefreshGroupProgramLabels();
+  if (app_.views.ClearLinkMasks) app_.views.ClearLinkMasks(dev);
+  RefreshEditorFromRecords(app_, true);
+  StepBar(bar);
+
+  DeviceSettingsRecord& settings = app_.devices.DeviceSettings[d];
+  const std::string& name = settings.ProgramNames[static_cast<std::size_t>(slot)];
+  if (app_.views.SetEditorCaption) app_.views.SetEditorCaption(EditorCaptionFor(app_, dev, " - program loaded: " + name));
+  settings.LoadedProgramName = name;
+  return finish(ProgramResult::Done);
+}
+
+ProgramResult ProgramStore::StoreOnDevice(int dev, int slot, const std::string& name) {
+  if (!ValidSlot(slot) || !Connected(dev)) return ProgramResult::NotConnected;
+  const auto d = static_cast<std::size_t>(dev);
+  std::string name16 = name;
+  name16 = PadName(name16);
+  DeviceSettingsRecord& settings = app_.devices.DeviceSettings[d];
+  settings.ProgramNames[static_cast<std::size_t>(slot)] = name16;
+  SetFieldText(app_.devices.ProgramBlocks[d].ProgramName, name16);
+
+  if (!WriteName(dev, true, name16)) return ProgramResult::Failed;
+  if (!Exchange(dev, true, CmdStoreProgram, static_cast<std::uint8_t>(slot))) return ProgramResult::Failed;
+
+  SetLiveProgram(dev, slot);
+  settings.LoadedProgramName = settings.ProgramNames[static_cast<std::size_t>(slot)];
+  if (app_.list.DeviceList[d].EditorOpen == kTrue && app_.views.SetEditorCaption)
+    app_.views.SetEditorCaption(EditorCaptionFor(app_, dev, " - program loaded: " + settings.LoadedProgramName));
+  return ProgramResult::Done;
+}
+
+ProgramResult ProgramStore::RecallOnDevice(int dev, int slot) {
+  if (!ValidSlot(slot) || !Connected(dev)) return ProgramResult::NotConnected;
+  const auto d = static_cast<std::size_t>(dev);
+  const bool standby = app_.devices.DeviceHeaders[d].Standby == 1;
+  auto& ab = app_.devices.AddressBytes;
+  auto writeMute = [&](std::uint8_t value) {
+    app_.link.TxData[0] = value;
+    PutLongBE(ab, kMasterMuteAddress, 0);
+    Exchange(dev, true, CmdWriteMemory, kBankLive, ab[1], ab[2], ab[3], 1);
+  };
+  // However the recall ends, a muted device in standby gets the PC's mute byte back.
+  auto finish = [&](ProgramResult r) {
+    if (standby) writeMute(app_.devices.DeviceHeaders[d].MasterMute);
+    return r;
+  };
+
+  if (standby) writeMute(1);
+  if (!Exchange(dev, true, CmdRecallProgram, static_cast<std::uint8_t>(slot))) return finish(ProgramResult::Failed);
+  if (app_.link.RxBuffer[4] == kEmptySlotReply) return finish(ProgramResult::SlotEmpty);
+  if (!ReadBlockBack(dev, true, nullptr)) return finish(ProgramResult::Failed);
+
+  DeviceSettingsRecord& settings = app_.devices.DeviceSettings[d];
+  settings.LoadedProgramName = FieldText(app_.devices.ProgramBlocks[d].ProgramName);
+  DeviceMemory memory(app_);
+  for (int o = 0; o < kOutputCount; ++o) memory.ReadFirTaps(static_cast<std::int16_t>(dev), static_cast<std::int16_t>(o));
+  SetLiveProgram(dev, slot);
+  return finish(ProgramResult::Done);
+}

@@ -1,0 +1,87 @@
+#pragma once
+// Storing the live program of a device into one of its 50 program slots and recalling a slot into the
+// live program: on the device shown in the device editor (with the "\Eeprom.txt" dump and the editor's
+// refresh), and on one device of a run over several devices (through the strict sender).
+//
+// A device that is not connected is never "stored to" or "recalled from": the senders would skip every
+// command and report success, so these procedures look at the connection first and after every command.
+
+#include <cstdint>
+#include <string>
+
+struct App;
+
+namespace ui {
+class Label;
+class ProgressBar;
+}  // namespace ui
+
+inline constexpr int kProgramNameAddress = 728;     // the live program's name in device memory
+inline constexpr int kFirstExtendedSlot = 20;       // positions 21..50 are the extended programs
+inline constexpr int kRecallProgressMax = 18;       // 672 / 48 block reads + 4 steps
+inline constexpr std::uint8_t kEmptySlotReply = 0xFF;  // byte 4 of the recall reply for an empty slot
+
+inline constexpr const char* kStoreTitle = "Store Program";
+inline constexpr const char* kRecallTitle = "Recall Program";
+inline constexpr const char* kPresetEmptyMessage = "Preset empty";
+inline constexpr const char* kEepromDumpName = "\\Eeprom.txt";
+
+// What a store or recall on one device came to.
+enum class ProgramResult {
+  Done,          // the device answered every command; the PC's records follow it
+  NotConnected,  // the device was off-line before anything was sent; nothing changed
+  Failed,        // a command got no reply (the sender has told the user); the run ended at that step
+  SlotEmpty,     // recall only: the device holds no program in that slot; the records are unchanged
+};
+
+// A name filled up with blanks to 16 characters (longer names are kept whole in `name`); the result is
+// its first 16 characters.
+std::string PadName(std::string& name);
+
+// "USB " or "IP:" + address + " ", then the device's display name without outer blanks, then `tail`
+// (" - program loaded: " + name, or " - file loaded: " + file name).
+std::string EditorCaptionFor(const App& app, int dev, const std::string& tail);
+
+class ProgramStore {
+ public:
+  explicit ProgramStore(App& app) : app_(app) {}
+
+  // Stores the live program of CurrentDevice into `slot` (0..49) under `name` (filled up to 16 characters
+  // in place). `bar` (the dialog's progress bar) may be null.
+  ProgramResult StoreProgram(int slot, std::string& name, ui::ProgressBar* bar = nullptr);
+  // Recalls `slot` on CurrentDevice, reads the new program block back and refreshes the editor from it.
+  // `bar` and `waitLabel` (the dialog's "please wait" label) may be null.
+  ProgramResult RecallProgram(int slot, ui::ProgressBar* bar = nullptr, ui::Label* waitLabel = nullptr);
+
+  // One device of a store on several devices: `name` has 16 characters.
+  ProgramResult StoreOnDevice(int dev, int slot, const std::string& name);
+  // One device of a recall on several devices. A device in standby is muted around the recall, and its
+  // own mute is put back whatever the recall came to.
+  ProgramResult RecallOnDevice(int dev, int slot);
+
+  // Writes ImageBuffer bytes 96..767 (the program block in device order) as "\Eeprom.txt": 168 lines of
+  // four unsigned numbers each followed by ",". False when the file could not be written.
+  bool WriteEepromDump();
+  // The dump's text for the current ImageBuffer.
+  std::string EepromDumpText() const;
+
+ private:
+  // One command through SendCommand (strict = false) or SendCommandStrict; true only when the device
+  // answered, so a command that the sender skipped (sending suspended, device off-line) counts as failed.
+  bool Exchange(int dev, bool strict, std::uint8_t cmd, std::uint8_t a1 = 0, std::uint8_t a2 = 0,
+                std::uint8_t a3 = 0, std::uint8_t a4 = 0, std::uint8_t a5 = 0);
+  bool Connected(int dev) const;
+  bool WriteName(int dev, bool strict, const std::string& name16);
+  // The 14 program block reads into ImageBuffer 96..767; on success the block is unpacked into the device's
+  // records and its four outputs' FIR settings are rebuilt from it.
+  bool ReadBlockBack(int dev, bool strict, ui::ProgressBar* bar);
+  void SetLiveProgram(int dev, int slot);
+  void TellNotConnected(const char* title, const char* what);
+
+  App& app_;
+};
+
+// The editor's refresh after its device's program block changed outside the editor (recall, preset load):
+// nothing is sent meanwhile, the curves are recomputed, and the current channel page is redrawn.
+// `suppressDrawing` keeps the curve painters quiet during the refresh (the recall's way).
+void RefreshEditorFromRecords(App& app, bool suppressDrawing);

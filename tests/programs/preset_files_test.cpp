@@ -1,0 +1,289 @@
+// Preset files: what a save writes (8864 bytes: the program block in record layout, then the coefficients
+// of each output), what a load uploads to an emulated device and leaves in its memory, the editor refresh
+// and caption, and files that are refused with nothing changed.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "link/commands.h"
+#include "link/device_image.h"
+#include "engine/editor_controls.h"
+#include "programs/preset_files.h"
+#include "programs_fixture.h"
+
+namespace {
+
+using progtest::ProgramsBench;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+std::int32_t I32At(const std::string& bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
+  return static_cast<std::int32_t>(v);
+}
+
+// The editor's device with recognisable settings: input names, a band gain, and one output of each kind of
+// FIR: 0 Bypass (designed), 1 imported (taps held), 2 a design that fails, 3 designed.
+struct PresetBench : ProgramsBench {
+  PresetBench() {
+    App& a = app();
+    const auto d = static_cast<std::size_t>(dev());
+    ProgramBlock& p = a.devices.ProgramBlocks[d];
+    const char* names[] = {"Vox   ", "Gtr   ", "Keys  ", "Drums "};
+    for (int c = 0; c < 4; ++c) p.InputName.SetText(c, names[c]);
+    p.InputBandGain(2, 5) = 44;
+    p.Reserved648[7] = 0x5A;
+    const std::int16_t types[] = {kFirTypeBypass, kFirTypeExtFir, kFirTypeLowPass, kFirTypeHighPass};
+    for (int o = 0; o < 4; ++o) {
+      p.FirType[static_cast<std::size_t>(o)] = static_cast<std::uint8_t>(types[o]);
+      a.fir.FirSettingsApplied[d][static_cast<std::size_t>(o)].FirType = types[o];
+    }
+    for (int t = 0; t < kTapCount; ++t) {
+      a.devices.FirTaps[d][1][static_cast<std::size_t>(t)] = t == 0 ? 0xFFFFFF : t;  // read from a device: -1 first
+      a.devices.FirTaps[d][2][static_cast<std::size_t>(t)] = 1000 - t;
+    }
+    // Output 2's taps index lies outside its list, so its design is refused; output 3 is a real high-pass.
+    auto& applied = a.fir.FirSettingsApplied[d];
+    applied[2].TapsIndex = 99;
+    applied[3].TapsIndex = 0;
+    applied[3].HighPassEdge = 1000;
+    applied[3].WindowIndex = kFirWindowKaiser;
+    applied[3].AttenuationIndex = kFirAttenuationDefaultIndex;
+  }
+  std::string File(const std::string& name) const { return t.base.File(name); }
+  // Saves the editor device's preset as Preset/<name> and returns its path.
+  std::string Save(const std::string& name) {
+    const std::string path = File("Preset/" + name);
+    t.services.files.QueueResult(path);
+    PresetFiles(app()).SavePresetFile();
+    return path;
+  }
+  // Loads the file at path through the dialog.
+  void Load(const std::string& path) {
+    t.services.files.QueueResult(path);
+    PresetFiles(app()).LoadPresetFile();
+  }
+};
+
+TEST(PresetFiles, SaveWritesTheBlockAndTheFirOfEveryOutput) {
+  PresetBench b;
+  ASSERT_TRUE(b.ok);
+  const std::string path = b.File("Preset/live.q41");
+  b.t.services.files.QueueResult(path);
+  b.device().ClearLog();
+  PresetFiles(b.app()).SavePresetFile();
+
+  const auto& req = b.t.services.files.Requests().back();
+  EXPECT_TRUE(req.save);
+  EXPECT_EQ(req.filter, "file preset (*.Q41)|*.q41");
+  EXPECT_EQ(req.initialFolder, b.File("Preset"));
+
+  const std::string bytes = ReadFile(path);
+  ASSERT_EQ(bytes.size(), 8864u);
+  EXPECT_EQ(bytes.substr(4, 4), "VGKD");  // first characters of inputs A..D (record layout)
+  EXPECT_EQ(static_cast<std::uint8_t>(bytes[277 + 2 + 4 * 5]), 44);
+  EXPECT_EQ(static_cast<std::uint8_t>(bytes[648 + 7]), 0x5A);
+  // Output 0 Bypass: 2^21, then 511 zeros.
+  EXPECT_EQ(I32At(bytes, 672), 2097152);
+  for (int t = 1; t < 512; ++t) ASSERT_EQ(I32At(bytes, 672 + 4 * t), 0) << t;
+  // Output 1 imported: its own taps, the 24-bit pattern as a signed value.
+  EXPECT_EQ(I32At(bytes, 2720), -1);
+  EXPECT_EQ(I32At(bytes, 2720 + 4 * 511), 511);
+  // Output 2: the design failed, so the taps it holds.
+  EXPECT_EQ(I32At(bytes, 4768), 1000);
+  EXPECT_EQ(I32At(bytes, 4768 + 4 * 511), 489);
+  // Output 3: the applied high-pass designed afresh, as the FIR module's preset design gives it.
+  int nonZero = 0;
+  for (int t = 0; t < 512; ++t) {
+    ASSERT_EQ(I32At(bytes, 6816 + 4 * t), b.app().fir.PresetFirCoefs[static_cast<std::size_t>(t)]) << t;
+    nonZero += I32At(bytes, 6816 + 4 * t) != 0;
+  }
+  EXPECT_GT(nonZero, 200);
+  EXPECT_TRUE(b.device().FrameLog().empty());  // a save sends nothing
+}
+
+TEST(PresetFiles, SaveThatCannotWriteTellsTheUserAndKeepsTheOldFile) {
+  PresetBench b;
+  ASSERT_TRUE(b.ok);
+  b.t.services.files.QueueResult(b.File("no such folder/x.q41"));
+  PresetFiles(b.app()).SavePresetFile();
+  EXPECT_EQ(b.Messages(), std::vector<std::string>{" File not saved. Try again."});
+  b.t.services.files.QueueCancel();
+  PresetFiles(b.app()).SavePresetFile();
+  EXPECT_EQ(b.Messages().size(), 1u);
+}
+
+TEST(PresetFiles, LoadUploadsTheFileAndTheDeviceHoldsIt) {
+  PresetBench b;
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  const std::string path = b.Save("live.q41");
+  const ProgramBlock saved = app.devices.ProgramBlocks[b.dev()];
+
+  // Another program in the PC, then the load brings the file's back.
+  app.devices.ProgramBlocks[b.dev()] = ProgramBlock{};
+  app.devices.FirTaps[b.dev()][3].fill(5);
+  int loads = 0;
+  app.views.LoadProgramBlockIntoEditor = [&] { ++loads; };
+  app.devices.DeviceSettings[b.dev()].ModelCode = 0;
+  EditorControls editor(app.svc);
+  app.views.Editor = &editor;
+  b.device().ClearLog();
+  b.Load(path);
+  app.views.Editor = nullptr;
+  // The editor's progress bar went through every write and the apply, and is hidden again.
+  EXPECT_EQ(editor.ProgressBar1.Max(), 143);
+  EXPECT_EQ(editor.ProgressBar1.Value(), 143);
+  EXPECT_FALSE(editor.ProgressBar1.Visible());
+  EXPECT_EQ(editor.MousePointer(), ui::vbDefault);
+
+  const auto log = b.device().FrameLog();
+  ASSERT_EQ(log.size(), 14u + 128u + 1u);
+  // The first block write: 48 bytes at 96, bank 0.
+  EXPECT_EQ(std::vector<std::uint8_t>(log[0].bytes.begin() + 3, log[0].bytes.begin() + 9),
+            (std::vector<std::uint8_t>{0x20, 0, 0x00, 0x00, 0x60, 48}));
+  // Output 1's first tap write at 2304: -1 is FF FF FF.
+  EXPECT_EQ(std::vector<std::uint8_t>(log[14 + 32].bytes.begin() + 6, log[14 + 32].bytes.begin() + 13),
+            (std::vector<std::uint8_t>{0x09, 0x00, 48, 0xFF, 0xFF, 0xFF, 0x00}));
+  EXPECT_EQ(log.back().command, CmdApplyImage);
+
+  // Device memory: the block in device order, and the taps three bytes each, high byte first.
+  DeviceImagePacking(app).PackProgramBlock(b.dev());
+  EXPECT_EQ(b.device().MemoryRange(0, 96, 672),
+            std::vector<std::uint8_t>(app.devices.ImageBuffer.begin() + 96, app.devices.ImageBuffer.end()));
+  EXPECT_EQ(b.device().MemoryRange(0, 768, 6), (std::vector<std::uint8_t>{0x20, 0x00, 0x00, 0, 0, 0}));
+  const std::string file = ReadFile(path);
+  OutputTaps fileTaps{};
+  for (int t = 0; t < kTapCount; ++t) fileTaps[static_cast<std::size_t>(t)] = I32At(file, 6816 + 4 * static_cast<std::size_t>(t));
+  const auto encoded = EncodeTaps(fileTaps);
+  EXPECT_EQ(b.device().MemoryRange(0, 5376, 1536), std::vector<std::uint8_t>(encoded.begin(), encoded.end()));
+  EXPECT_EQ(b.device().MemoryRange(0, 3840 + 3 * 511, 3), (std::vector<std::uint8_t>{0, 0x01, 0xE9}));  // 489
+
+  // The records: the file's block, its taps in PresetTaps and in the PC's taps, the FIR settings rebuilt.
+  EXPECT_EQ(app.devices.ProgramBlocks[b.dev()].InputName.raw, saved.InputName.raw);
+  EXPECT_EQ(app.devices.ProgramBlocks[b.dev()].Reserved648, saved.Reserved648);
+  EXPECT_EQ(app.programs.PresetTaps[1][0], -1);
+  EXPECT_EQ(app.devices.FirTaps[b.dev()][3], fileTaps);
+  EXPECT_EQ(app.fir.FirSettingsApplied[b.dev()][1].FirType, kFirTypeExtFir);
+  EXPECT_EQ(app.fir.FirSettingsEdit[b.dev()][3].FirType, kFirTypeHighPass);
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(app.link.SendSuspended, kFalse);
+  EXPECT_EQ(b.caption, "IP:127.0.0.2 Emulated - file loaded: live.q41");
+  EXPECT_EQ(app.devices.DeviceSettings[b.dev()].LoadedProgramName, "live.q41");
+  EXPECT_TRUE(b.Messages().empty());
+}
+
+TEST(PresetFiles, FolderAndFilterFollowTheModel) {
+  struct Case {
+    int model;
+    const char* folder;
+    const char* filter;
+  };
+  const Case cases[] = {{1, "QVR2_2400H", "file preset (*.Q22)|*.q22"},
+                        {2, "QVR3_1200N", "file preset (*.Q31)|*.q31"},
+                        {3, "QVR4_2200HS", "file preset (*.Q42)|*.q42"},
+                        {4, "QVR4_700HS", "file preset (*.Q47)|*.q47"}};
+  PresetBench b;
+  for (const Case& c : cases) {
+    b.app().devices.DeviceSettings[b.dev()].ModelCode = static_cast<std::int16_t>(c.model);
+    b.t.services.files.QueueCancel();
+    PresetFiles(b.app()).LoadPresetFile();
+    const auto& req = b.t.services.files.Requests().back();
+    EXPECT_FALSE(req.save);
+    EXPECT_EQ(req.filter, c.filter);
+    EXPECT_EQ(req.initialFolder, b.File(c.folder));
+    EXPECT_TRUE(std::filesystem::is_directory(b.File(c.folder)));
+  }
+  EXPECT_TRUE(b.Messages().empty());
+}
+
+TEST(PresetFiles, WrongFilesAreRefusedBeforeAnythingChanges) {
+  PresetBench b;
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  const std::string bytes = ReadFile(b.Save("good.q41"));
+  ASSERT_EQ(bytes.size(), 8864u);
+
+  std::string outOfRange = bytes;
+  const std::int32_t big = 1 << 23;  // one above the largest 24-bit coefficient
+  std::memcpy(outOfRange.data() + 672 + 8, &big, 4);
+  struct Case {
+    const char* what;
+    std::string content;
+    bool message;
+  };
+  const Case cases[] = {
+      {"nine bytes", bytes.substr(0, 9), true},
+      {"one byte short", bytes.substr(0, 8863), true},
+      {"one byte long", bytes + "x", true},
+      {"a coefficient beyond 24 bits", outOfRange, true},
+  };
+  app.devices.ProgramBlocks[b.dev()].InputBandGain(0, 0) = 9;
+  int loads = 0;
+  app.views.LoadProgramBlockIntoEditor = [&] { ++loads; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    b.t.services.messages.ClearTranscript();
+    b.device().ClearLog();
+    const std::string path = b.File("Preset/bad.q41");
+    WriteFile(path, c.content);
+    b.Load(path);
+    EXPECT_EQ(b.Messages(), std::vector<std::string>{" File wrong "});
+    EXPECT_TRUE(b.device().FrameLog().empty());
+    EXPECT_EQ(app.devices.ProgramBlocks[b.dev()].InputBandGain(0, 0), 9);
+    EXPECT_EQ(app.devices.FirTaps[b.dev()][2][0], 1000);
+    EXPECT_EQ(b.caption, "untouched");
+  }
+  // A name that does not exist loads nothing and says nothing.
+  b.t.services.messages.ClearTranscript();
+  b.Load(b.File("Preset/missing.q41"));
+  EXPECT_TRUE(b.Messages().empty());
+  EXPECT_FALSE(std::filesystem::exists(b.File("Preset/missing.q41")));
+  EXPECT_EQ(loads, 0);
+}
+
+TEST(PresetFiles, LoadIntoAnOfflineDeviceFillsTheRecordsAndSendsNothing) {
+  PresetBench b;
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  const std::string path = b.Save("p.q41");
+  app.list.DeviceList[b.dev()].Connected = kFalse;
+  app.devices.ProgramBlocks[b.dev()].InputName.SetText(0, "Other ");
+  b.device().ClearLog();
+  b.Load(path);
+  EXPECT_TRUE(b.device().FrameLog().empty());
+  EXPECT_EQ(app.devices.ProgramBlocks[b.dev()].InputName.Text(0), "Vox   ");
+  EXPECT_EQ(b.caption, "IP:127.0.0.2 Emulated - file loaded: p.q41");
+}
+
+TEST(PresetFiles, FailedBlockWriteEndsTheLoadWithoutRefreshOrCaption) {
+  PresetBench b;
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  const std::string path = b.Save("p.q41");
+  int loads = 0;
+  app.views.LoadProgramBlockIntoEditor = [&] { ++loads; };
+  b.device().InjectFault({emu::Fault::Silent, CmdWriteMemory});
+  b.device().ClearLog();
+  b.Load(path);
+  EXPECT_EQ(b.device().FrameLog().size(), 1u);
+  EXPECT_EQ(loads, 0);
+  EXPECT_EQ(b.caption, "untouched");
+  EXPECT_EQ(app.list.DeviceList[b.dev()].Connected, kFalse);
+  EXPECT_EQ(app.programs.PresetTaps[0][0], kTapUnity);  // the records hold the file
+}
+
+}  // namespace

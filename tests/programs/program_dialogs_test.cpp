@@ -1,0 +1,283 @@
+// The store and recall dialogs of the device editor and the dialog for several devices, driven as a user
+// would: filling, keeping list and position in step, refusing names, asking before acting, and running the
+// store or recall against emulated devices.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/frm_read.h"
+#include "editor/frm_store.h"
+#include "editor/frm_store_p.h"
+#include "editor/program_dialogs.h"
+#include "link/commands.h"
+#include "programs_fixture.h"
+
+namespace {
+
+using progtest::ProgramsBench;
+using ui::MsgResult;
+
+std::vector<std::uint8_t> Bytes(const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); }
+
+TEST(FrmStore, OpensOnPositionOneWithTheNameOfSlotZero) {
+  ProgramsBench b;
+  App& app = b.app();
+  for (Bool16 extended : {kFalse, kTrue}) {
+    app.shell.ExtendedPrograms = extended;
+    FrmStore dialog(app);
+    dialog.Load();
+    const int count = extended == kTrue ? 50 : 20;
+    EXPECT_EQ(dialog.List1.ListCount(), count);
+    EXPECT_EQ(dialog.Combo1.ListCount(), count);
+    EXPECT_EQ(dialog.Combo1.List(count - 1), std::to_string(count));
+    EXPECT_EQ(dialog.List1.ListIndex(), 0);
+    EXPECT_EQ(dialog.Combo1.ListIndex(), 0);
+    EXPECT_EQ(dialog.List1.List(0), "01: " + app.devices.DeviceSettings[b.dev()].ProgramNames[0]);
+    EXPECT_EQ(dialog.Text1.Text(), app.devices.DeviceSettings[b.dev()].ProgramNames[0]);
+    EXPECT_FALSE(dialog.ProgressBar1.Visible());
+    EXPECT_EQ(dialog.Caption(), "Store Program");
+  }
+}
+
+TEST(FrmStore, ListAndPositionFollowEachOther) {
+  ProgramsBench b;
+  App& app = b.app();
+  app.devices.DeviceSettings[b.dev()].ProgramNames[11] = "Twelve          ";
+  app.shell.ExtendedPrograms = kTrue;
+  FrmStore dialog(app);
+  dialog.Load();
+  EXPECT_EQ(dialog.List1.List(11), "12: Twelve          ");
+  EXPECT_EQ(dialog.List1.List(8), "09: " + app.devices.DeviceSettings[b.dev()].ProgramNames[8]);
+  dialog.List1.UserChoose(11);
+  dialog.List1.UserDblClick();
+  EXPECT_EQ(dialog.Text1.Text(), "Twelve          ");
+  EXPECT_EQ(dialog.Combo1.ListIndex(), 11);
+  dialog.Text1.SetText("Mine");
+  dialog.Combo1.UserChoose(30);
+  EXPECT_EQ(dialog.List1.ListIndex(), 30);
+  EXPECT_EQ(dialog.Text1.Text(), "Mine");
+}
+
+TEST(FrmStore, RefusedNamesAndNoSendNothing) {
+  ProgramsBench b;
+  App& app = b.app();
+  FrmStore dialog(app);
+  dialog.Show();
+  b.device().ClearLog();
+  for (const char* name : {"", " "}) {
+    dialog.Text1.SetText(name);
+    dialog.LblShowCursor[1].UserClick();
+  }
+  dialog.Text1.SetText("Kept");
+  b.t.services.messages.QueueAnswer(MsgResult::No);
+  dialog.ImgBtnCursor[1].UserClick();
+  const auto& shown = b.t.services.messages.Transcript();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].text, "Please input the Name !");
+  EXPECT_EQ(shown[0].title, "Edit Names");
+  EXPECT_EQ(shown[1].text, "Please input the Name !");
+  EXPECT_EQ(shown[2].text, "               Are you sure ? ");
+  EXPECT_EQ(shown[2].title, "Store Program");
+  EXPECT_TRUE(dialog.Loaded());
+  EXPECT_TRUE(b.device().FrameLog().empty());
+
+  // A double-byte key empties the box; single-byte characters, 128..255 included, are typed.
+  int key = -20000;
+  dialog.Text1.KeyPress(-1, key);
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(dialog.Text1.Text(), "");
+  EXPECT_EQ(shown.back().text, program_dialogs::kAsciiOnlyMessage);
+  dialog.Text1.UserType("Gr\xFC\xDF" "e 1234567890123");
+  EXPECT_EQ(dialog.Text1.Text(), "Gr\xFC\xDF" "e 1234567890");  // at most 16 characters
+
+  dialog.LblShowCursor[0].UserClick();
+  EXPECT_FALSE(dialog.Loaded());
+}
+
+TEST(FrmStore, ConfirmedStoreReachesTheDeviceAndCloses) {
+  ProgramsBench b;
+  App& app = b.app();
+  FrmStore dialog(app);
+  dialog.Show();
+  dialog.Combo1.UserChoose(6);
+  dialog.Text1.SetText("Choir");
+  b.t.services.messages.QueueAnswer(MsgResult::Yes);
+  dialog.LblShowCursor[1].UserClick();
+  EXPECT_EQ(b.device().MemoryRange(1, 8192 * 6 + 632, 16), Bytes("Choir           "));
+  EXPECT_EQ(b.caption, "IP:127.0.0.2 Emulated - program loaded: Choir           ");
+  EXPECT_FALSE(dialog.Loaded());
+  EXPECT_EQ(dialog.MousePointer(), ui::vbDefault);
+}
+
+TEST(FrmRead, ListsFiftySlotsAndRecallsTheChosenOneAfterYes) {
+  ProgramsBench b;
+  App& app = b.app();
+  app.shell.ExtendedPrograms = kFalse;
+  std::vector<std::uint8_t> block = b.device().MemoryRange(0, 96, 672);
+  block[632] = 'Q';
+  b.device().SetMemory(1, 8192 * 44, block);
+  b.device().SetSlotEmpty(44, false);
+  FrmRead dialog(app);
+  dialog.Show();
+  EXPECT_EQ(dialog.List1.ListCount(), 50);
+  EXPECT_EQ(dialog.List1.ListIndex(), 0);
+  EXPECT_FALSE(dialog.Label2.Visible());
+  EXPECT_EQ(dialog.Caption(), "Recall Program");
+
+  dialog.List1.UserChoose(44);
+  b.t.services.messages.QueueAnswer(MsgResult::No);
+  dialog.LblShowCursor[1].UserClick();
+  EXPECT_TRUE(dialog.Loaded());
+  EXPECT_EQ(b.device().CountOf(CmdRecallProgram), 0);
+
+  b.t.services.messages.QueueAnswer(MsgResult::Yes);
+  dialog.ImgBtnCursor[1].UserClick();
+  EXPECT_EQ(b.t.services.messages.Transcript()[0].text, "Overwrite current editing, are you sure ? ");
+  EXPECT_EQ(b.device().CountOf(CmdRecallProgram), 1);
+  EXPECT_EQ(app.devices.ProgramBlocks[b.dev()].ProgramName[0], 'Q');
+  EXPECT_EQ(app.devices.DeviceHeaders[b.dev()].CurrentProgram, 44);
+  EXPECT_EQ(app.devices.ExtendedProgramLoaded[b.dev()], kTrue);
+  EXPECT_FALSE(dialog.Loaded());
+}
+
+// ---- several devices ------------------------------------------------------------------------------------
+
+TEST(FrmStoreP, BoxesForTheNetworkedDevicesInColumnsOfTwentyFive) {
+  ProgramsBench b(0);
+  App& app = b.app();
+  for (int dev = 1; dev <= 31; ++dev) {
+    DeviceListEntry& e = app.list.DeviceList[static_cast<std::size_t>(dev)];
+    e.Listed = kTrue;
+    e.LinkKind = dev == 3 ? kLinkUsb : kLinkTcp;
+    e.Address = dev == 3 ? "USB" : "10.0.0." + std::to_string(dev);
+    e.Connected = ToBool16(dev != 4);
+  }
+  FrmStoreP dialog(app);
+  dialog.Load();
+  EXPECT_FALSE(dialog.Check1[3].Visible());  // the USB device
+  EXPECT_EQ(dialog.Check1[3].Top(), 11780);
+  EXPECT_TRUE(dialog.Check1[4].Visible());  // off-line: greyed
+  EXPECT_FALSE(dialog.Check1[4].Enabled());
+  dialog.Check1[4].UserClick();
+  EXPECT_EQ(dialog.Check1[4].Value(), 0);
+  struct Place {
+    int dev, left, top;
+  };
+  // Places 0..29 go to devices 1, 2, 4, 5, ..., 31: device 27 is place 25, the first of column 1.
+  for (const Place& p : {Place{1, 120, 300}, Place{2, 120, 540}, Place{4, 120, 780}, Place{26, 120, 6060},
+                         Place{27, 3060, 300}, Place{31, 3060, 1260}}) {
+    SCOPED_TRACE(p.dev);
+    EXPECT_TRUE(dialog.Check1[p.dev].Visible());
+    EXPECT_EQ(dialog.Check1[p.dev].Left(), p.left);
+    EXPECT_EQ(dialog.Check1[p.dev].Top(), p.top);
+    EXPECT_EQ(dialog.Check1[p.dev].Caption(), "10.0.0." + std::to_string(p.dev));
+  }
+  EXPECT_FALSE(dialog.Check1[32].Visible());
+  EXPECT_FALSE(dialog.Check1[32].Enabled());
+
+  dialog.Check1[5].UserClick();
+  EXPECT_EQ(dialog.Check1[5].ForeColor(), 33023);
+  dialog.Check1[5].UserClick();
+  EXPECT_EQ(dialog.Check1[5].ForeColor(), 0xC0C0C0);
+}
+
+TEST(FrmStoreP, ModesPositionsAndTheTestsBeforeActing) {
+  ProgramsBench b;
+  App& app = b.app();
+  struct Case {
+    std::int16_t action;
+    Bool16 extended;
+    const char* caption;
+    const char* button;
+    int positions;
+    bool nameShown;
+  };
+  for (const Case& c : {Case{0, kFalse, "Store to device(s)", "Store", 20, true},
+                        Case{0, kTrue, "Store to device(s)", "Store", 50, true},
+                        Case{1, kFalse, "Recall from device(s)", "Recall", 50, false}}) {
+    SCOPED_TRACE(c.caption);
+    b.t.services.messages.ClearTranscript();
+    app.shell.DialogAction = c.action;
+    app.shell.ExtendedPrograms = c.extended;
+    FrmStoreP dialog(app);
+    dialog.Show();
+    EXPECT_EQ(dialog.Caption(), c.caption);
+    EXPECT_EQ(dialog.LblBtn[0].Caption(), c.button);
+    EXPECT_EQ(dialog.Combo1.ListCount(), c.positions);
+    EXPECT_EQ(dialog.Combo1.ListIndex(), 0);
+    EXPECT_EQ(dialog.Text1.Visible(), c.nameShown);
+    // Nothing ticked: told before any name test.
+    dialog.LabelButton[0].UserClick();
+    ASSERT_EQ(b.Messages().size(), 1u);
+    EXPECT_EQ(b.Messages()[0], "Please select a Destination");
+    EXPECT_EQ(b.t.services.messages.Transcript()[0].title, "Copy");
+    dialog.Check1[b.dev()].UserClick();
+    if (c.action == 0) {
+      dialog.LabelButton[0].UserClick();
+      EXPECT_EQ(b.Messages().back(), "Please input the Name !");
+      dialog.Text1.SetText("x");
+    }
+    b.t.services.messages.QueueAnswer(MsgResult::No);
+    dialog.LabelButton[0].UserClick();
+    EXPECT_EQ(b.Messages().back(), "               Are you sure ? ");
+    EXPECT_TRUE(dialog.Loaded());
+    dialog.LabelButton[1].UserClick();
+    EXPECT_FALSE(dialog.Loaded());
+  }
+}
+
+TEST(FrmStoreP, StoreOnThreeDevicesOneSilentRebuildsTheEditorOnce) {
+  ProgramsBench b(3);
+  App& app = b.app();
+  b.device(2).InjectFault({emu::Fault::Silent});
+  app.list.DeviceList[b.dev(1)].EditorOpen = kTrue;
+  int setups = 0;
+  app.views.EditorInitGUI = [&] { ++setups; };
+  app.shell.DialogAction = 0;
+  FrmStoreP dialog(app);
+  dialog.Show();
+  for (int i = 0; i < 3; ++i) dialog.Check1[b.dev(i)].UserClick();
+  dialog.Combo1.UserChoose(2);
+  dialog.Text1.SetText("Eve");
+  b.t.services.messages.QueueAnswer(MsgResult::Yes);
+  dialog.LabelButton[0].UserClick();
+
+  for (int i : {0, 1}) {
+    EXPECT_EQ(b.device(i).MemoryRange(1, 8192 * 2 + 632, 16), Bytes("Eve             "));
+    EXPECT_EQ(app.devices.DeviceSettings[b.dev(i)].ProgramNames[2], "Eve             ");
+  }
+  EXPECT_EQ(app.list.DeviceList[b.dev(2)].Connected, kFalse);
+  EXPECT_EQ(setups, 1);
+  EXPECT_EQ(app.shell.EditorDevice, b.dev(1));
+  EXPECT_EQ(b.caption, "IP:127.0.0.3 Emulated - program loaded: Eve             ");
+  EXPECT_EQ(app.listFlags.ListBusy, kFalse);
+  EXPECT_EQ(app.listFlags.EditorNeedsReload, kFalse);
+  EXPECT_FALSE(dialog.Loaded());
+}
+
+TEST(FrmStoreP, RecallReportsTheEmptySlotsAndLeavesAnUntickedEditorAlone) {
+  ProgramsBench b(2);
+  App& app = b.app();
+  std::vector<std::uint8_t> block = b.device(0).MemoryRange(0, 96, 672);
+  b.device(0).SetMemory(1, 8192 * 9, block);
+  b.device(0).SetSlotEmpty(9, false);
+  int setups = 0;
+  app.views.EditorInitGUI = [&] { ++setups; };
+  app.shell.DialogAction = 1;
+  FrmStoreP dialog(app);
+  dialog.Show();
+  dialog.Check1[b.dev(0)].UserClick();
+  dialog.Check1[b.dev(1)].UserClick();
+  dialog.Combo1.UserChoose(9);
+  b.t.services.messages.QueueAnswer(MsgResult::Yes);
+  dialog.LabelButton[0].UserClick();
+  EXPECT_EQ(app.devices.DeviceHeaders[b.dev(0)].CurrentProgram, 9);
+  EXPECT_EQ(app.devices.DeviceHeaders[b.dev(1)].CurrentProgram, 0);
+  EXPECT_EQ(b.Messages().back(), "Preset empty\n127.0.0.3");
+  EXPECT_EQ(setups, 0);
+  EXPECT_EQ(app.devices.CurvesComputed[b.dev(0)], kFalse);
+}
+
+}  // namespace

@@ -1,0 +1,372 @@
+// Storing and recalling programs against emulated devices: the frames sent, the device's program bank
+// afterwards, the PC's records, the editor's caption and the "Eeprom.txt" dump; the empty slot, a device
+// that is off-line or stops answering; and the run over several devices with one of them silent.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "link/commands.h"
+#include "programs/program_store.h"
+#include "programs_fixture.h"
+#include "ui/controls.h"
+#include "ui/form.h"
+#include "link/device_image.h"
+
+namespace {
+
+using progtest::ProgramsBench;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); }
+
+// The frames of one command byte the device received, in order.
+std::vector<emu::LoggedFrame> FramesOf(emu::Device& d, std::uint8_t cmd) {
+  std::vector<emu::LoggedFrame> out;
+  for (auto& f : d.FrameLog())
+    if (f.command == cmd) out.push_back(f);
+  return out;
+}
+
+std::string EepromPath(App& app) { return app.shell.AppPath + "/Eeprom.txt"; }
+
+// A program stored in the emulated device's slot: a recognisable block, with its name, and taps.
+void PutStoredProgram(emu::Device& d, int slot, const std::string& name16, std::uint8_t fill) {
+  std::vector<std::uint8_t> block(kProgramBlockSize);
+  for (int i = 0; i < kProgramBlockSize; ++i) block[i] = static_cast<std::uint8_t>((fill + i * 7) & 0x3F);
+  for (int i = 0; i < 16; ++i) block[632 + i] = static_cast<std::uint8_t>(name16[i]);
+  for (int o = 0; o < 4; ++o) block[536 + o] = 3;  // FirType of each output: Bypass
+  d.SetMemory(1, 8192 * slot, block);
+  d.SetSlotEmpty(slot, false);
+}
+
+TEST(StoreProgram, StoresIntoTheSlotAndRecordsCaptionAndDumpFollow) {
+  ProgramsBench b;
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  app.list.DisplayNames[b.dev()] = "  Main hall  ";
+  b.device().ClearLog();
+
+  std::string name = "Stage";
+  ASSERT_EQ(ProgramStore(app).StoreProgram(4, name), ProgramResult::Done);
+  EXPECT_EQ(name, "Stage           ");
+
+  // Frames: the name into 728..743, then the store of slot 4.
+  const auto log = b.device().FrameLog();
+  ASSERT_EQ(log.size(), 2u);
+  std::vector<std::uint8_t> write = {0xF0, 0x55, 5, 0x20, 0, 0x00, 0x02, 0xD8, 16};
+  for (char c : std::string("Stage           ")) write.push_back(static_cast<std::uint8_t>(c));
+  write.push_back(0xF7);
+  EXPECT_EQ(log[0].bytes, write);
+  EXPECT_EQ(log[1].bytes, (std::vector<std::uint8_t>{0xF0, 0x55, 5, 0x1D, 4, 0, 0, 0, 0, 0, 0, 0, 0xF7}));
+
+  // Bank 1: the slot holds the live program block, name included.
+  EXPECT_EQ(b.device().MemoryRange(1, 8192 * 4 + 632, 16), Bytes("Stage           "));
+  EXPECT_EQ(b.device().MemoryRange(1, 8192 * 4, 672), b.device().MemoryRange(0, 96, 672));
+  EXPECT_FALSE(b.device().SlotEmpty(4));
+
+  const auto& s = app.devices.DeviceSettings[b.dev()];
+  EXPECT_EQ(s.ProgramNames[4], "Stage           ");
+  EXPECT_EQ(s.LoadedProgramName, "Stage           ");
+  EXPECT_EQ(FieldText(app.devices.ProgramBlocks[b.dev()].ProgramName), "Stage           ");
+  EXPECT_EQ(app.devices.DeviceHeaders[b.dev()].CurrentProgram, 4);
+  EXPECT_EQ(app.devices.ExtendedProgramLoaded[b.dev()], kFalse);
+  EXPECT_EQ(b.caption, "IP:127.0.0.2 Main hall - program loaded: Stage           ");
+
+  // The dump: the device's block 96..767, four numbers a line, each followed by a comma.
+  const std::string dump = ReadFile(EepromPath(app));
+  std::string expected;
+  const auto mem = b.device().MemoryRange(0, 96, 672);
+  for (int i = 0; i < 672; ++i) {
+    expected += std::to_string(mem[i]) + ",";
+    if (i % 4 == 3) expected += "\r\n";
+  }
+  EXPECT_EQ(dump, expected);
+  // Line 158 holds device bytes 728..731, the first four name characters "Stag".
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, next; (next = dump.find("\r\n", at)) != std::string::npos; at = next + 2)
+    lines.push_back(dump.substr(at, next - at));
+  ASSERT_EQ(lines.size(), 168u);
+  EXPECT_EQ(lines[158], "83,116,97,103,");
+  EXPECT_EQ(lines[0], "0,0,0,0,");
+}
+
+TEST(StoreProgram, NamePaddingAndExtendedPositions) {
+  struct Case {
+    const char* what;
+    std::string typed;
+    int slot;
+    std::string stored;
+    Bool16 extended;
+  };
+  const Case cases[] = {
+      {"sixteen characters are kept", "ABCDEFGHIJKLMNOP", 0, "ABCDEFGHIJKLMNOP", kFalse},
+      {"two blanks become sixteen", "  ", 19, std::string(16, ' '), kFalse},
+      {"position 21 is an extended program", "Eight ch", 20, "Eight ch        ", kTrue},
+      {"a name of 8 bit characters is taken as it is", "Caf\xE9", 49, "Caf\xE9            ", kTrue},
+  };
+  ProgramsBench b;
+  ASSERT_TRUE(b.ok);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string name = c.typed;
+    ASSERT_EQ(ProgramStore(b.app()).StoreProgram(c.slot, name), ProgramResult::Done);
+    EXPECT_EQ(b.device().MemoryRange(1, 8192 * c.slot + 632, 16), Bytes(c.stored));
+    EXPECT_EQ(b.app().devices.ExtendedProgramLoaded[b.dev()], c.extended);
+    EXPECT_EQ(b.caption.substr(b.caption.size() - 16), c.stored);
+  }
+}
+
+TEST(StoreProgram, OfflineDeviceSaysSoAndNothingChanges) {
+  ProgramsBench b;
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  app.list.DeviceList[b.dev()].Connected = kFalse;
+  const auto before = app.devices.DeviceSettings[b.dev()].ProgramNames;
+  b.device().ClearLog();
+
+  std::string name = "Offline";
+  EXPECT_EQ(ProgramStore(app).StoreProgram(2, name), ProgramResult::NotConnected);
+  EXPECT_TRUE(b.device().FrameLog().empty());
+  EXPECT_EQ(app.devices.DeviceSettings[b.dev()].ProgramNames, before);
+  EXPECT_EQ(b.caption, "untouched");
+  EXPECT_FALSE(std::filesystem::exists(EepromPath(app)));
+  ASSERT_EQ(b.Messages().size(), 1u);
+  EXPECT_EQ(b.Messages()[0], "The device is not connected: the program was not stored.");
+}
+
+TEST(StoreProgram, DeviceThatStopsAnsweringKeepsTheOldStateAndWritesNoDump) {
+  ProgramsBench b;
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  b.device().InjectFault({emu::Fault::Silent, CmdStoreProgram});
+  const auto loaded = app.devices.DeviceSettings[b.dev()].LoadedProgramName;
+
+  std::string name = "Lost";
+  EXPECT_EQ(ProgramStore(app).StoreProgram(3, name), ProgramResult::Failed);
+  EXPECT_EQ(app.list.DeviceList[b.dev()].Connected, kFalse);
+  // The name records changed before sending; the rest stays as it was.
+  EXPECT_EQ(app.devices.DeviceSettings[b.dev()].ProgramNames[3], "Lost            ");
+  EXPECT_EQ(app.devices.DeviceSettings[b.dev()].LoadedProgramName, loaded);
+  EXPECT_EQ(app.devices.DeviceHeaders[b.dev()].CurrentProgram, 0);
+  EXPECT_EQ(b.caption, "untouched");
+  EXPECT_FALSE(std::filesystem::exists(EepromPath(app)));
+  EXPECT_EQ(b.Messages(), std::vector<std::string>{" The system will be close the communication with this device"});
+}
+
+// ---- recall on the edited device ------------------------------------------------------------------------
+
+TEST(RecallProgram, ReadsTheRecalledBlockBackAndRefreshesTheEditor) {
+  ProgramsBench b;
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  PutStoredProgram(b.device(), 7, "Evening         ", 5);
+  app.devices.DeviceSettings[b.dev()].ProgramNames[7] = "Evening (PC)    ";
+  int loads = 0;
+  bool suspendedDuringLoad = false;
+  app.views.LoadProgramBlockIntoEditor = [&] {
+    ++loads;
+    suspendedDuringLoad = app.link.SendSuspended == kTrue;
+  };
+  app.editor.EditorPage = 5;
+  int pageRefreshes = 0;
+  app.views.RefreshChannelPage = [&] { ++pageRefreshes; };
+  app.devices.CurvesComputed[b.dev()] = kTrue;
+  ui::Form dialog("FrmRead", app.svc);
+  ui::ProgressBar bar(dialog, "ProgressBar1");
+  ui::Label wait(dialog, "Label2");
+  bar.SetVisible(false);
+  wait.SetVisible(false);
+  b.device().ClearLog();
+
+  ASSERT_EQ(ProgramStore(app).RecallProgram(7, &bar, &wait), ProgramResult::Done);
+  const auto recalls = FramesOf(b.device(), CmdRecallProgram);
+  ASSERT_EQ(recalls.size(), 1u);
+  EXPECT_EQ(recalls[0].bytes, (std::vector<std::uint8_t>{0xF0, 0x55, 5, 0x1C, 7, 0, 0, 0, 0, 0, 0, 0, 0xF7}));
+  const auto reads = FramesOf(b.device(), CmdReadMemory);
+  ASSERT_EQ(reads.size(), 14u);
+  EXPECT_EQ(reads[13].bytes, (std::vector<std::uint8_t>{0xF0, 0x55, 5, 0x1F, 0, 0x00, 0x02, 0xD0, 48, 0, 0, 0, 0xF7}));
+
+  std::vector<std::uint8_t> image(kProgramBlockSize);
+  DeviceImagePacking(app).PackProgramBlock(b.dev());
+  EXPECT_EQ(std::vector<std::uint8_t>(app.devices.ImageBuffer.begin() + 96, app.devices.ImageBuffer.end()),
+            b.device().MemoryRange(1, 8192 * 7, 672));
+  EXPECT_EQ(app.fir.FirSettingsApplied[b.dev()][2].FirType, 3);
+  EXPECT_EQ(app.devices.DeviceHeaders[b.dev()].CurrentProgram, 7);
+  EXPECT_EQ(app.devices.DeviceSettings[b.dev()].LoadedProgramName, "Evening (PC)    ");
+  EXPECT_EQ(b.caption, "IP:127.0.0.2 Emulated - program loaded: Evening (PC)    ");
+  EXPECT_EQ(loads, 1);
+  EXPECT_TRUE(suspendedDuringLoad);
+  EXPECT_EQ(app.link.SendSuspended, kFalse);
+  EXPECT_EQ(pageRefreshes, 1);
+  EXPECT_EQ(app.devices.CurvesComputed[b.dev()], kFalse);
+  EXPECT_FALSE(bar.Visible());
+  EXPECT_FALSE(wait.Visible());
+  EXPECT_TRUE(b.Messages().empty());
+}
+
+TEST(RecallProgram, ImportedFirOutputsGetTheirTapsRead) {
+  ProgramsBench b;
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  PutStoredProgram(b.device(), 2, "Ext FIR         ", 9);
+  b.device().SetMemory(1, 8192 * 2 + 536, {3, 4, 3, 3});  // output 1 is an imported FIR
+  std::vector<std::uint8_t> taps(1536);
+  for (int i = 0; i < 1536; ++i) taps[i] = static_cast<std::uint8_t>(i % 251);
+  b.device().SetMemory(1, 8192 * 2 + 672 + 1536, taps);
+  b.device().ClearLog();
+
+  ASSERT_EQ(ProgramStore(app).RecallProgram(2), ProgramResult::Done);
+  EXPECT_EQ(FramesOf(b.device(), CmdReadMemory).size(), 14u + 32u);
+  EXPECT_EQ(app.devices.FirTaps[b.dev()][1][0], (0 << 16) | (1 << 8) | 2);
+  EXPECT_EQ(app.devices.FirTaps[b.dev()][1][511], (1533 % 251 << 16) | (1534 % 251 << 8) | (1535 % 251));
+}
+
+TEST(RecallProgram, EmptySlotSaysPresetEmptyAndChangesNothing) {
+  ProgramsBench b;
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  const auto block = app.devices.ProgramBlocks[b.dev()].ProgramName;
+  int loads = 0;
+  app.views.LoadProgramBlockIntoEditor = [&] { ++loads; };
+  b.device().ClearLog();
+
+  EXPECT_EQ(ProgramStore(app).RecallProgram(11), ProgramResult::SlotEmpty);
+  EXPECT_EQ(FramesOf(b.device(), CmdReadMemory).size(), 0u);
+  const auto& shown = b.t.services.messages.Transcript();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Preset empty");
+  EXPECT_EQ(shown[0].title, "Recall Program");
+  EXPECT_EQ(shown[0].icon, ui::MsgIcon::Critical);
+  EXPECT_EQ(app.devices.ProgramBlocks[b.dev()].ProgramName, block);
+  EXPECT_EQ(app.devices.DeviceHeaders[b.dev()].CurrentProgram, 0);
+  EXPECT_EQ(b.caption, "untouched");
+  EXPECT_EQ(loads, 0);
+}
+
+TEST(RecallProgram, OfflineDeviceOrFailedReadLeavesTheRecordsAsTheyWere) {
+  for (bool offline : {true, false}) {
+    SCOPED_TRACE(offline ? "off-line before the recall" : "a block read gets no reply");
+    ProgramsBench b;
+    ASSERT_TRUE(b.ok);
+    App& app = b.app();
+    PutStoredProgram(b.device(), 7, "Evening         ", 5);
+    if (offline) app.list.DeviceList[b.dev()].Connected = kFalse;
+    else b.device().InjectFault({emu::Fault::Silent, CmdReadMemory});
+    const auto before = app.devices.ProgramBlocks[b.dev()].InputBandGain.raw;
+    int loads = 0;
+    app.views.LoadProgramBlockIntoEditor = [&] { ++loads; };
+
+    EXPECT_NE(ProgramStore(app).RecallProgram(7), ProgramResult::Done);
+    EXPECT_EQ(app.devices.ProgramBlocks[b.dev()].InputBandGain.raw, before);
+    EXPECT_EQ(app.devices.DeviceHeaders[b.dev()].CurrentProgram, 0);
+    EXPECT_EQ(b.caption, "untouched");
+    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(app.list.DeviceList[b.dev()].Connected, kFalse);
+    ASSERT_EQ(b.Messages().size(), 1u);
+    EXPECT_EQ(b.Messages()[0], offline ? "The device is not connected: no program was recalled."
+                                       : " The system will be close the communication with this device");
+  }
+}
+
+// ---- several devices ------------------------------------------------------------------------------------
+
+TEST(ProgramsOnSeveralDevices, PadNameFillsToSixteenAndKeepsLongerNames) {
+  std::string empty, three = "abc", longer = "ABCDEFGHIJKLMNOPQR";
+  EXPECT_EQ(PadName(empty), std::string(16, ' '));
+  EXPECT_EQ(empty, std::string(16, ' '));
+  EXPECT_EQ(PadName(three), "abc             ");
+  EXPECT_EQ(PadName(longer), "ABCDEFGHIJKLMNOP");
+  EXPECT_EQ(longer, "ABCDEFGHIJKLMNOPQR");
+}
+
+TEST(ProgramsOnSeveralDevices, StoreOnThreeDevicesWithOneSilent) {
+  ProgramsBench b(3);
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  b.device(1).InjectFault({emu::Fault::Silent});
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<ProgramResult> results;
+  for (int i = 0; i < 3; ++i) results.push_back(ProgramStore(app).StoreOnDevice(b.dev(i), 12, "Hal             "));
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+
+  EXPECT_EQ(results, (std::vector<ProgramResult>{ProgramResult::Done, ProgramResult::Failed, ProgramResult::Done}));
+  for (int i : {0, 2}) {
+    EXPECT_EQ(b.device(i).MemoryRange(1, 8192 * 12 + 632, 16), Bytes("Hal             "));
+    EXPECT_EQ(app.devices.DeviceSettings[b.dev(i)].ProgramNames[12], "Hal             ");
+    EXPECT_EQ(app.devices.DeviceHeaders[b.dev(i)].CurrentProgram, 12);
+  }
+  EXPECT_EQ(app.list.DeviceList[b.dev(1)].Connected, kFalse);
+  EXPECT_EQ(app.devices.DeviceHeaders[b.dev(1)].CurrentProgram, 0);
+  EXPECT_EQ(b.Messages(), std::vector<std::string>{" The system closed the communication with the device 127.0.0.3"});
+  EXPECT_LT(ms.count(), 2 * 300 + 250);  // one time-out: nothing more is sent to the silent device
+  EXPECT_EQ(b.t.StatusCaption(b.dev(1)), "Off-line");
+}
+
+TEST(ProgramsOnSeveralDevices, RecallOnThreeDevicesInStandbyWithOneSilentAndOneEmpty) {
+  ProgramsBench b(4);
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  for (int i = 0; i < 4; ++i) {
+    app.devices.DeviceHeaders[b.dev(i)].Standby = 1;
+    app.devices.DeviceHeaders[b.dev(i)].MasterMute = 0;
+    if (i != 3) PutStoredProgram(b.device(i), 30, "Night           ", static_cast<std::uint8_t>(i));
+    b.device(i).ClearLog();
+  }
+  b.device(1).InjectFault({emu::Fault::Silent});
+  const auto emptyBefore = app.devices.ProgramBlocks[b.dev(3)].InputBandGain.raw;
+
+  std::vector<ProgramResult> results;
+  for (int i = 0; i < 4; ++i) results.push_back(ProgramStore(app).RecallOnDevice(b.dev(i), 30));
+  EXPECT_EQ(results, (std::vector<ProgramResult>{ProgramResult::Done, ProgramResult::Failed, ProgramResult::Done,
+                                                 ProgramResult::SlotEmpty}));
+
+  for (int i : {0, 2}) {
+    SCOPED_TRACE(i);
+    const auto log = b.device(i).FrameLog();
+    // Muted first, its own mute (0) put back last; 14 block reads and 4 x 32 tap reads between.
+    ASSERT_EQ(log.size(), 1u + 1u + 14u + 128u + 1u);
+    EXPECT_EQ(std::vector<std::uint8_t>(log.front().bytes.begin() + 3, log.front().bytes.end()),
+              (std::vector<std::uint8_t>{0x20, 0, 0, 0, 48, 1, 1, 0xF7}));
+    EXPECT_EQ(std::vector<std::uint8_t>(log.back().bytes.begin() + 3, log.back().bytes.end()),
+              (std::vector<std::uint8_t>{0x20, 0, 0, 0, 48, 1, 0, 0xF7}));
+    EXPECT_EQ(b.device(i).Memory(0, 48), 0);
+    EXPECT_EQ(app.devices.DeviceHeaders[b.dev(i)].CurrentProgram, 30);
+    EXPECT_EQ(app.devices.ExtendedProgramLoaded[b.dev(i)], kTrue);
+    EXPECT_EQ(app.devices.DeviceSettings[b.dev(i)].LoadedProgramName, "Night           ");
+    EXPECT_EQ(app.fir.FirSettingsApplied[b.dev(i)][0].FirType, 3);
+  }
+  // The silent device: one time-out, then off-line with nothing more sent to it.
+  EXPECT_EQ(b.device(1).FrameLog().size(), 1u);
+  EXPECT_EQ(app.list.DeviceList[b.dev(1)].Connected, kFalse);
+  EXPECT_EQ(app.devices.DeviceHeaders[b.dev(1)].CurrentProgram, 0);
+  // The empty slot: nothing read, records kept, mute put back.
+  EXPECT_EQ(FramesOf(b.device(3), CmdReadMemory).size(), 0u);
+  EXPECT_EQ(b.device(3).Memory(0, 48), 0);
+  EXPECT_EQ(FramesOf(b.device(3), CmdWriteMemory).size(), 2u);
+  EXPECT_EQ(app.devices.ProgramBlocks[b.dev(3)].InputBandGain.raw, emptyBefore);
+  EXPECT_EQ(app.devices.DeviceHeaders[b.dev(3)].CurrentProgram, 0);
+  EXPECT_EQ(b.Messages(), std::vector<std::string>{" The system closed the communication with the device 127.0.0.3"});
+}
+
+TEST(ProgramsOnSeveralDevices, DeviceNotInStandbyGetsNoMuteWrites) {
+  ProgramsBench b;
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  app.devices.DeviceHeaders[b.dev()].Standby = 0;
+  PutStoredProgram(b.device(), 1, "Day             ", 1);
+  b.device().ClearLog();
+  EXPECT_EQ(ProgramStore(app).RecallOnDevice(b.dev(), 1), ProgramResult::Done);
+  EXPECT_EQ(FramesOf(b.device(), CmdWriteMemory).size(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#pragma once
+// An App with emulated devices over loopback TCP whose records have been read from the devices, as after
+// a connect, with the device editor set up on the first of them (failures take a device off-line).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/app.h"
+#include "link/device_memory.h"
+#include "link_app.h"
+
+namespace progtest {
+
+class ProgramsBench {
+ public:
+  // Devices numbered first, first + 1, ... at 127.0.0.2, 127.0.0.3, ...
+  explicit ProgramsBench(int devices = 1, int first = 5, int replyWaitMs = 300) {
+    for (int i = 0; i < devices; ++i) {
+      const int dev = first + i;
+      emulated.push_back(std::make_unique<testsupport::EmulatedTcpDevice>(
+          emu::Identity{static_cast<std::uint8_t>(dev), 0}, "127.0.0." + std::to_string(2 + i)));
+      numbers.push_back(dev);
+      ok = t.AddTcpDevice(dev, *emulated.back()) && ok;
+      DeviceMemory memory(t.app);
+      ok = memory.ReadHeaderAndProgramNames(static_cast<std::int16_t>(dev)) && ok;
+      ok = memory.ReadProgramBlock(static_cast<std::int16_t>(dev)) && ok;
+      t.app.link.DeviceIds[dev] = static_cast<std::int16_t>(dev);
+    }
+    t.app.link.ShowCommError = kTrue;
+    t.app.link.MaxReplyWaitMs = replyWaitMs;
+    t.app.shell.CurrentDevice = static_cast<std::int16_t>(first);
+    t.app.views.SetEditorCaption = [this](const std::string& c) { caption = c; };
+    t.app.views.GetEditorCaption = [this] { return caption; };
+  }
+
+  App& app() { return t.app; }
+  emu::Device& device(int i = 0) { return emulated[static_cast<std::size_t>(i)]->device(); }
+  int dev(int i = 0) const { return numbers[static_cast<std::size_t>(i)]; }
+  std::vector<std::string> Messages() const { return t.services.messages.Texts(); }
+
+  testsupport::LinkTestApp t;
+  std::vector<std::unique_ptr<testsupport::EmulatedTcpDevice>> emulated;
+  std::vector<int> numbers;
+  std::string caption = "untouched";
+  bool ok = true;
+};
+
+}  // namespace progtest
