@@ -1,0 +1,40 @@
+#pragma once
+// The EQ senders of the device open in the editor (app.shell.CurrentDevice, app.editor.CurrentChannel):
+// one parametric band, the channel's whole-EQ bypass, flat EQ, the per-band bypass and the band markers.
+//
+// Band control index: 0..12 the 13 bands of the input shown, 13..16 the 4 bands of the output shown; the
+// index must lie on the current channel's side, another index does nothing. Stored bytes from a program
+// (Q code, type, frequency) are clamped into their ranges at use.
+
+#include <cstdint>
+
+struct App;
+
+inline constexpr int kEqBandControls = 17;
+inline constexpr int kFirstOutputBandControl = 13;
+inline constexpr int kEqKnobTop = 720;
+inline constexpr int kEqKnobSpan = 1200;
+inline constexpr int kEqGainSteps = 60;
+
+class ModEq {
+ public:
+  explicit ModEq(App& app) : app_(app) {}
+
+  // Band controls -> boxes in canonical form, DeviceSettingsRecord, program block, marker, knob, enabled
+  // states; CmdSetInputEqBand or CmdSetOutputEqBand. No curve is recomputed here.
+  void SendEqBand(int index);
+  // CheckEqByp(index) (0 input page, 1 output page) -> flag and program-block bit; CmdSetEqBypass.
+  std::int16_t SendEqBypass(int index);
+  void ShowEqBypassState();
+  void UpdateEqCurves();
+  // Every band gain of the channel to 0 dB, each band sent.
+  void FlatEq();
+  void ToggleEqBandBypass(int index);
+  void ShowEqBandBypass(int index);
+  void ToggleBandMarkers();
+  void ShowBandMarkerState();
+  void ApplyBandMarkerVisibility();
+
+ private:
+  App& app_;
+};
