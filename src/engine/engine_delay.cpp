@@ -1,0 +1,112 @@
+// Delay of a channel: split, show, store, send.
+
+#include "engine/engine_delay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/app.h"
+#include "common/tables.h"
+#include "engine/editor_controls.h"
+#include "link/commands.h"
+#include "link/rxtx.h"
+
+namespace {
+
+// A whole number n / 10^places in its shortest decimal form.
+std::string FixedText(long long n, int places, bool comma) {
+  long long scale = 1;
+  for (int i = 0; i < places; ++i) scale *= 10;
+  std::string text = std::to_string(n / scale);
+  long long frac = n % scale;
+  if (frac == 0) return text;
+  std::string digits = std::to_string(frac);
+  digits.insert(0, static_cast<std::size_t>(places) - digits.size(), '0');
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  return text + (comma ? "," : ".") + digits;
+}
+
+}  // namespace
+
+DelayParts DelayBytes(double value, bool output, bool metres) {
+  const int maxMs = output ? kOutputDelayMaxMs : kInputDelayMaxMs;
+  const int maxFine = output ? kOutputDelayMaxFine : kInputDelayMaxFine;
+  const double step = output ? 0.0208 : 0.0104;
+  double v = value;
+  if (metres) {
+    v = std::min(v, output ? 115.93932 : 170.33932);
+    v /= 0.34;
+  }
+  v = std::min(v, output ? 340.9981 : 500.9981);
+  if (!(v >= 0)) v = 0;  // negative or not a number
+  const double a = std::floor(v);
+  const double f = std::nearbyint((v - a) / step);  // ties to even in the default rounding mode
+  DelayParts parts;
+  parts.ms = std::clamp(static_cast<int>(a), 0, maxMs);
+  parts.fine = std::clamp(static_cast<int>(f), 0, maxFine);
+  return parts;
+}
+
+std::string DelayText(int ms, int fine, bool output, bool metres, bool decimalComma) {
+  const int a = std::clamp(ms, 0, output ? kOutputDelayMaxMs : kInputDelayMaxMs);
+  const int f = std::clamp(fine, 0, output ? kOutputDelayMaxFine : kInputDelayMaxFine);
+  // Steps in tenths of a microsecond: 104 (input) or 208 (output); cut to whole microseconds.
+  const long long us = 1000LL * a + (static_cast<long long>(f) * (output ? 208 : 104)) / 10;
+  if (metres) return FixedText(us * 34, 5, decimalComma);  // m = us x 0.34 / 1000
+  return FixedText(us, 3, decimalComma);
+}
+
+void ModDelay::ShowDelay() {
+  EditorControls* ed = app_.views.Editor;
+  const int ch = app_.editor.CurrentChannel;
+  const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
+  const bool metres = app_.devices.DeviceHeaders[dev].DelayUnit == 1;
+  ed->TextDly.SetText(DelayText(ed->UpDownDlyA.Value(), ed->UpDownDlyF.Value(), ch >= 4, metres,
+                                app_.shell.DecimalComma != 0));
+  ed->TextDly.Refresh();
+}
+
+void ModDelay::SendDelay() {
+  EditorControls* ed = app_.views.Editor;
+  const int ch = app_.editor.CurrentChannel;
+  const int dev = app_.shell.CurrentDevice;
+  if (!ed || ch < 0 || ch > 7 || dev < 0 || static_cast<std::size_t>(dev) >= app_.devices.ProgramBlocks.size()) {
+    return;
+  }
+  const int a = ed->UpDownDlyA.Value();
+  const int f = ed->UpDownDlyF.Value();
+  if (a < 0 || a > 0xFFFF || f < 0 || f > 0xFF) return;  // does not fit its field: nothing stored or sent
+  ShowDelay();
+  ProgramBlock& pb = app_.devices.ProgramBlocks[static_cast<std::size_t>(dev)];
+  const auto hi = static_cast<std::uint8_t>(a >> 8);
+  const auto lo = static_cast<std::uint8_t>(a & 0xFF);
+  const auto fine = static_cast<std::uint8_t>(f);
+  const bool output = ch >= 4;
+  const auto oc = static_cast<std::size_t>(output ? ch - 4 : ch);
+  if (output) {
+    pb.OutputDelayHi[oc] = hi;
+    pb.OutputDelayLo[oc] = lo;
+    pb.OutputDelayFine[oc] = fine;
+  } else {
+    pb.InputDelayHi[oc] = hi;
+    pb.InputDelayLo[oc] = lo;
+    pb.InputDelayFine[oc] = fine;
+  }
+  ModRxTx(app_).SendCommand(dev, CmdSetChannelDelay,
+                            args::ChannelDelay(static_cast<std::uint8_t>(oc), output ? kSideOutput : kSideInput,
+                                               hi, lo, fine));
+}
+
+void ModDelay::SetDelayUnit(int unit) {
+  EditorControls* ed = app_.views.Editor;
+  const int dev = app_.shell.CurrentDevice;
+  if (!ed || dev < 0 || static_cast<std::size_t>(dev) >= app_.devices.DeviceHeaders.size()) return;
+  const auto stored = static_cast<std::uint8_t>(unit);
+  app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)].DelayUnit = stored;
+  if (ui::OptionButton* ms = ed->OptionDly.Find(0)) ms->SetForeColor(stored == 0 ? editor_colors::kOn : editor_colors::kOff);
+  if (ui::OptionButton* m = ed->OptionDly.Find(1)) m->SetForeColor(stored == 0 ? editor_colors::kOff : editor_colors::kOn);
+  ShowDelay();
+  const std::string_view name = stored < DelayUnitNames.size() ? DelayUnitNames[stored] : DelayUnitNames[0];
+  ed->FrameDly.SetCaption("Delay [" + std::string(name) + " ]");
+  ed->FrameDly.Refresh();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The delay of the editor's current channel: whole milliseconds A on UpDownDlyA and fine steps F on
+// UpDownDlyF (0.0104 ms on an input, 0.0208 ms on an output), shown in TextDly in milliseconds or metres
+// by the device's DelayUnit, stored in the program block and sent with CmdSetChannelDelay.
+
+#include <cstdint>
+#include <string>
+
+struct App;
+
+inline constexpr int kInputDelayMaxMs = 500;
+inline constexpr int kInputDelayMaxFine = 96;
+inline constexpr int kOutputDelayMaxMs = 340;
+inline constexpr int kOutputDelayMaxFine = 48;
+
+struct DelayParts {
+  int ms = 0;    // A
+  int fine = 0;  // F
+};
+
+// A typed delay (ms, or metres when metres is set) as whole milliseconds and fine steps, cut to the side's
+// range.
+DelayParts DelayBytes(double value, bool output, bool metres);
+
+// The shown delay, worked out in whole microseconds so that no binary rounding cuts a step short
+// (input 0 ms + 65 steps shows 0.676). Metres are the microseconds x 0.34, not cut again. Out-of-range A
+// or F are clamped to the side's range first.
+std::string DelayText(int ms, int fine, bool output, bool metres, bool decimalComma);
+
+class ModDelay {
+ public:
+  explicit ModDelay(App& app) : app_(app) {}
+
+  // The up-downs -> TextDly, the program block's delay bytes of the current channel; CmdSetChannelDelay.
+  void SendDelay();
+  // unit (0 ms, 1 m) -> DeviceHeader.DelayUnit, option colours, TextDly and FrameDly's caption. Sends
+  // nothing.
+  void SetDelayUnit(int unit);
+
+ private:
+  void ShowDelay();
+  App& app_;
+};
