@@ -19,10 +19,6 @@ struct Views {
   // The device editor's controls (set by FrmDeviceEditor's constructor, cleared by its destructor; engine
   // tests set a plain EditorControls). The engine reads and writes the editor through it.
   EditorControls* Editor = nullptr;
-  // The link routines of the level edits, until the link module is in the build.
-  std::function<void(int index)> CopyGainToLinkedChannels;
-  std::function<void(int index)> CopyMuteToLinkedChannels;
-  std::function<void(int index)> CopyPolarityToLinkedChannels;
 
   // FrmIdList.LabelStatus(dev).Caption = caption
   std::function<void(int dev, const std::string& caption)> SetListStatusCaption;

@@ -8,6 +8,7 @@
 #include "common/tables.h"
 #include "curves/mod_graph.h"
 #include "engine/engine_level.h"
+#include "engine/linking.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void FrmDeviceEditor::WireLevelHandlers() {
     gainStrips_[static_cast<std::size_t>(i)].Bind(GainSl[i], GainText[i], Slider1[i], WithKnobPictures(GainKnob(i)),
                                                   KnobEnvironment(), [this, i] {
                                                     ModLevel(app_).SendGain(i);
-                                                    if (app_.views.CopyGainToLinkedChannels) app_.views.CopyGainToLinkedChannels(i);
+                                                    ModLinking(app_).CopyGainToLinkedChannels(i);
                                                   });
   }
   ImgMute.Wire([this](ui::Image& c) { c.Click = [this](int i) { ImgMute_Click(i); }; });
@@ -70,7 +71,7 @@ void FrmDeviceEditor::ToggleMute(int index) {
 void FrmDeviceEditor::ImgMute_Click(int Index) {
   ToggleMute(Index);
   ModLevel(app_).SendMute(Index);
-  if (app_.views.CopyMuteToLinkedChannels) app_.views.CopyMuteToLinkedChannels(Index);
+  ModLinking(app_).CopyMuteToLinkedChannels(Index);
 }
 
 void FrmDeviceEditor::ImgMuteG_Click(int Index) { ImgMute_Click(Index); }
@@ -78,7 +79,7 @@ void FrmDeviceEditor::ImgMuteG_Click(int Index) { ImgMute_Click(Index); }
 void FrmDeviceEditor::Check2_Click(int Index) {
   if (app_.editor.RefreshInProgress != kFalse) return;
   ModLevel(app_).SendPolarity(Index);
-  if (app_.views.CopyPolarityToLinkedChannels) app_.views.CopyPolarityToLinkedChannels(Index);
+  ModLinking(app_).CopyPolarityToLinkedChannels(Index);
   if (Index == kChannelPageControl) {
     const int ch = app_.editor.CurrentChannel;
     if (ch >= 0 && ch <= 7) ModGraph(app_).UpdateBandCurve(ChannelFirstBand[static_cast<std::size_t>(ch)]);

@@ -4,6 +4,7 @@
 #include "common/tables.h"
 #include "curves/mod_graph.h"
 #include "engine/editor_controls.h"
+#include "engine/engine_level.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
 
@@ -26,26 +27,22 @@ std::vector<int> ModLinking::Targets(int c) const {
 }
 
 void ModLinking::SendInputLink(int index) {
-  if (index < 0 || index > 3) return;
-  EditorControls* ed = app_.views.Editor;
-  if (ed == nullptr) return;
-  const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
-  const int value = ed->CheckLinkOut[index].Value();
-  app_.links.LinkFlags[dev][static_cast<std::size_t>(index)] = static_cast<std::int16_t>(value);
-  ed->LblLinkOut[index].SetForeColor(value == 1 ? kOrange : kGrey);
-  UpdateSideEnabling(0);
-  SendLinkSettings();
+  if (index >= 0 && index <= 3) SendSideLink(index, 0);
 }
 
 void ModLinking::SendOutputLink(int index) {
-  if (index < 4 || index > 7) return;
+  if (index >= 4 && index <= 7) SendSideLink(index, 2);
+}
+
+// The link box `index` of the side whose pairs start at `firstPair` (0 inputs, 2 outputs).
+void ModLinking::SendSideLink(int index, int firstPair) {
   EditorControls* ed = app_.views.Editor;
   if (ed == nullptr) return;
   const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
   const int value = ed->CheckLinkOut[index].Value();
   app_.links.LinkFlags[dev][static_cast<std::size_t>(index)] = static_cast<std::int16_t>(value);
   ed->LblLinkOut[index].SetForeColor(value == 1 ? kOrange : kGrey);
-  UpdateSideEnabling(2);
+  UpdateSideEnabling(firstPair);
   SendLinkSettings();
 }
 
@@ -439,10 +436,86 @@ void ModLinking::CopyCrossoverToLinkedChannels(int edge) {
 }
 
 // ---- Through the senders ----------------------------------------------------------------------------------
+
+namespace {
+
+// The source channel of a control index (0..7 a channel's own control, `pageIndex` the channel page's,
+// acting on CurrentChannel); -1 for any other index.
+int SourceChannel(const App& app, int index, int pageIndex) {
+  if (index >= 0 && index <= 7) return index;
+  if (index == pageIndex) return app.editor.CurrentChannel;
+  return -1;
+}
+
+bool StereoLinked(const App& app, int c) {
+  const auto dev = static_cast<std::size_t>(app.shell.CurrentDevice);
+  return c >= 0 && c <= 7 && app.links.StereoFlags[dev][static_cast<std::size_t>(StereoPairOf(c))] == 1;
+}
+
+}  // namespace
+
+void ModLinking::CopyPolarityToLinkedChannels(int index) {
+  EditorControls* ed = app_.views.Editor;
+  const int c = SourceChannel(app_, index, kChannelPageControl);
+  if (ed == nullptr || c < 0 || c > 7) return;
+  ModLevel level(app_);
+  ModGraph graph(app_);
+  auto copyBox = [&](int t) {
+    app_.editor.RefreshInProgress = kTrue;
+    ed->Check2[t].SetValue(ed->Check2[index].Value());
+    app_.editor.RefreshInProgress = kFalse;
+  };
+  if (StereoLinked(app_, c) && index == kChannelPageControl) {
+    // The channel page's box reaches both channels of the pair, the current one a second time.
+    const int a = c & ~1;
+    const int b = a + 1;
+    app_.editor.RefreshInProgress = kTrue;
+    ed->Check2[a].SetValue(ed->Check2[index].Value());
+    ed->Check2[b].SetValue(ed->Check2[index].Value());
+    app_.editor.RefreshInProgress = kFalse;
+    level.SendPolarity(a);
+    level.SendPolarity(b);
+    graph.ComputeChannelCurve(ChannelFirstBand[static_cast<std::size_t>(a)]);
+    graph.ComputeChannelCurve(ChannelFirstBand[static_cast<std::size_t>(b)]);
+    return;
+  }
+  for (int t : Targets(c)) {
+    copyBox(t);
+    level.SendPolarity(t);
+    graph.ComputeChannelCurve(ChannelFirstBand[static_cast<std::size_t>(t)]);
+  }
+}
+
+void ModLinking::CopyMuteToLinkedChannels(int index) {
+  const int c = SourceChannel(app_, index, kChannelPageControl);
+  if (c < 0 || c > 7) return;
+  auto& pb = app_.devices.ProgramBlocks[static_cast<std::size_t>(app_.shell.CurrentDevice)];
+  ModLevel level(app_);
+  for (int t : Targets(c)) {
+    const bool input = t < 4;
+    std::uint8_t& mutes = input ? pb.InputMutes : pb.OutputMutes;
+    const int bit = input ? t : t - 4;
+    const int sourceBit = c < 4 ? c : c - 4;
+    const bool muted = (mutes & BitMasks[static_cast<std::size_t>(sourceBit)]) != 0;
+    mutes = static_cast<std::uint8_t>(mutes & BitClearMasks[static_cast<std::size_t>(bit)]);
+    if (muted) mutes = static_cast<std::uint8_t>(mutes | BitMasks[static_cast<std::size_t>(bit)]);
+    level.SendMute(t);
+  }
+}
+
+void ModLinking::CopyGainToLinkedChannels(int index) {
+  EditorControls* ed = app_.views.Editor;
+  const int c = SourceChannel(app_, index, kChannelPageKnob);
+  if (ed == nullptr || c < 0 || c > 7) return;
+  ModLevel level(app_);
+  // Code writes of a value holder raise no change event, so each target is sent once, here.
+  for (int t : Targets(c)) {
+    ed->Slider1[t].SetValue(ed->Slider1[index].Value());
+    level.SendGain(t);
+  }
+}
+
 // Filled as the sections' senders land.
-void ModLinking::CopyPolarityToLinkedChannels(int) {}
-void ModLinking::CopyMuteToLinkedChannels(int) {}
-void ModLinking::CopyGainToLinkedChannels(int) {}
 void ModLinking::CopyInputSourceToLinkedChannels(int) {}
 void ModLinking::CopySourcePriorityToLinkedChannels(int) {}
 void ModLinking::CopyCrossoverModeToLinkedChannels() {}

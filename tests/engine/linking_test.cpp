@@ -227,4 +227,62 @@ TEST_F(LinkingTest, AChannelOutsideEveryLinkCopiesNothing) {
   EXPECT_TRUE(Frames().empty());
 }
 
+TEST_F(LinkingTest, GainReachesTheOtherMembersOncePerEdit) {
+  for (int k : {4, 5, 7}) Flags()[static_cast<std::size_t>(k)] = 1;
+  editor.Slider1[5].SetValue(100);  // 140 = +2 dB
+  links.CopyGainToLinkedChannels(5);
+  EXPECT_EQ(editor.Slider1[4].Value(), 100);
+  EXPECT_EQ(editor.Slider1[7].Value(), 100);
+  EXPECT_EQ(editor.Slider1[6].Value(), 0);
+  const auto frames = Frames();
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0], (std::vector<std::uint8_t>{0xF0, 0x55, 1, 0x07, 0, 1, 140, 0, 0, 0, 0, 0, 0xF7}));
+  EXPECT_EQ(frames[1], (std::vector<std::uint8_t>{0xF0, 0x55, 1, 0x07, 3, 1, 140, 0, 0, 0, 0, 0, 0xF7}));
+  EXPECT_EQ(DeviceByte(96 + 396 + 3), 140);
+  // Master gain and volume are never copied.
+  links.CopyGainToLinkedChannels(8);
+  links.CopyGainToLinkedChannels(9);
+  EXPECT_EQ(Frames().size(), 2u);
+}
+
+TEST_F(LinkingTest, MuteOfAStereoChannelSetsAndClearsItsPartner) {
+  Stereo()[0] = 1;
+  Block().InputMutes = 0b0010;  // input B muted by its handler
+  links.CopyMuteToLinkedChannels(1);
+  EXPECT_EQ(Block().InputMutes, 0b0011);
+  Block().InputMutes = 0b0001;  // B unmuted again, A still set from the copy
+  links.CopyMuteToLinkedChannels(1);
+  EXPECT_EQ(Block().InputMutes, 0b0000);
+  EXPECT_EQ(emulated.device().CountOf(CmdSetChannelMute), 2);
+}
+
+TEST_F(LinkingTest, ChannelPagePolarityOfAStereoPairSendsBothChannels) {
+  t.app.editor.CurrentChannel = 0;
+  Stereo()[0] = 1;
+  Box(editor.Check2[8], 1);
+  links.CopyPolarityToLinkedChannels(8);
+  EXPECT_EQ(editor.Check2[0].Value(), 1);
+  EXPECT_EQ(editor.Check2[1].Value(), 1);
+  const auto frames = Frames();
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0][3], 0x0A);
+  EXPECT_EQ(frames[0][4], 0);
+  EXPECT_EQ(frames[1][4], 1);
+  EXPECT_EQ(Block().InputPolarity & 0b11, 0b11);
+}
+
+TEST_F(LinkingTest, ChannelPagePolarityOfALinkSetLeavesTheCurrentChannelToItsSender) {
+  t.app.editor.CurrentChannel = 0;
+  for (int k : {0, 2, 3}) Flags()[static_cast<std::size_t>(k)] = 1;
+  Box(editor.Check2[8], 1);
+  links.CopyPolarityToLinkedChannels(8);
+  EXPECT_EQ(editor.Check2[0].Value(), 0);
+  EXPECT_EQ(editor.Check2[2].Value(), 1);
+  EXPECT_EQ(editor.Check2[3].Value(), 1);
+  const auto frames = Frames();
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0][4], 2);
+  EXPECT_EQ(frames[1][4], 3);
+}
+
 }  // namespace
