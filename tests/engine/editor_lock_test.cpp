@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/editor_controls.h"
+#include "engine/channel_names.h"
 #include "engine/editor_lock.h"
 #include "link/commands.h"
 #include "link_app.h"
@@ -37,7 +38,7 @@ TEST(CenterChannelName, FitsEveryLengthIntoSixCharacters) {
       {"", "      "},      {"A", "   A  "},      {"AB", "  AB  "},   {"ABC", "  ABC "},
       {"ABCD", " ABCD "}, {"ABCDE", " ABCDE"},  {"ABCDEF", "ABCDEF"}, {"Subwoofer", "Subwoofer"},
   };
-  for (const auto& [in, out] : cases) EXPECT_EQ(ModEditorLock::CenterChannelName(in), out) << in;
+  for (const auto& [in, out] : cases) EXPECT_EQ(EditorChannelNames::CenterChannelName(in), out) << in;
 }
 
 TEST_F(EditorLockTest, LockStateFollowsOnlyALockByteOfOne) {
@@ -75,7 +76,7 @@ TEST_F(EditorLockTest, EditsOfALockedDeviceAreRefusedUnlessTheEditorIsBeingFille
 TEST_F(EditorLockTest, NamesReachTheDeviceCentredAndShowTrimmed) {
   ASSERT_TRUE(Connect());
   Names() = {"A", "", "Bass", "Vocal", "  Kick", "Sub", "Top123", "LongerName"};
-  lock.SendChannelNames();
+  EditorChannelNames(t.app).SendChannelNames();
 
   EXPECT_EQ(emulated.device().CountOf(CmdWriteMemory), 8);
   EXPECT_EQ(emulated.device().MemoryRange(0, 100, 6), (std::vector<std::uint8_t>{0x20, 0x20, 0x20, 0x41, 0x20, 0x20}));
@@ -111,7 +112,7 @@ TEST_F(EditorLockTest, AFailedWriteStopsTheNamesAndLeavesTheCaptions) {
   fake.peer.acceptBytes = 5 * 16;  // five six-byte memory writes get through; output 2's is the sixth
   t.AddFakeTcpDevice(kDev);
   Names() = {"In1", "In2", "In3", "In4", "Out1", "Out2", "Out3", "Out4"};
-  lock.SendChannelNames();
+  EditorChannelNames(t.app).SendChannelNames();
 
   EXPECT_EQ(device.CountOf(CmdWriteMemory), 5);
   const auto text = [&](int address) {
@@ -132,7 +133,7 @@ TEST_F(EditorLockTest, SuspendedSendingStoresAndShowsWithoutTraffic) {
   ASSERT_TRUE(Connect());
   Names() = {"Kick", "", "", "", "", "", "", ""};
   t.app.link.SendSuspended = kTrue;
-  lock.SendChannelNames();
+  EditorChannelNames(t.app).SendChannelNames();
   t.app.link.SendSuspended = kFalse;
   EXPECT_EQ(emulated.device().FrameLog().size(), 0u);
   EXPECT_EQ(t.app.devices.ProgramBlocks[kDev].InputName.Text(0), " Kick ");
