@@ -36,4 +36,10 @@ struct EditorState {
   // entry is updated.
   Bool16 EditorClosingByCode = kFalse;
   std::int16_t ClosingWindowIndex = 0;
+
+  // The hidden test panel's frame: DSP number, address and three data bytes (most significant first).
+  std::uint8_t TestDspNumber = 0;
+  std::uint8_t TestAddressHigh = 0;
+  std::uint8_t TestAddressLow = 0;
+  std::array<std::uint8_t, 3> TestData{};
 };

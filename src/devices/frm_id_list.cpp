@@ -250,6 +250,10 @@ void FrmIdList::SetHooks() {
     if (dev >= 1 && dev <= kMaxDevice && i >= 1 && i <= 4) LabelTemp(i, dev).SetCaption(caption);
   };
   v.ShowListLockedPicture = [this] { ImageLockAll.SetPicture(ImgLocked.Picture()); };
+  v.ShowListLockPicture = [this](int dev, bool locked) {
+    if (dev >= 1 && dev <= kMaxDevice)
+      ImageStatusLock[dev].SetPicture(locked ? ImageLocked.Picture() : ImageUnLocked.Picture());
+  };
   v.ListLockAll = [this] { LabelLockAll_Click(); };
   v.ShowDeviceRow = [this](int dev) { ModIdList(app_).ShowDeviceRow(static_cast<std::int16_t>(dev)); };
   v.GetListIpCaption = [this](int dev) -> std::string {

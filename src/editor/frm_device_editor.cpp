@@ -3,8 +3,12 @@
 #include <cmath>
 
 #include "common/app.h"
+#include "common/tables.h"
 #include "curves/mod_graph.h"
+#include "engine/editor_lock.h"
 #include "shell/frm_splash.h"
+#include "ui/format.h"
+#include "ui/text.h"
 
 FrmDeviceEditor::FrmDeviceEditor(App& app) : EditorControls(app.svc), app_(app) {
   WirePageHandlers();
@@ -40,6 +44,21 @@ void FrmDeviceEditor::SetHooks() {
   v.EditorShow = [this] { Show(ui::ShowMode::Modeless); };
   v.EditorInitGUI = [this] { InitGUI(); };
   v.EditorBringToFront = [this] { ZOrder(0); };
+  v.ShowEditorLockState = [this] {
+    std::int16_t dev = app_.shell.CurrentDevice;
+    ModEditorLock(app_).ShowEditorLockState(dev);
+  };
+  v.SetEditorLockButton = [this](const std::string& caption, int color, const std::string& tip) {
+    SetLockButton(caption, color, tip);
+  };
+  v.EditorShowOffline = [this] {
+    FrameConnected[0].SetEnabled(false);
+    FrameConnected[1].SetEnabled(true);
+    FrameConnected[1].ZOrder(0);
+  };
+  v.GetEditorCaption = [this] { return Caption(); };
+  v.SetEditorCaption = [this](const std::string& caption) { SetCaption(caption); };
+  v.CloseDeviceEditorByCode = [this](int dev) { CloseByCode(dev); };
 }
 
 void FrmDeviceEditor::ClearHooks() {
@@ -48,6 +67,12 @@ void FrmDeviceEditor::ClearHooks() {
   v.EditorShow = nullptr;
   v.EditorInitGUI = nullptr;
   v.EditorBringToFront = nullptr;
+  v.ShowEditorLockState = nullptr;
+  v.SetEditorLockButton = nullptr;
+  v.EditorShowOffline = nullptr;
+  v.GetEditorCaption = nullptr;
+  v.SetEditorCaption = nullptr;
+  v.CloseDeviceEditorByCode = nullptr;
 }
 
 int FrmDeviceEditor::ScaledPixels(int pixels, double dpiScale) {
@@ -67,7 +92,21 @@ void FrmDeviceEditor::Form_Resize() {
   ::SetClientSize(*this, dpi, ScaledPixels(width, dpi), ScaledPixels(618, dpi));
 }
 
-void FrmDeviceEditor::Form_QueryUnload(int& /*Cancel*/, int /*UnloadMode*/) {}
+void FrmDeviceEditor::Form_QueryUnload(int& /*Cancel*/, int /*UnloadMode*/) {
+  EditorState& ed = app_.editor;
+  const int dev = ed.EditorClosingByCode != kFalse ? ed.ClosingWindowIndex : app_.shell.CurrentDevice;
+  if (ValidDevice(dev)) app_.list.DeviceList[static_cast<std::size_t>(dev)].EditorOpen = kFalse;
+  if (ValidDevice(app_.shell.CurrentDevice)) ModGraph(app_).SaveCurveCache(app_.shell.CurrentDevice);
+}
+
+void FrmDeviceEditor::CloseByCode(int dev) {
+  if (!Loaded()) return;
+  EditorState& ed = app_.editor;
+  ed.EditorClosingByCode = kTrue;
+  ed.ClosingWindowIndex = static_cast<std::int16_t>(dev);
+  Unload(ui::UnloadMode::FormCode);
+  ed.EditorClosingByCode = kFalse;
+}
 
 void FrmDeviceEditor::TextFocus_GotFocus() {
   if (ValidDevice(app_.shell.CurrentDevice)) app_.editor.FocusBoxActive[app_.shell.CurrentDevice] = kTrue;
@@ -78,15 +117,224 @@ void FrmDeviceEditor::TextFocus_LostFocus() {
 }
 
 void FrmDeviceEditor::InitGUI() {
-  app_.link.ShowCommError = kTrue;
-  app_.shell.CurrentDevice = app_.shell.EditorDevice;
-  // The FIR update button's blink: first tick 2000 ms after each set-up.
+  App& a = app_;
+  // 1. From now on a device that does not answer is taken off-line with a message.
+  a.link.ShowCommError = kTrue;
+  a.shell.CurrentDevice = a.shell.EditorDevice;
+  const std::int16_t dev = a.shell.CurrentDevice;
+  if (!ValidDevice(dev)) return;
+  const auto d = static_cast<std::size_t>(dev);
+  const DeviceHeader& hdr = a.devices.DeviceHeaders[d];
+  const ProgramBlock& prog = a.devices.ProgramBlocks[d];
+  const DeviceSettingsRecord& set = a.devices.DeviceSettings[d];
+  const DeviceListEntry& entry = a.list.DeviceList[d];
+  std::int16_t model = set.ModelCode;
+
+  // 2. Firmware below 3.0 has no firmware update here (nothing brings the button back while loaded).
+  if (a.devices.OldFirmware[d] != kFalse) {
+    ImageFwUpdate.SetVisible(false);
+    Frame7.SetCaption("");
+  }
+  // 3. The hidden test panel.
+  if (a.shell.TestMode != kFalse) {
+    FillTestPanel();
+    FrameTest.SetVisible(true);
+  } else {
+    FrameTest.SetVisible(false);
+  }
+  // 4. The device's curves.
+  ModGraph(a).LoadCurveCache(dev);
+  // 5.
+  ProgressBar1.SetVisible(false);
+  Picture1[0].SetBackColor(editor_colors::kBlack);
+  Picture1[1].SetBackColor(editor_colors::kBlack);
+  // 6.
+  a.devices.NoSourcePriority[d] = kFalse;
+  a.devices.HideLockButtons[d] = kTrue;
+  // 7. Source-priority panel rows.
+  FrameSourcePriority.SetCaption("Source Priority");
+  CheckSrcPriority.SetTop(420);
+  for (int i = 0; i < 4; ++i) {
+    ComboSourcePriority2[i].SetTop(1800);
+    ComboSourcePriority3[i].SetTop(2460);
+  }
+  Label7[0].SetTop(1200);
+  Label7[1].SetTop(1860);
+  Label7[2].SetTop(2520);
+  // 8. Speaker-drive lists by model and bridge mode.
+  FillSpeakerDriveLists(model, hdr);
+  // 9. Every link box visible and enabled; the layout hides what the model lacks.
+  for (int i = 0; i < 8; ++i) {
+    for (ui::Control* c : {static_cast<ui::Control*>(&CheckLinkOut[i]), static_cast<ui::Control*>(&LblLinkOut[i])}) {
+      c->SetVisible(true);
+      c->SetEnabled(true);
+    }
+  }
+  for (int p = 0; p < 4; ++p) {
+    for (ui::Control* c : {static_cast<ui::Control*>(&CheckLinkStereo[p]), static_cast<ui::Control*>(&LblLinkStereo[p])}) {
+      c->SetVisible(true);
+      c->SetEnabled(true);
+    }
+  }
+  // 10.
+  ConfigureGUI(model);
+  // 11. Every control from the program block, sending nothing.
+  a.link.SendSuspended = kTrue;
+  if (a.views.LoadProgramBlockIntoEditor) a.views.LoadProgramBlockIntoEditor();
+  a.link.SendSuspended = kFalse;
+  // 12. The page shown before (the routing page after loading), without moving the focus.
+  a.editor.FocusBoxActive[d] = kTrue;
+  LblFreqGain.SetVisible(false);
+  InitSetPageTab(a.editor.EditorPage);
+  // 13. Timers.
+  Timer1[35].SetInterval(1000);
+  Timer1[35].SetEnabled(true);
   TimerFIR.SetInterval(2000);
   TimerFIR.SetEnabled(true);
-  InitSetPageTab(app_.editor.EditorPage);
+  // 14. Sending stays suspended up to step 20.
+  a.link.TransactionDone = kTrue;
+  a.link.SendSuspended = kTrue;
+  // 15. Input source lists.
+  const bool network = set.IdentifyByte6 == 0;
+  for (int i = 0; i < 4; ++i) {
+    ui::ComboBox& list = ComboInSource[i];
+    list.Clear();
+    list.AddItem("Analog");
+    list.AddItem("Digital");
+    if (network) list.AddItem("Network");
+    a.editor.RefreshInProgress = kTrue;
+    // A source byte that is no entry of the list selects nothing.
+    list.SetListIndex(prog.InputSource[static_cast<std::size_t>(i)]);
+    a.editor.RefreshInProgress = kFalse;
+  }
+  // 16. Channel-mode panels of both pairs.
+  a.admin.BridgePairIsCh34 = kFalse;
+  if (a.views.SetupChannelModePanel) {
+    const bool bridging = model == 3 || model == 4;
+    a.views.SetupChannelModePanel(0, bridging ? hdr.BridgeCh12 : 0);
+    a.views.SetupChannelModePanel(1, bridging ? hdr.BridgeCh34 : 0);
+  }
+  // 17.
+  if (model == 1 || model == 2) ConfigureGUI(model);
+  // 18. The graph view carries over from the device shown before.
+  const int view = OptionGraph[0].Value() ? 0 : 1;
+  a.editor.GraphViewMode[d] = static_cast<std::int16_t>(view);
+  OptionGraph[view].SetForeColor(editor_colors::kOn);
+  OptionGraph[1 - view].SetForeColor(editor_colors::kOff);
+  // 19. The current channel's graph.
+  const int ch = a.editor.CurrentChannel >= 0 && a.editor.CurrentChannel < 8 ? a.editor.CurrentChannel : 0;
+  ModGraph(a).UpdateBandCurve(ChannelFirstBand[static_cast<std::size_t>(ch)]);
+  // 20. The standby state, shown and copied to the list entry without sending.
+  if (a.views.SendStandby) a.views.SendStandby();
+  a.link.SendSuspended = kFalse;
+  // 21. On-line or off-line.
+  const int shown = entry.Connected == kTrue ? 0 : 1;
+  FrameConnected[1 - shown].SetEnabled(false);
+  FrameConnected[shown].SetEnabled(true);
+  FrameConnected[shown].ZOrder(0);
+  // 22. Active sources.
+  ShowActiveSources(prog, hdr);
+  // 23. The lock button.
+  if (hdr.Locked == 1) {
+    SetLockButton("Locked", editor_colors::kRed, "Unlock Device");
+  } else {
+    SetLockButton("Lock", editor_colors::kOff, "Lock Device");
+  }
+  // 24.
+  std::int16_t shownDev = dev;
+  ModEditorLock(a).ShowEditorLockState(shownDev);
+  // 25. The device lock and password buttons stay hidden.
+  const bool showLock = a.devices.HideLockButtons[d] == kFalse;
+  for (int i : {4, 5}) {
+    LblBtn[i].SetVisible(showLock);
+    ImageBtn[i].SetVisible(showLock);
+  }
+  // 26. Caption.
+  SetCaption(EditorCaption(dev));
 }
 
-void FrmDeviceEditor::ConfigureGUI(std::int16_t& /*modelCode*/) {}
+std::string FrmDeviceEditor::EditorCaption(int dev) const {
+  const auto d = static_cast<std::size_t>(dev);
+  const DeviceListEntry& entry = app_.list.DeviceList[d];
+  std::string caption = Caption();
+  if (entry.LinkKind == kLinkUsb)
+    caption = "USB ";
+  else if (entry.LinkKind == kLinkTcp)
+    caption = "IP:" + entry.Address + " ";
+  return caption + ui::Trim(app_.list.DisplayNames[d]) + " - program loaded: " +
+         app_.devices.DeviceSettings[d].LoadedProgramName;
+}
+
+void FrmDeviceEditor::SetLockButton(const std::string& caption, int color, const std::string& tip) {
+  LblBtn[4].SetCaption(caption);
+  LblBtn[4].SetForeColor(color);
+  ImageBtn[4].SetToolTipText(tip);
+}
+
+void FrmDeviceEditor::FillSpeakerDriveLists(int model, const DeviceHeader& hdr) {
+  if (model < 0 || model > 4) return;
+  for (int o = 0; o < 4; ++o) {
+    const bool bridged = (o < 2 ? hdr.BridgeCh12 : hdr.BridgeCh34) != 0;
+    ui::ComboBox& list = ComboVoltage[o];
+    list.Clear();
+    list.AddItem("Standard");
+    switch (model) {
+      case 0:
+      case 2:
+        list.AddItem("70 V");
+        break;
+      case 1:
+        list.AddItem("70 V");
+        list.AddItem("100 V");
+        break;
+      case 3:
+        list.AddItem(bridged ? "100 V" : "70 V");
+        if (bridged)
+          Label8[21].SetCaption("100V");
+        else
+          Label8[22].SetCaption("70V");
+        break;
+      case 4:
+        if (bridged) {
+          list.AddItem("70 V");
+          list.AddItem("100 V");
+        }
+        break;
+    }
+  }
+}
+
+void FrmDeviceEditor::ShowActiveSources(const ProgramBlock& prog, const DeviceHeader& hdr) {
+  static const char* const kSources[] = {"Analog", "Digital", "Network"};
+  for (int i = 0; i < 4; ++i) {
+    std::string caption = LabelNGenFix[i].Caption();
+    const int s = prog.InputSource[static_cast<std::size_t>(i)];
+    if (s >= 0 && s <= 2) caption = kSources[s];
+    // A noise type outside the table keeps the source shown.
+    if (hdr.NoiseGenOn != 0 && hdr.NoiseGenType < NoiseTypeNames.size())
+      caption = std::string(NoiseTypeNames[hdr.NoiseGenType]);
+    if (LabelNGenFix[i].Caption() != caption) LabelNGenFix[i].SetCaption(caption);
+  }
+}
+
+void FrmDeviceEditor::FillTestPanel() {
+  Combo2Test.Clear();
+  for (int i = 0; i < 1024; ++i) Combo2Test.AddItem(ui::Hex(i), i);
+  Combo2Test.SetListIndex(256);
+  app_.editor.TestAddressHigh = static_cast<std::uint8_t>(Combo2Test.ListIndex() / 256);
+  app_.editor.TestAddressLow = static_cast<std::uint8_t>(Combo2Test.ListIndex() % 256);
+  Combo1Test.Clear();
+  for (int i = 0; i < 16; ++i) Combo1Test.AddItem("DSP" + std::to_string(48 + i));
+  Combo1Test.SetListIndex(15);
+  app_.editor.TestDspNumber = static_cast<std::uint8_t>(Combo1Test.ListIndex());
+  const int top[] = {127, 255, 255};
+  for (int k = 0; k < 3; ++k) {
+    Slider3Test[k].SetValue(top[k]);
+    const int value = top[k] - Slider3Test[k].Value();
+    app_.editor.TestData[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(value);
+    Text1Test[k].SetText(ui::Hex(value));
+  }
+}
 
 void FrmDeviceEditor::SetPageTab(int k) {
   if (app_.editor.EditorPage == k) return;

@@ -8,11 +8,14 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "engine/editor_controls.h"
 #include "engine/knob_strip.h"
 
 struct App;
+struct DeviceHeader;
+struct ProgramBlock;
 
 class FrmDeviceEditor : public EditorControls {
  public:
@@ -95,6 +98,15 @@ class FrmDeviceEditor : public EditorControls {
   void WirePageHandlers();
   void SetHooks();
   void ClearHooks();
+
+  // Parts of the set-up.
+  void FillTestPanel();
+  void FillSpeakerDriveLists(int model, const DeviceHeader& hdr);
+  void ShowActiveSources(const ProgramBlock& prog, const DeviceHeader& hdr);
+  void SetLockButton(const std::string& caption, int color, const std::string& tip);
+  std::string EditorCaption(int dev) const;
+  // Closes the window by code on behalf of device dev (a project load, the group editor's opening).
+  void CloseByCode(int dev);
 
   App& app_;
   std::array<KnobStrip, 11> gainStrips_;  // GainSl / GainText / Slider1 0..10

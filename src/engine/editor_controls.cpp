@@ -14,7 +14,11 @@ constexpr int kPageLeft = 262;
 constexpr int kPageTop = 1110;
 constexpr int kPageWidth = 14655;
 constexpr int kPageHeight = 7875;
+// The channel page's sections (13695 wide) stand centred on the page.
+constexpr int kSectionLeft = (kPageWidth - 13695) / 2;
 
+// Width of the gain and polarity frames of the level page's columns.
+constexpr int kGainWidth = 1140;
 // Left edge of each channel's column on the level page (the meter bars stand here).
 constexpr std::array<int, 8> kMeterLeft = {300, 1500, 2640, 3840, 5280, 6420, 7680, 8880};
 // Signal-flow diagram: row tops per channel within a side, stage lefts and widths.
@@ -223,47 +227,54 @@ void EditorControls::BuildTopStrip() {
   }
 
   // Tab strip.
-  Group(FrameBtnPage, nullptr, 2880, 60, 5160, 1000);
+  Group(FrameBtnPage, nullptr, 2880, 60, 4740, 1020);
   const char* captions[] = {" A", " B", " C", " D", " 1", " 2", "3", "4", "5", "6", "7", "8", " L", " R"};
   const char* tips[] = {"View Channel: Input A", "View Channel: Input B", "View Channel: Input C",
                         "View Channel: Input D", "View Channel: Output 1", "View Channel: Output 2",
                         "View Channel: Output 3", "View Channel: Output 4", "View Channel Output 5",
                         "View Channel Output 6", "View Channel Output 7", "View Channel Output 8",
                         "View Gains", "View Routing/Mute"};
-  const int tabLeft[] = {1080, 1380, 1680, 1980, 2520, 2820, 3120, 3420, 20000, 20300, 20600, 20900, 4080, 4560};
+  // Tabs 8..11 have no place on screen: they lie right of the client area.
+  const int tabLeft[] = {1080, 1380, 1680, 1980, 2520, 2820, 3120, 3420, 20000, 20300, 20600, 20900, 3900, 4320};
   for (int k = 0; k < 14; ++k) {
     ui::Control* where = k >= 8 && k <= 11 ? nullptr : &FrameBtnPage;
-    const int left = k >= 8 && k <= 11 ? tabLeft[k] : tabLeft[k] - 1080 + 120;
-    Picture(ImgNameTab.Add(k), where, left, 300, 300, 375, pic::kTabOff, tips[k]);
-    Text(LblImgNameTab.Add(k), where, left, 360, 300, 255, captions[k], col::kOff, ui::vbCenter);
+    Picture(ImgNameTab.Add(k), where, tabLeft[k], 480, 300, 420, pic::kTabOff, tips[k]);
+    Text(LblImgNameTab.Add(k), where, tabLeft[k], 570, 300, 255, captions[k], col::kOff, ui::vbCenter);
     LblImgNameTab[k].SetToolTipText(tips[k]);
   }
-  Text(LblNameTab.Add(0), &FrameBtnPage, 120, 60, 1200, 255, "---------Input---------", col::kOff, ui::vbCenter);
-  Text(LblNameTab.Add(7), &FrameBtnPage, 1560, 60, 1200, 255, "------ Output -------", col::kOff, ui::vbCenter);
-  Text(LblNameTab.Add(12), &FrameBtnPage, 3120, 60, 300, 255, "Level", col::kOff, ui::vbCenter);
-  Text(LblNameTab.Add(13), &FrameBtnPage, 3600, 60, 300, 255, "Rout", col::kOff, ui::vbCenter);
+  Text(LblNameTab.Add(0), &FrameBtnPage, 1020, 240, 1260, 195, "---------Input---------", col::kOff, ui::vbCenter);
+  Text(LblNameTab.Add(7), &FrameBtnPage, 2460, 240, 1260, 195, "------ Output -------", col::kOff, ui::vbCenter);
+  Text(LblNameTab.Add(12), &FrameBtnPage, 3840, 240, 420, 195, "Level", col::kOff, ui::vbCenter);
+  Text(LblNameTab.Add(13), &FrameBtnPage, 4260, 240, 420, 195, "Rout", col::kOff, ui::vbCenter);
+  for (int k : {0, 7, 12, 13}) LblNameTab[k].SetFont({"MS Sans Serif", 6.75f});
 
   // Link boxes.
-  Group(FrameInLink, nullptr, 8280, 120, 1335, 855);
-  Group(FrameOutLink, nullptr, 9720, 120, 1335, 855);
-  Text(LabelInLink, &FrameInLink, 0, 0, 1335, 255, "-------- Input Link -------", col::kOff, ui::vbCenter);
-  Text(LabelOutLink, &FrameOutLink, 0, 0, 1335, 255, "----- Output Link ------", col::kOff, ui::vbCenter);
+  Group(FrameInLink, nullptr, 7620, 120, 1755, 855);
+  Group(FrameOutLink, nullptr, 9420, 120, 1755, 855);
+  Text(LabelInLink, &FrameInLink, 0, 0, 1695, 195, "-------- Input Link -------", col::kOff, ui::vbCenter);
+  Text(LabelOutLink, &FrameOutLink, 0, 0, 1695, 195, "----- Output Link ------", col::kOff, ui::vbCenter);
+  for (ui::Label* l : {&LabelInLink, &LabelOutLink}) l->SetFont({"MS Sans Serif", 6.75f});
   const char* linkCaptions[] = {"  A", "  B", "  C", "  D", "  1", "  2", "  3", "  4"};
   const int linkLeft[] = {0, 240, 480, 720, 60, 300, 540, 780};
   for (int i = 0; i < 8; ++i) {
     ui::Frame* f = i < 4 ? &FrameInLink : &FrameOutLink;
-    Check(CheckLinkOut.Add(i), f, linkLeft[i] + 30, 255, 225, 225, "");
-    Text(LblLinkOut.Add(i), f, linkLeft[i], 465, 255, 195, linkCaptions[i], col::kOff);
+    Check(CheckLinkOut.Add(i), f, linkLeft[i], 255, 225, 225, "");
+    Text(LblLinkOut.Add(i), f, linkLeft[i], 480, 255, 195, linkCaptions[i], col::kOff);
   }
   const char* stereoCaptions[] = {" A&&B", "C&&D", " 1&&2", "3&&4"};
   for (int p = 0; p < 4; ++p) {
     ui::Frame* f = p < 2 ? &FrameInLink : &FrameOutLink;
-    const int left = 960 + 0 * p;
-    Check(CheckLinkStereo.Add(p), f, left, 255 + 300 * (p % 2), 225, 225, "");
-    Text(LblLinkStereo.Add(p), f, left + 240, 270 + 300 * (p % 2), 495, 195, stereoCaptions[p], col::kOff);
+    Check(CheckLinkStereo.Add(p), f, 1080, 240 + 300 * (p % 2), 225, 225, "");
+    Text(LblLinkStereo.Add(p), f, 1320, 255 + 300 * (p % 2), 435, 195, stereoCaptions[p], col::kOff);
   }
 
-  // Standby switch and the connection state.
+  // Standby: the switch, and the cover over the pages with the logo, shown while the device sleeps.
+  ui::Frame& cover = Group(FrameStandByON, nullptr, kPageLeft, kPageTop, kPageWidth, kPageHeight);
+  cover.SetBackColor(col::kPanel);
+  cover.SetVisible(false);
+  Picture(ImageTorvelIFir, &cover, (kPageWidth - 4800) / 2, (kPageHeight - 1440) / 2, 4800, 1440, pic::kLogo);
+
+  // Connection state.
   Picture(ImageStandby, nullptr, 11400, 240, 495, 495, pic::kStandbyOff, "Standby");
   for (int c = 0; c < 2; ++c) {
     ui::Frame& f = Group(FrameConnected.Add(c), nullptr, 11940, 300, 1275, 375);
@@ -278,9 +289,9 @@ void EditorControls::BuildChannelPage() {
   ui::Frame& page = FramePage[0];
 
   // Response graph with its buttons.
-  ui::Frame& graph = Panel(Frame6.Add(0), &page, 60, 0, 8535, 3435, "");
+  ui::Frame& graph = Panel(Frame6.Add(0), &page, kSectionLeft, 0, 8115, 3435, "");
   ui::PictureBox& pic1 = Picture1.Add(0);
-  pic1.Place(&graph, 120, 180, 8295, 2640);
+  pic1.Place(&graph, 120, 180, 7875, 2640);
   pic1.SetBackColor(col::kBlack);
   pic1.SetForeColor(0x505050);
   for (int i = 0; i <= 16; ++i) {
@@ -303,13 +314,13 @@ void EditorControls::BuildChannelPage() {
     OptionGraph[v].SetForeColor(v == 0 ? col::kOn : col::kOff);
   }
   OptionGraph[0].SetValue(true);
-  Picture(ImgViewAll, &graph, 6600, 2940, 855, 375, pic::kButton, "View all channels");
-  Text(LblViewAll, &graph, 6600, 3000, 855, 255, "View All", col::kOff, ui::vbCenter);
-  Text(LblShowCursor, &graph, 7560, 3000, 735, 255, "Cursor", col::kOff, ui::vbCenter);
+  Picture(ImgViewAll, &graph, 6060, 2940, 915, 375, pic::kButtonDark, "View all channels");
+  Text(LblViewAll, &graph, 6060, 3000, 915, 255, "View All", col::kOff, ui::vbCenter);
+  Text(LblShowCursor, &graph, 7080, 3000, 915, 255, "Cursor", col::kOff, ui::vbCenter);
   LblShowCursor.SetBorderStyle(1);
 
   // Delay.
-  ui::Frame& dly = Panel(FrameDly, &page, 8700, 0, 2535, 2055, "Delay [ms]");
+  ui::Frame& dly = Panel(FrameDly, &page, 8640, 0, 2475, 2055, "Delay [ms]");
   Box(TextDly, &dly, 240, 300, 1215, 285, "0.000");
   Text(Label2.Add(8), &dly, 240, 720, 495, 255, "Adj");
   UpDownDlyA.Place(&dly, 720, 660, 255, 375);
@@ -330,34 +341,35 @@ void EditorControls::BuildChannelPage() {
   OptionDly[0].SetValue(true);
 
   // Polarity and mute of the current channel.
-  Panel(FramePhase.Add(8), &page, 8700, 2115, 2535, 615, "Polarity");
+  Panel(FramePhase.Add(8), &page, 8640, 2115, 2475, 615, "Polarity");
   Check(Check2.Add(8), &FramePhase[8], 600, 240, 1335, 285, "Inverted");
-  Panel(Frame17, &page, 8700, 2790, 2535, 645, "Mute");
+  Panel(Frame17, &page, 8640, 2790, 2475, 645, "Mute");
   Picture(ImgMuteG.Add(8), &Frame17, 1020, 240, 375, 315, pic::kMuteOff, "Mute");
 
   // Meter 8: the current channel.
-  ui::Frame& meter = Panel(FrameMeter, &page, 11340, 0, 1455, 3435, "Meter");
+  ui::Frame& meter = Panel(FrameMeter, &page, 11175, 0, 1395, 3435, "Meter");
   Lamp(ShapeLedLim.Add(8), &meter, 60, 240, 255, 135, col::kYellow);
-  Text(Label4.Add(14), &meter, 360, 210, 1035, 195, " Limit", col::kOff);
+  Text(Label4.Add(14), &meter, 360, 225, 975, 150, " Limit", col::kOff);
+  Label4[14].SetFont({"Small Fonts", 5.25f});
   const char* ledCaptions[] = {" Clip",    "+12 dBu", "+ 9 dBu", "+ 6 dBu", "+ 3 dBu", "   0 dBu", "- 3 dBu",
                                "- 6 dBu",  "- 9 dBu", "-12 dBu", "-18 dBu", "-24 dBu", "-30 dBu", "-36 dBu"};
   for (int k = 0; k < 14; ++k) {
     Lamp(ShapeLed.Add(112 + k), &meter, 60, 360 + 120 * k, 255, 135,
          k == 0 ? col::kRed : k == 1 ? col::kOn : col::kGreen);
-    Text(Label4.Add(k), &meter, 360, 330 + 120 * k, 1035, 195, ledCaptions[k], col::kOff);
-    Label4[k].SetFont({"Small Fonts", 6.0f});
+    Text(Label4.Add(k), &meter, 360, 345 + 120 * k, 975, 150, ledCaptions[k], col::kOff);
+    Label4[k].SetFont({"Small Fonts", 5.25f});
   }
 
   // Gain of the current channel.
-  ui::Frame& gain = Panel(FrameGain.Add(12), &page, 12900, 0, 1695, 3435, "Gain");
-  Group(FrameGainCommon, &gain, 120, 240, 675, 2895);
+  ui::Frame& gain = Panel(FrameGain.Add(12), &page, 12630, 0, 1545, 3435, "Gain");
+  Group(FrameGainCommon, &gain, 435, 240, 675, 2895);
   Strip(FrameGainCommon, GainText.Add(10), ImgCmpbase.Add(11), GainSl.Add(10), 675, 480, 2250, 480);
-  Text(LabelGain.Add(10), &gain, 60, 3150, 855, 255, "Level [dB]", col::kOff, ui::vbCenter);
+  Text(LabelGain.Add(10), &gain, 60, 3150, 1425, 255, "Level [dB]", col::kOff, ui::vbCenter);
   Holder(Slider1.Add(10), &gain, 1800, 240, 240);
 }
 
 void EditorControls::BuildInputSections() {
-  ui::Frame& in = Group(FrameIn0, &FramePage[0], 60, 3495, 13695, 4335);
+  ui::Frame& in = Group(FrameIn0, &FramePage[0], kSectionLeft, 3495, 13695, 4335);
 
   // Noise gate.
   Panel(FrameNGByp, &in, 0, 0, 2235, 555, "Noise Gate");
@@ -370,13 +382,13 @@ void EditorControls::BuildInputSections() {
     Strip(strip, NGText.Add(i), ImgCmpbase.Add(i), NGSl.Add(i), 675, 480, 2250, 480);
     Holder(SliderNG.Add(i), &Frame20[4], 60 + 330 * i, 60, GateSliderMax[static_cast<std::size_t>(i)]);
   }
-  Text(Label2.Add(1), &ng, 180, 3240, 615, 255, "Thr [dBu]", col::kOff);
-  Text(Label2.Add(0), &ng, 840, 3240, 615, 375, "Release [ms]", col::kOff);
-  Text(Label2.Add(3), &ng, 1560, 3240, 615, 375, " Attack [ms]", col::kOff);
+  Text(Label2.Add(1), &ng, 120, 3210, 675, 420, "Thr [dBu]", col::kOff, ui::vbCenter);
+  Text(Label2.Add(0), &ng, 780, 3210, 675, 420, "Release [ms]", col::kOff, ui::vbCenter);
+  Text(Label2.Add(3), &ng, 1440, 3210, 675, 420, " Attack [ms]", col::kOff, ui::vbCenter);
   for (int i : {0, 1, 3}) Label2[i].SetWordWrap(true);
 
   // EQ of the input: 13 band sets.
-  BuildEqBands(0, in, 2280, 13, 480);
+  BuildEqBands(0, in, 2280, 7500, 13, 480);
 
   // RMS compressor.
   Panel(FrameCmpByp, &in, 9840, 0, 3855, 555, "RMS Compressor");
@@ -395,46 +407,54 @@ void EditorControls::BuildInputSections() {
     Holder(SliderCmp.Add(i), &Frame8[2], 60 + 330 * i, 60, CompSliderMax[static_cast<std::size_t>(i)]);
     // LabelCmpPar(1..5) caption strips 0..4, LabelCmpPar(0) the make-up strip.
     const int label = n == 5 ? 0 : n + 1;
-    Text(LabelCmpPar.Add(label), &cmp, 120 + 615 * n, 3120, 615, 375, cmpCaptions[label], col::kOff, ui::vbCenter);
+    Text(LabelCmpPar.Add(label), &cmp, 120 + 615 * n, 3120, 615, 420, cmpCaptions[label], col::kOff, ui::vbCenter);
     LabelCmpPar[label].SetWordWrap(true);
   }
 }
 
-void EditorControls::BuildEqBands(int side, ui::Frame& container, int left, int bands, int pitch) {
-  const int width = 600 + bands * pitch;
+void EditorControls::BuildEqBands(int side, ui::Frame& container, int left, int width, int bands, int pitch) {
   ui::Frame& eq = Panel(FrameEq.Add(side), &container, left, 0, width, 4335, "EQ Filters");
   const int first = side == 0 ? 0 : 13;
+  const int cell = pitch - 45;
+  const ui::FontInfo small{"MS Sans Serif", 7.0f};
   for (int b = 0; b < bands; ++b) {
     const int i = first + b;
-    const int x = 300 + pitch * b;
-    Text(LabelEqBand.Add(i), &eq, x, 240, pitch - 30, 195, std::to_string(b + 1), col::kOff, ui::vbCenter);
-    ui::Label& type = Text(LblEQType.Add(i), &eq, x, 450, pitch - 30, 225, "Bell", col::kText, ui::vbCenter);
+    const int x = 120 + pitch * b;
+    const int mid = x + cell / 2;
+    Text(LabelEqBand.Add(i), &eq, x, 240, cell, 195, std::to_string(b + 1), col::kOff, ui::vbCenter);
+    ui::Label& type = Text(LblEQType.Add(i), &eq, x, 450, cell, 225, "Bell", col::kText, ui::vbCenter);
     type.SetBorderStyle(1);
-    Box(TxtEqGain.Add(i), &eq, x, 690, pitch - 30, 255, "0");
-    Picture(ImgCmpbase.Add(20 + i), &eq, x + (pitch - 270) / 2, 960, 240, 1200, pic::kTrack);
-    Knob(ImgEQGain.Add(i), &eq, x + (pitch - 285) / 2, 720 + 600);
+    type.SetFont(small);
+    Box(TxtEqGain.Add(i), &eq, x, 720, cell, 255, "0").SetFont(small);
+    Picture(ImgCmpbase.Add(20 + i), &eq, mid - 120, 1020, 240, 1140, pic::kTrack);
+    Knob(ImgEQGain.Add(i), &eq, mid - 127, 1320);
     Holder(Slider2.Add(i), &eq, width + 60 + 300 * b, 300, 60);
-    Box(TxtEqFreq.Add(i), &eq, x, 2280, pitch - 30, 255, "1000");
-    Box(TxtEqQ.Add(i), &eq, x, 2580, pitch - 30, 255, "1");
+    Box(TxtEqFreq.Add(i), &eq, x, 2280, cell, 255, "1000").SetFont(small);
+    Box(TxtEqQ.Add(i), &eq, x, 2580, cell, 255, "1").SetFont(small);
     ui::UpDown& q = UDEqQ.Add(i);
-    q.Place(&eq, x + (pitch - 285) / 2, 2850, 255, 315);
+    q.Place(&eq, mid - 127, 2865, 255, 315);
     q.SetMax(100);
-    ui::Label& byp = Text(LblEQsByp.Add(i), &eq, x, 3240, pitch - 30, 225, "Byp", col::kOff, ui::vbCenter);
+    ui::Label& byp = Text(LblEQsByp.Add(i), &eq, x, 3240, cell, 225, "Byp", col::kOff, ui::vbCenter);
     byp.SetBackStyle(1);
     byp.SetBackColor(col::kOff);
     byp.SetForeColor(col::kBlack);
+    byp.SetFont(small);
   }
-  Check(CheckEqByp.Add(side), &eq, 300, 3600, 975, 315, "Bypass");
-  ui::Frame& btn = Group(FrameEqBtn.Add(side), &eq, width - 1320, 3540, 1095, 435);
-  Picture(BtnFlatEQ.Add(side), &btn, 0, 0, 1095, 435, pic::kButton, "Set all bands to 0 dB");
+  // Bypass and "EQ Flat": a column right of the input's bands, a row under the output's.
+  const bool column = side == 0;
+  const int byLeft = column ? 120 + pitch * bands + 60 : 120;
+  const int byTop = column ? 720 : 3660;
+  Check(CheckEqByp.Add(side), &eq, byLeft, byTop, 975, 315, "Bypass");
+  ui::Frame& btn = Group(FrameEqBtn.Add(side), &eq, column ? byLeft : width - 1215, column ? 1260 : 3600, 1095, 435);
+  Picture(BtnFlatEQ.Add(side), &btn, 0, 0, 1095, 435, pic::kButtonDark, "Set all bands to 0 dB");
   Text(LblFlatEQ.Add(side), &btn, 0, 90, 1095, 255, "EQ Flat", col::kOff, ui::vbCenter);
 }
 
 void EditorControls::BuildOutputSections() {
-  ui::Frame& out = Group(FrameOut, &FramePage[0], 60, 3495, 13695, 4335);
+  ui::Frame& out = Group(FrameOut, &FramePage[0], kSectionLeft, 3495, 13695, 4335);
   out.SetVisible(false);
 
-  BuildEqBands(1, out, 0, 4, 480);
+  BuildEqBands(1, out, 0, 2655, 4, 600);
 
   // Peak limiter.
   Panel(FrameLimByp, &out, 2700, 0, 2055, 555, "Peak Limiter");
@@ -446,7 +466,7 @@ void EditorControls::BuildOutputSections() {
     ui::Frame& strip = FrameLimPar.Add(i, &lim, 120 + 600 * i, 240, 615, 2775);
     Strip(strip, LimText.Add(i), ImgCmpbase.Add(3 + i), LimSl.Add(i), 615, 480, 2250, 480);
     Holder(SliderLim.Add(i), &Frame8[1], 60 + 330 * i, 60, LimSliderMax[static_cast<std::size_t>(i)]);
-    Text(LabelCmpPar.Add(6 + i), &lim, 180 + 600 * i, 3180, 615, 375, limCaptions[i], col::kOff);
+    Text(LabelCmpPar.Add(6 + i), &lim, 120 + 600 * i, 3180, 615, 420, limCaptions[i], col::kOff, ui::vbCenter);
     LabelCmpPar[6 + i].SetWordWrap(true);
   }
 
@@ -552,28 +572,30 @@ void EditorControls::BuildLevelPage() {
 
   // Gain strips and polarity of every channel; master gain and volume.
   for (int i = 0; i < 10; ++i) {
-    const int left = i < 8 ? kMeterLeft[i] - 240 : 10200 + 1200 * (i - 8);
+    const int left = i < 8 ? kMeterLeft[i] - 270 : 10800 + 1260 * (i - 8);
     const char* caption = i < 8 ? "Gain" : i == 8 ? "Master Gain" : "Master Vol";
-    ui::Frame& f = Panel(FrameGain.Add(i), &page, left, 2280, 1080, 4920, caption);
-    ui::Frame& strip = Group(FrameGainSl.Add(i), &f, 172, 240, 735, 4035);
+    ui::Frame& f = Panel(FrameGain.Add(i), &page, left, 2280, kGainWidth, 4920, caption);
+    ui::Frame& strip = Group(FrameGainSl.Add(i), &f, (kGainWidth - 735) / 2, 240, 735, 4035);
     Strip(strip, GainText.Add(i), ImgGainSl.Add(i), GainSl.Add(i), 735, 380, 3435, 380);
     Holder(Slider1.Add(i), &f, 1200, 240, i == 9 ? 100 : 240);
-    Text(LabelGain.Add(i), &f, 60, 4290, 960, 255, i == 9 ? "Level" : "Level [dB]", col::kOff, ui::vbCenter);
+    Text(LabelGain.Add(i), &f, 60, 4290, kGainWidth - 120, 255, i == 9 ? "Level" : "Level [dB]", col::kOff,
+         ui::vbCenter);
     if (i < 8) {
-      Picture(ImgMuteG.Add(i), &f, 352, 4560, 375, 315, pic::kMuteOff, "Mute");
-      Panel(FramePhase.Add(i), &page, left, 7230, 1080, 615, "Polarity");
-      Check(Check2.Add(i), &FramePhase[i], 120, 270, 915, 255, "Inverted");
+      Picture(ImgMuteG.Add(i), &f, (kGainWidth - 375) / 2, 4560, 375, 315, pic::kMuteOff, "Mute");
+      Panel(FramePhase.Add(i), &page, left, 7230, kGainWidth, 615, "Polarity");
+      Check(Check2.Add(i), &FramePhase[i], 90, 270, kGainWidth - 120, 255, "Inverted");
     }
   }
-  Text(LabelMasterMute, &FrameGain[9], 60, 4560, 615, 315, "Master Mute", col::kOff);
+  Text(LabelMasterMute, &FrameGain[9], 60, 4530, 705, 375, "Master Mute", col::kOff);
   LabelMasterMute.SetWordWrap(true);
-  Picture(ImageMuteMaster, &FrameGain[9], 660, 4560, 375, 315, pic::kMuteOff, "Master Mute");
+  LabelMasterMute.SetFont({"MS Sans Serif", 6.75f});
+  Picture(ImageMuteMaster, &FrameGain[9], 720, 4560, 375, 315, pic::kMuteOff, "Master Mute");
   for (int p = 0; p < 4; ++p) {
     // Element p covers the gain of the pair's second output, p + 2 its polarity box.
     const int ch = 5 + 2 * (p % 2);
     const bool gainCover = p < 2;
-    ui::Frame& lock = Group(FrameOutputLevelLock.Add(p), &page, kMeterLeft[ch] - 240, gainCover ? 2280 : 7230,
-                            1080, gainCover ? 4920 : 615);
+    ui::Frame& lock = Group(FrameOutputLevelLock.Add(p), &page, kMeterLeft[ch] - 270, gainCover ? 2280 : 7230,
+                            kGainWidth, gainCover ? 4920 : 615);
     lock.SetBackColor(col::kPanel);
     lock.SetVisible(false);
   }
@@ -589,22 +611,30 @@ void EditorControls::BuildLevelPage() {
     Lamp(ShapeSpeakerDrive.Add(o), &FrameSpeakerDrive, shapeLeft[o], 540, 255, 135, col::kOff);
     Text(Label8.Add(driveCaption[o]), &FrameSpeakerDrive, shapeLeft[o] - 120, 300, 495, 195,
          "Ch " + std::to_string(o + 1), col::kOff);
-    Lamp(ShapeSpeakerDrive4_2.Add(o), &QVR4_2_FrameSpeakerDrive, shapeLeft[o], 600, 255, 135, col::kOff);
-    Lamp(ShapeSpeakerDrive4_2_100.Add(o), &QVR4_7_FrameSpeakerDrive, shapeLeft[o], 480, 255, 135, col::kOff);
-    Lamp(ShapeSpeakerDrive4_2_70.Add(o), &QVR4_7_FrameSpeakerDrive, shapeLeft[o], 720, 255, 135, col::kOff);
-    const int qvr2Left = o < 2 ? 600 + 1200 * o : 20000;
-    Lamp(ShapeSpeakerDrive100.Add(o), &QVR2_FrameSpeakerDrive, qvr2Left, 480, 255, 135, col::kOff);
-    Lamp(ShapeSpeakerDrive70.Add(o), &QVR2_FrameSpeakerDrive, qvr2Left, 720, 255, 135, col::kOff);
+    const std::string ch = "Ch " + std::to_string(o + 1);
+    Lamp(ShapeSpeakerDrive4_2.Add(o), &QVR4_2_FrameSpeakerDrive, shapeLeft[o], 540, 255, 135, col::kOff);
+    Text(LabelSpeakerVolt.Add(20 + o), &QVR4_2_FrameSpeakerDrive, shapeLeft[o] - 120, 300, 495, 195, ch, col::kOff);
+    // QVR4-700HS: a "100V" row above a "70V" row, the row captions at the right.
+    const int left47 = 300 + 600 * o;
+    Lamp(ShapeSpeakerDrive4_2_100.Add(o), &QVR4_7_FrameSpeakerDrive, left47, 480, 255, 135, col::kOff);
+    Lamp(ShapeSpeakerDrive4_2_70.Add(o), &QVR4_7_FrameSpeakerDrive, left47, 720, 255, 135, col::kOff);
+    Text(LabelSpeakerVolt.Add(10 + o), &QVR4_7_FrameSpeakerDrive, left47 - 120, 240, 495, 195, ch, col::kOff);
+    // QVR2-2400H: two channels, each with a "100V" and a "70V" lamp.
+    if (o < 2) {
+      const int left2 = 1200 + 1200 * o;
+      Text(LabelSpeakerVolt.Add(30 + o), &QVR2_FrameSpeakerDrive, left2 - 120, 240, 495, 195, ch, col::kOff);
+      Lamp(ShapeSpeakerDrive100.Add(o), &QVR2_FrameSpeakerDrive, left2, 480, 255, 135, col::kOff);
+      Lamp(ShapeSpeakerDrive70.Add(o), &QVR2_FrameSpeakerDrive, left2, 720, 255, 135, col::kOff);
+    } else {
+      // Outputs 3 and 4 have no lamps on this model: they lie out of sight.
+      Lamp(ShapeSpeakerDrive100.Add(o), &QVR2_FrameSpeakerDrive, 20000, 480, 255, 135, col::kOff);
+      Lamp(ShapeSpeakerDrive70.Add(o), &QVR2_FrameSpeakerDrive, 20000, 720, 255, 135, col::kOff);
+    }
   }
-  Text(LabelSpeakerVolt.Add(0), &QVR2_FrameSpeakerDrive, 1140, 450, 495, 195, "100V", col::kOff);
-  Text(LabelSpeakerVolt.Add(1), &QVR2_FrameSpeakerDrive, 1140, 690, 495, 195, "70V", col::kOff);
-  Text(LabelSpeakerVolt.Add(2), &QVR2_FrameSpeakerDrive, 600, 240, 1800, 195, "Ch 1        Ch 2", col::kOff);
-  Text(LabelSpeakerVolt.Add(3), &QVR4_7_FrameSpeakerDrive, 2940, 450, 255, 195, "100V", col::kOff);
-  Text(LabelSpeakerVolt.Add(4), &QVR4_7_FrameSpeakerDrive, 2940, 690, 255, 195, "70V", col::kOff);
-  Text(LabelSpeakerVolt.Add(5), &QVR4_7_FrameSpeakerDrive, 180, 240, 2700, 195,
-       "Ch 1      Ch 2      Ch 3      Ch 4", col::kOff);
-  Text(LabelSpeakerVolt.Add(6), &QVR4_2_FrameSpeakerDrive, 180, 300, 2700, 195,
-       "Ch 1      Ch 2      Ch 3      Ch 4", col::kOff);
+  Text(LabelSpeakerVolt.Add(0), &QVR2_FrameSpeakerDrive, 180, 450, 615, 195, "100V", col::kOff);
+  Text(LabelSpeakerVolt.Add(1), &QVR2_FrameSpeakerDrive, 180, 690, 615, 195, "70V", col::kOff);
+  Text(LabelSpeakerVolt.Add(3), &QVR4_7_FrameSpeakerDrive, 2640, 450, 495, 195, "100V", col::kOff);
+  Text(LabelSpeakerVolt.Add(4), &QVR4_7_FrameSpeakerDrive, 2640, 690, 495, 195, "70V", col::kOff);
   Text(Label8.Add(21), &QVR4_2_FrameSpeakerDrive, 480, 780, 735, 165, "100V", col::kOff, ui::vbCenter);
   Text(Label8.Add(22), &QVR4_2_FrameSpeakerDrive, 2100, 780, 735, 165, "100V", col::kOff, ui::vbCenter);
   FrameSpeakerDrive.ZOrder(0);
@@ -632,7 +662,7 @@ void EditorControls::BuildRoutingPage() {
     Wire(LineIn.Add(n), &page, 1860, y + 300, 6600, y + 300, kChannelColor[n]);
     for (int s = 0; s < 6; ++s) {
       const int e = 10 * n + s;
-      Picture(ImgBlock.Add(e), &page, kInputStageLeft[s], y, 585, 255, pic::kBlock);
+      Picture(ImgBlock.Add(e), &page, kInputStageLeft[s], y, 585, 255, "");
       ui::Label& b = Text(Label100.Add(e), &page, kInputStageLeft[s], y, 585, 255, kInputStages[s], col::kBlack,
                           ui::vbCenter);
       b.SetBackStyle(1);
@@ -647,7 +677,7 @@ void EditorControls::BuildRoutingPage() {
     Wire(LineIn.Add(ch), &page, 7920, y + 300, 14500, y + 300, kChannelColor[ch]);
     for (int s = 0; s < 6; ++s) {
       const int e = 100 * (o + 1) + s;
-      Picture(ImgBlock.Add(e), &page, kOutputStageLeft[s], y, 615, 255, pic::kBlock);
+      Picture(ImgBlock.Add(e), &page, kOutputStageLeft[s], y, 615, 255, "");
       ui::Label& b = Text(Label100.Add(e), &page, kOutputStageLeft[s], y, 615, 255, kOutputStages[s],
                           col::kBlack, ui::vbCenter);
       b.SetBackStyle(1);
@@ -661,7 +691,7 @@ void EditorControls::BuildRoutingPage() {
   }
   // The two "All Pass" blocks lie out of sight.
   for (int e : {6, 16}) {
-    Picture(ImgBlock.Add(e), &page, 20000, 420 + 840 * (e / 10), 585, 255, pic::kBlock);
+    Picture(ImgBlock.Add(e), &page, 20000, 420 + 840 * (e / 10), 585, 255, "");
     Text(Label100.Add(e), &page, 20000, 420 + 840 * (e / 10), 585, 255, "All Pass", col::kBlack, ui::vbCenter);
   }
   for (int p = 0; p < 2; ++p) {
@@ -714,42 +744,42 @@ void EditorControls::BuildRoutingPage() {
   for (int r = 0; r < 3; ++r) Text(Label7.Add(r), &src, 90, rowTop[r], 195, 255, std::to_string(r + 1), col::kOff);
 
   // Noise generator.
-  ui::Frame& gen = Panel(FrameGenLev.Add(0), &page, 5340, 4680, 2295, 3015, "Noise Generator");
+  ui::Frame& gen = Panel(FrameGenLev.Add(0), &page, 5340, 4680, 2535, 3015, "Noise Generator");
   Check(CheckNoiseGenEnable, &gen, 120, 300, 1095, 315, "Enable");
-  Group(Frame11, &gen, 120, 720, 1215, 795);
-  OptionNoiseGenType.Add(0).Place(&Frame11, 0, 0, 1215, 315);
-  OptionNoiseGenType.Add(1).Place(&Frame11, 0, 420, 1215, 315);
+  Group(Frame11, &gen, 120, 780, 1455, 795);
+  OptionNoiseGenType.Add(0).Place(&Frame11, 0, 0, 1455, 315);
+  OptionNoiseGenType.Add(1).Place(&Frame11, 0, 420, 1455, 315);
   OptionNoiseGenType[0].SetCaption("White Noise");
   OptionNoiseGenType[1].SetCaption("Pink Noise");
   for (int t = 0; t < 2; ++t) {
     OptionNoiseGenType[t].SetBackColor(col::kBack);
     OptionNoiseGenType[t].SetForeColor(col::kOff);
   }
-  ui::Frame& lev = Group(Frame22.Add(8), &gen, 1440, 240, 735, 1935);
+  ui::Frame& lev = Group(Frame22.Add(8), &gen, 1680, 240, 735, 1935);
   Box(TextNoiseLev, &lev, 0, 0, 735, 285, "0");
   Picture(ImgNoiseTrack, &lev, 247, 360, 240, 1475, pic::kTrack);
   Knob(SlNoiseLev, &lev, 240, 360);
-  Text(Label13.Add(0), &gen, 1320, 2220, 975, 255, "Level [dBu]", col::kOff, ui::vbCenter);
-  Holder(SliderNoiseLev, &gen, 2400, 240, 40);
+  Text(Label13.Add(0), &gen, 1440, 2220, 1215, 255, "Level [dBu]", col::kOff, ui::vbCenter);
+  Holder(SliderNoiseLev, &gen, 2700, 240, 40);
 
   // Device panels.
-  Panel(Frame5, &page, 7740, 4680, 2475, 735, "ADC Headroom [+12dB]");
+  Panel(Frame5, &page, 7980, 4680, 2235, 735, "ADC Headroom [+12dB]");
   Check(CheckADC, &Frame5, 240, 300, 1095, 315, "Enable");
-  Panel(Frame2, &page, 7740, 5460, 2475, 735, "Device Name");
-  Text(LabelDeviceName, &Frame2, 120, 330, 1695, 255, "", col::kText);
-  Text(LabelEditNameDevice, &Frame2, 1860, 330, 495, 255, "Edit", col::kOn);
+  Panel(Frame2, &page, 7980, 5460, 2235, 735, "Device Name");
+  Text(LabelDeviceName, &Frame2, 120, 330, 1455, 255, "", col::kText);
+  Text(LabelEditNameDevice, &Frame2, 1620, 300, 495, 285, "Edit", col::kOn, ui::vbCenter);
   LabelEditNameDevice.SetBorderStyle(1);
-  Panel(FrameIPConfig, &page, 7740, 6240, 2475, 735, "IP Address");
-  Text(LabelIpAddress, &FrameIPConfig, 120, 330, 1695, 255, "", col::kText);
-  Text(LblBtnIP, &FrameIPConfig, 1860, 330, 495, 255, "Edit", col::kOn);
+  Panel(FrameIPConfig, &page, 7980, 6240, 2235, 735, "IP Address");
+  Text(LabelIpAddress, &FrameIPConfig, 120, 330, 1455, 255, "", col::kText);
+  Text(LblBtnIP, &FrameIPConfig, 1620, 300, 495, 285, "Edit", col::kOn, ui::vbCenter);
   LblBtnIP.SetBorderStyle(1);
   for (int p = 0; p < 2; ++p) {
-    ui::Frame& f = Panel(FrameChMode.Add(p), &page, 5340 + 1200 * p, 3720, 1155, 855, p == 0 ? "Ch1-2" : "Ch3-4");
-    Picture(ImageBtnChMode.Add(p), &f, 120, 300, 915, 375, pic::kButton, "Channel mode");
-    Text(LabelBtnChMode.Add(p), &f, 120, 360, 915, 255, "Normal", col::kOff, ui::vbCenter);
+    ui::Frame& f = Panel(FrameChMode.Add(p), &page, 10320 + 2085 * p, 3660, 1950, 855, p == 0 ? "Ch1-2" : "Ch3-4");
+    Picture(ImageBtnChMode.Add(p), &f, 420, 300, 1110, 390, pic::kButtonDark, "Channel mode");
+    Text(LabelBtnChMode.Add(p), &f, 420, 360, 1110, 255, "Normal", col::kOff, ui::vbCenter);
   }
-  Panel(Frame7, &page, 7740, 7020, 2475, 675, "FW Update");
-  Picture(ImageFwUpdate, &Frame7, 960, 240, 495, 375, pic::kButton, "Firmware Update");
+  Panel(Frame7, &page, 7980, 7020, 2235, 675, "FW Update");
+  Picture(ImageFwUpdate, &Frame7, 870, 225, 495, 375, "tool_recall", "Firmware Update");
 }
 
 void EditorControls::BuildTestPanel() {

@@ -31,10 +31,10 @@ inline constexpr const char* kRoutOff = "route_off";
 inline constexpr const char* kStandbyOn = "standby_on";
 inline constexpr const char* kStandbyOff = "standby_off";
 inline constexpr const char* kButton = "button";
+inline constexpr const char* kButtonDark = "button_dark";
 inline constexpr const char* kLogo = "logo";
 inline constexpr const char* kOnline = "led_on";
 inline constexpr const char* kOffline = "led_off";
-inline constexpr const char* kBlock = "block";
 inline constexpr const char* kFirLowPassOn = "fir_lp_on";
 inline constexpr const char* kFirLowPassOff = "fir_lp_off";
 inline constexpr const char* kFirHighPassOn = "fir_hp_on";
@@ -365,7 +365,7 @@ class EditorControls : public ui::Form {
   void BuildInputSections();
   void BuildOutputSections();
   // The band sets of one side (0 inputs: sets 0..12, 1 outputs: sets 13..16) in FrameEq(side).
-  void BuildEqBands(int side, ui::Frame& container, int left, int bands, int pitch);
+  void BuildEqBands(int side, ui::Frame& container, int left, int width, int bands, int pitch);
   void BuildLevelPage();
   void BuildRoutingPage();
   void BuildHolders();

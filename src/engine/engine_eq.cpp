@@ -109,7 +109,7 @@ void ModEq::SendEqBand(int index) {
   const int first = ChannelFirstBand[static_cast<std::size_t>(ch)];
   int mask = 0;
   for (int i = 0; i < BandCount(ch); ++i)
-    if (ds.BandBypass[static_cast<std::size_t>(first + i)] != 0) mask |= BitMasks[static_cast<std::size_t>(i)];
+    if (ds.BandBypass[static_cast<std::size_t>(first + i)] != 0) mask |= 1 << i;
   const auto code = static_cast<std::uint8_t>(kEqGainSteps - s);
   const auto hzWhole = static_cast<int>(hz);
   if (input) {

@@ -27,26 +27,22 @@ std::vector<int> ModLinking::Targets(int c) const {
 }
 
 void ModLinking::SendInputLink(int index) {
-  if (index < 0 || index > 3) return;
-  EditorControls* ed = app_.views.Editor;
-  if (ed == nullptr) return;
-  const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
-  const int value = ed->CheckLinkOut[index].Value();
-  app_.links.LinkFlags[dev][static_cast<std::size_t>(index)] = static_cast<std::int16_t>(value);
-  ed->LblLinkOut[index].SetForeColor(value == 1 ? kOrange : kGrey);
-  UpdateSideEnabling(0);
-  SendLinkSettings();
+  if (index >= 0 && index <= 3) SendSideLink(index, 0);
 }
 
 void ModLinking::SendOutputLink(int index) {
-  if (index < 4 || index > 7) return;
+  if (index >= 4 && index <= 7) SendSideLink(index, 2);
+}
+
+// The link box `index` of the side whose pairs start at `firstPair` (0 inputs, 2 outputs).
+void ModLinking::SendSideLink(int index, int firstPair) {
   EditorControls* ed = app_.views.Editor;
   if (ed == nullptr) return;
   const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
   const int value = ed->CheckLinkOut[index].Value();
   app_.links.LinkFlags[dev][static_cast<std::size_t>(index)] = static_cast<std::int16_t>(value);
   ed->LblLinkOut[index].SetForeColor(value == 1 ? kOrange : kGrey);
-  UpdateSideEnabling(2);
+  UpdateSideEnabling(firstPair);
   SendLinkSettings();
 }
 

@@ -51,6 +51,7 @@ class ModLinking {
   void CopyCrossoverToLinkedChannels(int edge);  // 0 high-pass, 1 low-pass
 
  private:
+  void SendSideLink(int index, int firstPair);
   void UpdateSideEnabling(int firstPair);
   void UpdatePairAfterStereo(int pair);
   std::int16_t WriteHeaderByte(int address, std::uint8_t value);

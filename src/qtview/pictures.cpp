@@ -70,8 +70,8 @@ void PaintLed(QPainter& p, const QRectF& area, QColor lit, bool on) {
   p.drawEllipse(r);
 }
 
-// A tab with rounded upper corners.
-void PaintTab(QPainter& p, const QRectF& r) {
+// A tab with rounded upper corners, in the given shades.
+void PaintShadedTab(QPainter& p, const QRectF& r, QColor top, QColor bottom, QColor pen) {
   p.setRenderHint(QPainter::Antialiasing);
   const double radius = std::min(r.height() / 3, 6.0);
   QPainterPath path;
@@ -83,14 +83,28 @@ void PaintTab(QPainter& p, const QRectF& r) {
   path.lineTo(r.bottomRight());
   path.closeSubpath();
   QLinearGradient fill(r.topLeft(), r.bottomLeft());
-  fill.setColorAt(0, QColor(236, 238, 242));
-  fill.setColorAt(1, QColor(196, 200, 208));
-  p.setPen(QPen(QColor(120, 124, 132), 1));
+  fill.setColorAt(0, top);
+  fill.setColorAt(1, bottom);
+  p.setPen(QPen(pen, 1));
   p.setBrush(fill);
   p.drawPath(path.translated(0.5, 0.5));
 }
 
+void PaintTab(QPainter& p, const QRectF& r) {
+  PaintShadedTab(p, r, QColor(236, 238, 242), QColor(196, 200, 208), QColor(120, 124, 132));
+}
+
 // A flat push button face; the lit one glows amber.
+void PaintDarkButton(QPainter& p, const QRectF& r) {
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient fill(r.topLeft(), r.bottomLeft());
+  fill.setColorAt(0, QColor(96, 98, 104));
+  fill.setColorAt(1, QColor(60, 62, 66));
+  p.setPen(QPen(QColor(140, 142, 148), 1));
+  p.setBrush(fill);
+  p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+}
+
 void PaintButton(QPainter& p, const QRectF& r, bool lit) {
   p.setRenderHint(QPainter::Antialiasing);
   QLinearGradient fill(r.topLeft(), r.bottomLeft());
@@ -336,7 +350,14 @@ PictureRegistry::PictureRegistry() {
   Register("led_on", {12, 12}, [](QPainter& p, const QRectF& r) { PaintLed(p, r, QColor(40, 220, 60), true); });
   Register("led_off", {12, 12}, [](QPainter& p, const QRectF& r) { PaintLed(p, r, QColor(40, 220, 60), false); });
   Register("tab", {80, 24}, PaintTab);
+  Register("tab_off", {20, 24}, [](QPainter& p, const QRectF& r) {
+    PaintShadedTab(p, r, QColor(92, 94, 100), QColor(58, 60, 64), QColor(120, 122, 128));
+  });
+  Register("tab_on", {20, 24}, [](QPainter& p, const QRectF& r) {
+    PaintShadedTab(p, r, QColor(128, 130, 138), QColor(78, 80, 86), QColor(255, 128, 0));
+  });
   Register("button", {64, 24}, [](QPainter& p, const QRectF& r) { PaintButton(p, r, false); });
+  Register("button_dark", {64, 24}, PaintDarkButton);
   Register("button_lit", {64, 24}, [](QPainter& p, const QRectF& r) { PaintButton(p, r, true); });
   for (const auto& [id, kind] : {std::pair<const char*, char>{"tool_group", 'g'}, {"tool_open", 'o'}, {"tool_save", 's'},
                                  {"tool_store", 'd'}, {"tool_recall", 'u'}, {"tool_copy", 'c'}, {"tool_password", 'k'}}) {

@@ -128,7 +128,10 @@ TEST_F(ChannelGraphTest, BandRedrawDisplayList) {
   }
   const std::vector<ui::DrawOp> seg = Segments();
   EXPECT_LT(seg.front().x2, 0);   // the first segment joins a point left of the picture
-  EXPECT_EQ(seg.front().x1, 30);  // 20.5 Hz
+  const auto& freqs = t.app.shell.GraphFrequencies;
+  const auto first20 = std::find_if(freqs.begin(), freqs.end(), [](float f) { return f >= 20; });
+  ASSERT_NE(first20, freqs.end());  // the first point at or above 20 Hz, where the curve starts
+  EXPECT_EQ(seg.front().x1, std::nearbyint(s.GraphLogScale * std::log10(static_cast<double>(*first20) / 20)));
   double topY = 1e9;
   for (std::size_t k = 0; k < seg.size(); ++k) {
     EXPECT_EQ(seg[k].color, 0xFF0000);  // input B's blue

@@ -52,7 +52,9 @@ TEST_F(EditorPagesTest, ChannelTabSetsPageAndChannelAndRefreshesWithoutSending) 
   EXPECT_EQ(editor.LblImgNameTab[5].ForeColor(), editor_colors::kOn);
   EXPECT_EQ(editor.ImgNameTab[5].Picture(), editor.TabOn.Picture());
   for (int i = 0; i < 14; ++i)
-    if (i != 5) EXPECT_EQ(editor.LblImgNameTab[i].ForeColor(), editor_colors::kOff) << i;
+    if (i != 5) {
+      EXPECT_EQ(editor.LblImgNameTab[i].ForeColor(), editor_colors::kOff) << i;
+    }
 
   // The tab already shown does nothing at all.
   editor.LblImgNameTab[5].UserClick();
@@ -73,6 +75,22 @@ TEST_F(EditorPagesTest, LevelAndRoutingPagesKeepTheChannel) {
   editor.Label100[201].UserClick();  // "PEQ" of output 2
   EXPECT_EQ(t.app.editor.EditorPage, 5);
   EXPECT_TRUE(editor.FrameOut.Visible());
+}
+
+TEST_F(EditorPagesTest, FocusMovesToTheFocusBoxOnlyAfterItHadAndLostTheFocus) {
+  // After the set-up the flag is set: a selection leaves the focus where it is.
+  ASSERT_EQ(t.app.editor.FocusBoxActive[1], kTrue);
+  editor.TxtEqGain[0].SetFocus();
+  editor.ImgNameTab[1].UserClick();
+  EXPECT_TRUE(editor.TxtEqGain[0].HasFocus());
+
+  // Once the focus box had the focus and lost it, the next selection hands the focus to it.
+  editor.TextFocus.SetFocus();
+  editor.TxtEqGain[1].SetFocus();
+  EXPECT_EQ(t.app.editor.FocusBoxActive[1], kFalse);
+  editor.ImgNameTab[2].UserClick();
+  EXPECT_TRUE(editor.TextFocus.HasFocus());
+  EXPECT_EQ(t.app.editor.FocusBoxActive[1], kTrue);
 }
 
 }  // namespace
