@@ -181,7 +181,7 @@ TEST(PresetFiles, LoadUploadsTheFileAndTheDeviceHoldsIt) {
   EXPECT_EQ(app.fir.FirSettingsEdit[b.dev()][3].FirType, kFirTypeHighPass);
   EXPECT_EQ(loads, 1);
   EXPECT_EQ(app.link.SendSuspended, kFalse);
-  EXPECT_EQ(b.caption, "IP:127.0.0.2 Emulated - file loaded: live.q41");
+  EXPECT_EQ(b.caption, "IP:127.0.0.2 QVR4-1200N - file loaded: live.q41");
   EXPECT_EQ(app.devices.DeviceSettings[b.dev()].LoadedProgramName, "live.q41");
   EXPECT_TRUE(b.Messages().empty());
 }
@@ -266,7 +266,7 @@ TEST(PresetFiles, LoadIntoAnOfflineDeviceFillsTheRecordsAndSendsNothing) {
   b.Load(path);
   EXPECT_TRUE(b.device().FrameLog().empty());
   EXPECT_EQ(app.devices.ProgramBlocks[b.dev()].InputName.Text(0), "Vox   ");
-  EXPECT_EQ(b.caption, "IP:127.0.0.2 Emulated - file loaded: p.q41");
+  EXPECT_EQ(b.caption, "IP:127.0.0.2 QVR4-1200N - file loaded: p.q41");
 }
 
 TEST(PresetFiles, FailedBlockWriteEndsTheLoadWithoutRefreshOrCaption) {

@@ -203,7 +203,7 @@ TEST(RecallProgram, ReadsTheRecalledBlockBackAndRefreshesTheEditor) {
   EXPECT_EQ(app.fir.FirSettingsApplied[b.dev()][2].FirType, 3);
   EXPECT_EQ(app.devices.DeviceHeaders[b.dev()].CurrentProgram, 7);
   EXPECT_EQ(app.devices.DeviceSettings[b.dev()].LoadedProgramName, "Evening (PC)    ");
-  EXPECT_EQ(b.caption, "IP:127.0.0.2 Emulated - program loaded: Evening (PC)    ");
+  EXPECT_EQ(b.caption, "IP:127.0.0.2 QVR4-1200N - program loaded: Evening (PC)    ");
   EXPECT_EQ(loads, 1);
   EXPECT_TRUE(suspendedDuringLoad);
   EXPECT_EQ(app.link.SendSuspended, kFalse);
