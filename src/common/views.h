@@ -49,6 +49,7 @@ struct Views {
   std::function<void()> ShowListLockedPicture;    // ImageLockAll.Picture = ImgLocked.Picture
   std::function<void()> ListLockAll;              // FrmIdList.LabelLockAll_Click
   std::function<void(int dev)> ShowDeviceRow;     // ModIdList.ShowDeviceRow(dev)
+  std::function<void(int dev)> ShowListStandbyState;  // ModIdList.ShowStandbyState(dev): the row's picture, tip
   // FrmIdList.LabelIp / LabelType / LabelStatus (dev).Caption, read when the group windows are reopened
   std::function<std::string(int dev)> GetListIpCaption;
   std::function<std::string(int dev)> GetListTypeCaption;
@@ -88,7 +89,6 @@ struct Views {
   std::function<void(int group, int dev, const std::string& name)> SetGroupMemberName;  // LabelType(dev) of g
   std::function<std::string(int group, int dev)> GetGroupMemberIpCaption;            // LabelIp(dev) of g
   std::function<void()> EditorShow;                   // FrmDeviceEditor shown modeless; its load runs InitGUI
-  std::function<void(int standby)> EditorShowStandby;  // the editor follows the standby state of its device
   // The search dialog's own TCP component, made anew at each opening. Unset: one with the default options
   // on the App's event poster and network service.
   std::function<std::unique_ptr<TcpLinkComponent>()> CreateSearchTcpLink;
@@ -101,14 +101,12 @@ struct Views {
   std::function<void()> EditorShowOffline;         // the editor's connection indicator shows "Off-line"
   std::function<std::string()> GetEditorCaption;   // FrmDeviceEditor.Caption
   std::function<void(const std::string& caption)> SetEditorCaption;
-  std::function<void(int pair, int mode)> SetupChannelModePanel;  // editor engine; reads BridgePairIsCh34
 
   // The device editor's calls into the engine, the curves and the FIR panel until their modules land.
   std::function<void()> RefreshChannelPage;            // every section of the channel page, sending nothing
   // The device editor's refresh from the program block (set-up, recall, preset load), sending nothing.
   std::function<void()> LoadProgramBlockIntoEditor;
   std::function<void(int dev)> ClearLinkMasks;        // LinkMasks(dev) = 0
-  std::function<void()> SendStandby;                   // the standby state shown and sent (nothing while suspended)
   // FrmIdList.ImageStatusLock(dev).Picture = ImageLocked / ImageUnLocked .Picture (set by the device list).
   std::function<void(int dev, bool locked)> ShowListLockPicture;
 };

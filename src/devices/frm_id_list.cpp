@@ -6,6 +6,7 @@
 #include "curves/mod_graph.h"
 #include "devices/mod_id_list.h"
 #include "devices/search_rules.h"
+#include "engine/engine_standby.h"
 #include "link/commands.h"
 #include "link/device_memory.h"
 #include "link/rxtx.h"
@@ -256,6 +257,7 @@ void FrmIdList::SetHooks() {
   };
   v.ListLockAll = [this] { LabelLockAll_Click(); };
   v.ShowDeviceRow = [this](int dev) { ModIdList(app_).ShowDeviceRow(static_cast<std::int16_t>(dev)); };
+  v.ShowListStandbyState = [this](int dev) { ModIdList(app_).ShowStandbyState(static_cast<std::int16_t>(dev)); };
   v.GetListIpCaption = [this](int dev) -> std::string {
     return dev >= 0 && dev <= kMaxDevice ? LabelIp[dev].Caption() : std::string();
   };
@@ -284,6 +286,7 @@ void FrmIdList::ClearHooks() {
   v.ShowListLockedPicture = nullptr;
   v.ListLockAll = nullptr;
   v.ShowDeviceRow = nullptr;
+  v.ShowListStandbyState = nullptr;
   v.GetListIpCaption = nullptr;
   v.GetListTypeCaption = nullptr;
   v.GetListStatusCaption = nullptr;
@@ -471,8 +474,8 @@ void FrmIdList::ImgStandby_Click(int Index) {
   flags.ListPollSuspended = kTrue;
   if (app_.devices.DeviceHeaders[Index].Locked == 0) {
     DeviceListEntry& entry = app_.list.DeviceList[Index];
-    // The row shows any value but 1 as off, so a click on it switches standby on.
-    entry.Standby = entry.Standby == 1 ? 0 : 1;
+    // The same toggle as the editor's standby button: any non-zero byte counts as on and goes to 0.
+    entry.Standby = ToggledSwitch(entry.Standby);
     ModIdList(app_).SendDeviceStandby(static_cast<std::int16_t>(Index));
   }
   flags.ListPollSuspended = kFalse;

@@ -3,6 +3,7 @@
 #include "common/app.h"
 #include "devices/dialog_buttons.h"
 #include "devices/frm_password.h"
+#include "engine/engine_channel_mode.h"
 #include "link/rxtx.h"
 
 namespace {
@@ -71,7 +72,7 @@ void FrmSysType::LblBtn_Click(int Index) {
   }
   const int pair = app_.admin.BridgePairToEdit;
   app_.admin.BridgePairIsCh34 = ToBool16(pair == 1);
-  if (app_.views.SetupChannelModePanel) app_.views.SetupChannelModePanel(pair, chosenMode_);
+  ModChannelMode(app_).SetupChannelModePanel(pair, chosenMode_);
   app_.admin.BridgePairIsCh34 = kFalse;
   Unload();
 }

@@ -3,6 +3,7 @@
 #include "common/app.h"
 #include "common/tables.h"
 #include "devices/frm_id_list.h"
+#include "engine/engine_standby.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
 #include "ui/text.h"
@@ -133,14 +134,8 @@ void ModIdList::ShowLockState(std::int16_t dev) {
 
 void ModIdList::SendDeviceStandby(std::int16_t dev) {
   if (!Valid(dev)) return;
-  ShowStandbyState(dev);
-  DeviceHeader& header = app_.devices.DeviceHeaders[dev];
-  header.Standby = app_.list.DeviceList[dev].Standby;
-  if (ModRxTx(app_).SendCommandStrict(dev, CmdSetStandby, args::Standby(header.Standby)) != 0) {
+  // The editor's standby sender shares the display, so that the list and the editor show one state.
+  if (ModStandby(app_).SendDeviceStandby(dev) != 0) {
     if (app_.views.RefreshGroupOnlineLabels) app_.views.RefreshGroupOnlineLabels();
   }
-  if (app_.list.DeviceList[dev].EditorOpen == kTrue && app_.views.EditorShowStandby) {
-    app_.views.EditorShowStandby(header.Standby);
-  }
-  app_.list.DeviceList[dev].Standby = header.Standby;
 }

@@ -8,6 +8,7 @@
 #include "common/tables.h"
 #include "curves/mod_graph.h"
 #include "engine/engine_level.h"
+#include "engine/engine_standby.h"
 #include "engine/linking.h"
 
 namespace {
@@ -90,6 +91,6 @@ void FrmDeviceEditor::Check2_Click(int Index) {
 
 void FrmDeviceEditor::ImageMuteMaster_Click() {
   std::uint8_t& mute = app_.devices.DeviceHeaders[static_cast<std::size_t>(app_.shell.CurrentDevice)].MasterMute;
-  mute = static_cast<std::uint8_t>(1 - mute);
+  mute = ToggledSwitch(mute);
   ModLevel(app_).SendMasterMute();
 }

@@ -6,6 +6,9 @@
 #include "common/tables.h"
 #include "curves/mod_graph.h"
 #include "engine/editor_lock.h"
+#include "engine/engine_channel_mode.h"
+#include "engine/engine_sources.h"
+#include "engine/engine_standby.h"
 #include "shell/frm_splash.h"
 #include "ui/format.h"
 #include "ui/text.h"
@@ -195,24 +198,14 @@ void FrmDeviceEditor::InitGUI() {
   a.link.TransactionDone = kTrue;
   a.link.SendSuspended = kTrue;
   // 15. Input source lists.
-  const bool network = set.IdentifyByte6 == 0;
-  for (int i = 0; i < 4; ++i) {
-    ui::ComboBox& list = ComboInSource[i];
-    list.Clear();
-    list.AddItem("Analog");
-    list.AddItem("Digital");
-    if (network) list.AddItem("Network");
-    a.editor.RefreshInProgress = kTrue;
-    // A source byte that is no entry of the list selects nothing.
-    list.SetListIndex(prog.InputSource[static_cast<std::size_t>(i)]);
-    a.editor.RefreshInProgress = kFalse;
-  }
+  ModSources(a).FillInputSourceLists();
   // 16. Channel-mode panels of both pairs.
   a.admin.BridgePairIsCh34 = kFalse;
-  if (a.views.SetupChannelModePanel) {
+  {
     const bool bridging = model == 3 || model == 4;
-    a.views.SetupChannelModePanel(0, bridging ? hdr.BridgeCh12 : 0);
-    a.views.SetupChannelModePanel(1, bridging ? hdr.BridgeCh34 : 0);
+    ModChannelMode panels(a);
+    panels.SetupChannelModePanel(0, bridging ? hdr.BridgeCh12 : 0);
+    panels.SetupChannelModePanel(1, bridging ? hdr.BridgeCh34 : 0);
   }
   // 17.
   if (model == 1 || model == 2) ConfigureGUI(model);
@@ -225,7 +218,7 @@ void FrmDeviceEditor::InitGUI() {
   const int ch = a.editor.CurrentChannel >= 0 && a.editor.CurrentChannel < 8 ? a.editor.CurrentChannel : 0;
   ModGraph(a).UpdateBandCurve(ChannelFirstBand[static_cast<std::size_t>(ch)]);
   // 20. The standby state, shown and copied to the list entry without sending.
-  if (a.views.SendStandby) a.views.SendStandby();
+  ModStandby(a).SendStandby();
   a.link.SendSuspended = kFalse;
   // 21. On-line or off-line.
   const int shown = entry.Connected == kTrue ? 0 : 1;

@@ -75,6 +75,19 @@ class FrmDeviceEditor : public EditorControls {
   void ImageMuteMaster_Click();
   // Routing page (editor_routing.cpp).
   void ImgCheckRouting_Click(int Index);
+  // Input sources and priorities (editor_sources.cpp).
+  void ComboInSource_Click(int Index);
+  void ComboSourcePriority2_Click(int Index);
+  void ComboSourcePriority3_Click(int Index);
+  void CheckSrcPriority_Click();
+  // Noise generator (editor_noise_generator.cpp).
+  void CheckNoiseGenEnable_Click();
+  void OptionNoiseGenType_Click(int Index);
+  // Channel mode, speaker drive, standby and ADC headroom (editor_channel_mode.cpp).
+  void ImageBtnChMode_Click(int Index);
+  void ComboVoltage_Click(int Index);
+  void ImageStandby_Click();
+  void CheckADC_Click();
 
  private:
   // One wiring member per section family, each in its own file.
@@ -111,4 +124,5 @@ class FrmDeviceEditor : public EditorControls {
   App& app_;
   std::array<KnobStrip, 11> gainStrips_;  // GainSl / GainText / Slider1 0..10
   std::array<KnobStrip, 16> mixStrips_;   // TextMix / SliderMix 0..15
+  KnobStrip noiseStrip_;                  // SlNoiseLev / TextNoiseLev / SliderNoiseLev
 };

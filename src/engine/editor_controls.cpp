@@ -635,8 +635,9 @@ void EditorControls::BuildLevelPage() {
   Text(LabelSpeakerVolt.Add(1), &QVR2_FrameSpeakerDrive, 180, 690, 615, 195, "70V", col::kOff);
   Text(LabelSpeakerVolt.Add(3), &QVR4_7_FrameSpeakerDrive, 2640, 450, 495, 195, "100V", col::kOff);
   Text(LabelSpeakerVolt.Add(4), &QVR4_7_FrameSpeakerDrive, 2640, 690, 495, 195, "70V", col::kOff);
-  Text(Label8.Add(21), &QVR4_2_FrameSpeakerDrive, 480, 780, 735, 165, "100V", col::kOff, ui::vbCenter);
-  Text(Label8.Add(22), &QVR4_2_FrameSpeakerDrive, 2100, 780, 735, 165, "100V", col::kOff, ui::vbCenter);
+  // Voltage captions of the pairs: element 22 under Ch1-2, 21 under Ch3-4.
+  Text(Label8.Add(22), &QVR4_2_FrameSpeakerDrive, 480, 780, 735, 165, "100V", col::kOff, ui::vbCenter);
+  Text(Label8.Add(21), &QVR4_2_FrameSpeakerDrive, 2100, 780, 735, 165, "100V", col::kOff, ui::vbCenter);
   FrameSpeakerDrive.ZOrder(0);
 
   ui::Frame& temp = Panel(Frame27, &page, 11100, 1020, 3195, 915, "Temperature ['C]");

@@ -5,6 +5,7 @@
 #include "curves/mod_graph.h"
 #include "engine/editor_controls.h"
 #include "engine/engine_level.h"
+#include "engine/engine_sources.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
 
@@ -515,9 +516,35 @@ void ModLinking::CopyGainToLinkedChannels(int index) {
   }
 }
 
+void ModLinking::CopyInputSourceToLinkedChannels(int input) {
+  EditorControls* ed = app_.views.Editor;
+  if (ed == nullptr || input < 0 || input > 3) return;
+  ModSources sources(app_);
+  for (int t : Targets(input)) {
+    app_.editor.RefreshInProgress = kTrue;
+    ed->ComboInSource[t].SetListIndex(ed->ComboInSource[input].ListIndex());
+    app_.editor.RefreshInProgress = kFalse;
+    sources.SendInputSource(t);
+  }
+}
+
+// Runs after the source copy: each target's lists are then built for the same own source, so a position
+// names the same source in both inputs.
+void ModLinking::CopySourcePriorityToLinkedChannels(int input) {
+  EditorControls* ed = app_.views.Editor;
+  if (ed == nullptr || input < 0 || input > 3) return;
+  ModSources sources(app_);
+  for (int t : Targets(input)) {
+    app_.editor.RefreshInProgress = kTrue;
+    ed->ComboSourcePriority2[t].SetListIndex(ed->ComboSourcePriority2[input].ListIndex());
+    ed->ComboSourcePriority3[t].SetListIndex(ed->ComboSourcePriority3[input].ListIndex());
+    app_.editor.RefreshInProgress = kFalse;
+    sources.SendSourcePriority2(t);
+    sources.SendSourcePriority3(t);
+  }
+}
+
 // Filled as the sections' senders land.
-void ModLinking::CopyInputSourceToLinkedChannels(int) {}
-void ModLinking::CopySourcePriorityToLinkedChannels(int) {}
 void ModLinking::CopyCrossoverModeToLinkedChannels() {}
 void ModLinking::CopyFirToLinkedChannels() {}
 void ModLinking::CopyExternalFirToLinkedChannels() {}

@@ -7,6 +7,7 @@
 #include "devices/frm_ip_setting.h"
 #include "devices/frm_sys_type.h"
 #include "devices/mod_id_list.h"
+#include "engine/editor_controls.h"
 #include "devices_fixture.h"
 
 namespace {
@@ -383,11 +384,11 @@ TEST_F(BridgeTest, OpensOnTheCurrentModeWithOkDisabled) {
 }
 
 TEST_F(BridgeTest, SendsBothPairsAndLaysOutThePanel) {
-  std::vector<std::string> layouts;
-  app().views.SetupChannelModePanel = [this, &layouts](int pair, int mode) {
-    layouts.push_back(std::to_string(pair) + ":" + std::to_string(mode) +
-                      (app().admin.BridgePairIsCh34 == kTrue ? " ch34" : ""));
-  };
+  // The editor's panel of a bridging model shows the layouts; the pair set up for Ch3-4 is unlinked.
+  EditorControls panel(app().svc);
+  app().views.Editor = &panel;
+  app().devices.DeviceSettings[static_cast<std::size_t>(app().shell.CurrentDevice)].ModelCode = 3;
+  for (int k = 4; k < 8; ++k) panel.CheckLinkOut[k].SetValue(1);
   header().BridgeCh12 = 1;
   Run(1, [](FrmSysType& d) {
     d.Option1[1].UserClick();
@@ -411,13 +412,21 @@ TEST_F(BridgeTest, SendsBothPairsAndLaysOutThePanel) {
   EXPECT_EQ(log[1].bytes, (std::vector<std::uint8_t>{0xF0, 0x55, 0x41, 0x19, 0, 1, 0, 0, 0, 0, 0, 0, 0xF7}));
   EXPECT_EQ(dev().Memory(0, 44), 0);
   EXPECT_EQ(dev().Memory(0, 45), 1);
-  EXPECT_EQ(layouts, (std::vector<std::string>{"1:1 ch34", "0:0"}));
+  EXPECT_EQ(panel.LabelBtnChMode[1].Caption(), "Bridge");
+  EXPECT_TRUE(panel.FrameOutputLock[1].Visible());
+  EXPECT_EQ(panel.CheckLinkOut[6].Value(), 0);
+  EXPECT_EQ(panel.CheckLinkOut[7].Value(), 0);
+  EXPECT_EQ(panel.LabelBtnChMode[0].Caption(), "Normal");
+  EXPECT_FALSE(panel.FrameOutputLock[0].Visible());
+  EXPECT_EQ(panel.CheckLinkOut[4].Value(), 1);  // Ch1-2 was laid out without unlinking
   EXPECT_EQ(app().admin.BridgePairIsCh34, kFalse);
+  app().views.Editor = nullptr;
 }
 
 TEST_F(BridgeTest, FailedSendKeepsTheDialogOpenAndSkipsTheLayout) {
-  int layouts = 0;
-  app().views.SetupChannelModePanel = [&layouts](int, int) { ++layouts; };
+  EditorControls panel(app().svc);
+  app().views.Editor = &panel;
+  app().devices.DeviceSettings[static_cast<std::size_t>(app().shell.CurrentDevice)].ModelCode = 3;
   dev().InjectFault({emu::Fault::Silent, -1, 1});
   Run(0, [](FrmSysType& d) {
     d.Option1[1].UserClick();
@@ -425,7 +434,9 @@ TEST_F(BridgeTest, FailedSendKeepsTheDialogOpenAndSkipsTheLayout) {
   });
   EXPECT_TRUE(f.Forms().Modals().back().leftOpen);
   EXPECT_EQ(header().BridgeCh12, 1);
-  EXPECT_EQ(layouts, 0);
+  EXPECT_EQ(panel.LabelBtnChMode[0].Caption(), "Normal");  // not laid out
+  EXPECT_FALSE(panel.FrameOutputLock[0].Visible());
+  app().views.Editor = nullptr;
 }
 
 }  // namespace

@@ -216,8 +216,9 @@ TEST_F(EditorSetupTest, SpeakerDriveListsFollowModelAndBridge) {
     ASSERT_EQ(editor.ComboVoltage[o].ListCount(), 2) << o;
     EXPECT_EQ(editor.ComboVoltage[o].List(1), o < 2 ? "100 V" : "70 V") << o;
   }
-  EXPECT_EQ(editor.Label8[21].Caption(), "100V");
-  EXPECT_EQ(editor.Label8[22].Caption(), "70V");
+  // The channel-mode set-up names each pair's voltage: 22 under Ch1-2 (bridged), 21 under Ch3-4.
+  EXPECT_EQ(editor.Label8[22].Caption(), "100V");
+  EXPECT_EQ(editor.Label8[21].Caption(), "70V");
 
   SwitchTo(5, 4);
   for (int o = 0; o < 4; ++o) EXPECT_EQ(editor.ComboVoltage[o].ListCount(), 1) << o;
@@ -235,7 +236,9 @@ TEST_F(EditorSetupTest, SourcesLockAndCaptionOfTheDevice) {
   Open();
   for (int i = 0; i < 4; ++i) EXPECT_EQ(editor.LabelNGenFix[i].Caption(), "Pink Noise") << i;
   EXPECT_EQ(editor.ComboInSource[0].ListIndex(), 1);
-  EXPECT_EQ(editor.ComboInSource[2].ListIndex(), -1);  // a source byte that no entry has selects nothing
+  // A source byte that no entry has selects the last entry, and the user is told.
+  EXPECT_EQ(editor.ComboInSource[2].ListIndex(), 2);
+  EXPECT_EQ(t.services.messages.Count(), 1);
   EXPECT_EQ(editor.LblBtn[4].Caption(), "Locked");
   EXPECT_EQ(editor.LblBtn[4].ForeColor(), editor_colors::kRed);
   EXPECT_EQ(editor.ImageBtn[4].ToolTipText(), "Unlock Device");

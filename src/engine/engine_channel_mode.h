@@ -1,0 +1,42 @@
+#pragma once
+// The channel-mode panels and speaker drive of the device open in the editor. Output pair p (0 = Ch1-2,
+// outputs 1-2, header byte 44; 1 = Ch3-4, outputs 3-4, header byte 45) runs Normal (byte 0) or bridged
+// (any other byte); only model codes 3 and 4 bridge. Header byte 59 holds a 2-bit speaker-drive field per
+// output (output k + 1 in bits 2k, 2k + 1): the position of its choice in the list its model and pair
+// mode offer, position 0 always "Standard".
+//
+// A bridged pair covers its second output's row, gain and polarity with lock frames and hides that
+// output's tab; its indicators follow the first output's list.
+
+#include <cstdint>
+
+struct App;
+
+inline constexpr int kSpeakerDriveField = 4;  // values of one 2-bit field
+
+// Field k (0..3) of a speaker-drive byte, and a byte from four fields.
+constexpr int SpeakerDriveField(int byte, int k) { return (byte >> (2 * k)) & 3; }
+
+class ModChannelMode {
+ public:
+  explicit ModChannelMode(App& app) : app_(app) {}
+
+  // Lays out pair 0 or 1 for the device's model and `mode` (0 Normal, other Bridge; read for model codes
+  // 3 and 4 only). While BridgePairIsCh34 is set the pair's outputs are unlinked first, through the link
+  // boxes (whose handlers send the new link bytes). Sends nothing itself; speaker-drive selections are
+  // made without raising a send.
+  void SetupChannelModePanel(int pair, int mode);
+  // The indicators of model code 3 (one lamp per output) and 4 (a 70 V and a 100 V lamp per output) for
+  // list element 0..3.
+  void ShowSpeakerDriveModel3(int index);
+  void ShowSpeakerDriveModel4(int index);
+  // The four lists packed into header byte 59, the edited output's (or pair's) indicators coloured;
+  // CmdSetSpeakerDrive. A list without a selection keeps its output's stored field.
+  void SendSpeakerDrive(int index);
+
+ private:
+  bool PairBridged(int pair) const;
+  void Unlink(int pair);
+
+  App& app_;
+};

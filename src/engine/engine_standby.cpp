@@ -1,0 +1,55 @@
+// Standby and ADC headroom: store, show, send.
+
+#include "engine/engine_standby.h"
+
+#include "common/app.h"
+#include "engine/editor_controls.h"
+#include "link/commands.h"
+#include "link/rxtx.h"
+
+void ModStandby::ShowStandby(int dev, bool inEditor) {
+  if (!ValidDevice(dev)) return;
+  const auto d = static_cast<std::size_t>(dev);
+  const std::uint8_t standby = app_.devices.DeviceHeaders[d].Standby;
+  EditorControls* ed = app_.views.Editor;
+  if (inEditor && ed != nullptr) {
+    const bool on = standby == 1;
+    ed->ImageStandby.SetPicture(on ? ed->ImgStandbyOn.Picture() : ed->ImgStandbyOff.Picture());
+    ed->FrameBtnPage.SetVisible(!on);
+    ed->FrameInLink.SetVisible(!on);
+    ed->FrameOutLink.SetVisible(!on);
+    ed->FrameBtnIcon.SetVisible(!on);
+    ed->FrameStandByON.SetVisible(on);
+    if (on) ed->FrameStandByON.ZOrder(0);
+  }
+  app_.list.DeviceList[d].Standby = standby;
+  if (app_.views.ShowListStandbyState) app_.views.ShowListStandbyState(dev);
+}
+
+void ModStandby::SendStandby() {
+  const std::int16_t dev = app_.shell.CurrentDevice;
+  if (!ValidDevice(dev)) return;
+  ShowStandby(dev, true);
+  const std::uint8_t standby = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)].Standby;
+  ModRxTx(app_).SendCommand(dev, CmdSetStandby, args::Standby(standby));
+}
+
+std::int16_t ModStandby::SendDeviceStandby(int dev) {
+  if (!ValidDevice(dev)) return 0;
+  const auto d = static_cast<std::size_t>(dev);
+  DeviceHeader& header = app_.devices.DeviceHeaders[d];
+  header.Standby = app_.list.DeviceList[d].Standby;
+  ShowStandby(dev, app_.list.DeviceList[d].EditorOpen == kTrue && app_.shell.CurrentDevice == dev);
+  return ModRxTx(app_).SendCommandStrict(static_cast<std::int16_t>(dev), CmdSetStandby,
+                                         args::Standby(header.Standby));
+}
+
+void ModStandby::SendAdcEnable() {
+  EditorControls* ed = app_.views.Editor;
+  const std::int16_t dev = app_.shell.CurrentDevice;
+  if (ed == nullptr || !ValidDevice(dev)) return;
+  DeviceHeader& header = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)];
+  header.AdcHeadroom = static_cast<std::uint8_t>(ed->CheckADC.Value());
+  ed->CheckADC.SetForeColor(header.AdcHeadroom != 0 ? editor_colors::kOn : editor_colors::kOff);
+  ModRxTx(app_).SendCommand(dev, CmdSetAdcHeadroom, args::OneByte(header.AdcHeadroom));
+}
