@@ -150,6 +150,8 @@ void ModSources::FillInputSourceLists() {
       if (!clamped.empty()) clamped += ", ";
       clamped += std::string("In ") + static_cast<char>('A' + i);
     }
+    // The priority lists show the pair stored for the input's own source from the start.
+    FillSourcePriorityLists(i);
   }
   if (!clamped.empty() && app_.svc.messages != nullptr) {
     app_.svc.messages->Show("  The stored input source of " + clamped +

@@ -47,7 +47,7 @@ class ModSources {
   std::int16_t SendInputSource(int input);
 
   // The editor's set-up: every ComboInSource list filled for the device and its entry selected from the
-  // program block without raising a send. A stored source that is no entry of the list (a byte above 2, or
+  // program block without raising a send, and each input's priority lists filled for its source. A stored source that is no entry of the list (a byte above 2, or
   // "Network" on a device without it) selects the list's last entry; the program block keeps its byte
   // until the user chooses, and the user is told once which inputs were affected.
   void FillInputSourceLists();

@@ -17,6 +17,7 @@
 #include "devices/frm_sys_type.h"
 #include "editor/frm_device_editor.h"
 #include "link_app.h"
+#include "qtview/main_frame_window.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
 
@@ -50,13 +51,19 @@ TEST_P(PanelsRealWindow, UserSetsSourcesNoiseBridgeAndSpeakerDrive) {
   t.app.devices.DeviceHeaders[kDev].SourcePriority.raw.fill(15);
   t.app.shell.EditorDevice = kDev;
 
+  ui::Form frame("MDIFrmMain", t.app.svc);
+  frame.SetMdiContainer(true);
+  frame.SetCaption("VEK Talvex");
+  frame.Move(0, 0, 1100 * 15, 760 * 15);
   FrmDeviceEditor editor(t.app);
+  renderer.Attach(frame);
   renderer.Attach(editor);
+  frame.Show();
   editor.Show();
   t.app.list.DeviceList[kDev].EditorOpen = kTrue;
-  QWidget* window = renderer.WidgetOf(editor);
-  ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  qtview::MainFrameWindow* main = renderer.MainFrame();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
   emu::Device& dev = device.device();
 
   // Sources: input C to Digital, its second priority "Network", auto switch on.
@@ -98,6 +105,7 @@ TEST_P(PanelsRealWindow, UserSetsSourcesNoiseBridgeAndSpeakerDrive) {
   Shoot("editor_panels_model" + std::to_string(model) + "_level");
   editor.UserClose();
   renderer.Detach(editor);
+  renderer.Detach(frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, PanelsRealWindow, ::testing::Values(3, 4));
