@@ -76,6 +76,13 @@ class FrmDeviceEditor : public EditorControls {
   // Routing page (editor_routing.cpp).
   void ImgCheckRouting_Click(int Index);
 
+  // Meter and status poll, LED bars (editor_meters.cpp).
+  void Timer1_Timer(int Index);
+  // LEDs 1..13 of meter 0..8 from MeterLevels of CurrentDevice.
+  void SetLedMeter(int& meter);
+  // The colour of level LED k (1..13) of a bar at `level` dBu.
+  static int LedColor(double level, int k);
+
  private:
   // One wiring member per section family, each in its own file.
   void WireLevelHandlers();          // editor_level.cpp: gains, mutes, polarity, master
@@ -98,6 +105,13 @@ class FrmDeviceEditor : public EditorControls {
   void WirePageHandlers();
   void SetHooks();
   void ClearHooks();
+
+  // Parts of the meter poll: a meter, status or source reply (or an off-line device's substitute) shown.
+  void MeterTick(bool online);
+  void StatusTick(bool online);
+  void SourceTick(bool online);
+  // Stores and shows meter 0..8 from the meter reply byte of channel 0..7 (meter 8 copies its channel).
+  void ShowMeter(int meter, int channel);
 
   // Parts of the set-up.
   void FillTestPanel();
