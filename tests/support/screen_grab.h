@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <cstdio>
+#include <string>
 
 namespace testsupport {
 
@@ -24,6 +26,18 @@ inline QColor GrabUntilPixel(QWidget* surface, QPoint at, const QColor& want, QP
     seen = shot.toImage().pixelColor(surface->mapToGlobal(at) * shot.devicePixelRatio());
   }
   return seen;
+}
+
+// Lets pending paints finish, then saves the whole screen as <folder>/<name>.png and prints the path.
+inline bool SaveScreenshot(const std::string& folder, const std::string& name) {
+  QApplication::processEvents();
+  QTest::qWait(150);
+  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+  if (shot.isNull()) return false;
+  const QString path = QString::fromStdString(folder + "/" + name + ".png");
+  if (!shot.save(path, "PNG")) return false;
+  std::printf("screenshot: %s\n", path.toLocal8Bit().constData());
+  return true;
 }
 
 }  // namespace testsupport
