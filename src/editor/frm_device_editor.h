@@ -88,6 +88,18 @@ class FrmDeviceEditor : public EditorControls {
   void Combo2Test_Click();
   void Slider3Test_Change(int Index);
   void Command1Test_Click();
+  // Noise gate, limiter and compressor (editor_dynamics.cpp): sender, then link routine.
+  void CheckNGByp_Click();
+  void CheckLimByp_Click();
+  void CheckCmpByp_Click();
+  void EditNoiseGate();
+  void EditLimiter();
+  void EditCompressor();
+  // Delay and its unit (editor_delay.cpp).
+  void UpDownDlyA_Change();
+  void UpDownDlyF_Change();
+  void TextDly_KeyPress(int& KeyAscii);
+  void OptionDly_Click(int Index);
 
   // Meter and status poll, LED bars (editor_meters.cpp).
   void Timer1_Timer(int Index);
@@ -114,6 +126,10 @@ class FrmDeviceEditor : public EditorControls {
 
   // Shows the FIR import window for the current output and takes its result into the panel.
   void ShowExternalFirImport();
+  // A delay edit: SendDelay, its link routine, the channel's curve; an up-down's change on an output page
+  // first brings a value above outputMax back to it.
+  void EditDelay();
+  void DelayUpDownChange(ui::UpDown& upDown, int outputMax);
 
   void WirePageHandlers();
   void SetHooks();
@@ -138,4 +154,7 @@ class FrmDeviceEditor : public EditorControls {
   App& app_;
   std::array<KnobStrip, 11> gainStrips_;  // GainSl / GainText / Slider1 0..10
   std::array<KnobStrip, 16> mixStrips_;   // TextMix / SliderMix 0..15
+  std::array<KnobStrip, 3> gateStrips_;        // NGSl / NGText / SliderNG 0..2
+  std::array<KnobStrip, 3> limiterStrips_;     // LimSl / LimText / SliderLim 0..2
+  std::array<KnobStrip, 6> compressorStrips_;  // CmpSl / CmpText / SliderCmp 0..5
 };
