@@ -12,6 +12,7 @@
 #include "engine/crossover.h"
 #include "engine/editor_controls.h"
 #include "engine/engine_delay.h"
+#include "engine/engine_dynamics.h"
 #include "engine/engine_eq.h"
 #include "engine/engine_level.h"
 #include "engine/engine_routing.h"
@@ -258,30 +259,6 @@ void ModEditorRefresh::RefreshChannelPage() {
   app_.editor.RefreshInProgress = kFalse;
 }
 
-void ModEditorRefresh::RefreshDelay(int ch) {
-  EditorControls* ed = app_.views.Editor;
-  const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
-  const ProgramBlock& pb = app_.devices.ProgramBlocks[dev];
-  const int unit = std::min<int>(app_.devices.DeviceHeaders[dev].DelayUnit, 1);
-  app_.editor.RefreshInProgress = kTrue;
-  ed->OptionDly[unit].SetValue(true);
-  if (ch < 4) {
-    const auto i = static_cast<std::size_t>(ch);
-    ed->UpDownDlyA.SetValue(Word(pb.InputDelayHi[i], pb.InputDelayLo[i]));
-    ed->UpDownDlyF.SetValue(pb.InputDelayFine[i]);
-  } else {
-    const auto k = static_cast<std::size_t>(ch - 4);
-    ed->UpDownDlyA.SetValue(Word(pb.OutputDelayHi[k], pb.OutputDelayLo[k]));
-    ed->UpDownDlyF.SetValue(pb.OutputDelayFine[k]);
-    if (ed->UpDownDlyA.Value() > kOutputDelayMaxMs) ed->UpDownDlyA.SetValue(kOutputDelayMaxMs);
-    if (ed->UpDownDlyF.Value() > kOutputDelayMaxFine) ed->UpDownDlyF.SetValue(kOutputDelayMaxFine);
-  }
-  app_.editor.RefreshInProgress = kFalse;
-  ModDelay(app_).SendDelay();
-  ed->FrameDly.SetCaption("Delay [" + std::string(DelayUnitNames[static_cast<std::size_t>(unit)]) + " ]");
-  ed->FrameDly.Refresh();
-}
-
 void ModEditorRefresh::RefreshEqBands(int ch) {
   EditorControls* ed = app_.views.Editor;
   const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
@@ -335,31 +312,19 @@ void ModEditorRefresh::RefreshPageLevel(int ch) {
 
 void ModEditorRefresh::RefreshInputPage(int ch) {
   EditorControls* ed = app_.views.Editor;
-  const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
-  const ProgramBlock& pb = app_.devices.ProgramBlocks[dev];
-  const auto i = static_cast<std::size_t>(ch);
   const bool editable = Editable();
 
   // 1.
-  RefreshDelay(ch);
+  ModDelay(app_).LoadDelay();
 
   // 2. Noise gate.
-  app_.editor.RefreshInProgress = kTrue;
-  ed->CheckNGByp.SetValue(Bit(pb.GateBypass, ch));
-  ed->SliderNG[0].SetValue(HiddenSlider(GateSliderMax[0], pb.GateThreshold[i]));
-  ed->SliderNG[1].SetValue(HiddenSlider(GateSliderMax[1], pb.GateRelease[i]));
-  ed->SliderNG[2].SetValue(HiddenSlider(GateSliderMax[2], pb.GateAttack[i]));
-  app_.editor.RefreshInProgress = kFalse;
+  ModDynamics dynamics(app_);
+  dynamics.LoadNoiseGate();
   ed->FrameNGByp.SetEnabled(editable);
   ed->FrameNG.SetEnabled(editable);
 
   // 3. Compressor.
-  app_.editor.RefreshInProgress = kTrue;
-  ed->CheckCmpByp.SetValue(Bit(pb.CompBypass, ch));
-  const std::uint8_t comp[6] = {pb.CompThreshold[i], pb.CompRatio[i],  pb.CompKnee[i],
-                                pb.CompRelease[i],   pb.CompAttack[i], pb.CompMakeUp[i]};
-  for (int j = 0; j < 6; ++j) ed->SliderCmp[j].SetValue(HiddenSlider(CompSliderMax[static_cast<std::size_t>(j)], comp[j]));
-  app_.editor.RefreshInProgress = kFalse;
+  dynamics.LoadCompressor();
   ed->FrameCmpByp.SetEnabled(editable);
   ed->FrameCmp.SetEnabled(editable);
 
@@ -385,18 +350,14 @@ void ModEditorRefresh::RefreshOutputPage(int ch) {
   ModCrossover crossover(app_);
 
   // 1.
-  RefreshDelay(ch);
+  ModDelay(app_).LoadDelay();
 
   // 2. The crossover mode; its sender runs in step 10.
   app_.editor.RefreshInProgress = kTrue;
   ed->ComboSelIirFir.SetListIndex(ds.CrossoverMode[static_cast<std::size_t>(ch)] != 0 ? 1 : 0);
 
   // 3. Limiter.
-  ed->CheckLimByp.SetValue(Bit(pb.LimiterFlags, static_cast<int>(k)));
-  ed->SliderLim[0].SetValue(HiddenSlider(LimSliderMax[0], pb.LimiterThreshold[k]));
-  ed->SliderLim[1].SetValue(HiddenSlider(LimSliderMax[1], pb.LimiterRelease[k]));
-  ed->SliderLim[2].SetValue(HiddenSlider(LimSliderMax[2], pb.LimiterAttack[k]));
-  app_.editor.RefreshInProgress = kFalse;
+  ModDynamics(app_).LoadLimiter();
   ed->FrameLimByp.SetEnabled(editable);
   ed->FrameLim.SetEnabled(editable);
 

@@ -38,8 +38,6 @@ class ModEditorRefresh {
   void DecodeProgramBlock();
   void RefreshInputPage(int ch);
   void RefreshOutputPage(int ch);
-  // The delay panel of either side (page step 1).
-  void RefreshDelay(int ch);
   // The EQ bypass box and the band sets of the current channel (page steps EQ bypass and bands).
   void RefreshEqBands(int ch);
   // Polarity box, mute picture and gain knob of the page (page steps 7 to 9).

@@ -28,13 +28,8 @@ class DynamicsHandlers : public ::testing::Test {
     EXPECT_TRUE(t.AddTcpDevice(kDev, emulated));
     t.app.link.DeviceIds[kDev] = 1;
     t.app.shell.EditorDevice = kDev;
-    // The channel page's refresh of these panels (the tab procedures call it with sending suspended).
-    t.app.views.RefreshChannelPage = [this] {
-      ModDelay(t.app).LoadDelay();
-      ModDynamics(t.app).LoadNoiseGate();
-      ModDynamics(t.app).LoadCompressor();
-      ModDynamics(t.app).LoadLimiter();
-    };
+    // FIR settings that design (the set-up computes every output's FIR curve).
+    for (FirSettings& s : t.app.fir.FirSettingsEdit[kDev]) s.FirType = kFirTypeBypass;
     editor.Show();
     device().ClearLog();
   }

@@ -61,13 +61,7 @@ TEST(DynamicsRealWindow, PanelsEditTheDeviceLive) {
   frame.SetCaption("VEK Talvex");
   frame.Move(0, 0, 1100 * 15, 760 * 15);
   FrmDeviceEditor editor(t.app);
-  // The channel page's fill of these panels, as the tab procedures run it.
-  t.app.views.RefreshChannelPage = [&t] {
-    ModDelay(t.app).LoadDelay();
-    ModDynamics(t.app).LoadNoiseGate();
-    ModDynamics(t.app).LoadCompressor();
-    ModDynamics(t.app).LoadLimiter();
-  };
+  for (FirSettings& s : t.app.fir.FirSettingsEdit[kDev]) s.FirType = kFirTypeBypass;
   renderer.Attach(frame);
   renderer.Attach(editor);
   frame.Show();
