@@ -9,8 +9,6 @@
 
 #include "common/app.h"
 #include "editor/frm_device_editor.h"
-#include "engine/engine_delay.h"
-#include "engine/engine_dynamics.h"
 #include "link_app.h"
 
 namespace {

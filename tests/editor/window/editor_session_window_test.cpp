@@ -6,28 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPixmap>
-#include <QScreen>
 #include <QTest>
-#include <cstdio>
 #include <string>
 
 #include "devices/frm_connect.h"
-#include "devices/frm_id_list.h"
-#include "devices/mod_id_list.h"
-#include "editor/frm_device_editor.h"
-#include "link_app.h"
+#include "editor_desk.h"
 #include "screen_grab.h"
-#include "qtview/main_frame_window.h"
-#include "qtview/pictures.h"
-#include "qtview/renderer.h"
 
 namespace {
 
 constexpr int kDev = 1;
 constexpr int kBlock = 96;
 
-void Shoot(const std::string& name) { ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, name)); }
+void Shoot(const std::string& name) { ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, name + ".png")); }
 
 void Type(ui::TextBox& box, const std::string& text) {
   box.UserFocus();
@@ -37,31 +28,17 @@ void Type(ui::TextBox& box, const std::string& text) {
 }
 
 TEST(EditorSession, EditEverySectionCloseAndReopen) {
-  qtview::PictureRegistry pictures;
-  qtview::Renderer renderer(pictures, 96);
-  testsupport::LinkTestApp t;
-  t.app.svc.forms = &renderer;
-  testsupport::EmulatedTcpDevice device(emu::Identity{5, 0});
-
-  ui::Form frame("MDIFrmMain", t.app.svc);
-  frame.SetMdiContainer(true);
-  frame.SetCaption("VEK Talvex");
-  frame.Move(0, 0, 1100 * 15, 800 * 15);
-  FrmIdList list(t.app);
-  FrmDeviceEditor editor(t.app);
-  renderer.Attach(frame);
-  renderer.Attach(list);
-  renderer.Attach(editor);
-  frame.Show();
-  list.Show();
+  testsupport::EditorDesk desk(0, "Session", kDev);
+  ASSERT_TRUE(desk.added);
+  testsupport::LinkTestApp& t = desk.t;
+  testsupport::EmulatedTcpDevice& device = desk.device;
+  FrmIdList& list = desk.list;
+  FrmDeviceEditor& editor = desk.editor;
 
   // Listed, then connected through the connect dialog reading the device's settings.
-  ASSERT_TRUE(t.AddTcpDevice(kDev, device));
   DeviceListEntry& entry = t.app.list.DeviceList[kDev];
   entry.Connected = kFalse;
   entry.DeviceNumber = kDev;
-  entry.DisplayName = "Session";
-  t.app.list.DisplayNames[kDev] = "Session";
   t.app.listFlags.ConnectOneMode = kTrue;
   t.app.listFlags.ConnectTargetDevice = kDev;
   {
@@ -75,7 +52,7 @@ TEST(EditorSession, EditEverySectionCloseAndReopen) {
 
   list.LabelDev[kDev].UserDblClick();
   ASSERT_TRUE(editor.Loaded());
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(renderer.MainFrame()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(desk.renderer.MainFrame()));
   device.device().ClearLog();
 
   // Routing page: a cross-point switched and its mix level typed; master mute.
@@ -133,9 +110,6 @@ TEST(EditorSession, EditEverySectionCloseAndReopen) {
   Shoot("session_reopened_input");
 
   editor.UserClose();
-  renderer.Detach(editor);
-  renderer.Detach(list);
-  renderer.Detach(frame);
 }
 
 }  // namespace
