@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -91,6 +92,88 @@ TEST(GainKnobRealWindow, DraggingOutput2sKnobChangesTheDevicesGain) {
   const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
   ASSERT_FALSE(shot.isNull());
   const QString path = QStringLiteral(TALVEX_SCREENSHOT_DIR "/gain_knob_window.png");
+  ASSERT_TRUE(shot.save(path, "PNG"));
+  std::printf("screenshot: %s\n", path.toLocal8Bit().constData());
+
+  renderer.Detach(editor);
+  renderer.Detach(frame);
+}
+
+// Outputs 1 and 2 made a stereo pair with the mouse, then output 2's high-pass slope stepped with the
+// keyboard and its gain knob dragged: output 1 follows on the device. The output page is saved as a
+// screenshot.
+TEST(GainKnobRealWindow, AStereoPairOfOutputsFollowsCrossoverAndGain) {
+  qtview::PictureRegistry pictures;
+  qtview::Renderer renderer(pictures, 96);
+  testsupport::EmulatedTcpDevice emulated(emu::Identity{1, 0}, "127.0.0.1");
+  testsupport::LinkTestApp t;
+  t.app.svc.forms = &renderer;
+  ASSERT_TRUE(t.AddTcpDevice(kDev, emulated));
+  t.app.link.DeviceIds[kDev] = 1;
+  t.app.link.MaxReplyWaitMs = 500;
+
+  ui::Form frame("MDIFrmMain", t.app.svc);
+  frame.SetMdiContainer(true);
+  frame.SetCaption("VEK Talvex");
+  frame.Move(0, 0, 1100 * 15, 760 * 15);
+  FrmDeviceEditor editor(t.app);
+  renderer.Attach(frame);
+  renderer.Attach(editor);
+  frame.Show();
+  t.app.shell.EditorDevice = kDev;
+  editor.Show();
+  editor.ImgNameTab[5].UserClick();  // output 2's page
+  qtview::MainFrameWindow* main = renderer.MainFrame();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  QApplication::processEvents();
+
+  QWidget* stereo = renderer.WidgetOf(editor.CheckLinkStereo[2]);
+  ASSERT_NE(stereo, nullptr);
+  ASSERT_TRUE(stereo->isVisible());
+  QTest::mouseClick(stereo, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(editor.CheckLinkStereo[2].Value(), 1);
+  EXPECT_NE(emulated.device().Memory(0, 47), 0);
+
+  auto* slope = qobject_cast<QComboBox*>(renderer.WidgetOf(editor.ComboHpLpS[0]));
+  ASSERT_NE(slope, nullptr);
+  ASSERT_TRUE(slope->isVisible());
+  t.app.editor.RefreshInProgress = kTrue;  // as the page's fill leaves it: "-12dB/oct LR"
+  editor.ComboHpLpS[0].SetListIndex(3);
+  t.app.editor.RefreshInProgress = kFalse;
+  QApplication::processEvents();
+  const int before = editor.ComboHpLpS[0].ListIndex();
+  QTest::keyClick(slope, Qt::Key_Down);
+  QApplication::processEvents();
+  const int code = editor.ComboHpLpS[0].ListIndex();
+  ASSERT_EQ(code, before + 1);
+  EXPECT_EQ(emulated.device().Memory(0, 608 + 1), code);
+  EXPECT_EQ(emulated.device().Memory(0, 608 + 0), code) << "output 1's high-pass slope follows";
+
+  QWidget* knob = renderer.WidgetOf(editor.GainSl[10]);  // the channel page's knob acts on output 2
+  ASSERT_NE(knob, nullptr);
+  ASSERT_TRUE(knob->isVisible());
+  const QPoint grab(knob->width() / 2, knob->height() / 2);
+  const QPoint start = knob->mapToGlobal(grab);
+  QTest::mousePress(knob, Qt::LeftButton, Qt::NoModifier, grab);
+  for (int dy = 4; dy <= 40; dy += 4) {
+    const QPoint global = start + QPoint(0, dy);
+    QMouseEvent move(QEvent::MouseMove, QPointF(knob->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(knob, &move);
+    QApplication::processEvents();
+  }
+  QTest::mouseRelease(knob, Qt::LeftButton, Qt::NoModifier, knob->mapFromGlobal(start + QPoint(0, 40)));
+  QApplication::processEvents();
+  const int gain = emulated.device().Memory(0, kOutput2Gain);
+  EXPECT_EQ(t.app.devices.ProgramBlocks[kDev].OutputGain[1], gain);
+  EXPECT_EQ(emulated.device().Memory(0, kOutput2Gain - 1), gain) << "output 1's gain follows";
+
+  QTest::qWait(100);
+  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+  ASSERT_FALSE(shot.isNull());
+  const QString path = QStringLiteral(TALVEX_SCREENSHOT_DIR "/stereo_outputs_window.png");
   ASSERT_TRUE(shot.save(path, "PNG"));
   std::printf("screenshot: %s\n", path.toLocal8Bit().constData());
 
