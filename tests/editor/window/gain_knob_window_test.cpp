@@ -5,44 +5,30 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPixmap>
-#include <QScreen>
 #include <QTest>
-#include <cstdio>
 
 #include "editor/frm_device_editor.h"
+#include "editor_in_window.h"
 #include "engine/engine_level.h"
 #include "link_app.h"
 #include "qtview/form_view.h"
 #include "qtview/main_frame_window.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
+#include "screen_grab.h"
 
 namespace {
 
-constexpr int kDev = 1;
+constexpr int kDev = EditorInRealWindow::kDev;
 constexpr int kOutput2Gain = 96 + 397;
 
 TEST(GainKnobRealWindow, DraggingOutput2sKnobChangesTheDevicesGain) {
-  qtview::PictureRegistry pictures;
-  qtview::Renderer renderer(pictures, 96);
-  testsupport::EmulatedTcpDevice emulated(emu::Identity{1, 0}, "127.0.0.1");
-  testsupport::LinkTestApp t;
-  t.app.svc.forms = &renderer;
-  ASSERT_TRUE(t.AddTcpDevice(kDev, emulated));
-  t.app.link.DeviceIds[kDev] = 1;
-  t.app.link.MaxReplyWaitMs = 500;
-
-  ui::Form frame("MDIFrmMain", t.app.svc);
-  frame.SetMdiContainer(true);
-  frame.SetCaption("VEK Talvex");
-  frame.Move(0, 0, 1100 * 15, 760 * 15);
-  FrmDeviceEditor editor(t.app);
-  renderer.Attach(frame);
-  renderer.Attach(editor);
-  frame.Show();
-  t.app.shell.EditorDevice = kDev;
-  editor.Show();
+  EditorInRealWindow w;
+  ASSERT_TRUE(w.connected);
+  FrmDeviceEditor& editor = w.editor;
+  testsupport::LinkTestApp& t = w.t;
+  testsupport::EmulatedTcpDevice& emulated = w.emulated;
+  qtview::Renderer& renderer = w.renderer;
   editor.ImgNameTab[kEditorPageLevel].UserClick();
   // A program block at 0 dB (volume 5), as the editor's load leaves it.
   for (int i = 0; i <= 10; ++i) {
@@ -61,20 +47,7 @@ TEST(GainKnobRealWindow, DraggingOutput2sKnobChangesTheDevicesGain) {
   EXPECT_EQ(emulated.device().Memory(0, kOutput2Gain), 120);
 
   // Press in the middle of the knob and drag it 60 pixels (900 twips) up in small moves.
-  // The knob moves under the pointer, so each move's position in the knob comes from a fixed point on
-  // the screen, as a real pointer's does.
-  const QPoint grab(knob->width() / 2, knob->height() / 2);
-  const QPoint start = knob->mapToGlobal(grab);
-  QTest::mousePress(knob, Qt::LeftButton, Qt::NoModifier, grab);
-  for (int dy = 5; dy <= 60; dy += 5) {
-    const QPoint global = start - QPoint(0, dy);
-    QMouseEvent move(QEvent::MouseMove, QPointF(knob->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(knob, &move);
-    QApplication::processEvents();
-  }
-  QTest::mouseRelease(knob, Qt::LeftButton, Qt::NoModifier, knob->mapFromGlobal(start - QPoint(0, 60)));
-  QApplication::processEvents();
+  testsupport::DragVertically(knob, -60);
   EXPECT_EQ(t.app.editor.DragActive, kFalse);
 
   // 900 twips at 13.25 twips a step is 67.9 steps; the knob's widget stands on whole pixels, which moves
@@ -87,15 +60,7 @@ TEST(GainKnobRealWindow, DraggingOutput2sKnobChangesTheDevicesGain) {
   EXPECT_GE(emulated.device().CountOf(0x07), 12);
   EXPECT_EQ(editor.GainSl[5].Picture(), editor.Image12[1].Picture());  // lit while its slider has the focus
 
-  QTest::qWait(100);
-  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
-  ASSERT_FALSE(shot.isNull());
-  const QString path = QStringLiteral(TALVEX_SCREENSHOT_DIR "/gain_knob_window.png");
-  ASSERT_TRUE(shot.save(path, "PNG"));
-  std::printf("screenshot: %s\n", path.toLocal8Bit().constData());
-
-  renderer.Detach(editor);
-  renderer.Detach(frame);
+  ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "gain_knob_window.png"));
 }
 
 }  // namespace
