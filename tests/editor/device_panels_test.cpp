@@ -71,7 +71,7 @@ TEST_F(DevicePanels, ChannelModeAndSpeakerDriveOfEachModel) {
     int stored;
     std::string panel;
     std::vector<std::string> list0;
-    int shown0;  // list 0's selection after the set-up
+    int shown0;  // list 0's selection after the set-up (from the stored field)
     std::string button;  // "" hidden
     int pick, sent;  // position chosen on output 1's list, byte sent
     std::vector<Lamp> lamps;
@@ -79,11 +79,11 @@ TEST_F(DevicePanels, ChannelModeAndSpeakerDriveOfEachModel) {
   const std::vector<std::string> two{"Standard", "70 V"};
   const std::vector<std::string> three{"Standard", "70 V", "100 V"};
   const Case cases[] = {
-      {0, 0, 0, 100, "FrameSpeakerDrive", two, -1, "", 1, 101, {{"ShapeSpeakerDrive", 0, kOn}}},
-      {0, 1, 1, 100, "FrameSpeakerDrive", two, -1, "", 1, 101, {{"ShapeSpeakerDrive", 0, kOn}}},
-      {1, 0, 0, 100, "QVR2_FrameSpeakerDrive", three, -1, "", 2, 102,
+      {0, 0, 0, 100, "FrameSpeakerDrive", two, 0, "", 1, 101, {{"ShapeSpeakerDrive", 0, kOn}}},
+      {0, 1, 1, 100, "FrameSpeakerDrive", two, 0, "", 1, 101, {{"ShapeSpeakerDrive", 0, kOn}}},
+      {1, 0, 0, 100, "QVR2_FrameSpeakerDrive", three, 0, "", 2, 102,
        {{"ShapeSpeakerDrive100", 0, kOn}, {"ShapeSpeakerDrive70", 0, kOff}}},
-      {2, 1, 0, 100, "FrameSpeakerDrive", two, -1, "", 1, 101, {{"ShapeSpeakerDrive", 0, kOn}}},
+      {2, 1, 0, 100, "FrameSpeakerDrive", two, 0, "", 1, 101, {{"ShapeSpeakerDrive", 0, kOn}}},
       {3, 0, 0, 100, "QVR4_2_FrameSpeakerDrive", two, 0, "Normal", 1, 101,
        {{"ShapeSpeakerDrive4_2", 0, kOn}, {"ShapeSpeakerDrive4_2", 1, kOn}}},
       // Ch1-2 bridged with fields 1 and 0: output 1 shows "100 V", output 2 "Standard"; back to Standard.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 #include "editor/frm_device_editor.h"
@@ -238,7 +239,10 @@ TEST_F(EditorSetupTest, SourcesLockAndCaptionOfTheDevice) {
   EXPECT_EQ(editor.ComboInSource[0].ListIndex(), 1);
   // A source byte that no entry has selects the last entry, and the user is told.
   EXPECT_EQ(editor.ComboInSource[2].ListIndex(), 2);
-  EXPECT_EQ(t.services.messages.Count(), 1);
+  const auto texts = t.services.messages.Texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                       "  The stored input source of In C is not available on this device; the nearest source is shown."),
+            1);
   EXPECT_EQ(editor.LblBtn[4].Caption(), "Locked");
   EXPECT_EQ(editor.LblBtn[4].ForeColor(), editor_colors::kRed);
   EXPECT_EQ(editor.ImageBtn[4].ToolTipText(), "Unlock Device");
