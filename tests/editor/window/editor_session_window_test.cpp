@@ -53,6 +53,9 @@ TEST(EditorSession, EditEverySectionCloseAndReopen) {
   list.LabelDev[kDev].UserDblClick();
   ASSERT_TRUE(editor.Loaded());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(desk.renderer.MainFrame()));
+  // A factory-fresh device stands by: its pages and link boxes are covered until it is switched on.
+  if (t.app.devices.DeviceHeaders[kDev].Standby == 1) editor.ImageStandby.UserClick();
+  ASSERT_TRUE(editor.FrameOutLink.Visible());
   device.device().ClearLog();
 
   // Routing page: a cross-point switched and its mix level typed; master mute.
