@@ -1,5 +1,88 @@
-// The device editor's handlers of the delay and its unit.
+// The device editor's handlers of the delay and its unit: the coarse and fine up-downs, the typed delay
+// and the two unit options. A delay edit runs SendDelay, the delay's link routine and then the channel's
+// curve (the phase view shows the delay). None of them does anything while RefreshInProgress is set.
+// The channel page's polarity box is the level page's handler (Check2_Click, box 8).
 
 #include "editor/frm_device_editor.h"
 
-void FrmDeviceEditor::WireDelayHandlers() {}
+#include "common/app.h"
+#include "common/tables.h"
+#include "curves/mod_graph.h"
+#include "engine/engine_delay.h"
+#include "engine/flag_scope.h"
+#include "engine/knob_strip.h"
+#include "engine/linking.h"
+#include "ui/format.h"
+#include "ui/text.h"
+
+void FrmDeviceEditor::WireDelayHandlers() {
+  UpDownDlyA.Change = [this](int) { UpDownDlyA_Change(); };
+  UpDownDlyF.Change = [this](int) { UpDownDlyF_Change(); };
+  TextDly.KeyPress = [this](int, int& key) { TextDly_KeyPress(key); };
+  OptionDly.Wire([this](ui::OptionButton& o) { o.Click = [this](int i) { OptionDly_Click(i); }; });
+}
+
+void FrmDeviceEditor::EditDelay() {
+  ModDelay(app_).SendDelay();
+  ModLinking(app_).CopyDelayToLinkedChannels();
+  const int ch = app_.editor.CurrentChannel;
+  if (ch >= 0 && ch <= 7) ModGraph(app_).UpdateBandCurve(ChannelFirstBand[static_cast<std::size_t>(ch)]);
+}
+
+void FrmDeviceEditor::DelayUpDownChange(ui::UpDown& upDown, int outputMax) {
+  if (app_.editor.RefreshInProgress != kFalse) return;
+  if (app_.editor.CurrentChannel > 3) {
+    // The up-downs run to the inputs' limits; an output's are brought back without a second change.
+    FlagScope quiet(app_.editor.RefreshInProgress, kTrue);
+    if (upDown.Value() > outputMax) upDown.SetValue(outputMax);
+  }
+  EditDelay();
+}
+
+void FrmDeviceEditor::UpDownDlyA_Change() { DelayUpDownChange(UpDownDlyA, kOutputDelayMaxMs); }
+
+void FrmDeviceEditor::UpDownDlyF_Change() { DelayUpDownChange(UpDownDlyF, kOutputDelayMaxFine); }
+
+void FrmDeviceEditor::TextDly_KeyPress(int& KeyAscii) {
+  if (app_.editor.RefreshInProgress != kFalse) return;
+  const bool comma = app_.shell.DecimalComma != 0;
+  if ((KeyAscii >= '0' && KeyAscii <= '9') || KeyAscii == 8 || KeyAscii == ' ') return;
+  if (KeyAscii == '.' || KeyAscii == ',') {
+    KeyAscii = comma ? ',' : '.';
+    return;
+  }
+  if (KeyAscii != 13) {
+    KeyAscii = ' ';  // the box takes no other key, not even a minus sign
+    return;
+  }
+  KeyAscii = 0;
+  std::string t = ui::Trim(TextDly.Text());
+  // The number is what stands before the first blank; in a comma locale a pasted point is a comma too.
+  t = t.substr(0, t.find(' '));
+  if (comma) {
+    for (char& c : t) {
+      if (c == '.') c = ',';
+    }
+  }
+  const std::optional<double> v = t.empty() ? std::nullopt : ui::ParseNumber(t, comma ? ',' : '.');
+  if (!v) {
+    if (ui::MessageBoxService* m = Svc().messages)
+      m->Show(kIncorrectValueMessage, kWarningTitle, ui::MsgButtons::OK, ui::MsgIcon::None);
+    return;
+  }
+  const int ch = app_.editor.CurrentChannel;
+  const int dev = app_.shell.CurrentDevice;
+  const bool metres = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)].DelayUnit == 1;
+  const DelayParts parts = DelayBytes(*v, ch > 3, metres);
+  {
+    FlagScope quiet(app_.editor.RefreshInProgress, kTrue);
+    UpDownDlyA.SetValue(parts.ms);
+    UpDownDlyF.SetValue(parts.fine);
+  }
+  EditDelay();
+}
+
+void FrmDeviceEditor::OptionDly_Click(int Index) {
+  if (app_.editor.RefreshInProgress != kFalse) return;
+  ModDelay(app_).SetDelayUnit(Index);
+}

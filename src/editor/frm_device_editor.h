@@ -91,6 +91,25 @@ class FrmDeviceEditor : public EditorControls {
   void TxtEqFreq_KeyPress(int Index, int& KeyAscii);
   void TxtEqQ_KeyPress(int Index, int& KeyAscii);
   void UDEqQ_Change(int Index);
+  // Noise gate, limiter and compressor (editor_dynamics.cpp): sender, then link routine.
+  void CheckNGByp_Click();
+  void CheckLimByp_Click();
+  void CheckCmpByp_Click();
+  void EditNoiseGate();
+  void EditLimiter();
+  void EditCompressor();
+  // Delay and its unit (editor_delay.cpp).
+  void UpDownDlyA_Change();
+  void UpDownDlyF_Change();
+  void TextDly_KeyPress(int& KeyAscii);
+  void OptionDly_Click(int Index);
+
+  // Meter and status poll, LED bars (editor_meters.cpp).
+  void Timer1_Timer(int Index);
+  // LEDs 1..13 of meter 0..8 from MeterLevels of CurrentDevice.
+  void SetLedMeter(int& meter);
+  // The colour of level LED k (1..13) of a bar at `level` dBu.
+  static int LedColor(double level, int k);
 
  private:
   // One wiring member per section family, each in its own file.
@@ -119,10 +138,21 @@ class FrmDeviceEditor : public EditorControls {
 
   // Shows the FIR import window for the current output and takes its result into the panel.
   void ShowExternalFirImport();
+  // A delay edit: SendDelay, its link routine, the channel's curve; an up-down's change on an output page
+  // first brings a value above outputMax back to it.
+  void EditDelay();
+  void DelayUpDownChange(ui::UpDown& upDown, int outputMax);
 
   void WirePageHandlers();
   void SetHooks();
   void ClearHooks();
+
+  // Parts of the meter poll: a meter, status or source reply (or an off-line device's substitute) shown.
+  void MeterTick(bool online);
+  void StatusTick(bool online);
+  void SourceTick(bool online);
+  // Stores and shows meter 0..8 from the meter reply byte of channel 0..7 (meter 8 copies its channel).
+  void ShowMeter(int meter, int channel);
 
   // Parts of the set-up.
   void FillTestPanel();
@@ -137,4 +167,7 @@ class FrmDeviceEditor : public EditorControls {
   std::array<KnobStrip, 11> gainStrips_;  // GainSl / GainText / Slider1 0..10
   std::array<KnobStrip, 16> mixStrips_;   // TextMix / SliderMix 0..15
   std::array<KnobStrip, 17> eqGainStrips_;  // ImgEQGain / TxtEqGain / Slider2 0..16
+  std::array<KnobStrip, 3> gateStrips_;        // NGSl / NGText / SliderNG 0..2
+  std::array<KnobStrip, 3> limiterStrips_;     // LimSl / LimText / SliderLim 0..2
+  std::array<KnobStrip, 6> compressorStrips_;  // CmpSl / CmpText / SliderCmp 0..5
 };

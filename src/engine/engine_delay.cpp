@@ -103,10 +103,49 @@ void ModDelay::SetDelayUnit(int unit) {
   if (!ed || dev < 0 || static_cast<std::size_t>(dev) >= app_.devices.DeviceHeaders.size()) return;
   const auto stored = static_cast<std::uint8_t>(unit);
   app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)].DelayUnit = stored;
-  if (ui::OptionButton* ms = ed->OptionDly.Find(0)) ms->SetForeColor(stored == 0 ? editor_colors::kOn : editor_colors::kOff);
-  if (ui::OptionButton* m = ed->OptionDly.Find(1)) m->SetForeColor(stored == 0 ? editor_colors::kOff : editor_colors::kOn);
+  ColourUnitOptions(stored == 0 ? 0 : 1);
   ShowDelay();
-  const std::string_view name = stored < DelayUnitNames.size() ? DelayUnitNames[stored] : DelayUnitNames[0];
+  CaptionFrame(stored);
+}
+
+void ModDelay::ColourUnitOptions(int chosen) {
+  EditorControls* ed = app_.views.Editor;
+  for (int i = 0; i < 2; ++i) {
+    if (ui::OptionButton* o = ed->OptionDly.Find(i)) o->SetForeColor(i == chosen ? editor_colors::kOn : editor_colors::kOff);
+  }
+}
+
+void ModDelay::CaptionFrame(std::size_t unit) {
+  EditorControls* ed = app_.views.Editor;
+  const std::string_view name = unit < DelayUnitNames.size() ? DelayUnitNames[unit] : DelayUnitNames[0];
   ed->FrameDly.SetCaption("Delay [" + std::string(name) + " ]");
   ed->FrameDly.Refresh();
+}
+
+void ModDelay::LoadDelay() {
+  EditorControls* ed = app_.views.Editor;
+  const int ch = app_.editor.CurrentChannel;
+  const int dev = app_.shell.CurrentDevice;
+  if (!ed || ch < 0 || ch > 7 || dev < 0 || static_cast<std::size_t>(dev) >= app_.devices.ProgramBlocks.size()) {
+    return;
+  }
+  const ProgramBlock& pb = app_.devices.ProgramBlocks[static_cast<std::size_t>(dev)];
+  const bool output = ch >= 4;
+  const auto n = static_cast<std::size_t>(output ? ch - 4 : ch);
+  const int a = output ? pb.OutputDelayHi[n] * 256 + pb.OutputDelayLo[n] : pb.InputDelayHi[n] * 256 + pb.InputDelayLo[n];
+  const int f = output ? pb.OutputDelayFine[n] : pb.InputDelayFine[n];
+  const std::size_t unit = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)].DelayUnit == 1 ? 1 : 0;
+  app_.editor.RefreshInProgress = kTrue;
+  if (ui::OptionButton* option = ed->OptionDly.Find(static_cast<int>(unit))) option->SetValue(true);
+  ed->UpDownDlyA.SetValue(a);
+  ed->UpDownDlyF.SetValue(f);
+  if (output) {
+    if (ed->UpDownDlyA.Value() > kOutputDelayMaxMs) ed->UpDownDlyA.SetValue(kOutputDelayMaxMs);
+    if (ed->UpDownDlyF.Value() > kOutputDelayMaxFine) ed->UpDownDlyF.SetValue(kOutputDelayMaxFine);
+  }
+  app_.editor.RefreshInProgress = kFalse;
+  SendDelay();
+  // The option's click did nothing under the flag: the chosen unit is coloured here.
+  ColourUnitOptions(static_cast<int>(unit));
+  CaptionFrame(unit);
 }

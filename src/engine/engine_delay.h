@@ -3,6 +3,7 @@
 // UpDownDlyF (0.0104 ms on an input, 0.0208 ms on an output), shown in TextDly in milliseconds or metres
 // by the device's DelayUnit, stored in the program block and sent with CmdSetChannelDelay.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -36,8 +37,14 @@ class ModDelay {
   // unit (0 ms, 1 m) -> DeviceHeader.DelayUnit, option colours, TextDly and FrameDly's caption. Sends
   // nothing.
   void SetDelayUnit(int unit);
+  // The delay panel from the stored records of the current channel, for the channel page refresh: the
+  // unit option, the up-downs (an output's stored values above 340 ms or 48 fine steps cut to those) with
+  // RefreshInProgress set, then SendDelay and FrameDly's caption. A stored unit other than 1 shows ms.
+  void LoadDelay();
 
  private:
   void ShowDelay();
+  void ColourUnitOptions(int chosen);  // 0 ms, 1 metres orange, the other light grey
+  void CaptionFrame(std::size_t unit);  // "Delay [ ms ]" or "Delay [ m ]"
   App& app_;
 };

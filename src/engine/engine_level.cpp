@@ -7,24 +7,12 @@
 #include "common/app.h"
 #include "common/tables.h"
 #include "engine/editor_controls.h"
+#include "engine/flag_scope.h"
 #include "engine/knob_strip.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
 
 namespace {
-
-// Sets a flag for the length of a scope and puts the old value back.
-class FlagScope {
- public:
-  FlagScope(Bool16& flag, Bool16 value) : flag_(flag), old_(flag) { flag_ = value; }
-  ~FlagScope() { flag_ = old_; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  Bool16& flag_;
-  Bool16 old_;
-};
 
 bool IsChannel(int ch) { return ch >= 0 && ch <= 7; }
 

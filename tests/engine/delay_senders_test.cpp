@@ -119,4 +119,41 @@ TEST_F(DelaySenders, SetDelayUnitShowsMetresAndSendsNothing) {
   EXPECT_EQ(ed.TextDly.Text(), "1.01");
 }
 
+// The fill for the channel page: an output's stored 341 ms and 49 fine steps are shown and re-stored as
+// 340 and 48, an input's 500 ms and 96 steps as they are; the stored unit chooses and colours its option.
+TEST_F(DelaySenders, LoadDelayCutsAnOutputsStoredValuesAndShowsTheUnit) {
+  ProgramBlock& pb = t.app.devices.ProgramBlocks[kDev];
+  pb.OutputDelayHi[1] = 1;
+  pb.OutputDelayLo[1] = 85;  // 341
+  pb.OutputDelayFine[1] = 49;
+  pb.InputDelayHi[2] = 1;
+  pb.InputDelayLo[2] = 244;  // 500
+  pb.InputDelayFine[2] = 96;
+  t.app.devices.DeviceHeaders[kDev].DelayUnit = 1;
+  t.app.link.SendSuspended = kTrue;
+  t.app.editor.CurrentChannel = 5;
+  ModDelay(t.app).LoadDelay();
+  EXPECT_EQ(ed.UpDownDlyA.Value(), 340);
+  EXPECT_EQ(ed.UpDownDlyF.Value(), 48);
+  EXPECT_EQ(pb.OutputDelayLo[1], 84);
+  EXPECT_EQ(pb.OutputDelayFine[1], 48);
+  EXPECT_EQ(ed.TextDly.Text(), "115.93932");
+  EXPECT_TRUE(ed.OptionDly[1].Value());
+  EXPECT_EQ(ed.OptionDly[1].ForeColor(), editor_colors::kOn);
+  EXPECT_EQ(ed.OptionDly[0].ForeColor(), editor_colors::kOff);
+  EXPECT_EQ(ed.FrameDly.Caption(), "Delay [ m ]");
+
+  t.app.devices.DeviceHeaders[kDev].DelayUnit = 7;  // no such unit: milliseconds
+  t.app.editor.CurrentChannel = 2;
+  ModDelay(t.app).LoadDelay();
+  EXPECT_EQ(ed.UpDownDlyA.Value(), 500);
+  EXPECT_EQ(ed.UpDownDlyF.Value(), 96);
+  EXPECT_EQ(ed.TextDly.Text(), "500.998");
+  EXPECT_EQ(ed.FrameDly.Caption(), "Delay [ ms ]");
+  EXPECT_EQ(ed.OptionDly[0].ForeColor(), editor_colors::kOn);
+  EXPECT_EQ(t.app.editor.RefreshInProgress, kFalse);
+  t.app.link.SendSuspended = kFalse;
+  EXPECT_TRUE(emulated.device().FrameLog().empty());
+}
+
 }  // namespace
