@@ -37,38 +37,14 @@ ModPasswords::NewPasswordCheck ModPasswords::CheckNewPassword(const std::string&
 
 PasswordEntry::PasswordEntry(ui::TextBox& box) : box_(box) {
   box_.SetMaxLength(kPasswordLength);
-  // Whatever shortens the box (an emptying by code, a deletion) shortens the text with it. Text that
-  // arrives without a key press (a paste or a drop the window makes itself) is neither taken nor left
-  // readable: the box goes back to one "*" per character typed.
-  box_.Change = [this](int) {
-    const std::string& shown = box_.Text();
-    if (shown.size() < text_.size()) text_.resize(shown.size());
-    if (shown.size() > text_.size() || shown.find_first_not_of('*') != std::string::npos) {
-      box_.SetText(std::string(text_.size(), '*'));
-    }
-  };
+  box_.SetPasswordChar("*");
 }
 
 void PasswordEntry::KeyPress(int& KeyAscii) {
-  const int end = static_cast<int>(box_.Text().size());
-  box_.SetSelStart(end);
-  box_.SetSelLength(0);
-  if (KeyAscii == ui::vbKeyBack) {
-    if (!text_.empty()) text_.pop_back();
-    return;
-  }
-  if (KeyAscii < 32 || KeyAscii > 255 || text_.size() >= kPasswordLength) {
-    KeyAscii = 0;
-    return;
-  }
-  text_.push_back(static_cast<char>(KeyAscii));
-  KeyAscii = '*';
+  if (KeyAscii == ui::vbKeyTab || KeyAscii > 255) KeyAscii = 0;
 }
 
-void PasswordEntry::Clear() {
-  text_.clear();
-  box_.SetText("");
-}
+void PasswordEntry::Clear() { box_.SetText(""); }
 
 PasswordPrompt::PasswordPrompt(App& app, std::string name) : ui::Form(std::move(name), app.svc), app_(app) {
   SetBorderStyle(3);

@@ -34,21 +34,21 @@ class ModPasswords {
   App& app_;
 };
 
-// A password box: it takes at most six characters and shows a "*" for each, while the typed text stays
-// here (never in the control, so no renderer ever holds it). Feed it every key of the box's KeyPress
-// except Enter; typing always goes to the end, clipboard keys are dropped.
+// A password box: it takes at most six characters and shows a "*" for each; the typed text is the box's
+// own (a renderer is only ever given the stars). Editing is the box's: select all, Shift and mouse
+// selections, typing or deleting over a selection. Feed it every key of the box's KeyPress except Enter.
 class PasswordEntry {
  public:
   explicit PasswordEntry(ui::TextBox& box);
 
+  // Drops what cannot be part of a password (Tab, codes beyond one byte); the rest is the box's editing.
   void KeyPress(int& KeyAscii);
-  const std::string& Text() const { return text_; }
-  // Empties the box and the text.
+  const std::string& Text() const { return box_.Text(); }
+  // Empties the box.
   void Clear();
 
  private:
   ui::TextBox& box_;
-  std::string text_;
 };
 
 // A one-box password prompt: the label "Insert Password" over the box Text1, no buttons, Enter confirms.

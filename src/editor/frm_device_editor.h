@@ -52,6 +52,9 @@ class FrmDeviceEditor : public EditorControls {
   void ComboAtt_Click();
   void ComboWinType_Click();
   void TextHpLpFir_KeyPress(int Index, int& KeyAscii);
+  // IIR crossover panel (editor_crossover_links.cpp).
+  bool ApplyCrossoverEdge(int e, const char* warning);
+  void ComboSelIirFir_Click();
   void TimerFIR_Timer();
   void ImgUpdateFIR_Click();
   void ImagePrec_Click();

@@ -1,10 +1,13 @@
 #include "engine/linking.h"
 
+#include <algorithm>
+
 #include "common/app.h"
 #include "common/tables.h"
 #include "curves/mod_graph.h"
 #include "engine/editor_controls.h"
 #include "engine/engine_level.h"
+#include "fir/mod_fir.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
 
@@ -515,9 +518,53 @@ void ModLinking::CopyGainToLinkedChannels(int index) {
   }
 }
 
-// Filled as the sections' senders land.
+// Filled as the sources section's senders land.
 void ModLinking::CopyInputSourceToLinkedChannels(int) {}
 void ModLinking::CopySourcePriorityToLinkedChannels(int) {}
-void ModLinking::CopyCrossoverModeToLinkedChannels() {}
-void ModLinking::CopyFirToLinkedChannels() {}
-void ModLinking::CopyExternalFirToLinkedChannels() {}
+
+void ModLinking::CopyCrossoverModeToLinkedChannels() {
+  const int c = app_.editor.CurrentChannel;
+  const int dev = app_.shell.CurrentDevice;
+  if (c < 4 || c > 7 || !ValidDevice(dev)) return;
+  const auto d = static_cast<std::size_t>(dev);
+  auto& mode = app_.devices.DeviceSettings[d].CrossoverMode;
+  auto& pb = app_.devices.ProgramBlocks[d];
+  ModRxTx rx(app_);
+  for (int t : Targets(c)) {
+    mode[static_cast<std::size_t>(t)] = mode[static_cast<std::size_t>(c)];
+    std::uint8_t bits = 0;
+    for (int i = 0; i < 4; ++i)
+      if (mode[static_cast<std::size_t>(4 + i)] == 1) bits = static_cast<std::uint8_t>(bits | BitMasks[static_cast<std::size_t>(i)]);
+    pb.FirModeBits = bits;
+    const auto copied = static_cast<std::uint8_t>(mode[static_cast<std::size_t>(t)] == 1 ? 1 : 0);
+    if (rx.SendCommand(static_cast<std::int16_t>(dev), CmdSetCrossoverMode,
+                       args::CrossoverMode(static_cast<std::uint8_t>(t - 4), copied)) != 0)
+      return;
+    if (copied == 1) {
+      // The target shows its own last FIR response again; drawing is the caller's.
+      auto& live = app_.curves.FirCurves(dev)[static_cast<std::size_t>(t - 4)];
+      const auto& saved = app_.fir.FirCurvesSaved[d][static_cast<std::size_t>(t - 4)];
+      const int last = std::clamp<int>(app_.shell.GraphPointLast, 0, static_cast<int>(live.size()) - 1);
+      for (int n = 0; n <= last; ++n)
+        live[static_cast<std::size_t>(n)] = static_cast<std::size_t>(n) < saved.size() ? saved[static_cast<std::size_t>(n)] : 0.0;
+    }
+  }
+}
+
+// The FIR just uploaded to the current output reaches each target in the same crossover mode; a target in
+// the other mode keeps its own. What an upload does on failure is the upload's.
+void ModLinking::CopyFirToLinkedChannels() { CopyFirToTargets(false); }
+void ModLinking::CopyExternalFirToLinkedChannels() { CopyFirToTargets(true); }
+
+void ModLinking::CopyFirToTargets(bool imported) {
+  const int c = app_.editor.CurrentChannel;
+  const int dev = app_.shell.CurrentDevice;
+  if (c < 4 || c > 7 || !ValidDevice(dev)) return;
+  const auto& mode = app_.devices.DeviceSettings[static_cast<std::size_t>(dev)].CrossoverMode;
+  ModFir fir(app_);
+  for (int t : Targets(c)) {
+    if (mode[static_cast<std::size_t>(t)] != mode[static_cast<std::size_t>(c)]) continue;
+    if (imported) fir.StoreExternalFIR(t);
+    else fir.UploadFirToLinkedOutput(t);
+  }
+}

@@ -52,6 +52,7 @@ class ModLinking {
 
  private:
   void SendSideLink(int index, int firstPair);
+  void CopyFirToTargets(bool imported);
   void UpdateSideEnabling(int firstPair);
   void UpdatePairAfterStereo(int pair);
   std::int16_t WriteHeaderByte(int address, std::uint8_t value);

@@ -148,18 +148,25 @@ QWidget* CreateTextBox(ui::Control& control, QWidget* parent, const RenderContex
 
 void SyncTextBox(ui::Control& control, QWidget& widget, Prop, const RenderContext&) {
   auto& c = static_cast<ui::TextBox&>(control);
-  const QString text = FromAnsi(c.Text());
-  const int start = c.SelStart();
-  const int length = c.SelLength();
+  // A password box's widget only ever holds the password characters, never the text itself.
+  const QString text = FromAnsi(c.DisplayText());
+  const int caret = c.Caret();
+  const int anchor = caret == c.SelStart() ? c.SelStart() + c.SelLength() : c.SelStart();
   if (auto* line = qobject_cast<QLineEdit*>(&widget)) {
     const QSignalBlocker block(line);
     if (line->text() != text) line->setText(text);
     line->setReadOnly(c.Locked());
     line->setAlignment(AlignmentOf(c.Alignment()) | Qt::AlignVCenter);
-    if (length > 0) {
-      line->setSelection(start, length);
+    // Its own menu and drops would edit the shown characters: a password box takes neither.
+    const bool password = !c.PasswordChar().empty();
+    line->setContextMenuPolicy(password ? Qt::NoContextMenu : Qt::DefaultContextMenu);
+    line->setAcceptDrops(!password);
+    line->setInputMethodHints(password ? Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase
+                                       : Qt::ImhNone);
+    if (anchor != caret) {
+      line->setSelection(anchor, caret - anchor);  // the caret ends where the toolkit has it
     } else {
-      line->setCursorPosition(start);
+      line->setCursorPosition(caret);
     }
   } else if (auto* edit = qobject_cast<QPlainTextEdit*>(&widget)) {
     const QSignalBlocker block(edit);

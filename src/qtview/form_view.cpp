@@ -159,21 +159,30 @@ void FormView::WireTextBox(ui::Control& control, QWidget& widget) {
   auto* box = static_cast<ui::TextBox*>(&control);
   connect(line, &QLineEdit::selectionChanged, this, [this, box, line] {
     if (syncing_) return;
-    const int start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
-    const int length = line->hasSelectedText() ? static_cast<int>(line->selectedText().size()) : 0;
+    const int caret = line->cursorPosition();
+    int anchor = caret;
+    if (line->hasSelectedText()) {
+      const int start = line->selectionStart();
+      anchor = caret == start ? line->selectionEnd() : start;
+    }
     syncing_ = true;
-    box->SetSelStart(start);
-    box->SetSelLength(length);
+    box->UserSelect(anchor, caret);
     syncing_ = false;
   });
   connect(line, &QLineEdit::cursorPositionChanged, this, [this, box, line](int, int now) {
     if (syncing_ || line->hasSelectedText()) return;
     syncing_ = true;
-    box->SetSelStart(now);
-    box->SetSelLength(0);
+    box->UserSelect(now, now);
     syncing_ = false;
   });
-  connect(line, &QLineEdit::textEdited, this, [this, box](const QString& text) {
+  connect(line, &QLineEdit::textEdited, this, [this, box, line](const QString& text) {
+    if (!box->PasswordChar().empty()) {
+      // The widget holds only the password characters: an edit it made itself cannot be taken.
+      syncing_ = true;
+      SyncAll(*box, *line, context_);
+      syncing_ = false;
+      return;
+    }
     Deliver([box, text] { box->SetText(ToAnsi(text)); });
   });
 }
@@ -636,11 +645,11 @@ bool FormView::HandleClipboard(ui::Control& control, int keyAscii) {
   auto& box = static_cast<ui::TextBox&>(control);
   QClipboard* clipboard = QApplication::clipboard();
   switch (keyAscii) {
-    case 3:
-      if (box.SelLength() > 0) clipboard->setText(FromAnsi(box.SelText()));
+    case 3:  // a password box's text is never copied out
+      if (box.SelLength() > 0 && box.PasswordChar().empty()) clipboard->setText(FromAnsi(box.SelText()));
       return true;
     case 24:
-      if (box.SelLength() > 0 && !box.Locked()) {
+      if (box.SelLength() > 0 && !box.Locked() && box.PasswordChar().empty()) {
         clipboard->setText(FromAnsi(box.SelText()));
         box.SetSelText("");
       }
@@ -686,8 +695,10 @@ bool FormView::HandleKey(ui::Control* control, QKeyEvent& event) {
     return false;
   }
   const ui::ControlKind kind = control->Kind();
-  // Shift with the arrows extends a text box's selection: the native box does that, and tells us.
-  if (kind == ui::ControlKind::TextBox && (event.modifiers() & Qt::ShiftModifier) && IsNavigationKey(key)) {
+  // Shift with the arrows extends a single-line box's selection in the toolkit; a multi-line box's lines
+  // are the native box's, and it extends its own selection.
+  if (kind == ui::ControlKind::TextBox && (event.modifiers() & Qt::ShiftModifier) && IsNavigationKey(key) &&
+      static_cast<ui::TextBox*>(control)->MultiLine()) {
     return false;
   }
   // The drop-down of a list opens natively.

@@ -40,38 +40,61 @@ void TextBox::SetText(const std::string& v) {
   if (t == text_) return;
   text_ = t;
   // Writing the text puts the caret at the start, as the toolkit does.
-  selStart_ = 0;
-  selLength_ = 0;
+  anchor_ = 0;
+  caret_ = 0;
   Notify(Prop::Text);
   Raise(Change);
 }
 
 void TextBox::SetSelStart(int v) {
   v = std::clamp(v, 0, static_cast<int>(text_.size()));
-  selStart_ = v;
-  selLength_ = 0;
+  anchor_ = v;
+  caret_ = v;
   Notify(Prop::Selection);
 }
 
 void TextBox::SetSelLength(int v) {
-  selLength_ = std::clamp(v, 0, static_cast<int>(text_.size()) - selStart_);
+  const int start = SelStart();
+  anchor_ = start;
+  caret_ = start + std::clamp(v, 0, static_cast<int>(text_.size()) - start);
   Notify(Prop::Selection);
 }
 
-std::string TextBox::SelText() const { return text_.substr(selStart_, selLength_); }
+std::string TextBox::SelText() const { return text_.substr(SelStart(), SelLength()); }
 
-void TextBox::SetSelText(const std::string& v) { Replace(selStart_, selLength_, v); }
+void TextBox::SetSelText(const std::string& v) { Replace(SelStart(), SelLength(), v); }
+
+void TextBox::UserSelect(int anchor, int caret) {
+  if (!InputEnabled()) return;
+  const int len = static_cast<int>(text_.size());
+  anchor_ = std::clamp(anchor, 0, len);
+  caret_ = std::clamp(caret, 0, len);
+  Notify(Prop::Selection);
+}
+
+void TextBox::MoveCaret(int v, bool extend) {
+  caret_ = std::clamp(v, 0, static_cast<int>(text_.size()));
+  if (!extend) anchor_ = caret_;
+  Notify(Prop::Selection);
+}
 
 void TextBox::UserPaste(const std::string& text) {
   if (locked_ || !InputEnabled()) return;
   std::string t = text;
   if (!multiLine_) t = t.substr(0, t.find_first_of("\r\n"));
-  Replace(selStart_, selLength_, t);
+  Replace(SelStart(), SelLength(), t);
 }
 
 void TextBox::SetLocked(bool v) { Update(locked_, v, Prop::Style); }
 
 void TextBox::SetAlignment(int v) { Update(alignment_, v, Prop::Alignment); }
+
+void TextBox::SetPasswordChar(const std::string& v) { Update(passwordChar_, v.substr(0, 1), Prop::Text); }
+
+std::string TextBox::DisplayText() const {
+  if (passwordChar_.empty()) return text_;
+  return std::string(text_.size(), passwordChar_[0]);
+}
 
 void TextBox::Replace(int start, int length, const std::string& with) {
   start = std::clamp(start, 0, static_cast<int>(text_.size()));
@@ -83,8 +106,8 @@ void TextBox::Replace(int start, int length, const std::string& with) {
     inserted = with.substr(0, room);
     t = text_.substr(0, start) + inserted + text_.substr(start + length);
   }
-  selStart_ = start + static_cast<int>(inserted.size());
-  selLength_ = 0;
+  anchor_ = start + static_cast<int>(inserted.size());
+  caret_ = anchor_;
   if (t == text_) {
     Notify(Prop::Selection);
     return;
@@ -95,37 +118,47 @@ void TextBox::Replace(int start, int length, const std::string& with) {
 }
 
 void TextBox::OnKeyChar(int keyAscii) {
+  if (keyAscii == 1) {  // Ctrl+A
+    UserSelect(0, static_cast<int>(text_.size()));
+    return;
+  }
   if (locked_) return;
   switch (keyAscii) {
     case 3: case 22: case 24: case 26:  // clipboard and undo, handled by the native box
       return;
     case vbKeyBack:
-      if (selLength_ > 0) {
-        Replace(selStart_, selLength_, "");
-      } else if (selStart_ > 0) {
-        Replace(selStart_ - 1, 1, "");
+      if (SelLength() > 0) {
+        Replace(SelStart(), SelLength(), "");
+      } else if (caret_ > 0) {
+        Replace(caret_ - 1, 1, "");
       }
       return;
     case vbKeyReturn:
-      if (multiLine_) Replace(selStart_, selLength_, "\r\n");
+      if (multiLine_) Replace(SelStart(), SelLength(), "\r\n");
       return;
     default:
       if (keyAscii < 32 && keyAscii != vbKeyTab) return;
-      Replace(selStart_, selLength_, std::string(1, static_cast<char>(keyAscii & 0xFF)));
+      Replace(SelStart(), SelLength(), std::string(1, static_cast<char>(keyAscii & 0xFF)));
   }
 }
 
-void TextBox::OnKeyDown(int keyCode, int /*shift*/) {
+void TextBox::OnKeyDown(int keyCode, int shift) {
   const int len = static_cast<int>(text_.size());
+  const bool extend = (shift & vbShiftMask) != 0;
+  const bool selected = SelLength() > 0;
   switch (keyCode) {
-    case vbKeyLeft: SetSelStart(std::max(0, selStart_ - 1)); break;
-    case vbKeyRight: SetSelStart(std::min(len, selStart_ + selLength_ + 1)); break;
-    case vbKeyHome: SetSelStart(0); break;
-    case vbKeyEnd: SetSelStart(len); break;
+    case vbKeyLeft:
+      MoveCaret(selected && !extend ? SelStart() : caret_ - 1, extend);
+      break;
+    case vbKeyRight:
+      MoveCaret(selected && !extend ? SelStart() + SelLength() : caret_ + 1, extend);
+      break;
+    case vbKeyHome: MoveCaret(0, extend); break;
+    case vbKeyEnd: MoveCaret(len, extend); break;
     case vbKeyDelete:
       if (locked_) break;
-      if (selLength_ > 0) Replace(selStart_, selLength_, "");
-      else if (selStart_ < len) Replace(selStart_, 1, "");
+      if (selected) Replace(SelStart(), SelLength(), "");
+      else if (caret_ < len) Replace(caret_, 1, "");
       break;
     default: break;
   }

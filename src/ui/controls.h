@@ -13,6 +13,7 @@
 // - Writing the value already held raises nothing. A user's choice always raises its event (choosing the
 //   selected list entry again, clicking the selected option button).
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -51,19 +52,31 @@ class Label : public Control {
 };
 
 // A single- or multi-line edit box. A typed character goes through KeyPress, then replaces the selection
-// at SelStart: Backspace (8) deletes before the caret, Enter (13) inserts nothing in a single-line box,
-// Ctrl+C/V/X/Z (3, 22, 24, 26) are the clipboard's and change nothing here. Each change raises Change.
+// at SelStart: Backspace (8) deletes the selection or the character before the caret, Enter (13) inserts
+// nothing in a single-line box, Ctrl+A (1) selects the whole text, Ctrl+C/V/X/Z (3, 22, 24, 26) are the
+// clipboard's and change nothing here. Each change raises Change.
+// The selection runs from an anchor to the caret: Left/Right/Home/End move the caret (collapsing a
+// selection to its near end), with Shift they move only the caret and so extend the selection; Delete
+// removes the selection or the character after the caret.
+// A box with a PasswordChar keeps its real text (Text) and shows one PasswordChar per character
+// (DisplayText): a renderer is given only DisplayText.
 class TextBox : public Control {
  public:
   TextBox(ui::Form& form, std::string name, int index = -1);
   const std::string& Text() const { return text_; }
   void SetText(const std::string& v);
-  int SelStart() const { return selStart_; }
+  int SelStart() const { return std::min(anchor_, caret_); }
+  // Puts the caret (and the anchor) at v: nothing selected.
   void SetSelStart(int v);
-  int SelLength() const { return selLength_; }
+  int SelLength() const { return anchor_ < caret_ ? caret_ - anchor_ : anchor_ - caret_; }
+  // Selects v characters from SelStart; the caret goes to the selection's end.
   void SetSelLength(int v);
   std::string SelText() const;
   void SetSelText(const std::string& v);
+  // Where the caret is: SelStart or SelStart + SelLength.
+  int Caret() const { return caret_; }
+  // The user selects from anchor to caret (a mouse drag in the box, the native box's own selection).
+  void UserSelect(int anchor, int caret);
   // The user pastes text (Ctrl+V or the box's own menu): it replaces the selection without KeyPress and
   // Change follows when the text changed. A single-line box takes the text up to its first line break.
   // Nothing happens while the box is Locked or takes no input.
@@ -76,6 +89,11 @@ class TextBox : public Control {
   void SetMultiLine(bool v) { multiLine_ = v; }
   int Alignment() const { return alignment_; }
   void SetAlignment(int v);
+  // "" for a plain box; otherwise its first character is shown in place of every character of the text.
+  const std::string& PasswordChar() const { return passwordChar_; }
+  void SetPasswordChar(const std::string& v);
+  // What the box shows: the text, or one PasswordChar per character.
+  std::string DisplayText() const;
 
   IndexHandler Change;
 
@@ -85,13 +103,16 @@ class TextBox : public Control {
 
  private:
   void Replace(int start, int length, const std::string& with);
+  // Moves the caret to v; without `extend` the anchor follows (nothing selected).
+  void MoveCaret(int v, bool extend);
   std::string text_;
-  int selStart_ = 0;
-  int selLength_ = 0;
+  int anchor_ = 0;
+  int caret_ = 0;
   int maxLength_ = 0;
   bool locked_ = false;
   bool multiLine_ = false;
   int alignment_ = vbLeftJustify;
+  std::string passwordChar_;
 };
 
 // The entries and selection shared by ComboBox and ListBox. ListIndex -1 means none.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/pc_config.h"
 #include "common/settings.h"
 #include "devices/frm_change_password.h"
@@ -112,20 +114,74 @@ TEST_F(PasswordsTest, PasswordBoxShowsStarsKeepsSixCharactersAndDropsClipboardKe
   prompt.Load();
   prompt.Show();
   prompt.Text1.UserType("abcdefgh");
-  EXPECT_EQ(prompt.Text1.Text(), "******");
+  EXPECT_EQ(prompt.Text1.DisplayText(), "******");
   EXPECT_EQ(prompt.Password.Text(), "abcdef");
   prompt.Text1.UserKeyPress(8);   // backspace
   prompt.Text1.UserKeyPress(22);  // paste
-  EXPECT_EQ(prompt.Text1.Text(), "*****");
-  EXPECT_EQ(prompt.Password.Text(), "abcde");
-  // Text that reaches the box without a key press (a paste the window makes natively, a dropped text)
-  // is not shown and not taken.
-  prompt.Text1.SetText("*****secret");
-  EXPECT_EQ(prompt.Text1.Text(), "*****");
+  prompt.Text1.UserKeyPress(9);   // a tab never becomes part of a password
+  EXPECT_EQ(prompt.Text1.DisplayText(), "*****");
   EXPECT_EQ(prompt.Password.Text(), "abcde");
   prompt.Text1.SetText("pw");
-  EXPECT_EQ(prompt.Text1.Text(), "**");
-  EXPECT_EQ(prompt.Password.Text(), "ab");
+  EXPECT_EQ(prompt.Text1.DisplayText(), "**");
+  EXPECT_EQ(prompt.Password.Text(), "pw");
+}
+
+// A password box edits like any password field: what is selected is replaced or removed, and typing
+// never lands behind an old text the user cannot see.
+TEST_F(PasswordsTest, PasswordBoxSelectionsAreReplacedByTypingAndRemovedByDeleting) {
+  FrmPwdMain prompt(app());
+  prompt.Load();
+  prompt.Show();
+  ui::TextBox& box = prompt.Text1;
+  struct Step {
+    const char* what;
+    std::function<void()> keys;
+    const char* password;
+  };
+  const Step steps[] = {
+      {"Ctrl+A, Backspace, 12",
+       [&box] {
+         box.UserKeyDown('A', ui::vbCtrlMask);
+         box.UserKeyPress(1);
+         box.UserKeyPress(8);
+         box.UserType("12");
+       },
+       "12"},
+      {"Ctrl+A, then typing replaces", [&box] { box.UserKeyPress(1); box.UserType("xy"); }, "xy"},
+      {"Shift+Home selects back to the start, Delete removes it",
+       [&box] {
+         box.UserKeyDown(ui::vbKeyHome, ui::vbShiftMask);
+         box.UserKeyDown(ui::vbKeyDelete);
+       },
+       ""},
+      {"Shift+Left twice selects the last two", [&box] {
+         box.UserType("abcd");
+         box.UserKeyDown(ui::vbKeyLeft, ui::vbShiftMask);
+         box.UserKeyDown(ui::vbKeyLeft, ui::vbShiftMask);
+         box.UserType("Z");
+       }, "abZ"},
+      {"a mouse selection in the middle is typed over",
+       [&box] {
+         box.UserSelect(2, 1);  // dragged from after "b" back to after "a"
+         box.UserType("Q");
+       },
+       "aQZ"},
+      {"Shift+End from the caret, then Backspace", [&box] {
+         box.UserKeyDown(ui::vbKeyEnd, ui::vbShiftMask);
+         box.UserKeyPress(8);
+       }, "aQ"},
+  };
+  for (const Step& step : steps) {
+    step.keys();
+    EXPECT_EQ(prompt.Password.Text(), step.password) << step.what;
+    EXPECT_EQ(box.DisplayText(), std::string(std::string(step.password).size(), '*')) << step.what;
+  }
+  // Six characters at most, also when typing over a selection.
+  box.UserType("12345678");
+  EXPECT_EQ(prompt.Password.Text(), "aQ1234");
+  box.UserSelect(0, 6);
+  box.UserType("987654321");
+  EXPECT_EQ(prompt.Password.Text(), "987654");
 }
 
 TEST_F(PasswordsTest, LockOneDeviceAcceptsPcAndAdministratorButNotTheDevicePassword) {

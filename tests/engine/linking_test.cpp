@@ -286,3 +286,43 @@ TEST_F(LinkingTest, ChannelPagePolarityOfALinkSetLeavesTheCurrentChannelToItsSen
 }
 
 }  // namespace
+
+// Output 3 switched to FIR with outputs 3 and 4 a stereo pair: output 4 follows, both mode bits are set,
+// one mode command goes out and output 4 shows its own saved FIR response again. A failed command stops
+// the copy with the mode already taken.
+TEST_F(LinkingTest, CrossoverModeReachesTheStereoPartnerAndRestoresItsFirCurve) {
+  t.app.shell.GraphPointLast = 9;
+  t.app.editor.CurrentChannel = 6;
+  Stereo()[3] = 1;
+  Settings().CrossoverMode[6] = 1;
+  t.app.fir.FirCurvesSaved[kDev][3].assign(10, -6.5);
+  links.CopyCrossoverModeToLinkedChannels();
+  EXPECT_EQ(Settings().CrossoverMode[7], 1);
+  EXPECT_EQ(Block().FirModeBits, 0b1100);
+  EXPECT_EQ(Frames(), (std::vector<std::vector<std::uint8_t>>{{0xF0, 0x55, 1, 0x10, 3, 1, 0, 0, 0, 0, 0, 0, 0xF7}}));
+  for (int n = 0; n <= 9; ++n) EXPECT_EQ(t.app.curves.FirCurves(kDev)[3][static_cast<std::size_t>(n)], -6.5) << n;
+
+  // Outputs 1, 2 and 3 in the link set, output 3 back to IIR, the first mode command unanswered: output 1
+  // has taken the mode and the bits, output 2 is neither changed nor sent.
+  Stereo()[3] = 0;
+  for (int c : {4, 5, 6}) Flags()[static_cast<std::size_t>(c)] = 1;
+  Settings().CrossoverMode[4] = 1;
+  Settings().CrossoverMode[5] = 1;
+  Settings().CrossoverMode[6] = 0;
+  t.app.link.MaxReplyWaitMs = 100;
+  emulated.device().ClearLog();
+  emulated.device().InjectFault({emu::Fault::Silent, CmdSetCrossoverMode, 1});
+  links.CopyCrossoverModeToLinkedChannels();
+  EXPECT_EQ(Settings().CrossoverMode[4], 0);
+  EXPECT_EQ(Settings().CrossoverMode[5], 1);
+  EXPECT_EQ(Block().FirModeBits, 0b1010);
+  EXPECT_EQ(emulated.device().CountOf(CmdSetCrossoverMode), 1);
+
+  // An input page copies no mode.
+  emulated.device().ClearFault();
+  emulated.device().ClearLog();
+  t.app.editor.CurrentChannel = 1;
+  Stereo()[0] = 1;
+  links.CopyCrossoverModeToLinkedChannels();
+  EXPECT_TRUE(Frames().empty());
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/linking.h"
 #include "fir/mod_fir.h"
 #include "fir_fixture.h"
 #include "link/commands.h"
@@ -169,6 +170,30 @@ TEST_F(UploadTest, LinkedOutputGetsTheSameSettingsAndTaps) {
   EXPECT_EQ(app().fir.FirSettingsEdit[kDev][3], MidBand());
   EXPECT_EQ(app().fir.FirSettingsApplied[kDev][3], MidBand());
   EXPECT_EQ(app().curves.FirCurves(kDev)[3], app().curves.FirCurves(kDev)[2]);
+}
+
+// Outputs 1, 3 and 4 in the output link set, output 3 edited: only the member in FIR mode as well gets the
+// taps; the IIR member keeps the device's own; an input page copies nothing.
+TEST_F(UploadTest, LinkedCopyReachesOnlyTheMembersInTheSameMode) {
+  auto& mode = app().devices.DeviceSettings[kDev].CrossoverMode;
+  mode[4] = 1;
+  mode[6] = 1;
+  mode[7] = 0;
+  for (int c : {4, 6, 7}) app().links.LinkFlags[kDev][static_cast<std::size_t>(c)] = 1;
+  const auto untouched = device().MemoryRange(0, 5376, 1536);
+  ASSERT_TRUE(ModFir(app()).UploadFir(6));
+  device().ClearLog();
+  ModLinking(app()).CopyFirToLinkedChannels();
+  EXPECT_EQ(device().FrameLog().size(), 35u);
+  EXPECT_EQ(device().FrameLog().back().bytes[4], 0) << "applied to output 1";
+  EXPECT_EQ(device().MemoryRange(0, 768, 1536), device().MemoryRange(0, 3840, 1536));
+  EXPECT_EQ(device().MemoryRange(0, 5376, 1536), untouched);
+  EXPECT_EQ(app().fir.FirSettingsApplied[kDev][0], MidBand());
+
+  device().ClearLog();
+  app().editor.CurrentChannel = 2;
+  ModLinking(app()).CopyFirToLinkedChannels();
+  EXPECT_TRUE(device().FrameLog().empty());
 }
 
 TEST(FirSettingsBlock, PacksEachFieldsOutputsSideBySide) {

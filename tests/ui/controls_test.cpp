@@ -267,6 +267,65 @@ TEST_F(ControlsTest, KeyPressRewritesTheTypedKey) {
   EXPECT_EQ(changes, 0);
 }
 
+// Selections run from an anchor to the caret: Shift moves only the caret, a plain arrow collapses the
+// selection to its near end, Ctrl+A takes everything; each key is checked on "abcdef" with the caret at 3.
+TEST_F(ControlsTest, SelectionKeysMoveTheCaretFromTheAnchor) {
+  form.Text1.SetFocus();
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> keys;  // key code and shift state; code 0 types Ctrl+A
+    int selStart, selLength, caret;
+  } const cases[] = {
+      {"Shift+Left", {{vbKeyLeft, vbShiftMask}}, 2, 1, 2},
+      {"Shift+Right twice", {{vbKeyRight, vbShiftMask}, {vbKeyRight, vbShiftMask}}, 3, 2, 5},
+      {"Shift+Home", {{vbKeyHome, vbShiftMask}}, 0, 3, 0},
+      {"Shift+End", {{vbKeyEnd, vbShiftMask}}, 3, 3, 6},
+      {"back over the anchor", {{vbKeyRight, vbShiftMask}, {vbKeyLeft, vbShiftMask}, {vbKeyLeft, vbShiftMask}}, 2, 1, 2},
+      {"Left collapses to the start", {{vbKeyEnd, vbShiftMask}, {vbKeyLeft, 0}}, 3, 0, 3},
+      {"Right collapses to the end", {{vbKeyHome, vbShiftMask}, {vbKeyRight, 0}}, 3, 0, 3},
+      {"Shift+Left stops at the start", {{vbKeyHome, 0}, {vbKeyLeft, vbShiftMask}}, 0, 0, 0},
+      {"Ctrl+A", {{0, 0}}, 0, 6, 6},
+  };
+  for (const Case& c : cases) {
+    form.Text1.SetText("abcdef");
+    form.Text1.SetSelStart(3);
+    for (const auto& [code, shift] : c.keys) {
+      if (code == 0) {
+        form.Text1.UserKeyDown('A', vbCtrlMask);
+        form.Text1.UserKeyPress(1);
+      } else {
+        form.Text1.UserKeyDown(code, shift);
+      }
+    }
+    EXPECT_EQ(form.Text1.SelStart(), c.selStart) << c.what;
+    EXPECT_EQ(form.Text1.SelLength(), c.selLength) << c.what;
+    EXPECT_EQ(form.Text1.Caret(), c.caret) << c.what;
+  }
+  // Ctrl+A reaches the box as a character, so a KeyPress handler may drop it like any other key; it
+  // selects in a locked box too, which still cannot be changed.
+  form.Text1.KeyPress = [](int, int& KeyAscii) { if (KeyAscii == 1) KeyAscii = 0; };
+  form.Text1.SetSelStart(2);
+  form.Text1.UserKeyPress(1);
+  EXPECT_EQ(form.Text1.SelLength(), 0);
+  form.Text1.KeyPress = nullptr;
+  form.Text1.SetLocked(true);
+  form.Text1.UserKeyPress(1);
+  form.Text1.UserKeyPress(8);
+  form.Text1.UserKeyDown(vbKeyDelete);
+  EXPECT_EQ(form.Text1.SelLength(), 6);
+  EXPECT_EQ(form.Text1.Text(), "abcdef");
+}
+
+TEST_F(ControlsTest, PasswordCharShowsOneCharacterPerCharacterAndKeepsTheText) {
+  form.Text1.SetPasswordChar("#!");
+  EXPECT_EQ(form.Text1.PasswordChar(), "#");
+  form.Text1.SetText("a b\xe9");
+  EXPECT_EQ(form.Text1.Text(), "a b\xe9");
+  EXPECT_EQ(form.Text1.DisplayText(), "####");
+  form.Text1.SetPasswordChar("");
+  EXPECT_EQ(form.Text1.DisplayText(), "a b\xe9");
+}
+
 TEST_F(ControlsTest, PasteReplacesTheSelectionWithoutKeyPress) {
   int keys = 0, changes = 0;
   form.Text1.KeyPress = [&](int, int&) { ++keys; };

@@ -1,0 +1,160 @@
+// The gate, compressor, limiter and delay panels in a real X window (run under xvfb): a gate knob dragged
+// with the mouse, a compressor ratio and a delay typed through the keyboard, the limiter's box clicked,
+// each reaching the emulated device; screenshots of the input and the output page are saved next to the
+// test.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <cstdio>
+
+#include "common/app.h"
+#include "editor/frm_device_editor.h"
+#include "engine/engine_delay.h"
+#include "engine/engine_dynamics.h"
+#include "link_app.h"
+#include "qtview/form_view.h"
+#include "qtview/main_frame_window.h"
+#include "qtview/pictures.h"
+#include "qtview/renderer.h"
+
+namespace {
+
+constexpr int kDev = 1;
+constexpr int kBlock = 96;
+
+void Screenshot(const char* name) {
+  QTest::qWait(100);
+  QApplication::processEvents();
+  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+  ASSERT_FALSE(shot.isNull());
+  const QString path = QStringLiteral(TALVEX_SCREENSHOT_DIR "/") + QString::fromLatin1(name);
+  ASSERT_TRUE(shot.save(path, "PNG"));
+  std::printf("screenshot: %s\n", path.toLocal8Bit().constData());
+}
+
+void TypeInto(QWidget* box, const char* text) {
+  ASSERT_NE(box, nullptr);
+  QTest::mouseClick(box, Qt::LeftButton);
+  QTest::keyClick(box, Qt::Key_End);
+  for (int i = 0; i < 12; ++i) QTest::keyClick(box, Qt::Key_Backspace);
+  QTest::keyClicks(box, QString::fromLatin1(text));
+  QTest::keyClick(box, Qt::Key_Return);
+  QApplication::processEvents();
+}
+
+TEST(DynamicsRealWindow, PanelsEditTheDeviceLive) {
+  qtview::PictureRegistry pictures;
+  qtview::Renderer renderer(pictures, 96);
+  testsupport::EmulatedTcpDevice emulated(emu::Identity{1, 0}, "127.0.0.1");
+  testsupport::LinkTestApp t;
+  t.app.svc.forms = &renderer;
+  ASSERT_TRUE(t.AddTcpDevice(kDev, emulated));
+  t.app.link.DeviceIds[kDev] = 1;
+  t.app.link.MaxReplyWaitMs = 500;
+
+  ui::Form frame("MDIFrmMain", t.app.svc);
+  frame.SetMdiContainer(true);
+  frame.SetCaption("VEK Talvex");
+  frame.Move(0, 0, 1100 * 15, 760 * 15);
+  FrmDeviceEditor editor(t.app);
+  // The channel page's fill of these panels, as the tab procedures run it.
+  t.app.views.RefreshChannelPage = [&t] {
+    ModDelay(t.app).LoadDelay();
+    ModDynamics(t.app).LoadNoiseGate();
+    ModDynamics(t.app).LoadCompressor();
+    ModDynamics(t.app).LoadLimiter();
+  };
+  renderer.Attach(frame);
+  renderer.Attach(editor);
+  frame.Show();
+  t.app.shell.EditorDevice = kDev;
+  editor.Show();
+  // Input A with its gate and compressor active, so the strips are enabled.
+  ProgramBlock& pb = t.app.devices.ProgramBlocks[kDev];
+  pb.GateBypass = 0;
+  pb.CompBypass = 0;
+  // A program block as a user leaves it: gate release 50 ms and attack 3 ms; compressor +4 dBu, 2:1,
+  // knee 50 %, 1 s, 11 ms, +2 dB; output 2's limiter +6 dBu, 1.0 s, 7 ms.
+  pb.GateThreshold[0] = 6;
+  pb.GateRelease[0] = 2;
+  pb.GateAttack[0] = 2;
+  const std::uint8_t cmp[] = {100, 0, 50, 9, 6, 140};
+  ByteField<4>* fields[] = {&pb.CompThreshold, &pb.CompRatio, &pb.CompKnee, &pb.CompRelease, &pb.CompAttack,
+                            &pb.CompMakeUp};
+  for (int k = 0; k < 6; ++k) (*fields[k])[0] = cmp[k];
+  pb.LimiterThreshold[1] = 110;
+  pb.LimiterRelease[1] = 9;
+  pb.LimiterAttack[1] = 6;
+  pb.OutputDelayLo[1] = 3;
+  editor.ImgNameTab[1].UserClick();
+  editor.ImgNameTab[0].UserClick();
+  emulated.device().ClearLog();
+
+  qtview::MainFrameWindow* main = renderer.MainFrame();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  QApplication::processEvents();
+
+  // Drag the gate threshold knob from -50 dBu 50 pixels (750 twips, a step every 336.7) down: -60 dBu.
+  QWidget* knob = renderer.WidgetOf(editor.NGSl[0]);
+  ASSERT_NE(knob, nullptr);
+  ASSERT_TRUE(knob->isVisible());
+  const QPoint grab(knob->width() / 2, knob->height() / 2);
+  const QPoint start = knob->mapToGlobal(grab);
+  QTest::mousePress(knob, Qt::LeftButton, Qt::NoModifier, grab);
+  for (int dy = 5; dy <= 50; dy += 5) {
+    const QPoint global = start + QPoint(0, dy);
+    QMouseEvent move(QEvent::MouseMove, QPointF(knob->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(knob, &move);
+    QApplication::processEvents();
+  }
+  QTest::mouseRelease(knob, Qt::LeftButton, Qt::NoModifier, knob->mapFromGlobal(start + QPoint(0, 50)));
+  QApplication::processEvents();
+  EXPECT_EQ(emulated.device().Memory(0, kBlock + 48), 4);
+  EXPECT_EQ(editor.NGText[0].Text(), "-60");
+  EXPECT_EQ(emulated.device().CountOf(0x14), 10);
+
+  // A ratio and a delay typed.
+  TypeInto(renderer.WidgetOf(editor.CmpText[1]), "4");
+  EXPECT_EQ(emulated.device().Memory(0, kBlock + 342), 2);
+  EXPECT_EQ(editor.CmpText[1].Text(), "4:1");
+  TypeInto(renderer.WidgetOf(editor.TextDly), "12.5");
+  EXPECT_EQ(emulated.device().Memory(0, kBlock + 42), 48);
+  EXPECT_EQ(editor.TextDly.Text(), "12.499");
+  Screenshot("dynamics_input_page.png");
+
+  // Output 2: the limiter's box clicked in the window.
+  editor.ImgNameTab[5].UserClick();
+  QApplication::processEvents();
+  const bool before = editor.CheckLimByp.Value() == 1;
+  QWidget* box = renderer.WidgetOf(editor.CheckLimByp);
+  ASSERT_NE(box, nullptr);
+  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+  QApplication::processEvents();
+  EXPECT_EQ(editor.CheckLimByp.Value() == 1, !before);
+  EXPECT_EQ((emulated.device().Memory(0, kBlock + 413) >> 1) & 1, before ? 0 : 1);
+  if (editor.CheckLimByp.Value() == 1) {  // leave the strips enabled for the picture
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+    QApplication::processEvents();
+  }
+  TypeInto(renderer.WidgetOf(editor.LimText[0]), "-3");
+  EXPECT_EQ(emulated.device().Memory(0, kBlock + 415), 65);
+  Screenshot("dynamics_output_page.png");
+
+  renderer.Detach(editor);
+  renderer.Detach(frame);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
