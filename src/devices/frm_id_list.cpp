@@ -19,6 +19,7 @@
 namespace {
 
 constexpr int kColumnIp = 0;
+constexpr int kAddressMargin = 90;  // the addresses keep off the window's left edge
 constexpr int kColumnName = 1500;
 constexpr int kColumnStatus = 3000;
 constexpr int kColumnStandby = 3795;
@@ -98,25 +99,24 @@ void FrmIdList::Build() {
   LabelTitleBar.SetForeColor(kTextColor);
   LabelTitleBar.SetFont({"MS Sans Serif", 9.75f, true});
 
-  // A cell shows its own picture (the lock-all and auto-lock state, the standby lamps of the rows) or a
-  // plain button with a short caption.
+  // A cell shows its own picture: the lock-all and auto-lock state, the standby lamps of the rows, or a
+  // button with the command's sign centred on it (a caption would sit at the top of the cell).
   struct Command {
     ui::Label* label;
     const char* tip;
     const char* picture;
-    const char* glyph;
   };
   const Command commands[] = {
-      {&LabelAutoLock, "Set Auto Lock", nullptr, ""},
-      {&LabelLockAll, "Set all device(s) Locked", nullptr, ""},
-      {&LabelUlockAll, "Set all device(s) Unlocked", list_pictures::kCommand, "U"},
-      {&LabelAllStandbyOFF, "Set all device(s) in Power ON", list_pictures::kStandbyOff, ""},
-      {&LabelAllStandbyON, "Set all device(s) in Standby", list_pictures::kStandbyOn, ""},
-      {&LabelConnect, "Connect all device(s)", list_pictures::kCommand, "C"},
-      {&LabelDisconnect, "Disconnect all device(s)", list_pictures::kCommand, "D"},
-      {&LabelAddDevice, "Add device", list_pictures::kCommand, "+"},
-      {&LabelRemove, "Remove device", list_pictures::kCommand, "-"},
-      {&LabelSearchDev, "Search device(s)", list_pictures::kCommand, "S"}};
+      {&LabelAutoLock, "Set Auto Lock", nullptr},
+      {&LabelLockAll, "Set all device(s) Locked", nullptr},
+      {&LabelUlockAll, "Set all device(s) Unlocked", list_pictures::kUnlockAll},
+      {&LabelAllStandbyOFF, "Set all device(s) in Power ON", list_pictures::kStandbyOff},
+      {&LabelAllStandbyON, "Set all device(s) in Standby", list_pictures::kStandbyOn},
+      {&LabelConnect, "Connect all device(s)", list_pictures::kConnectAll},
+      {&LabelDisconnect, "Disconnect all device(s)", list_pictures::kDisconnectAll},
+      {&LabelAddDevice, "Add device", list_pictures::kAdd},
+      {&LabelRemove, "Remove device", list_pictures::kRemove},
+      {&LabelSearchDev, "Search device(s)", list_pictures::kSearch}};
   int left = 1620;
   for (int k = 0; k < 10; ++k) {
     ui::Image* picture = nullptr;
@@ -133,9 +133,6 @@ void FrmIdList::Build() {
     ui::Label& label = *commands[k].label;
     label.Place(nullptr, left, 60, kCommandSize, kCommandSize);
     label.SetToolTipText(commands[k].tip);
-    label.SetCaption(commands[k].glyph);
-    label.SetAlignment(ui::vbCenter);
-    label.SetForeColor(0x202020);  // dark on the light command pictures
     MakeTransparent(label);
     label.SetMousePointer(ui::vbCustom);
     label.SetMouseIcon(list_pictures::kPointer);
@@ -177,7 +174,7 @@ void FrmIdList::Build() {
     ui::Frame& row = FrameTab.Add(k, &FrameListMobile, 0, (k - 1) * kRowHeight, kRowWidth, kRowHeight);
     row.SetBorderStyle(0);
     row.SetBackColor(kBackColor);
-    MakeCell(LabelIp.Add(k), &row, kColumnIp, 1500, "");
+    MakeCell(LabelIp.Add(k), &row, kColumnIp + kAddressMargin, 1500 - kAddressMargin, "");
     MakeCell(LabelType.Add(k), &row, kColumnName, 1500, "");
     ui::Label& status = LabelStatus.Add(k);
     MakeCell(status, &row, kColumnStatus, 795, "");
@@ -204,6 +201,24 @@ void FrmIdList::Build() {
   LabelMoveFrm.MouseDown = [this](int, int b, int s, float x, float y) { LabelMoveFrm_MouseDown(b, s, x, y); };
   LabelMoveFrm.MouseMove = [this](int, int b, int s, float x, float y) { LabelMoveFrm_MouseMove(b, s, x, y); };
   LabelMoveFrm.MouseUp = [this](int, int b, int s, float x, float y) { LabelMoveFrm_MouseUp(b, s, x, y); };
+  // The title lies over the drag area and takes the mouse there: it drags the window the same way, with
+  // the pointer taken in the drag area's coordinates.
+  const auto onStrip = [this](float& x, float& y) {
+    x += static_cast<float>(LabelTitleBar.Left() - LabelMoveFrm.Left());
+    y += static_cast<float>(LabelTitleBar.Top() - LabelMoveFrm.Top());
+  };
+  LabelTitleBar.MouseDown = [this, onStrip](int, int b, int s, float x, float y) {
+    onStrip(x, y);
+    LabelMoveFrm_MouseDown(b, s, x, y);
+  };
+  LabelTitleBar.MouseMove = [this, onStrip](int, int b, int s, float x, float y) {
+    onStrip(x, y);
+    LabelMoveFrm_MouseMove(b, s, x, y);
+  };
+  LabelTitleBar.MouseUp = [this, onStrip](int, int b, int s, float x, float y) {
+    onStrip(x, y);
+    LabelMoveFrm_MouseUp(b, s, x, y);
+  };
   VScrollList.Change = [this](int) { VScrollList_Change(); };
   VScrollList.Scroll = [this](int) { VScrollList_Scroll(); };
   LabelStatus.Wire([this](ui::Label& l) { l.Click = [this](int i) { LabelStatus_Click(i); }; });

@@ -26,6 +26,13 @@ inline constexpr const char* kStandbyOff = "led_on";   // powered
 inline constexpr const char* kAutoLockOn = "autolock_on";
 inline constexpr const char* kAutoLockOff = "autolock_off";
 inline constexpr const char* kCommand = "button";
+// The strip's plain commands: a button with its sign (U, C, D, +, -, S) drawn centred.
+inline constexpr const char* kUnlockAll = "list_unlock_all";
+inline constexpr const char* kConnectAll = "list_connect_all";
+inline constexpr const char* kDisconnectAll = "list_disconnect_all";
+inline constexpr const char* kAdd = "list_add";
+inline constexpr const char* kRemove = "list_remove";
+inline constexpr const char* kSearch = "list_search";
 inline constexpr const char* kPointer = "pointer_hand";
 }  // namespace list_pictures
 

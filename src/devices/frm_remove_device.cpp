@@ -8,22 +8,26 @@
 namespace {
 
 constexpr int kListWidth = 5465;
+constexpr int kHeaderWidth = 5670 - 60;  // the dialog's narrowest width less the left margin
 constexpr int kListTop = 360;
 constexpr int kButtonsHeight = 495;
 constexpr int kOutOfViewLeft = 5660;
+constexpr int kNoticeWidth = 5655;
+constexpr int kNoticeHeight = 1545;
 
 }  // namespace
 
 FrmRemoveDevice::FrmRemoveDevice(App& app) : ui::Form("FrmRemoveDevice", app.svc), app_(app) {
   SetCaption("Remove Device(s)");
   SetBorderStyle(3);
-  FrameHeader.Place(nullptr, 60, 60, kListWidth, kRowHeight);
+  // The header reaches to the dialog's right edge, past the rows, so that "REMOVE" shows whole.
+  FrameHeader.Place(nullptr, 60, 60, kHeaderWidth, kRowHeight);
   FrameHeader.SetBorderStyle(0);
   LabelIp.Add(0, &FrameHeader, 0, 0, 1500, kRowHeight).SetCaption("IP");
   LabelType.Add(0, &FrameHeader, 1500, 0, 1500, kRowHeight).SetCaption("NAME");
   LabelStatus.Add(0, &FrameHeader, 3000, 0, 900, kRowHeight).SetCaption("STATUS");
   LabelPreset.Add(0, &FrameHeader, 3900, 0, 900, kRowHeight).SetCaption("STANDBY");
-  LabelPreset.Add(1, &FrameHeader, 4800, 0, 665, kRowHeight).SetCaption("REMOVE");
+  LabelPreset.Add(1, &FrameHeader, 4800, 0, kHeaderWidth - 4800, kRowHeight).SetCaption("REMOVE");
 
   FrameListFix.Place(nullptr, 60, kListTop, kListWidth, kRowHeight);
   FrameListFix.SetBorderStyle(0);
@@ -114,7 +118,9 @@ void FrmRemoveDevice::Layout(int n) {
     FrameInfo.Move(60, 60);
     FrameInfo.SetVisible(true);
     FrameInfo.ZOrder(0);
-    SetClientSize(5655, 1545);
+    SetClientSize(kNoticeWidth, kNoticeHeight);
+    // The buttons lie below the shrunken dialog, out of sight: it is closed from its title bar.
+    FrameButtons.SetTop(kNoticeHeight);
     return;
   }
   FrameInfo.SetVisible(false);

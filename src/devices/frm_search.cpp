@@ -99,6 +99,10 @@ void FrmSearch::Form_Load() {
     if (bounds.hasRule) values[k] = std::clamp(values[k], bounds.low, bounds.high);
   }
   if (values[3] > values[7]) values[3] = values[7];
+  // The boxes still hold what the last opening left in them (a cancelled edit too), which the start and
+  // end rules would compare the saved values with: they are emptied first, so each rule sees only saved
+  // values and every box shows its own.
+  for (int k = 0; k < 8; ++k) TextSeveralIP[k].SetText("");
   for (int k = 0; k < 8; ++k) TextSeveralIP[k].SetText(std::to_string(values[k]));
 
   Label1.SetCaption("Searching Device, please wait.....");
@@ -138,6 +142,8 @@ void FrmSearch::TextSeveralIP_Change(int Index) {
   const std::string ruled = devices::ApplyBoxBounds(box.Text(), bounds.low, bounds.high);
   if (ruled != box.Text()) {
     box.SetText(ruled);  // raises Change again, which runs the follow-up with the new text
+    // Writing the text put the caret at the start: the next key goes after the corrected value.
+    box.SetSelStart(static_cast<int>(box.Text().size()));
     return;
   }
   if (Index <= 2) {
@@ -147,8 +153,12 @@ void FrmSearch::TextSeveralIP_Change(int Index) {
   const std::optional<int> start = ui::ParseWholeNumber16(TextSeveralIP[3].Text());
   const std::optional<int> end = ui::ParseWholeNumber16(TextSeveralIP[7].Text());
   if (!start || !end) return;
-  if (Index == 3 && *start > *end) TextSeveralIP[3].SetText(TextSeveralIP[7].Text());
-  if (Index == 7 && *end < *start) TextSeveralIP[7].SetText(TextSeveralIP[3].Text());
+  ui::TextBox* corrected = nullptr;
+  if (Index == 3 && *start > *end) corrected = &TextSeveralIP[3];
+  if (Index == 7 && *end < *start) corrected = &TextSeveralIP[7];
+  if (corrected == nullptr) return;
+  corrected->SetText(TextSeveralIP[Index == 3 ? 7 : 3].Text());
+  corrected->SetSelStart(static_cast<int>(corrected->Text().size()));
 }
 
 int FrmSearch::BoxValue(int box) const {

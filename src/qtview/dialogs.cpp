@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +17,9 @@ namespace qtview {
 namespace {
 
 QWidget* DialogParent() { return QApplication::activeWindow(); }
+
+// The window icon, the minimise, maximise and close buttons and the margins of a title bar.
+constexpr int kTitleBarFurniture = 4 * 28 + 24;
 
 // The button a box gives when it is closed with Escape or the title bar.
 QMessageBox::StandardButton EscapeButtonFor(ui::MsgButtons buttons) {
@@ -41,6 +47,12 @@ QMessageBox::StandardButton FirstButtonOf(ui::MsgButtons buttons) {
 }
 
 }  // namespace
+
+int TitleBarWidth(const QString& title) {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  font.setBold(true);
+  return QFontMetrics(font).horizontalAdvance(title) + kTitleBarFurniture;
+}
 
 QMessageBox::StandardButtons ButtonsFor(ui::MsgButtons buttons) {
   switch (buttons) {
@@ -85,6 +97,12 @@ ui::MsgResult QtMessageBoxService::Show(const std::string& text, const std::stri
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(FirstButtonOf(buttons));
   box.setEscapeButton(EscapeButtonFor(buttons));
+  // The box sizes itself to its text and buttons when it opens; a spacer across its grid keeps it from
+  // becoming narrower than its title.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(TitleBarWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
   const auto pressed = clicked != nullptr ? box.standardButton(clicked) : QMessageBox::NoButton;

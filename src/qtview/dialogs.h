@@ -14,7 +14,11 @@ QMessageBox::Icon IconFor(ui::MsgIcon icon);
 // The toolkit answer of a pressed Qt button; a box closed without a button gives the set's cancel answer.
 ui::MsgResult ResultFor(QMessageBox::StandardButton pressed, ui::MsgButtons buttons);
 
-// Message boxes; the first button of the set is the default.
+// The least width, in pixels, at which a window shows its whole title: the title in the window system's
+// title font, bold as title bars draw it, and room for the title bar's icon and its three buttons.
+int TitleBarWidth(const QString& title);
+
+// Message boxes, at least as wide as their title; the first button of the set is the default.
 class QtMessageBoxService : public ui::MessageBoxService {
  public:
   ui::MsgResult Show(const std::string& text, const std::string& title, ui::MsgButtons buttons,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -113,6 +114,19 @@ void PaintButton(QPainter& p, const QRectF& r, bool lit) {
   p.setPen(QPen(QColor(100, 100, 104), 1));
   p.setBrush(fill);
   p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+}
+
+// A small command button of the device list: the button face with its sign centred on it.
+void PaintSignButton(QPainter& p, const QRectF& r, const QString& sign) {
+  PaintButton(p, r, false);
+  QFont font = p.font();
+  font.setBold(true);
+  font.setPixelSize(std::max(7, static_cast<int>(r.height() * 0.6)));
+  p.setFont(font);
+  p.setPen(QColor(32, 32, 32));
+  // Centred by the ink itself: a line box would put a "-" or a capital off the middle.
+  const QRectF ink = QFontMetricsF(font).tightBoundingRect(sign);
+  p.drawText(r.center() - ink.center(), sign);
 }
 
 // A loudspeaker, struck through when muted.
@@ -363,6 +377,12 @@ PictureRegistry::PictureRegistry() {
                                  {"tool_store", 'd'}, {"tool_recall", 'u'}, {"tool_copy", 'c'}, {"tool_password", 'k'}}) {
     const char k = kind;
     Register(id, {32, 32}, [k](QPainter& p, const QRectF& r) { PaintToolIcon(p, r, k); });
+  }
+  for (const auto& [id, sign] : {std::pair<const char*, const char*>{"list_unlock_all", "U"}, {"list_connect_all", "C"},
+                                 {"list_disconnect_all", "D"}, {"list_add", "+"},
+                                 {"list_remove", "\u2212"}, {"list_search", "S"}}) {  // a minus as wide as the plus
+    const QString text = QString::fromUtf8(sign);
+    Register(id, {21, 21}, [text](QPainter& p, const QRectF& r) { PaintSignButton(p, r, text); });
   }
   Register("mute_on", {24, 24}, [](QPainter& p, const QRectF& r) { PaintMute(p, r, true); });
   Register("mute_off", {24, 24}, [](QPainter& p, const QRectF& r) { PaintMute(p, r, false); });

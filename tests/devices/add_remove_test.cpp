@@ -200,6 +200,12 @@ TEST(RemoveDevices, NoCandidateShowsTheNotice) {
   EXPECT_FALSE(dialog.FrameListFix.Visible());
   EXPECT_EQ(dialog.ScaleWidth(), 5655);
   EXPECT_EQ(dialog.ScaleHeight(), 1545);
+  EXPECT_GE(dialog.FrameButtons.Top(), dialog.ScaleHeight()) << "no half of a button shows under the notice";
+  // Once a device can be removed again, the buttons are back inside the dialog.
+  f.t.app.list.DeviceList[1].Connected = kFalse;
+  dialog.Unload();
+  dialog.Load();
+  EXPECT_LE(dialog.FrameButtons.Top() + dialog.FrameButtons.Height(), dialog.ScaleHeight());
 }
 
 }  // namespace

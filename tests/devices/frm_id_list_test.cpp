@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "devices/mod_id_list.h"
 #include "devices_fixture.h"
@@ -64,15 +65,18 @@ TEST(DeviceListWindow, EveryCommandCellHasItsTooltipAndSomethingToRecognise) {
                         {&w.LabelAddDevice, "Add device"},
                         {&w.LabelRemove, "Remove device"},
                         {&w.LabelSearchDev, "Search device(s)"}};
+  std::set<std::string> pictures;
   for (int k = 0; k < 10; ++k) {
     const Cell& cell = cells[k];
     EXPECT_EQ(cell.label->ToolTipText(), cell.tip);
     if (k < 2) continue;  // the lock-all and auto-lock state pictures
     const std::string picture = w.ImageCommand[k].Picture();
     ASSERT_FALSE(picture.empty()) << cell.tip;
-    // A plain button carries a caption; every other cell shows a picture of its own.
-    if (picture == list_pictures::kCommand) EXPECT_FALSE(cell.label->Caption().empty()) << cell.tip;
+    // Every cell shows a picture of its own (a bare button would say nothing).
+    EXPECT_NE(picture, list_pictures::kCommand) << cell.tip;
+    pictures.insert(picture);
   }
+  EXPECT_EQ(pictures.size(), 8u);
   EXPECT_EQ(w.ImageCommand[3].Picture(), w.ImageStandByOFF.Picture());
   EXPECT_EQ(w.ImageCommand[4].Picture(), w.ImageStandByON.Picture());
 }
@@ -128,6 +132,30 @@ TEST(DeviceListWindow, DraggingTheStripMovesTheWindow) {
   w.LabelMoveFrm.UserMouseUp(ui::vbLeftButton, 0, 400, 20);
   w.LabelMoveFrm.UserMouseMove(0, 0, 900, 900);
   EXPECT_EQ(w.Left(), 1300);
+}
+
+// The pointer grabs whatever lies on top at that spot of the strip: the bare strip or the title on it.
+TEST(DeviceListWindow, DraggingTheTitleMovesTheWindowLikeTheStrip) {
+  DevicesTest f;
+  FrmIdList& w = f.Window();
+  w.Show();
+  const struct {
+    const char* what;
+    float x, y;
+    const ui::Control* hit;
+  } grips[] = {{"the title", 300, 150, &w.LabelTitleBar}, {"the bare strip", 1550, 200, &w.LabelMoveFrm}};
+  for (const auto& grip : grips) {
+    w.Move(1000, 2000);
+    ASSERT_EQ(w.ControlAt(grip.x, grip.y), grip.hit) << grip.what;
+    w.UserMouseDownAt(ui::vbLeftButton, 0, grip.x, grip.y);
+    // The window follows the pointer, so the pointer stays at the same spot of the moved window.
+    w.UserMouseMoveAt(ui::vbLeftButton, 0, grip.x + 450, grip.y - 30);
+    EXPECT_EQ(w.Left(), 1450) << grip.what;
+    EXPECT_EQ(w.Top(), 1970) << grip.what;
+    w.UserMouseUpAt(ui::vbLeftButton, 0, grip.x, grip.y);
+    w.UserMouseMoveAt(0, 0, grip.x + 900, grip.y + 900);
+    EXPECT_EQ(w.Left(), 1450) << grip.what << ": released";
+  }
 }
 
 TEST(DeviceListWindow, DisconnectAskedAndAnsweredNoChangesNothing) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/init_config.h"
 #include "devices/search_rules.h"
 #include "devices_fixture.h"
 #include "link/commands.h"
@@ -67,6 +68,57 @@ TEST(SearchBoxes, FreshConfigurationShowsTheLowestRange) {
   ASSERT_EQ(f.Messages().Count(), 1);
   EXPECT_EQ(f.Messages().Transcript()[0].text, "WLAN or LAN not found");
   EXPECT_FALSE(dialog.FrameIp[1].Visible());
+}
+
+// A box that corrects a typed value leaves the caret after it, so the next key is added at the end.
+TEST(SearchBoxes, CorrectedValueKeepsTheCaretAtTheEnd) {
+  DevicesTest f;
+  f.t.services.network.addresses = {"192.168.1.5"};
+  f.Links();
+  FrmSearch dialog(f.t.app);
+  dialog.Load();
+  dialog.Show();
+  auto& box = dialog.TextSeveralIP;
+  box[7].SetText("100");
+  box[3].SetText("100");
+  const struct {
+    int box;
+    const char* typed;
+    const char* shown;
+  } cases[] = {{0, "02", "12"}, {1, "300", "255"}, {7, "5", "100"}, {3, "200", "100"}, {2, "x7", "7"}};
+  for (const auto& c : cases) {
+    box[c.box].SetFocus();
+    box[c.box].UserKeyPress(1);  // select all, so typing replaces the old value
+    box[c.box].UserType(c.typed);
+    EXPECT_EQ(box[c.box].Text(), c.shown) << "box " << c.box << " typed " << c.typed;
+    EXPECT_EQ(box[c.box].SelStart(), static_cast<int>(std::string(c.shown).size())) << "box " << c.box;
+  }
+}
+
+// Every opening shows the saved range: what a cancelled opening left in the boxes is not compared with it.
+TEST(SearchBoxes, EveryOpeningShowsTheSavedRange) {
+  DevicesTest f;
+  f.t.services.network.addresses = {"192.168.1.5"};
+  f.Links();
+  InitConfigRecord& config = f.t.app.init.InitConfig;
+  const std::int16_t saved[] = {192, 168, 1, 10, 192, 168, 1, 20};
+  std::copy(std::begin(saved), std::end(saved), config.SearchRange.begin());
+  ASSERT_TRUE(WriteInitConfig(f.t.app.shell, config));
+  FrmSearch dialog(f.t.app);
+  const char* expected[] = {"192", "168", "1", "10", "192", "168", "1", "20"};
+  const struct {
+    const char* what;
+    std::vector<std::pair<int, const char*>> typed;  // box and text, in order
+  } edits[] = {{"start and end lowered", {{3, "1"}, {7, "3"}}}, {"first octets", {{0, "10"}, {1, "0"}, {2, "0"}}}};
+  for (const auto& edit : edits) {
+    dialog.Load();
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(dialog.TextSeveralIP[k].Text(), expected[k]) << edit.what << ", box " << k;
+    for (const auto& [k, text] : edit.typed) dialog.TextSeveralIP[k].SetText(text);
+    dialog.LabelButton[1].UserClick();  // Cancel
+    ASSERT_FALSE(dialog.Loaded());
+  }
+  dialog.Load();
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(dialog.TextSeveralIP[k].Text(), expected[k]) << "box " << k;
 }
 
 TEST(SearchCandidates, ListedAddressesAreLeftOut) {

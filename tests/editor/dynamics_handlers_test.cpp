@@ -9,8 +9,6 @@
 
 #include "common/app.h"
 #include "editor/frm_device_editor.h"
-#include "engine/engine_delay.h"
-#include "engine/engine_dynamics.h"
 #include "link_app.h"
 
 namespace {
@@ -28,13 +26,6 @@ class DynamicsHandlers : public ::testing::Test {
     EXPECT_TRUE(t.AddTcpDevice(kDev, emulated));
     t.app.link.DeviceIds[kDev] = 1;
     t.app.shell.EditorDevice = kDev;
-    // The channel page's refresh of these panels (the tab procedures call it with sending suspended).
-    t.app.views.RefreshChannelPage = [this] {
-      ModDelay(t.app).LoadDelay();
-      ModDynamics(t.app).LoadNoiseGate();
-      ModDynamics(t.app).LoadCompressor();
-      ModDynamics(t.app).LoadLimiter();
-    };
     editor.Show();
     device().ClearLog();
   }

@@ -1,50 +1,91 @@
-// The talvex-emulator program with a fault given on its command line, reached over loopback TCP.
+// The talvex-emulator program with faults and meter values given on its command line, reached over
+// loopback TCP.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "link/frames.h"
 #include "platform/tcp_link.h"
+#include "wait.h"
 
 namespace {
 
-TEST(EmulatorProgram, FaultFromTheCommandLineStartsAfterTheFramesAnsweredFirst) {
-  const std::string command = std::string(TALVEX_EMULATOR_PROGRAM) +
-                              " --tcp 127.0.0.21 --port 0 --fault silent --after 2 --command 0x1A & echo pid $!";
-  FILE* out = ::popen(command.c_str(), "r");
-  ASSERT_NE(out, nullptr);
-  char line[256];
-  int pid = 0, port = 0;
-  while ((pid == 0 || port == 0) && std::fgets(line, sizeof line, out) != nullptr) {
-    std::sscanf(line, "pid %d", &pid);
-    std::sscanf(line, "tcp 127.0.0.21:%d", &port);
+// One emulator process serving one device on `address`, asked through a TCP link in slot 3.
+class EmulatorProcess {
+ public:
+  EmulatorProcess(const std::string& address, const std::string& options) : address_(address) {
+    const std::string command =
+        std::string(TALVEX_EMULATOR_PROGRAM) + " --tcp " + address + " --port 0 " + options + " & echo pid $!";
+    out_ = ::popen(command.c_str(), "r");
+    if (out_ == nullptr) return;
+    char line[256];
+    const std::string portLine = "tcp " + address + ":%d";
+    while ((pid_ == 0 || port_ == 0) && std::fgets(line, sizeof line, out_) != nullptr) {
+      std::sscanf(line, "pid %d", &pid_);
+      std::sscanf(line, portLine.c_str(), &port_);
+    }
+    TcpLinkOptions options_;
+    options_.portByAddress[address] = port_;
+    link_ = std::make_unique<TcpLinkComponent>(options_);
+    link_->Init(101);
   }
-  ASSERT_GT(pid, 0);
-  ASSERT_GT(port, 0);
+  ~EmulatorProcess() {
+    if (pid_ > 0) ::kill(pid_, SIGTERM);
+    if (out_ != nullptr) ::pclose(out_);
+  }
+  bool Started() const { return pid_ > 0 && port_ > 0; }
+  // Sends one request; 0 when a reply came (it is in reply).
+  int Ask(DeviceCommand cmd) {
+    if (!link_->IsConnected(3) && link_->Connect(3, address_, 1001, 1000) != 0) return -1;
+    if (link_->Send(3, BuildCommandFrame(1, cmd, {})) != 0) return -1;
+    return static_cast<int>(link_->Receive(3, reply, 300));
+  }
+  std::vector<std::uint8_t> Args(int first, int count) const {
+    return std::vector<std::uint8_t>(reply.begin() + first, reply.begin() + first + count);
+  }
+  std::vector<std::uint8_t> reply = std::vector<std::uint8_t>(13);
 
-  TcpLinkOptions options;
-  options.portByAddress["127.0.0.21"] = port;
-  TcpLinkComponent link(options);
-  ASSERT_EQ(link.Init(101), 0);
-  std::vector<std::uint8_t> reply(13);
-  const auto status = BuildCommandFrame(1, CmdGetStatus, {});
-  const auto levels = BuildCommandFrame(1, CmdGetLevels, {});
-  auto ask = [&](const std::vector<std::uint8_t>& frame) {
-    if (!link.IsConnected(3) && link.Connect(3, "127.0.0.21", 1001, 1000) != 0) return -1;
-    if (link.Send(3, frame) != 0) return -1;
-    return static_cast<int>(link.Receive(3, reply, 300));
-  };
-  EXPECT_EQ(ask(status), 0);
-  EXPECT_EQ(ask(levels), 0);  // other commands are not counted
-  EXPECT_EQ(ask(status), 0);
-  EXPECT_NE(ask(status), 0);  // the third status request gets no reply
-  EXPECT_NE(ask(status), 0);
-  EXPECT_EQ(ask(levels), 0);
-  ::kill(pid, SIGTERM);
-  ::pclose(out);
+ private:
+  std::string address_;
+  FILE* out_ = nullptr;
+  int pid_ = 0, port_ = 0;
+  std::unique_ptr<TcpLinkComponent> link_;
+};
+
+TEST(EmulatorProgram, FaultFromTheCommandLineStartsAfterTheFramesAnsweredFirst) {
+  EmulatorProcess emulator("127.0.0.21", "--fault silent --after 2 --command 0x1A");
+  ASSERT_TRUE(emulator.Started());
+  EXPECT_EQ(emulator.Ask(CmdGetStatus), 0);
+  EXPECT_EQ(emulator.Ask(CmdGetLevels), 0);  // other commands are not counted
+  EXPECT_EQ(emulator.Ask(CmdGetStatus), 0);
+  EXPECT_NE(emulator.Ask(CmdGetStatus), 0);  // the third status request gets no reply
+  EXPECT_NE(emulator.Ask(CmdGetStatus), 0);
+  EXPECT_EQ(emulator.Ask(CmdGetLevels), 0);
+}
+
+TEST(EmulatorProgram, MeterValuesAreSetOrAnimatedFromTheCommandLine) {
+  {
+    EmulatorProcess emulator("127.0.0.22",
+                             "--levels 0,13,49,61,62,63,64,0x80 --temperatures 40,41,170,0 --sources 0,1,2,3");
+    ASSERT_TRUE(emulator.Started());
+    ASSERT_EQ(emulator.Ask(CmdGetLevels), 0);
+    EXPECT_EQ(emulator.Args(4, 8), (std::vector<std::uint8_t>{0, 13, 49, 61, 62, 63, 64, 0x80}));
+    ASSERT_EQ(emulator.Ask(CmdGetStatus), 0);
+    EXPECT_EQ(emulator.Args(8, 4), (std::vector<std::uint8_t>{40, 41, 170, 0}));
+    ASSERT_EQ(emulator.Ask(CmdGetActiveSources), 0);
+    EXPECT_EQ(emulator.Args(4, 4), (std::vector<std::uint8_t>{0, 1, 2, 3}));
+  }
+  EmulatorProcess animated("127.0.0.23", "--animate --animate-ms 5");
+  ASSERT_TRUE(animated.Started());
+  std::set<std::vector<std::uint8_t>> seen;
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    if (animated.Ask(CmdGetLevels) == 0) seen.insert(animated.Args(4, 8));
+    return seen.size() >= 3;
+  }));
 }
 
 }  // namespace

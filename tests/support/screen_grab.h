@@ -1,6 +1,10 @@
 #pragma once
-// Takes the real screen (under xvfb) until a pixel of a window shows the colour a check expects, for a
-// few seconds at most: a window is painted some time after it is shown, later on a loaded machine.
+// Helpers of the real-window tests (under xvfb): taking the screen until a pixel of a window shows the
+// colour a check expects, for a few seconds at most (a window is painted some time after it is shown,
+// later on a loaded machine); saving a screenshot; a mouse drag through the window system.
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QColor>
@@ -10,6 +14,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <cstdio>
+#include <string>
 
 namespace testsupport {
 
@@ -24,6 +30,48 @@ inline QColor GrabUntilPixel(QWidget* surface, QPoint at, const QColor& want, QP
     seen = shot.toImage().pixelColor(surface->mapToGlobal(at) * shot.devicePixelRatio());
   }
   return seen;
+}
+
+// Saves the whole screen as dir/name (PNG) after the pending paints, and prints where; false when the
+// screen cannot be taken or the file not written.
+inline bool SaveScreenshot(const std::string& dir, const std::string& name) {
+  QApplication::processEvents();
+  QTest::qWait(150);
+  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+  if (shot.isNull()) return false;
+  const QString path = QString::fromStdString(dir + "/" + name);
+  if (!shot.save(path, "PNG")) return false;
+  std::printf("screenshot: %s\n", path.toLocal8Bit().constData());
+  return true;
+}
+
+// Presses the left button in the middle of `widget` and moves the pointer by `by` pixels in `steps` even
+// moves, without releasing it; returns where the pointer ends on the screen. The pointer stays where the
+// screen says it is while the widget moves under it, as a real pointer does.
+inline QPoint PressAndMove(QWidget* widget, QPoint by, int steps) {
+  const QPoint grab(widget->width() / 2, widget->height() / 2);
+  const QPoint start = widget->mapToGlobal(grab);
+  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, grab);
+  for (int k = 1; k <= steps; ++k) {
+    const QPoint global = start + by * k / steps;
+    QMouseEvent move(QEvent::MouseMove, QPointF(widget->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QApplication::processEvents();
+  }
+  return start + by;
+}
+
+// Releases the left button over `widget` at the screen point `at`.
+inline void ReleaseAt(QWidget* widget, QPoint at) {
+  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, widget->mapFromGlobal(at));
+  QApplication::processEvents();
+}
+
+// Presses the left button in the middle of `widget`, moves the pointer `pixels` down (negative: up) in
+// moves of 5 pixels and releases it there.
+inline void DragVertically(QWidget* widget, int pixels) {
+  ReleaseAt(widget, PressAndMove(widget, QPoint(0, pixels), std::max(1, std::abs(pixels) / 5)));
 }
 
 }  // namespace testsupport

@@ -4,16 +4,22 @@
 //                   [--byte6 B] [--pty [--com N]]
 //                   [--fault silent|short|garbage|late|close|close-mid [--after N] [--times N] [--late-ms MS]
 //                    [--command C]]
+//                   [--levels B,B,B,B,B,B,B,B] [--temperatures B,B,B,B] [--sources B,B,B,B]
+//                   [--animate [--animate-ms MS]]
 // --count N serves N devices on consecutive addresses from each --tcp address; ids count up from --id.
 // --com N links $TALVEX_PORTS/COMN to the pseudo-terminal so the program finds it as "COMN".
 // --fault makes every device misbehave: after N frames answered normally (--after, default 0), the next
 // --times frames (default: all) get no reply, a short one, junk, a reply --late-ms late (default 2500), or
 // the connection closed; --command C limits it to frames with that command byte (decimal or 0x..).
+// --levels, --temperatures and --sources set what every device reports to the meter, status and source
+// requests (bytes as the device sends them); --animate makes them move instead, one step every --animate-ms
+// (default 80), so the editor shows working meters.
 
 #include <arpa/inet.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +30,7 @@
 
 #include "device.h"
 #include "firmware_port.h"
+#include "meter_animation.h"
 #include "servers.h"
 
 namespace {
@@ -36,7 +43,9 @@ void Usage() {
                "usage: talvex-emulator [--tcp ADDRESS]... [--count N] [--port PORT] [--model 0..4] [--id ID]\n"
                "                       [--byte6 B] [--pty [--com N]]\n"
                "                       [--fault silent|short|garbage|late|close|close-mid [--after N] [--times N]\n"
-               "                        [--late-ms MS] [--command C]]\n");
+               "                        [--late-ms MS] [--command C]]\n"
+               "                       [--levels B,B,B,B,B,B,B,B] [--temperatures B,B,B,B] [--sources B,B,B,B]\n"
+               "                       [--animate [--animate-ms MS]]\n");
 }
 
 bool ParseInt(const char* text, int low, int high, int& out, int base = 10) {
@@ -44,6 +53,21 @@ bool ParseInt(const char* text, int low, int high, int& out, int base = 10) {
   const long v = std::strtol(text, &end, base);
   if (end == text || *end != '\0' || v < low || v > high) return false;
   out = static_cast<int>(v);
+  return true;
+}
+
+// A comma-separated list of exactly N bytes 0..255 (decimal or 0x..).
+template <std::size_t N>
+bool ParseBytes(const std::string& text, std::array<std::uint8_t, N>& out) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::size_t end = i + 1 < N ? text.find(',', start) : text.size();
+    if (end == std::string::npos) return false;
+    int v = 0;
+    if (!ParseInt(text.substr(start, end - start).c_str(), 0, 255, v, 0)) return false;
+    out[i] = static_cast<std::uint8_t>(v);
+    start = end + 1;
+  }
   return true;
 }
 
@@ -74,7 +98,11 @@ std::string NextAddress(const std::string& address, int step) {
 int main(int argc, char** argv) {
   std::vector<std::string> addresses;
   int count = 1, port = emu::DefaultDevicePort(), model = 0, id = 1, byte6 = 0, com = 0;
-  bool pty = false;
+  bool pty = false, animate = false;
+  int animateMs = 80;
+  bool hasLevels = false, hasTemperatures = false, hasSources = false;
+  std::array<std::uint8_t, 8> levels{};
+  std::array<std::uint8_t, 4> temperatures{}, sources{};
   emu::FaultPlan fault;
   fault.lateMs = 2500;
   for (int i = 1; i < argc; ++i) {
@@ -103,6 +131,19 @@ int main(int argc, char** argv) {
     } else if (arg == "--late-ms" && hasValue && ParseInt(argv[i + 1], 0, 600000, fault.lateMs)) {
       ++i;
     } else if (arg == "--command" && hasValue && ParseInt(argv[i + 1], 0, 255, fault.onlyCommand, 0)) {
+      ++i;
+    } else if (arg == "--levels" && hasValue && ParseBytes(argv[i + 1], levels)) {
+      hasLevels = true;
+      ++i;
+    } else if (arg == "--temperatures" && hasValue && ParseBytes(argv[i + 1], temperatures)) {
+      hasTemperatures = true;
+      ++i;
+    } else if (arg == "--sources" && hasValue && ParseBytes(argv[i + 1], sources)) {
+      hasSources = true;
+      ++i;
+    } else if (arg == "--animate") {
+      animate = true;
+    } else if (arg == "--animate-ms" && hasValue && ParseInt(argv[i + 1], 1, 60000, animateMs)) {
       ++i;
     } else if (arg == "--pty") {
       pty = true;
@@ -173,6 +214,15 @@ int main(int argc, char** argv) {
       }
     }
   }
+  std::vector<emu::Device*> served;
+  for (const auto& d : devices) {
+    if (hasLevels) d->SetLevels(levels);
+    if (hasTemperatures) d->SetTemperatures(temperatures);
+    if (hasSources) d->SetActiveSources(sources);
+    served.push_back(d.get());
+  }
+  std::unique_ptr<emu::MeterAnimator> animator;
+  if (animate) animator = std::make_unique<emu::MeterAnimator>(served, animateMs);
   std::fflush(stdout);
 
   int signal = 0;

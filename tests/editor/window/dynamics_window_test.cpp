@@ -6,35 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPixmap>
-#include <QScreen>
 #include <QTest>
-#include <cstdio>
 
 #include "common/app.h"
 #include "editor/frm_device_editor.h"
-#include "engine/engine_delay.h"
-#include "engine/engine_dynamics.h"
+#include "editor_in_window.h"
 #include "link_app.h"
 #include "qtview/form_view.h"
 #include "qtview/main_frame_window.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
+#include "screen_grab.h"
 
 namespace {
 
-constexpr int kDev = 1;
+constexpr int kDev = EditorInRealWindow::kDev;
 constexpr int kBlock = 96;
-
-void Screenshot(const char* name) {
-  QTest::qWait(100);
-  QApplication::processEvents();
-  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
-  ASSERT_FALSE(shot.isNull());
-  const QString path = QStringLiteral(TALVEX_SCREENSHOT_DIR "/") + QString::fromLatin1(name);
-  ASSERT_TRUE(shot.save(path, "PNG"));
-  std::printf("screenshot: %s\n", path.toLocal8Bit().constData());
-}
 
 void TypeInto(QWidget* box, const char* text) {
   ASSERT_NE(box, nullptr);
@@ -47,32 +34,12 @@ void TypeInto(QWidget* box, const char* text) {
 }
 
 TEST(DynamicsRealWindow, PanelsEditTheDeviceLive) {
-  qtview::PictureRegistry pictures;
-  qtview::Renderer renderer(pictures, 96);
-  testsupport::EmulatedTcpDevice emulated(emu::Identity{1, 0}, "127.0.0.1");
-  testsupport::LinkTestApp t;
-  t.app.svc.forms = &renderer;
-  ASSERT_TRUE(t.AddTcpDevice(kDev, emulated));
-  t.app.link.DeviceIds[kDev] = 1;
-  t.app.link.MaxReplyWaitMs = 500;
-
-  ui::Form frame("MDIFrmMain", t.app.svc);
-  frame.SetMdiContainer(true);
-  frame.SetCaption("VEK Talvex");
-  frame.Move(0, 0, 1100 * 15, 760 * 15);
-  FrmDeviceEditor editor(t.app);
-  // The channel page's fill of these panels, as the tab procedures run it.
-  t.app.views.RefreshChannelPage = [&t] {
-    ModDelay(t.app).LoadDelay();
-    ModDynamics(t.app).LoadNoiseGate();
-    ModDynamics(t.app).LoadCompressor();
-    ModDynamics(t.app).LoadLimiter();
-  };
-  renderer.Attach(frame);
-  renderer.Attach(editor);
-  frame.Show();
-  t.app.shell.EditorDevice = kDev;
-  editor.Show();
+  EditorInRealWindow w;
+  ASSERT_TRUE(w.connected);
+  FrmDeviceEditor& editor = w.editor;
+  testsupport::LinkTestApp& t = w.t;
+  testsupport::EmulatedTcpDevice& emulated = w.emulated;
+  qtview::Renderer& renderer = w.renderer;
   // Input A with its gate and compressor active, so the strips are enabled.
   ProgramBlock& pb = t.app.devices.ProgramBlocks[kDev];
   pb.GateBypass = 0;
@@ -103,18 +70,7 @@ TEST(DynamicsRealWindow, PanelsEditTheDeviceLive) {
   QWidget* knob = renderer.WidgetOf(editor.NGSl[0]);
   ASSERT_NE(knob, nullptr);
   ASSERT_TRUE(knob->isVisible());
-  const QPoint grab(knob->width() / 2, knob->height() / 2);
-  const QPoint start = knob->mapToGlobal(grab);
-  QTest::mousePress(knob, Qt::LeftButton, Qt::NoModifier, grab);
-  for (int dy = 5; dy <= 50; dy += 5) {
-    const QPoint global = start + QPoint(0, dy);
-    QMouseEvent move(QEvent::MouseMove, QPointF(knob->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(knob, &move);
-    QApplication::processEvents();
-  }
-  QTest::mouseRelease(knob, Qt::LeftButton, Qt::NoModifier, knob->mapFromGlobal(start + QPoint(0, 50)));
-  QApplication::processEvents();
+  testsupport::DragVertically(knob, 50);
   EXPECT_EQ(emulated.device().Memory(0, kBlock + 48), 4);
   EXPECT_EQ(editor.NGText[0].Text(), "-60");
   EXPECT_EQ(emulated.device().CountOf(0x14), 10);
@@ -126,7 +82,7 @@ TEST(DynamicsRealWindow, PanelsEditTheDeviceLive) {
   TypeInto(renderer.WidgetOf(editor.TextDly), "12.5");
   EXPECT_EQ(emulated.device().Memory(0, kBlock + 42), 48);
   EXPECT_EQ(editor.TextDly.Text(), "12.499");
-  Screenshot("dynamics_input_page.png");
+  ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "dynamics_input_page.png"));
 
   // Output 2: the limiter's box clicked in the window.
   editor.ImgNameTab[5].UserClick();
@@ -144,10 +100,7 @@ TEST(DynamicsRealWindow, PanelsEditTheDeviceLive) {
   }
   TypeInto(renderer.WidgetOf(editor.LimText[0]), "-3");
   EXPECT_EQ(emulated.device().Memory(0, kBlock + 415), 65);
-  Screenshot("dynamics_output_page.png");
-
-  renderer.Detach(editor);
-  renderer.Detach(frame);
+  ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "dynamics_output_page.png"));
 }
 
 }  // namespace

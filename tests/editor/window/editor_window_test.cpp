@@ -12,13 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "devices/frm_id_list.h"
-#include "devices/mod_id_list.h"
-#include "editor/frm_device_editor.h"
-#include "link_app.h"
-#include "qtview/main_frame_window.h"
-#include "qtview/pictures.h"
-#include "qtview/renderer.h"
+#include "editor_desk.h"
 
 namespace {
 
@@ -36,35 +30,16 @@ class EditorRealWindow : public ::testing::TestWithParam<int> {};
 
 TEST_P(EditorRealWindow, DoubleClickOpensTheEditorForTheModel) {
   const int model = GetParam();
-  qtview::PictureRegistry pictures;
-  qtview::Renderer renderer(pictures, 96);
-  testsupport::LinkTestApp t;
-  t.app.svc.forms = &renderer;
-  testsupport::EmulatedTcpDevice device(emu::Identity{5, static_cast<std::uint8_t>(model)});
   constexpr int kDev = 1;
-
-  ui::Form frame("MDIFrmMain", t.app.svc);
-  frame.SetMdiContainer(true);
-  frame.SetCaption("VEK Talvex");
-  frame.Move(0, 0, 1100 * 15, 800 * 15);
-  FrmIdList list(t.app);
-  FrmDeviceEditor editor(t.app);
-  renderer.Attach(frame);
-  renderer.Attach(list);
-  renderer.Attach(editor);
-  frame.Show();
-  list.Show();
-  // Listed and on-line once the list is up (its load shows every device off-line).
-  ASSERT_TRUE(t.AddTcpDevice(kDev, device));
-  t.app.link.DeviceIds[kDev] = 5;
-  t.app.list.DeviceList[kDev].ModelCode = static_cast<std::uint8_t>(model);
-  t.app.list.DeviceList[kDev].DisplayName = "Stage " + std::to_string(model);
-  t.app.list.DisplayNames[kDev] = "Stage " + std::to_string(model);
-  t.app.devices.DeviceSettings[kDev].ModelCode = static_cast<std::int16_t>(model);
-  ModIdList(t.app).ShowDeviceRow(kDev);
+  testsupport::EditorDesk desk(model, "Stage " + std::to_string(model), kDev);
+  ASSERT_TRUE(desk.added);
+  testsupport::LinkTestApp& t = desk.t;
+  testsupport::EmulatedTcpDevice& device = desk.device;
+  FrmDeviceEditor& editor = desk.editor;
+  qtview::Renderer& renderer = desk.renderer;
   device.device().ClearLog();
 
-  list.LabelDev[kDev].UserDblClick();
+  desk.list.LabelDev[kDev].UserDblClick();
   ASSERT_TRUE(editor.Loaded());
   EXPECT_TRUE(editor.Visible());
   EXPECT_EQ(t.app.shell.CurrentDevice, kDev);
@@ -92,9 +67,6 @@ TEST_P(EditorRealWindow, DoubleClickOpensTheEditorForTheModel) {
   }
   editor.UserClose();
   EXPECT_EQ(t.app.list.DeviceList[kDev].EditorOpen, kFalse);
-  renderer.Detach(editor);
-  renderer.Detach(list);
-  renderer.Detach(frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, EditorRealWindow, ::testing::Values(0, 1, 2, 3, 4));

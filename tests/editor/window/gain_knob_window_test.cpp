@@ -2,52 +2,72 @@
 // the main frame, a gain knob dragged with the mouse through the window system, and the emulated device's
 // gain following; a screenshot is saved next to the test.
 
-#include "editor_window_rig.h"
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "editor/frm_device_editor.h"
+#include "editor_in_window.h"
 #include "engine/engine_level.h"
+#include "link_app.h"
+#include "qtview/form_view.h"
+#include "qtview/main_frame_window.h"
+#include "qtview/pictures.h"
+#include "qtview/renderer.h"
+#include "screen_grab.h"
 
 namespace {
 
-constexpr int kDev = 1;
+constexpr int kDev = EditorInRealWindow::kDev;
 constexpr int kOutput2Gain = 96 + 397;
 
 TEST(GainKnobRealWindow, DraggingOutput2sKnobChangesTheDevicesGain) {
-  editorwindow::Rig rig(kDev);
-  ASSERT_TRUE(rig.connected);
-  FrmDeviceEditor& editor = rig.editor;
-  App& app = rig.t.app;
+  EditorInRealWindow w;
+  ASSERT_TRUE(w.connected);
+  FrmDeviceEditor& editor = w.editor;
+  testsupport::LinkTestApp& t = w.t;
+  testsupport::EmulatedTcpDevice& emulated = w.emulated;
+  qtview::Renderer& renderer = w.renderer;
   editor.ImgNameTab[kEditorPageLevel].UserClick();
   // A program block at 0 dB (volume 5), as the editor's load leaves it.
   for (int i = 0; i <= 10; ++i) {
     editor.Slider1[i].SetValue(i == 9 ? 50 : 120);
-    ModLevel(app).SendGain(i);
+    ModLevel(t.app).SendGain(i);
   }
-  rig.device().ClearLog();
+  emulated.device().ClearLog();
 
-  ASSERT_TRUE(rig.Exposed());
-  QWidget* knob = rig.renderer.WidgetOf(editor.GainSl[5]);
+  qtview::MainFrameWindow* main = renderer.MainFrame();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  QApplication::processEvents();
+  QWidget* knob = renderer.WidgetOf(editor.GainSl[5]);
   ASSERT_NE(knob, nullptr);
   ASSERT_TRUE(knob->isVisible());
-  EXPECT_EQ(rig.device().Memory(0, kOutput2Gain), 120);
+  EXPECT_EQ(emulated.device().Memory(0, kOutput2Gain), 120);
 
   // Press in the middle of the knob and drag it 60 pixels (900 twips) up in small moves.
-  const QPoint end = editorwindow::PressAndDrag(knob, QPoint(0, -60), 12);
-  QTest::mouseRelease(knob, Qt::LeftButton, Qt::NoModifier, knob->mapFromGlobal(end));
-  QApplication::processEvents();
-  EXPECT_EQ(app.editor.DragActive, kFalse);
+  testsupport::DragVertically(knob, -60);
+  EXPECT_EQ(t.app.editor.DragActive, kFalse);
 
   // 900 twips at 13.25 twips a step is 67.9 steps; the knob's widget stands on whole pixels, which moves
   // the grabbed point by up to half a pixel: 67 to 69 steps up. The device holds what the box shows.
-  const int code = rig.device().Memory(0, kOutput2Gain);
+  const int code = emulated.device().Memory(0, kOutput2Gain);
   EXPECT_GE(code, 187);
   EXPECT_LE(code, 189);
-  EXPECT_EQ(app.devices.ProgramBlocks[kDev].OutputGain[1], code);
+  EXPECT_EQ(t.app.devices.ProgramBlocks[kDev].OutputGain[1], code);
   EXPECT_EQ(editor.GainText[5].Text(), TenthsText(code - 120, false));
-  EXPECT_GE(rig.device().CountOf(0x07), 12);
+  EXPECT_GE(emulated.device().CountOf(0x07), 12);
   EXPECT_EQ(editor.GainSl[5].Picture(), editor.Image12[1].Picture());  // lit while its slider has the focus
 
-  editorwindow::SaveScreenshot("gain_knob_window.png");
+  ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "gain_knob_window.png"));
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return editorwindow::RunWindowTests(argc, argv); }
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
