@@ -101,10 +101,9 @@ struct Views {
   std::function<void(int pair, int mode)> SetupChannelModePanel;  // editor engine; reads BridgePairIsCh34
 
   // The device editor's calls into the engine, the curves and the FIR panel until their modules land.
-  std::function<void()> RefreshChannelPage;            // every section of the channel page, sending nothing
-  // The device editor's refresh from the program block (set-up, recall, preset load), sending nothing.
-  std::function<void()> LoadProgramBlockIntoEditor;
   std::function<void(int dev)> ClearLinkMasks;        // LinkMasks(dev) = 0
+  // The all-channel graph window FrmViewGraph, modal (the editor's "View All").
+  std::function<void()> ShowAllChannelGraph;
   std::function<void()> SendStandby;                   // the standby state shown and sent (nothing while suspended)
   // FrmIdList.ImageStatusLock(dev).Picture = ImageLocked / ImageUnLocked .Picture (set by the device list).
   std::function<void(int dev, bool locked)> ShowListLockPicture;

@@ -9,7 +9,6 @@
 #include "common/tables.h"
 #include "curves/mod_graph.h"
 #include "engine/engine_delay.h"
-#include "engine/engine_dynamics.h"
 #include "engine/flag_scope.h"
 #include "engine/knob_strip.h"
 #include "engine/linking.h"
@@ -21,17 +20,6 @@ void FrmDeviceEditor::WireDelayHandlers() {
   UpDownDlyF.Change = [this](int) { UpDownDlyF_Change(); };
   TextDly.KeyPress = [this](int, int& key) { TextDly_KeyPress(key); };
   OptionDly.Wire([this](ui::OptionButton& o) { o.Click = [this](int i) { OptionDly_Click(i); }; });
-  // Until the whole channel page has its refresh, a tab fills at least the delay and dynamics panels from
-  // the stored records, so that an edit never sends the values of the channel shown before. A full
-  // refresh set in the hook takes precedence. The routines do nothing once the window is gone.
-  if (!app_.views.RefreshChannelPage) {
-    app_.views.RefreshChannelPage = [&app = app_] {
-      ModDelay(app).LoadDelay();
-      ModDynamics(app).LoadNoiseGate();
-      ModDynamics(app).LoadCompressor();
-      ModDynamics(app).LoadLimiter();
-    };
-  }
 }
 
 void FrmDeviceEditor::EditDelay() {

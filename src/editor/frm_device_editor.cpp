@@ -6,6 +6,7 @@
 #include "common/tables.h"
 #include "curves/mod_graph.h"
 #include "engine/editor_lock.h"
+#include "engine/engine_refresh.h"
 #include "shell/frm_splash.h"
 #include "ui/format.h"
 #include "ui/text.h"
@@ -180,7 +181,7 @@ void FrmDeviceEditor::InitGUI() {
   ConfigureGUI(model);
   // 11. Every control from the program block, sending nothing.
   a.link.SendSuspended = kTrue;
-  if (a.views.LoadProgramBlockIntoEditor) a.views.LoadProgramBlockIntoEditor();
+  ModEditorRefresh(a).LoadProgramBlockIntoEditor();
   a.link.SendSuspended = kFalse;
   // 12. The page shown before (the routing page after loading), without moving the focus.
   a.editor.FocusBoxActive[d] = kTrue;
@@ -355,7 +356,7 @@ void FrmDeviceEditor::InitSetPageTab(int k) {
     ed.EditorPage = static_cast<std::int16_t>(k);
     SetPageChannel();
     app_.link.SendSuspended = kTrue;
-    if (app_.views.RefreshChannelPage) app_.views.RefreshChannelPage();
+    ModEditorRefresh(app_).RefreshChannelPage();
     app_.link.SendSuspended = kFalse;
     ModGraph(app_).UpdateChannelCurve(ed.CurrentChannel);
   } else if (k == kEditorPageLevel) {

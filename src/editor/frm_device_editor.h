@@ -94,6 +94,19 @@ class FrmDeviceEditor : public EditorControls {
   void TxtEqFreq_KeyPress(int Index, int& KeyAscii);
   void TxtEqQ_KeyPress(int Index, int& KeyAscii);
   void UDEqQ_Change(int Index);
+  // Toolbar and device buttons (editor_toolbar.cpp).
+  void ImageBtn_Click(int Index);
+  void Label300_DblClick(int Index);
+  void ImgViewAll_Click();
+  void LblViewAll_Click();
+  void LabelEditNameDevice_Click();
+  void LblBtnIP_Click();
+  void ImageFwUpdate_Click();
+  // Hidden test panel (editor_test_panel.cpp).
+  void Combo1Test_Click();
+  void Combo2Test_Click();
+  void Slider3Test_Change(int Index);
+  void Command1Test_Click();
   // Noise gate, limiter and compressor (editor_dynamics.cpp): sender, then link routine.
   void CheckNGByp_Click();
   void CheckLimByp_Click();

@@ -5,6 +5,7 @@
 #include "common/app.h"
 #include "common/shell_state.h"
 #include "curves/mod_graph.h"
+#include "engine/engine_refresh.h"
 #include "link/commands.h"
 #include "link/device_image.h"
 #include "link/device_memory.h"
@@ -51,15 +52,14 @@ std::string EditorCaptionFor(const App& app, int dev, const std::string& tail) {
 }
 
 void RefreshEditorFromRecords(App& app, bool suppressDrawing) {
-  Views& views = app.views;
   const int dev = app.shell.CurrentDevice;
   if (suppressDrawing) app.curves.SuppressDrawing = 1;
   app.link.SendSuspended = kTrue;
   if (ValidDevice(dev)) app.devices.CurvesComputed[static_cast<std::size_t>(dev)] = kFalse;
-  if (views.LoadProgramBlockIntoEditor) views.LoadProgramBlockIntoEditor();
+  ModEditorRefresh(app).LoadProgramBlockIntoEditor();
   const int page = app.editor.EditorPage;
   if (page >= 0 && page < kEditorPageLevel) {
-    if (views.RefreshChannelPage) views.RefreshChannelPage();
+    ModEditorRefresh(app).RefreshChannelPage();
     ModGraph(app).UpdateChannelCurve(static_cast<std::int16_t>(page));
   }
   app.link.SendSuspended = kFalse;

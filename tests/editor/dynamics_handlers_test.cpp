@@ -26,6 +26,8 @@ class DynamicsHandlers : public ::testing::Test {
     EXPECT_TRUE(t.AddTcpDevice(kDev, emulated));
     t.app.link.DeviceIds[kDev] = 1;
     t.app.shell.EditorDevice = kDev;
+    // FIR settings that design (the set-up computes every output's FIR curve).
+    for (FirSettings& s : t.app.fir.FirSettingsEdit[kDev]) s.FirType = kFirTypeBypass;
     editor.Show();
     device().ClearLog();
   }

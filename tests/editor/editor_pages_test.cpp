@@ -10,10 +10,6 @@ namespace {
 class EditorPagesTest : public ::testing::Test {
  protected:
   EditorPagesTest() {
-    t.app.views.RefreshChannelPage = [this] {
-      ++refreshes;
-      EXPECT_EQ(t.app.link.SendSuspended, kTrue);
-    };
     t.app.shell.EditorDevice = 1;
     editor.Show();
     redrawsAtStart = editor.Picture1[0].ClsCount();
@@ -22,7 +18,6 @@ class EditorPagesTest : public ::testing::Test {
   int Redraws() const { return editor.Picture1[0].ClsCount() - redrawsAtStart; }
   testsupport::LinkTestApp t;
   FrmDeviceEditor editor{t.app};
-  int refreshes = 0;
   int redrawsAtStart = 0;
 };
 
@@ -44,7 +39,7 @@ TEST_F(EditorPagesTest, ChannelTabSetsPageAndChannelAndRefreshesWithoutSending) 
   editor.ImgNameTab[5].UserClick();
   EXPECT_EQ(t.app.editor.EditorPage, 5);
   EXPECT_EQ(t.app.editor.CurrentChannel, 5);
-  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(editor.TxtEqFreq[13].Text(), "20");  // the page was filled (output 2's first band)
   EXPECT_EQ(Redraws(), 1);  // the channel's curve
   EXPECT_EQ(t.app.link.SendSuspended, kFalse);
   EXPECT_TRUE(editor.FrameOut.Visible());
@@ -57,8 +52,9 @@ TEST_F(EditorPagesTest, ChannelTabSetsPageAndChannelAndRefreshesWithoutSending) 
     }
 
   // The tab already shown does nothing at all.
+  editor.TxtEqFreq[13].SetText("1");
   editor.LblImgNameTab[5].UserClick();
-  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(editor.TxtEqFreq[13].Text(), "1");
   EXPECT_EQ(Redraws(), 1);
 }
 

@@ -25,6 +25,8 @@ class LevelHandlers : public ::testing::Test {
     EXPECT_TRUE(t.AddTcpDevice(kDev, emulated));
     t.app.link.DeviceIds[kDev] = 1;
     t.app.shell.EditorDevice = kDev;
+    // FIR settings that design (the set-up computes every output's FIR curve).
+    for (FirSettings& s : t.app.fir.FirSettingsEdit[kDev]) s.FirType = kFirTypeBypass;
     editor.Show();
     // Every knob in the middle, as a program block of 0 dB (volume 5) leaves it.
     for (int i = 0; i <= 10; ++i) {

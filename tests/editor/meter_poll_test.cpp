@@ -30,6 +30,8 @@ class MeterPoll : public ::testing::Test {
     t.app.link.MaxReplyWaitMs = 300;
     ASSERT_TRUE(t.AddTcpDevice(kDev, emulated));
     t.app.link.DeviceIds[kDev] = 9;
+    // FIR settings that design (the set-up computes every output's FIR curve).
+    for (FirSettings& s : t.app.fir.FirSettingsEdit[kDev]) s.FirType = kFirTypeBypass;
     t.app.views.GetListTempCaption = [this](int dev, int i) { return listTemps[{dev, i}]; };
     t.app.views.SetListTempCaption = [this](int dev, int i, const std::string& c) { listTemps[{dev, i}] = c; };
   }

@@ -19,6 +19,7 @@
 
 namespace {
 
+using progtest::EditorFillProbe;
 using progtest::ProgramsBench;
 
 std::string ReadFile(const std::string& path) {
@@ -136,11 +137,10 @@ TEST(PresetFiles, LoadUploadsTheFileAndTheDeviceHoldsIt) {
   // Another program in the PC, then the load brings the file's back.
   app.devices.ProgramBlocks[b.dev()] = ProgramBlock{};
   app.devices.FirTaps[b.dev()][3].fill(5);
-  int loads = 0;
-  app.views.LoadProgramBlockIntoEditor = [&] { ++loads; };
   app.devices.DeviceSettings[b.dev()].ModelCode = 0;
   EditorControls editor(app.svc);
   app.views.Editor = &editor;
+  editor.GainText[8].SetText("?");
   b.device().ClearLog();
   b.Load(path);
   app.views.Editor = nullptr;
@@ -179,7 +179,7 @@ TEST(PresetFiles, LoadUploadsTheFileAndTheDeviceHoldsIt) {
   EXPECT_EQ(app.devices.FirTaps[b.dev()][3], fileTaps);
   EXPECT_EQ(app.fir.FirSettingsApplied[b.dev()][1].FirType, kFirTypeExtFir);
   EXPECT_EQ(app.fir.FirSettingsEdit[b.dev()][3].FirType, kFirTypeHighPass);
-  EXPECT_EQ(loads, 1);
+  EXPECT_NE(editor.GainText[8].Text(), "?");  // the editor was filled from the loaded block
   EXPECT_EQ(app.link.SendSuspended, kFalse);
   EXPECT_EQ(b.caption, "IP:127.0.0.2 QVR4-1200N - file loaded: live.q41");
   EXPECT_EQ(app.devices.DeviceSettings[b.dev()].LoadedProgramName, "live.q41");
@@ -232,8 +232,7 @@ TEST(PresetFiles, WrongFilesAreRefusedBeforeAnythingChanges) {
       {"a coefficient beyond 24 bits", outOfRange, true},
   };
   app.devices.ProgramBlocks[b.dev()].InputBandGain(0, 0) = 9;
-  int loads = 0;
-  app.views.LoadProgramBlockIntoEditor = [&] { ++loads; };
+  EditorFillProbe probe(app);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     b.t.services.messages.ClearTranscript();
@@ -252,7 +251,7 @@ TEST(PresetFiles, WrongFilesAreRefusedBeforeAnythingChanges) {
   b.Load(b.File("Preset/missing.q41"));
   EXPECT_TRUE(b.Messages().empty());
   EXPECT_FALSE(std::filesystem::exists(b.File("Preset/missing.q41")));
-  EXPECT_EQ(loads, 0);
+  EXPECT_FALSE(probe.EditorFilled());
 }
 
 TEST(PresetFiles, LoadIntoAnOfflineDeviceFillsTheRecordsAndSendsNothing) {
@@ -274,13 +273,12 @@ TEST(PresetFiles, FailedBlockWriteEndsTheLoadWithoutRefreshOrCaption) {
   ASSERT_TRUE(b.ok);
   App& app = b.app();
   const std::string path = b.Save("p.q41");
-  int loads = 0;
-  app.views.LoadProgramBlockIntoEditor = [&] { ++loads; };
+  EditorFillProbe probe(app);
   b.device().InjectFault({emu::Fault::Silent, CmdWriteMemory});
   b.device().ClearLog();
   b.Load(path);
   EXPECT_EQ(b.device().FrameLog().size(), 1u);
-  EXPECT_EQ(loads, 0);
+  EXPECT_FALSE(probe.EditorFilled());
   EXPECT_EQ(b.caption, "untouched");
   EXPECT_EQ(app.list.DeviceList[b.dev()].Connected, kFalse);
   EXPECT_EQ(app.programs.PresetTaps[0][0], kTapUnity);  // the records hold the file

@@ -20,6 +20,7 @@
 
 namespace {
 
+using progtest::EditorFillProbe;
 using progtest::ProgramsBench;
 
 std::string ReadFile(const std::string& path) {
@@ -165,21 +166,12 @@ TEST(StoreProgram, DeviceThatStopsAnsweringKeepsTheOldStateAndWritesNoDump) {
 
 // ---- recall on the edited device ------------------------------------------------------------------------
 
-TEST(RecallProgram, ReadsTheRecalledBlockBackAndRefreshesTheEditor) {
+TEST(RecallProgram, ReadsTheRecalledBlockBack) {
   ProgramsBench b;
   ASSERT_TRUE(b.ok);
   App& app = b.app();
   PutStoredProgram(b.device(), 7, "Evening         ", 5);
   app.devices.DeviceSettings[b.dev()].ProgramNames[7] = "Evening (PC)    ";
-  int loads = 0;
-  bool suspendedDuringLoad = false;
-  app.views.LoadProgramBlockIntoEditor = [&] {
-    ++loads;
-    suspendedDuringLoad = app.link.SendSuspended == kTrue;
-  };
-  app.editor.EditorPage = 5;
-  int pageRefreshes = 0;
-  app.views.RefreshChannelPage = [&] { ++pageRefreshes; };
   app.devices.CurvesComputed[b.dev()] = kTrue;
   ui::Form dialog("FrmRead", app.svc);
   ui::ProgressBar bar(dialog, "ProgressBar1");
@@ -204,14 +196,33 @@ TEST(RecallProgram, ReadsTheRecalledBlockBackAndRefreshesTheEditor) {
   EXPECT_EQ(app.devices.DeviceHeaders[b.dev()].CurrentProgram, 7);
   EXPECT_EQ(app.devices.DeviceSettings[b.dev()].LoadedProgramName, "Evening (PC)    ");
   EXPECT_EQ(b.caption, "IP:127.0.0.2 QVR4-1200N - program loaded: Evening (PC)    ");
-  EXPECT_EQ(loads, 1);
-  EXPECT_TRUE(suspendedDuringLoad);
   EXPECT_EQ(app.link.SendSuspended, kFalse);
-  EXPECT_EQ(pageRefreshes, 1);
   EXPECT_EQ(app.devices.CurvesComputed[b.dev()], kFalse);
   EXPECT_FALSE(bar.Visible());
   EXPECT_FALSE(wait.Visible());
   EXPECT_TRUE(b.Messages().empty());
+}
+
+// The editor open on the device and showing a channel page is filled from the recalled block (the
+// senders store its values back within their ranges) without sending anything but the recall and reads.
+TEST(RecallProgram, RefreshesTheOpenEditorWithoutSending) {
+  ProgramsBench b;
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  PutStoredProgram(b.device(), 7, "Evening         ", 5);
+  EditorFillProbe probe(app);
+  app.editor.EditorPage = 5;
+  app.editor.CurrentChannel = 5;
+  app.devices.CurvesComputed[b.dev()] = kTrue;
+  b.device().ClearLog();
+
+  ASSERT_EQ(ProgramStore(app).RecallProgram(7), ProgramResult::Done);
+  EXPECT_TRUE(probe.EditorFilled());
+  EXPECT_TRUE(probe.PageFilled());
+  EXPECT_EQ(b.device().FrameLog().size(), 15u);  // the recall and 14 block reads
+  EXPECT_EQ(app.link.SendSuspended, kFalse);
+  EXPECT_EQ(app.devices.CurvesComputed[b.dev()], kTrue);  // every band curve computed anew
+  EXPECT_EQ(FieldText(app.devices.ProgramBlocks[b.dev()].ProgramName), "Evening         ");
 }
 
 TEST(RecallProgram, ImportedFirOutputsGetTheirTapsRead) {
@@ -236,8 +247,7 @@ TEST(RecallProgram, EmptySlotSaysPresetEmptyAndChangesNothing) {
   ASSERT_TRUE(b.ok);
   App& app = b.app();
   const auto block = app.devices.ProgramBlocks[b.dev()].ProgramName;
-  int loads = 0;
-  app.views.LoadProgramBlockIntoEditor = [&] { ++loads; };
+  EditorFillProbe probe(app);
   b.device().ClearLog();
 
   EXPECT_EQ(ProgramStore(app).RecallProgram(11), ProgramResult::SlotEmpty);
@@ -250,7 +260,7 @@ TEST(RecallProgram, EmptySlotSaysPresetEmptyAndChangesNothing) {
   EXPECT_EQ(app.devices.ProgramBlocks[b.dev()].ProgramName, block);
   EXPECT_EQ(app.devices.DeviceHeaders[b.dev()].CurrentProgram, 0);
   EXPECT_EQ(b.caption, "untouched");
-  EXPECT_EQ(loads, 0);
+  EXPECT_FALSE(probe.EditorFilled());
 }
 
 TEST(RecallProgram, OfflineDeviceOrFailedReadLeavesTheRecordsAsTheyWere) {
@@ -263,14 +273,13 @@ TEST(RecallProgram, OfflineDeviceOrFailedReadLeavesTheRecordsAsTheyWere) {
     if (offline) app.list.DeviceList[b.dev()].Connected = kFalse;
     else b.device().InjectFault({emu::Fault::Silent, CmdReadMemory});
     const auto before = app.devices.ProgramBlocks[b.dev()].InputBandGain.raw;
-    int loads = 0;
-    app.views.LoadProgramBlockIntoEditor = [&] { ++loads; };
+    EditorFillProbe probe(app);
 
     EXPECT_NE(ProgramStore(app).RecallProgram(7), ProgramResult::Done);
     EXPECT_EQ(app.devices.ProgramBlocks[b.dev()].InputBandGain.raw, before);
     EXPECT_EQ(app.devices.DeviceHeaders[b.dev()].CurrentProgram, 0);
     EXPECT_EQ(b.caption, "untouched");
-    EXPECT_EQ(loads, 0);
+    EXPECT_FALSE(probe.EditorFilled());
     EXPECT_EQ(app.list.DeviceList[b.dev()].Connected, kFalse);
     ASSERT_EQ(b.Messages().size(), 1u);
     EXPECT_EQ(b.Messages()[0], offline ? "The device is not connected: no program was recalled."

@@ -7,10 +7,31 @@
 #include <vector>
 
 #include "common/app.h"
+#include "engine/editor_controls.h"
 #include "link/device_memory.h"
 #include "link_app.h"
 
 namespace progtest {
+
+// A plain editor that tells whether the editor was filled from the PC's records: the whole editor
+// rewrites the master gain's box, the channel page its own gain box.
+class EditorFillProbe {
+ public:
+  explicit EditorFillProbe(App& app) : app_(app), editor(app.svc) {
+    app.views.Editor = &editor;
+    editor.GainText[8].SetText("?");
+    editor.GainText[10].SetText("?");
+  }
+  ~EditorFillProbe() { app_.views.Editor = nullptr; }
+  bool EditorFilled() const { return editor.GainText[8].Text() != "?"; }
+  bool PageFilled() const { return editor.GainText[10].Text() != "?"; }
+
+ private:
+  App& app_;
+
+ public:
+  EditorControls editor;
+};
 
 class ProgramsBench {
  public:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 
 #include "editor/frm_device_editor.h"
@@ -61,6 +62,56 @@ TEST(GainKnobRealWindow, DraggingOutput2sKnobChangesTheDevicesGain) {
   EXPECT_EQ(editor.GainSl[5].Picture(), editor.Image12[1].Picture());  // lit while its slider has the focus
 
   ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "gain_knob_window.png"));
+}
+
+// Outputs 1 and 2 made a stereo pair with the mouse, then output 2's high-pass slope stepped with the
+// keyboard and the channel page's gain knob dragged: output 1 follows on the device. The output page is
+// saved as a screenshot.
+TEST(GainKnobRealWindow, AStereoPairOfOutputsFollowsCrossoverAndGain) {
+  EditorInRealWindow w;
+  ASSERT_TRUE(w.connected);
+  FrmDeviceEditor& editor = w.editor;
+  testsupport::LinkTestApp& t = w.t;
+  emu::Device& device = w.emulated.device();
+  qtview::Renderer& renderer = w.renderer;
+  editor.ImgNameTab[5].UserClick();  // output 2's page
+  qtview::MainFrameWindow* main = renderer.MainFrame();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  QApplication::processEvents();
+
+  QWidget* stereo = renderer.WidgetOf(editor.CheckLinkStereo[2]);
+  ASSERT_NE(stereo, nullptr);
+  ASSERT_TRUE(stereo->isVisible());
+  QTest::mouseClick(stereo, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(editor.CheckLinkStereo[2].Value(), 1);
+  EXPECT_NE(device.Memory(0, 47), 0);
+
+  auto* slope = qobject_cast<QComboBox*>(renderer.WidgetOf(editor.ComboHpLpS[0]));
+  ASSERT_NE(slope, nullptr);
+  ASSERT_TRUE(slope->isVisible());
+  t.app.editor.RefreshInProgress = kTrue;  // as the page's fill leaves it: "-12dB/oct LR"
+  editor.ComboHpLpS[0].SetListIndex(3);
+  t.app.editor.RefreshInProgress = kFalse;
+  QApplication::processEvents();
+  QTest::keyClick(slope, Qt::Key_Down);
+  QApplication::processEvents();
+  ASSERT_EQ(editor.ComboHpLpS[0].ListIndex(), 4);
+  EXPECT_EQ(device.Memory(0, 608 + 1), 4);
+  EXPECT_EQ(device.Memory(0, 608 + 0), 4) << "output 1's high-pass slope follows";
+
+  QWidget* knob = renderer.WidgetOf(editor.GainSl[10]);  // the channel page's knob acts on output 2
+  ASSERT_NE(knob, nullptr);
+  ASSERT_TRUE(knob->isVisible());
+  const int before = device.Memory(0, kOutput2Gain);
+  testsupport::DragVertically(knob, 40);
+  const int gain = device.Memory(0, kOutput2Gain);
+  EXPECT_NE(gain, before);
+  EXPECT_EQ(t.app.devices.ProgramBlocks[kDev].OutputGain[1], gain);
+  EXPECT_EQ(device.Memory(0, kOutput2Gain - 1), gain) << "output 1's gain follows";
+
+  ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "stereo_outputs_window.png"));
 }
 
 }  // namespace

@@ -1,0 +1,421 @@
+// The editor filled from the stored program block and header: the whole editor and one channel page.
+
+#include "engine/engine_refresh.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/app.h"
+#include "common/tables.h"
+#include "curves/mod_graph.h"
+#include "engine/channel_names.h"
+#include "engine/crossover.h"
+#include "engine/editor_controls.h"
+#include "engine/engine_delay.h"
+#include "engine/engine_dynamics.h"
+#include "engine/engine_eq.h"
+#include "engine/engine_level.h"
+#include "engine/engine_routing.h"
+#include "engine/linking.h"
+#include "fir/mod_fir.h"
+#include "ui/text.h"
+
+namespace {
+
+constexpr double kMinFreq = 20;
+constexpr double kMaxFreq = 20000;
+constexpr int kEqGainCodeMax = 60;
+constexpr int kSlopeMax = 12;
+constexpr int kNoiseLevelMax = 40;
+constexpr int kGraphGridColor = 80 + 80 * 256 + 80 * 65536;
+
+int Bit(int value, int bit) { return (value >> bit) & 1; }
+int Word(std::uint8_t hi, std::uint8_t lo) { return hi * 256 + lo; }
+// A stored frequency as the editor uses it: whole Hz within the editable range.
+int Freq(std::uint8_t hi, std::uint8_t lo) {
+  return std::clamp(Word(hi, lo), static_cast<int>(kMinFreq), static_cast<int>(kMaxFreq));
+}
+int BandType(std::uint8_t stored) { return std::min<int>(stored, kEqTypeCount - 1); }
+
+// The Q of a band from its stored code by its type: bell from the Q table, band pass, notch and all pass
+// code + 4, every other type 0.1 + 0.05 x code.
+double BandQ(int type, std::uint8_t code) {
+  if (type == 0) return EqQValues[std::min<std::size_t>(code, EqQValues.size() - 1)];
+  if (type >= 13 && type <= 16) return code + 4;
+  return 0.1 + 0.05 * code;
+}
+
+// Bytes that hold a switch (0 off, anything else on) as a check box value.
+int Switch(std::uint8_t stored) { return stored != 0 ? 1 : 0; }
+
+int HiddenSlider(int max, int code) { return max - std::clamp(code, 0, max); }
+
+}  // namespace
+
+bool ModEditorRefresh::Editable() const {
+  const int dev = app_.shell.CurrentDevice;
+  return app_.shell.ExtendedPrograms != kFalse || !ValidDevice(dev) ||
+         app_.devices.ExtendedProgramLoaded[static_cast<std::size_t>(dev)] == kFalse;
+}
+
+void ModEditorRefresh::DecodeProgramBlock() {
+  const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
+  const ProgramBlock& pb = app_.devices.ProgramBlocks[dev];
+  DeviceSettingsRecord& ds = app_.devices.DeviceSettings[dev];
+
+  for (int ch = 0; ch < 4; ++ch) ds.ChannelEqBypass[static_cast<std::size_t>(ch)] = static_cast<std::int16_t>(Bit(pb.InputEqBypass, ch));
+  for (int k = 0; k < 4; ++k) ds.ChannelEqBypass[static_cast<std::size_t>(4 + k)] = static_cast<std::int16_t>(Bit(pb.OutputEqBypass, k));
+  for (int k = 0; k < 4; ++k) ds.CrossoverMode[static_cast<std::size_t>(4 + k)] = static_cast<std::int16_t>(Bit(pb.FirModeBits, k));
+
+  for (int ch = 0; ch < 4; ++ch) {
+    const int mask = Word(pb.InputBandBypass(ch, 1), pb.InputBandBypass(ch, 0));
+    for (int b = 0; b < 13; ++b)
+      ds.BandBypass[static_cast<std::size_t>(ChannelFirstBand[static_cast<std::size_t>(ch)] + b)] =
+          static_cast<std::int16_t>(Bit(mask, b));
+  }
+  for (int k = 0; k < 4; ++k) {
+    for (int b = 0; b < 4; ++b)
+      ds.BandBypass[static_cast<std::size_t>(ChannelFirstBand[static_cast<std::size_t>(4 + k)] + b)] =
+          static_cast<std::int16_t>(Bit(pb.OutputBandBypass[static_cast<std::size_t>(k)], b));
+  }
+
+  auto band = [&ds](int n, std::uint8_t type, std::uint8_t hi, std::uint8_t lo, std::uint8_t q, std::uint8_t gain) {
+    const auto i = static_cast<std::size_t>(n);
+    const int t = BandType(type);
+    ds.BandType[i] = static_cast<std::int16_t>(t);
+    ds.BandFreq[i] = Freq(hi, lo);
+    ds.BandQ[i] = BandQ(t, q);
+    ds.BandGain[i] = ds.BandBypass[i] != 0 ? 0.0 : std::min<int>(gain, kEqGainCodeMax) / 2.0 - 15;
+  };
+  for (int ch = 0; ch < 4; ++ch) {
+    for (int b = 0; b < 13; ++b)
+      band(ChannelFirstBand[static_cast<std::size_t>(ch)] + b, pb.InputBandType(ch, b), pb.InputBandFreqHi(ch, b),
+           pb.InputBandFreqLo(ch, b), pb.InputBandQ(ch, b), pb.InputBandGain(ch, b));
+  }
+  for (int k = 0; k < 4; ++k) {
+    for (int b = 0; b < 4; ++b)
+      band(ChannelFirstBand[static_cast<std::size_t>(4 + k)] + b, pb.OutputBandType(k, b), pb.OutputBandFreqHi(k, b),
+           pb.OutputBandFreqLo(k, b), pb.OutputBandQ(k, b), pb.OutputBandGain(k, b));
+  }
+
+  for (int k = 0; k < 4; ++k) {
+    const auto o = static_cast<std::size_t>(k);
+    ds.CrossoverFreq[2 * o] = Freq(pb.HighPassFreqHi[o], pb.HighPassFreqLo[o]);
+    ds.CrossoverSlope[2 * o] = std::min<int>(pb.HighPassSlope[o], kSlopeMax);
+    ds.CrossoverFreq[2 * o + 1] = Freq(pb.LowPassFreqHi[o], pb.LowPassFreqLo[o]);
+    ds.CrossoverSlope[2 * o + 1] = std::min<int>(pb.LowPassSlope[o], kSlopeMax);
+  }
+}
+
+void ModEditorRefresh::LoadProgramBlockIntoEditor() {
+  EditorControls* ed = app_.views.Editor;
+  const int devNumber = app_.shell.CurrentDevice;
+  if (ed == nullptr || !ValidDevice(devNumber)) return;
+  const auto dev = static_cast<std::size_t>(devNumber);
+  ProgramBlock& pb = app_.devices.ProgramBlocks[dev];
+  const DeviceHeader& hdr = app_.devices.DeviceHeaders[dev];
+  const DeviceSettingsRecord& ds = app_.devices.DeviceSettings[dev];
+  Bool16& refreshing = app_.editor.RefreshInProgress;
+  ModLevel level(app_);
+
+  // 1.
+  DecodeProgramBlock();
+
+  // 2, 3. Routing and mix: the mix sliders hold -dB.
+  for (int i = 0; i < kCrossPointCount; ++i)
+    ed->SliderMix[i].SetValue(HiddenSlider(kMixMax, pb.Routing(i / 4, i % 4) & 0x7F));
+  ModRouting routing(app_);
+  for (int i = 0; i < kCrossPointCount; ++i) routing.SendRouting(i);
+
+  // 4. ADC headroom.
+  refreshing = kTrue;
+  ed->CheckADC.SetValue(Switch(hdr.AdcHeadroom));
+  refreshing = kFalse;
+
+  // 5. Speaker drive, pair by pair; an unbridged pair of model code 4 offers "Standard" alone.
+  for (int pair = 0; pair < 2; ++pair) {
+    const std::uint8_t bridge = pair == 0 ? hdr.BridgeCh12 : hdr.BridgeCh34;
+    const bool standardOnly = bridge == 0 && ds.ModelCode == 4;
+    refreshing = kTrue;
+    for (int o = 2 * pair; o < 2 * pair + 2; ++o)
+      ed->ComboVoltage[o].SetListIndex(standardOnly ? 0 : (hdr.SpeakerDrive >> (2 * o)) & 3);
+    refreshing = kFalse;
+  }
+
+  // 6. Gains, master gain and master volume.
+  for (int i = 0; i < 4; ++i) {
+    ed->Slider1[i].SetValue(HiddenSlider(kGainMax, pb.InputGain[static_cast<std::size_t>(i)]));
+    level.SendGain(i);
+  }
+  for (int i = 4; i < 8; ++i) {
+    ed->Slider1[i].SetValue(HiddenSlider(kGainMax, pb.OutputGain[static_cast<std::size_t>(i - 4)]));
+    level.SendGain(i);
+  }
+  ed->Slider1[kMasterGainKnob].SetValue(HiddenSlider(kGainMax, pb.MasterGain));
+  level.SendGain(kMasterGainKnob);
+  ed->Slider1[kMasterVolumeKnob].SetValue(HiddenSlider(kVolumeMax, pb.MasterVolume));
+  level.SendGain(kMasterVolumeKnob);
+
+  // 7. Source priority switch.
+  refreshing = kTrue;
+  ed->CheckSrcPriority.SetValue(Switch(hdr.SourceAutoSwitch));
+  refreshing = kFalse;
+
+  // 8. Input sources; a device without a "Network" input falls back to "Analog".
+  for (int i = 0; i < 4; ++i) {
+    std::uint8_t& source = pb.InputSource[static_cast<std::size_t>(i)];
+    refreshing = kTrue;
+    if (ds.IdentifyByte6 != 0 && source > 1) source = 0;
+    ed->ComboInSource[i].SetListIndex(source);
+    refreshing = kFalse;
+  }
+
+  // 9. Polarity.
+  for (int i = 0; i < 8; ++i) {
+    const int bit = i < 4 ? Bit(pb.InputPolarity, i) : Bit(pb.OutputPolarity, i - 4);
+    refreshing = kTrue;
+    ed->Check2[i].SetValue(bit);
+    refreshing = kFalse;
+    level.SendPolarity(i);
+  }
+
+  // 10. Mutes.
+  level.SendMasterMute();
+  for (int i = 0; i < 8; ++i) level.SendMute(i);
+
+  // 11. Noise generator.
+  refreshing = kTrue;
+  ed->CheckNoiseGenEnable.SetValue(Switch(hdr.NoiseGenOn));
+  if (ui::OptionButton* type = ed->OptionNoiseGenType.Find(hdr.NoiseGenType)) type->SetValue(true);
+  ed->SliderNoiseLev.SetValue(HiddenSlider(kNoiseLevelMax, hdr.NoiseGenLevel));
+  refreshing = kFalse;
+
+  // 12. FIR curves from the edited FIR settings.
+  ModFir fir(app_);
+  for (int o = 0; o < kOutputCount; ++o) fir.ComputeFirCurve(o);
+
+  // 13, 14. Grid and curves, nothing drawn.
+  ModGraph graph(app_);
+  app_.curves.SuppressDrawing = 1;
+  if (ui::PictureBox* picture = ed->Picture1.Find(0)) {
+    picture->Cls();
+    picture->SetDrawWidth(1);
+    picture->SetForeColor(kGraphGridColor);
+  }
+  graph.DrawGraphGrid(app_.editor.GraphViewMode[dev]);
+  if (app_.devices.CurvesComputed[dev] == kFalse) {
+    for (int ch = 0; ch < 8; ++ch) graph.ComputeBandCurveAndTotal(static_cast<std::int16_t>(ch));
+    app_.devices.CurvesComputed[dev] = kTrue;
+  }
+  for (int f = 0; f < kCrossoverFilterCount; ++f) graph.ComputeCrossoverCurve(static_cast<std::int16_t>(f));
+  app_.curves.SuppressDrawing = 0;
+
+  // 15. Link boxes.
+  ModLinking links(app_);
+  links.DecodeLinkSettings();
+  refreshing = kTrue;
+  for (int i = 0; i < 8; ++i) {
+    ed->CheckLinkOut[i].SetValue(app_.links.LinkFlags[dev][static_cast<std::size_t>(i)] != 0 ? 1 : 0);
+    ed->LblLinkOut[i].SetForeColor(ed->CheckLinkOut[i].Value() == 1 ? editor_colors::kOn : editor_colors::kOff);
+  }
+  for (int p = 0; p < kStereoPairCount; ++p)
+    ed->CheckLinkStereo[p].SetValue(app_.links.StereoFlags[dev][static_cast<std::size_t>(p)] != 0 ? 1 : 0);
+  refreshing = kFalse;
+  for (int p = 0; p < kStereoPairCount; ++p) links.SendStereoLink(p);
+
+  // 16. Channel names.
+  for (int ch = 0; ch < 4; ++ch) app_.devices.ChannelNames[dev][static_cast<std::size_t>(ch)] = pb.InputName.Text(ch);
+  for (int k = 0; k < 4; ++k) app_.devices.ChannelNames[dev][static_cast<std::size_t>(4 + k)] = pb.OutputName.Text(k);
+  EditorChannelNames(app_).SendChannelNames();
+
+  // 17. The editing gate on the link frames.
+  const bool editable = Editable();
+  ed->FrameOutLink.SetEnabled(editable);
+  ed->FrameInLink.SetEnabled(editable);
+  ed->LabelOutLink.SetEnabled(editable);
+  ed->LabelInLink.SetEnabled(editable);
+
+  // 18. Routing lines of the cross-points a model lacks.
+  static constexpr int kTwoByTwo[] = {2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  static constexpr int kTwoByThree[] = {2, 3, 6, 7, 10, 11, 12, 13, 14, 15};
+  if (ds.ModelCode == 1) {
+    for (int i : kTwoByTwo)
+      if (ui::Line* line = ed->LineOut1.Find(i)) line->SetVisible(false);
+  } else if (ds.ModelCode == 2) {
+    for (int i : kTwoByThree)
+      if (ui::Line* line = ed->LineOut1.Find(i)) line->SetVisible(false);
+  }
+}
+
+void ModEditorRefresh::RefreshChannelPage() {
+  EditorControls* ed = app_.views.Editor;
+  const int ch = app_.editor.CurrentChannel;
+  if (ed == nullptr || !ValidDevice(app_.shell.CurrentDevice) || ch < 0 || ch > 7) return;
+  app_.editor.RefreshInProgress = kTrue;
+  if (ch < 4)
+    RefreshInputPage(ch);
+  else
+    RefreshOutputPage(ch);
+  app_.editor.RefreshInProgress = kFalse;
+}
+
+void ModEditorRefresh::RefreshEqBands(int ch) {
+  EditorControls* ed = app_.views.Editor;
+  const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
+  const ProgramBlock& pb = app_.devices.ProgramBlocks[dev];
+  DeviceSettingsRecord& ds = app_.devices.DeviceSettings[dev];
+  const bool input = ch < 4;
+  const int side = input ? ch : ch - 4;
+  const int first = input ? 0 : kFirstOutputBandControl;
+  const int bands = input ? 13 : 4;
+  ModEq eq(app_);
+
+  app_.editor.RefreshInProgress = kTrue;
+  ed->CheckEqByp[input ? 0 : 1].SetValue(ds.ChannelEqBypass[static_cast<std::size_t>(ch)] != 0 ? 1 : 0);
+  app_.editor.RefreshInProgress = kFalse;
+  eq.ShowEqBypassState();
+
+  for (int b = 0; b < bands; ++b) {
+    const int index = first + b;
+    const auto band = static_cast<std::size_t>(ChannelFirstBand[static_cast<std::size_t>(ch)] + b);
+    const std::uint8_t type = input ? pb.InputBandType(side, b) : pb.OutputBandType(side, b);
+    const std::uint8_t hi = input ? pb.InputBandFreqHi(side, b) : pb.OutputBandFreqHi(side, b);
+    const std::uint8_t lo = input ? pb.InputBandFreqLo(side, b) : pb.OutputBandFreqLo(side, b);
+    const std::uint8_t q = input ? pb.InputBandQ(side, b) : pb.OutputBandQ(side, b);
+    const std::uint8_t gain = input ? pb.InputBandGain(side, b) : pb.OutputBandGain(side, b);
+    app_.editor.RefreshInProgress = kTrue;
+    ds.BandType[band] = static_cast<std::int16_t>(BandType(type));
+    ed->TxtEqFreq[index].SetText(std::to_string(Freq(hi, lo)));
+    ed->UDEqQ[index].SetValue(std::min<int>(q, 100));
+    ed->Slider2[index].SetValue(HiddenSlider(kEqGainCodeMax, gain));
+    app_.editor.RefreshInProgress = kFalse;
+    eq.ShowEqBandBypass(index);
+    eq.SendEqBand(index);
+  }
+}
+
+void ModEditorRefresh::RefreshPageLevel(int ch) {
+  EditorControls* ed = app_.views.Editor;
+  const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
+  const ProgramBlock& pb = app_.devices.ProgramBlocks[dev];
+  app_.editor.RefreshInProgress = kTrue;
+  ed->Check2[kChannelPageControl].SetValue(ed->Check2[ch].Value());
+  ed->Check2[kChannelPageControl].SetForeColor(ed->Check2[kChannelPageControl].Value() == 0 ? editor_colors::kOff
+                                                                                            : editor_colors::kOn);
+  app_.editor.RefreshInProgress = kFalse;
+  ed->FramePhase[kChannelPageControl].SetEnabled(Editable());
+  ed->ImgMuteG[kChannelPageControl].SetPicture(ed->ImgMuteG[ch].Picture());
+  const std::uint8_t gain = ch < 4 ? pb.InputGain[static_cast<std::size_t>(ch)] : pb.OutputGain[static_cast<std::size_t>(ch - 4)];
+  ed->Slider1[kChannelPageKnob].SetValue(HiddenSlider(kGainMax, gain));
+  ModLevel(app_).SendGain(kChannelPageKnob);
+}
+
+void ModEditorRefresh::RefreshInputPage(int ch) {
+  EditorControls* ed = app_.views.Editor;
+  const bool editable = Editable();
+
+  // 1.
+  ModDelay(app_).LoadDelay();
+
+  // 2. Noise gate.
+  ModDynamics dynamics(app_);
+  dynamics.LoadNoiseGate();
+  ed->FrameNGByp.SetEnabled(editable);
+  ed->FrameNG.SetEnabled(editable);
+
+  // 3. Compressor.
+  dynamics.LoadCompressor();
+  ed->FrameCmpByp.SetEnabled(editable);
+  ed->FrameCmp.SetEnabled(editable);
+
+  // 4, 5.
+  RefreshEqBands(ch);
+
+  // 6.
+  ed->LblShowCursor.SetEnabled(true);
+  ModEq(app_).ShowBandMarkerState();
+
+  // 7 to 9.
+  RefreshPageLevel(ch);
+}
+
+void ModEditorRefresh::RefreshOutputPage(int ch) {
+  EditorControls* ed = app_.views.Editor;
+  const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
+  const ProgramBlock& pb = app_.devices.ProgramBlocks[dev];
+  DeviceSettingsRecord& ds = app_.devices.DeviceSettings[dev];
+  const auto k = static_cast<std::size_t>(ch - 4);
+  const bool editable = Editable();
+  ModEq eq(app_);
+  ModCrossover crossover(app_);
+
+  // 1.
+  ModDelay(app_).LoadDelay();
+
+  // 2. The crossover mode; its sender runs in step 10.
+  app_.editor.RefreshInProgress = kTrue;
+  ed->ComboSelIirFir.SetListIndex(ds.CrossoverMode[static_cast<std::size_t>(ch)] != 0 ? 1 : 0);
+
+  // 3. Limiter.
+  ModDynamics(app_).LoadLimiter();
+  ed->FrameLimByp.SetEnabled(editable);
+  ed->FrameLim.SetEnabled(editable);
+
+  // 4. IIR crossover edges.
+  app_.editor.RefreshInProgress = kTrue;
+  ed->TextHpLpF[0].SetText(std::to_string(Freq(pb.HighPassFreqHi[k], pb.HighPassFreqLo[k])));
+  ed->ComboHpLpS[0].SetListIndex(std::min<int>(pb.HighPassSlope[k], kSlopeMax));
+  app_.editor.RefreshInProgress = kFalse;
+  crossover.SendIirCrossover(0);
+  app_.editor.RefreshInProgress = kTrue;
+  ed->TextHpLpF[1].SetText(std::to_string(Freq(pb.LowPassFreqHi[k], pb.LowPassFreqLo[k])));
+  ed->ComboHpLpS[1].SetListIndex(std::min<int>(pb.LowPassSlope[k], kSlopeMax));
+  app_.editor.RefreshInProgress = kFalse;
+  crossover.SendIirCrossover(1);
+
+  // 5, 6.
+  RefreshEqBands(ch);
+
+  // 7.
+  eq.ShowBandMarkerState();
+
+  // 8. The EQ frames by the editing gate and the channel's EQ bypass.
+  const bool bypassed = ds.ChannelEqBypass[static_cast<std::size_t>(ch)] == 1;
+  auto markersOff = [&] {
+    ds.ShowBandMarkers[static_cast<std::size_t>(ch)] = 0;
+    eq.ShowBandMarkerState();
+  };
+  if (!editable) {
+    ed->FrameEq[1].SetEnabled(false);
+    ed->FrameEqBtn[1].SetEnabled(false);
+    markersOff();
+    ed->LblShowCursor.SetEnabled(false);
+  } else if (bypassed) {
+    ed->FrameEq[1].SetEnabled(false);
+    if (app_.shell.ExtendedPrograms == kFalse) ed->FrameEqBtn[1].SetEnabled(true);
+    markersOff();
+    ed->LblShowCursor.SetEnabled(true);
+  } else {
+    ed->FrameEq[1].SetEnabled(true);
+    ed->FrameEqBtn[1].SetEnabled(true);
+    ed->LblShowCursor.SetEnabled(true);
+  }
+
+  // 9.
+  RefreshPageLevel(ch);
+
+  // 10.
+  crossover.SendCrossoverMode();
+  ModFir(app_).ShowFirPanel();
+
+  // 11. The external FIR's labels.
+  if (pb.FirType[k] == 4) {
+    ed->LabelExtTaps.SetCaption("Taps = " + std::to_string(256 + 32 * pb.FirTapsIndex[k]));
+    ed->LabelExtName.SetCaption(ui::Trim(app_.fir.FirSettingsApplied[dev][k].Name));
+  }
+
+  // 12.
+  ed->FrameIIR.SetEnabled(editable);
+  ed->FrameFIR.SetEnabled(editable);
+  ed->FrameSelIIRFIR.SetEnabled(editable);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Filling the device editor from the PC's copy of the device open in it (app.shell.CurrentDevice):
+// the whole editor outside the channel page from the program block and header, and the channel page of
+// app.editor.CurrentChannel.
+//
+// Both routines set controls and then call each control's own sender, so that every value is stored and
+// shown exactly as after an edit. Controls are written with app.editor.RefreshInProgress set (so the
+// window's change handlers return at once), and the flag is cleared right before the group's sender runs.
+// The callers hold app.link.SendSuspended set around the call, so none of the senders' commands reaches
+// the device.
+//
+// Stored bytes of any value are taken safely: every code is brought into its table or control range
+// before it is used as an index or written to a control (a band type into 0..16, a Q code into 0..100,
+// frequencies into 20..20000 Hz, gains, mix and slope codes into their ranges); the senders then store
+// the range-checked value back.
+
+struct App;
+
+class ModEditorRefresh {
+ public:
+  explicit ModEditorRefresh(App& app) : app_(app) {}
+
+  // The editor's set-up, program recall and preset load: decodes the program block into the device's
+  // DeviceSettingsRecord, sets and sends (suspended) routing, ADC headroom, speaker drive, every gain,
+  // source priority switch, input sources, polarity, mutes, noise generator, link boxes and channel
+  // names, computes the curves without drawing them and applies the editing gate to the link frames.
+  void LoadProgramBlockIntoEditor();
+
+  // Every panel of the current channel's page from the stored records, each followed by its sender, and
+  // the page's frames enabled by the editing gate.
+  void RefreshChannelPage();
+
+  // Editing of the device's program is allowed: extended programs are offered, or the loaded program is
+  // one of positions 1..20.
+  bool Editable() const;
+
+ private:
+  void DecodeProgramBlock();
+  void RefreshInputPage(int ch);
+  void RefreshOutputPage(int ch);
+  // The EQ bypass box and the band sets of the current channel (page steps EQ bypass and bands).
+  void RefreshEqBands(int ch);
+  // Polarity box, mute picture and gain knob of the page (page steps 7 to 9).
+  void RefreshPageLevel(int ch);
+
+  App& app_;
+};

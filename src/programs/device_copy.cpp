@@ -1,0 +1,307 @@
+#include "programs/device_copy.h"
+
+#include <algorithm>
+
+#include "common/app.h"
+#include "fir/mod_fir.h"
+#include "link/commands.h"
+#include "link/device_image.h"
+#include "link/device_memory.h"
+#include "link/rxtx.h"
+
+namespace {
+
+constexpr int kInputBands = 13;
+constexpr int kOutputBands = 4;
+constexpr int kInputCount = 4;
+constexpr int kSideOutputs = 1;  // the side argument of the channel commands: 0 input, 1 output
+
+bool ValidChannel(int ch) { return ch >= 0 && ch < kEditorChannelCount; }
+
+std::uint8_t Bit(std::uint8_t byte, int bit) { return static_cast<std::uint8_t>((byte >> bit) & 1); }
+
+// Bit d of `to` becomes bit s of `from`; the other bits of `to` stay.
+void CopyBit(std::uint8_t from, int s, std::uint8_t& to, int d) {
+  to = static_cast<std::uint8_t>(to & ~(1u << d));
+  if (Bit(from, s) != 0) to = static_cast<std::uint8_t>(to | (1u << d));
+}
+
+template <int N>
+void CopyChannelValues(const ChannelField<N>& from, int s, ChannelField<N>& to, int d) {
+  for (int k = 0; k < N; ++k) to(d, k) = from(s, k);
+}
+
+bool WideModel(int m) { return m == 0 || m == 3 || m == 4; }
+
+}  // namespace
+
+bool DeviceCopy::ChannelCopyAllowed(int srcModel, int dstModel, int ch) {
+  if (!ValidChannel(ch) || srcModel < 0 || srcModel > 4 || dstModel < 0 || dstModel > 4) return false;
+  const bool input = ch < kInputCount;
+  const int out = ch - kInputCount;
+  if (srcModel == 1) return true;
+  if (srcModel == 2) return dstModel != 1 || input || out < 2;
+  // A source with four inputs and four outputs.
+  if (WideModel(dstModel)) return true;
+  if (input) return ch < 2;
+  return out < (dstModel == 2 ? 3 : 2);
+}
+
+bool DeviceCopy::Connected(int dev) const {
+  return ValidDevice(dev) && app_.list.DeviceList[static_cast<std::size_t>(dev)].Connected == kTrue &&
+         app_.link.SendSuspended != kTrue;
+}
+
+bool DeviceCopy::Send(int dev, std::uint8_t cmd, std::uint8_t a1, std::uint8_t a2, std::uint8_t a3, std::uint8_t a4,
+                      std::uint8_t a5, std::uint8_t a6, std::uint8_t a7, std::uint8_t a8) {
+  // The senders skip an off-line device and call that success; a copy must not go on as if it had arrived.
+  if (!Connected(dev)) return false;
+  const std::int16_t r =
+      ModRxTx(app_).SendCommandStrict(static_cast<std::int16_t>(dev), cmd, a1, a2, a3, a4, a5, a6, a7, a8);
+  return r == 0 && Connected(dev);
+}
+
+bool DeviceCopy::WriteMemory(int dev, int address, const std::uint8_t* bytes, int count) {
+  auto& ab = app_.devices.AddressBytes;
+  for (int k = 0; k < count; k += kMemoryChunk) {
+    const int n = std::min(kMemoryChunk, count - k);
+    std::copy_n(bytes + k, n, app_.link.TxData.begin());
+    PutLongBE(ab, address + k, 0);
+    if (!Send(dev, CmdWriteMemory, kBankLive, ab[1], ab[2], ab[3], static_cast<std::uint8_t>(n))) return false;
+  }
+  return true;
+}
+
+bool DeviceCopy::ReadHeaderAfresh(int dev) {
+  auto& ab = app_.devices.AddressBytes;
+  auto& image = app_.devices.ImageBuffer;
+  for (int k = 0; k < kHeaderSize; k += kMemoryChunk) {
+    PutLongBE(ab, k, 0);
+    if (!Send(dev, CmdReadMemory, kBankLive, ab[1], ab[2], ab[3], kMemoryChunk)) return false;
+    std::copy_n(app_.link.RxBuffer.begin() + 4, kMemoryChunk, image.begin() + k);
+  }
+  return DeviceImagePacking(app_).UnpackDeviceHeader(static_cast<std::int16_t>(dev));
+}
+
+void DeviceCopy::CopyHeaderFields(int src, int dst) {
+  const DeviceHeader& s = app_.devices.DeviceHeaders[static_cast<std::size_t>(src)];
+  DeviceHeader& d = app_.devices.DeviceHeaders[static_cast<std::size_t>(dst)];
+  d.AdcHeadroom = s.AdcHeadroom;
+  d.NoiseGenOn = s.NoiseGenOn;
+  d.NoiseGenLevel = s.NoiseGenLevel;
+  d.NoiseGenType = s.NoiseGenType;
+  d.InputLinks = s.InputLinks;
+  d.MasterMute = s.MasterMute;
+  d.OutputLinks = s.OutputLinks;
+  d.SpeakerDrive = s.SpeakerDrive;
+  d.Standby = s.Standby;
+  d.SourceAutoSwitch = s.SourceAutoSwitch;
+  d.SourcePriority = s.SourcePriority;
+}
+
+void DeviceCopy::CopyFirRecords(int src, int srcOut, int dst, int dstOut) {
+  FirState& fir = app_.fir;
+  const auto s = static_cast<std::size_t>(src), d = static_cast<std::size_t>(dst);
+  const auto so = static_cast<std::size_t>(srcOut), dO = static_cast<std::size_t>(dstOut);
+  // The source's applied settings, not its pending edits, become both copies of the destination's.
+  const FirSettings applied = fir.FirSettingsApplied[s][so];
+  fir.FirSettingsApplied[d][dO] = applied;
+  fir.FirSettingsEdit[d][dO] = applied;
+  if (s != d) fir.FirGraphCurve[d] = fir.FirGraphCurve[s];
+  // Each output takes the imported-FIR response of the output it was copied from.
+  fir.ExternalFirResponse[d][dO] = fir.ExternalFirResponse[s][so];
+}
+
+bool DeviceCopy::WriteTaps(int dst, int out) {
+  const auto bytes = EncodeTaps(app_.devices.FirTaps[static_cast<std::size_t>(dst)][static_cast<std::size_t>(out)]);
+  return WriteMemory(dst, FirTapAddresses[static_cast<std::size_t>(out)], bytes.data(), kTapBytes);
+}
+
+CopyResult DeviceCopy::CopyDeviceToDevice(int src, int dst) {
+  if (!ValidDevice(src) || !ValidDevice(dst) || src == dst) return CopyResult::Skipped;
+  DeviceState& devices = app_.devices;
+  const auto s = static_cast<std::size_t>(src), d = static_cast<std::size_t>(dst);
+
+  // The records first: they hold the copy whatever becomes of the transfers.
+  devices.ProgramBlocks[d] = devices.ProgramBlocks[s];
+  CopyHeaderFields(src, dst);
+  devices.FirTaps[d] = devices.FirTaps[s];
+  for (int o = 0; o < kOutputCount; ++o) CopyFirRecords(src, o, dst, o);
+  if (!Connected(dst)) return CopyResult::NotConnected;
+
+  // The header goes back as the device holds it, with the source's operating bytes on it, so that its
+  // identity never comes from bytes the PC may hold from an earlier read.
+  if (!ReadHeaderAfresh(dst)) return CopyResult::Failed;
+  CopyHeaderFields(src, dst);
+  DeviceImagePacking packing(app_);
+  packing.PackDeviceHeader(static_cast<std::int16_t>(dst));
+  packing.PackProgramBlock(static_cast<std::int16_t>(dst));
+  if (!WriteMemory(dst, 0, devices.ImageBuffer.data(), kImageSize)) return CopyResult::Failed;
+  for (int o = 0; o < kOutputCount; ++o)
+    if (!WriteTaps(dst, o)) return CopyResult::Failed;
+
+  const DeviceHeader& h = devices.DeviceHeaders[d];
+  if (h.Standby == 1) {
+    // A device left in standby is muted before the new image takes effect.
+    app_.link.TxData[0] = 1;
+    auto& ab = devices.AddressBytes;
+    PutLongBE(ab, kMasterMuteAddress, 0);
+    if (!Send(dst, CmdWriteMemory, kBankLive, ab[1], ab[2], ab[3], 1)) return CopyResult::Failed;
+  }
+  if (!Send(dst, CmdApplyImage)) return CopyResult::Failed;
+  if (!Send(dst, CmdSetNoiseGenerator, h.NoiseGenOn, h.NoiseGenType, h.NoiseGenLevel)) return CopyResult::Failed;
+  if (!Send(dst, CmdSetMasterMute, h.MasterMute)) return CopyResult::Failed;
+  if (!Send(dst, CmdSetStandby, h.Standby)) return CopyResult::Failed;
+  app_.list.DeviceList[d].Standby = h.Standby;
+  return CopyResult::Done;
+}
+
+CopyResult DeviceCopy::CopyChannelToDevice(int src, int dst, int ch) {
+  if (!ValidDevice(src) || !ValidDevice(dst) || !ValidChannel(ch)) return CopyResult::Skipped;
+  const int srcModel = app_.list.DeviceList[static_cast<std::size_t>(src)].ModelCode;
+  const int dstModel = app_.list.DeviceList[static_cast<std::size_t>(dst)].ModelCode;
+  if (!ChannelCopyAllowed(srcModel, dstModel, ch)) return CopyResult::Skipped;
+  return CopyChannel(src, ch, dst, ch);
+}
+
+CopyResult DeviceCopy::CopyChannel(int src, int srcCh, int dst, int dstCh) {
+  if (!ValidDevice(src) || !ValidDevice(dst) || !ValidChannel(srcCh) || !ValidChannel(dstCh)) return CopyResult::Skipped;
+  const bool input = srcCh < kInputCount;
+  if (input != (dstCh < kInputCount) || (src == dst && srcCh == dstCh)) return CopyResult::Skipped;
+  if (input) {
+    CopyInputRecords(src, srcCh, dst, dstCh);
+    if (!Connected(dst)) return CopyResult::NotConnected;
+    return SendInput(dst, dstCh) ? CopyResult::Done : CopyResult::Failed;
+  }
+  const int so = srcCh - kInputCount, dO = dstCh - kInputCount;
+  CopyOutputRecords(src, so, dst, dO);
+  if (!Connected(dst)) return CopyResult::NotConnected;
+  return SendOutput(dst, dO) ? CopyResult::Done : CopyResult::Failed;
+}
+
+void DeviceCopy::CopyInputRecords(int src, int s, int dst, int d) {
+  const ProgramBlock from = app_.devices.ProgramBlocks[static_cast<std::size_t>(src)];
+  ProgramBlock& to = app_.devices.ProgramBlocks[static_cast<std::size_t>(dst)];
+  auto element = [&](auto member) { (to.*member)[static_cast<std::size_t>(d)] = (from.*member)[static_cast<std::size_t>(s)]; };
+  element(&ProgramBlock::InputSource);
+  CopyBit(from.CompBypass, s, to.CompBypass, d);
+  element(&ProgramBlock::CompThreshold);
+  element(&ProgramBlock::CompRatio);
+  element(&ProgramBlock::CompKnee);
+  element(&ProgramBlock::CompRelease);
+  element(&ProgramBlock::CompAttack);
+  element(&ProgramBlock::CompMakeUp);
+  element(&ProgramBlock::InputDelayHi);
+  element(&ProgramBlock::InputDelayLo);
+  element(&ProgramBlock::InputDelayFine);
+  element(&ProgramBlock::InputGain);
+  CopyBit(from.InputMutes, s, to.InputMutes, d);
+  CopyBit(from.InputPolarity, s, to.InputPolarity, d);
+  CopyBit(from.GateBypass, s, to.GateBypass, d);
+  element(&ProgramBlock::GateThreshold);
+  element(&ProgramBlock::GateRelease);
+  element(&ProgramBlock::GateAttack);
+  CopyBit(from.InputEqBypass, s, to.InputEqBypass, d);
+  CopyChannelValues(from.InputBandBypass, s, to.InputBandBypass, d);
+  CopyChannelValues(from.InputBandType, s, to.InputBandType, d);
+  CopyChannelValues(from.InputBandFreqHi, s, to.InputBandFreqHi, d);
+  CopyChannelValues(from.InputBandFreqLo, s, to.InputBandFreqLo, d);
+  CopyChannelValues(from.InputBandQ, s, to.InputBandQ, d);
+  CopyChannelValues(from.InputBandGain, s, to.InputBandGain, d);
+}
+
+bool DeviceCopy::SendInput(int dst, int d) {
+  const ProgramBlock& b = app_.devices.ProgramBlocks[static_cast<std::size_t>(dst)];
+  const auto c = static_cast<std::size_t>(d);
+  const auto ch = static_cast<std::uint8_t>(d);
+  if (!Send(dst, CmdSetInputSource, ch, b.InputSource[c])) return false;
+  if (!Send(dst, CmdSetCompressor, ch, Bit(b.CompBypass, d), b.CompThreshold[c], b.CompRatio[c], b.CompKnee[c],
+            b.CompRelease[c], b.CompAttack[c], b.CompMakeUp[c]))
+    return false;
+  if (!Send(dst, CmdSetChannelDelay, ch, 0, b.InputDelayHi[c], b.InputDelayLo[c], b.InputDelayFine[c])) return false;
+  if (!Send(dst, CmdSetChannelGain, ch, 0, b.InputGain[c])) return false;
+  if (!Send(dst, CmdSetChannelMute, ch, 0, Bit(b.InputMutes, d))) return false;
+  if (!Send(dst, CmdSetChannelPolarity, ch, 0, Bit(b.InputPolarity, d))) return false;
+  if (!Send(dst, CmdSetNoiseGate, ch, Bit(b.GateBypass, d), b.GateThreshold[c], b.GateRelease[c], b.GateAttack[c]))
+    return false;
+  if (!Send(dst, CmdSetEqBypass, ch, 0, Bit(b.InputEqBypass, d))) return false;
+  const int mask = b.InputBandBypass(d, 1) * 256 + b.InputBandBypass(d, 0);
+  for (int k = 0; k < kInputBands; ++k) {
+    if (!Send(dst, CmdSetInputEqBand, ch, static_cast<std::uint8_t>(k), static_cast<std::uint8_t>((mask >> k) & 1),
+              b.InputBandType(d, k), b.InputBandFreqHi(d, k), b.InputBandFreqLo(d, k), b.InputBandQ(d, k),
+              b.InputBandGain(d, k)))
+      return false;
+  }
+  return true;
+}
+
+void DeviceCopy::CopyOutputRecords(int src, int s, int dst, int d) {
+  const ProgramBlock from = app_.devices.ProgramBlocks[static_cast<std::size_t>(src)];
+  ProgramBlock& to = app_.devices.ProgramBlocks[static_cast<std::size_t>(dst)];
+  auto element = [&](auto member) { (to.*member)[static_cast<std::size_t>(d)] = (from.*member)[static_cast<std::size_t>(s)]; };
+  CopyChannelValues(from.Routing, s, to.Routing, d);
+  element(&ProgramBlock::OutputDelayHi);
+  element(&ProgramBlock::OutputDelayLo);
+  element(&ProgramBlock::OutputDelayFine);
+  element(&ProgramBlock::OutputGain);
+  CopyBit(from.OutputMutes, s, to.OutputMutes, d);
+  CopyBit(from.OutputPolarity, s, to.OutputPolarity, d);
+  CopyBit(from.LimiterFlags, s, to.LimiterFlags, d);
+  element(&ProgramBlock::LimiterThreshold);
+  element(&ProgramBlock::LimiterAttack);
+  element(&ProgramBlock::LimiterRelease);
+  CopyBit(from.OutputEqBypass, s, to.OutputEqBypass, d);
+  element(&ProgramBlock::OutputBandBypass);
+  CopyChannelValues(from.OutputBandType, s, to.OutputBandType, d);
+  CopyChannelValues(from.OutputBandFreqHi, s, to.OutputBandFreqHi, d);
+  CopyChannelValues(from.OutputBandFreqLo, s, to.OutputBandFreqLo, d);
+  CopyChannelValues(from.OutputBandQ, s, to.OutputBandQ, d);
+  CopyChannelValues(from.OutputBandGain, s, to.OutputBandGain, d);
+  CopyBit(from.FirModeBits, s, to.FirModeBits, d);
+  element(&ProgramBlock::HighPassSlope);
+  element(&ProgramBlock::HighPassFreqHi);
+  element(&ProgramBlock::HighPassFreqLo);
+  element(&ProgramBlock::LowPassSlope);
+  element(&ProgramBlock::LowPassFreqHi);
+  element(&ProgramBlock::LowPassFreqLo);
+  element(&ProgramBlock::FirAttenuationIndex);
+  CopyChannelValues(from.FirLowPassEdge, s, to.FirLowPassEdge, d);
+  CopyChannelValues(from.FirHighPassEdge, s, to.FirHighPassEdge, d);
+  CopyChannelValues(from.FirName, s, to.FirName, d);
+  element(&ProgramBlock::FirTapsIndex);
+  element(&ProgramBlock::FirType);
+  element(&ProgramBlock::FirWindowIndex);
+  auto& taps = app_.devices.FirTaps;
+  taps[static_cast<std::size_t>(dst)][static_cast<std::size_t>(d)] = taps[static_cast<std::size_t>(src)][static_cast<std::size_t>(s)];
+  CopyFirRecords(src, s, dst, d);
+}
+
+bool DeviceCopy::SendOutput(int dst, int d) {
+  const ProgramBlock& b = app_.devices.ProgramBlocks[static_cast<std::size_t>(dst)];
+  const auto c = static_cast<std::size_t>(d);
+  const auto o = static_cast<std::uint8_t>(d);
+  for (int i = 0; i < kInputCount; ++i)
+    if (!Send(dst, CmdSetRouting, static_cast<std::uint8_t>(i), o, b.Routing(d, i))) return false;
+  if (!Send(dst, CmdSetChannelDelay, o, kSideOutputs, b.OutputDelayHi[c], b.OutputDelayLo[c], b.OutputDelayFine[c]))
+    return false;
+  if (!Send(dst, CmdSetChannelGain, o, kSideOutputs, b.OutputGain[c])) return false;
+  if (!Send(dst, CmdSetChannelMute, o, kSideOutputs, Bit(b.OutputMutes, d))) return false;
+  if (!Send(dst, CmdSetChannelPolarity, o, kSideOutputs, Bit(b.OutputPolarity, d))) return false;
+  if (!Send(dst, CmdSetLimiter, o, Bit(b.LimiterFlags, d), b.LimiterAttack[c], b.LimiterRelease[c],
+            b.LimiterThreshold[c]))
+    return false;
+  if (!Send(dst, CmdSetEqBypass, o, kSideOutputs, Bit(b.OutputEqBypass, d))) return false;
+  for (int k = 0; k < kOutputBands; ++k) {
+    if (!Send(dst, CmdSetOutputEqBand, o, static_cast<std::uint8_t>(k), Bit(b.OutputBandBypass[c], k),
+              b.OutputBandType(d, k), b.OutputBandFreqHi(d, k), b.OutputBandFreqLo(d, k), b.OutputBandQ(d, k),
+              b.OutputBandGain(d, k)))
+      return false;
+  }
+  if (!Send(dst, CmdSetCrossoverMode, o, Bit(b.FirModeBits, d))) return false;
+  if (!Send(dst, CmdSetIirCrossover, o, 0, b.HighPassFreqHi[c], b.HighPassFreqLo[c], b.HighPassSlope[c])) return false;
+  if (!Send(dst, CmdSetIirCrossover, o, 1, b.LowPassFreqHi[c], b.LowPassFreqLo[c], b.LowPassSlope[c])) return false;
+  if (ModFir(app_).PackFirSettings(dst) != kFirSettingsBlockSize) return false;
+  if (!WriteMemory(dst, kFirSettingsBlockAddress, app_.devices.ImageBuffer.data(), kFirSettingsBlockSize)) return false;
+  if (!WriteTaps(dst, d)) return false;
+  return Send(dst, CmdApplyFir, o);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Copying settings between devices: a whole device (program block, taps, operating header bytes) to
+// another device of the same model, and single channels field by field with the commands that set them
+// live. The PC's records of the destination take the copy first; then the destination's memory or live
+// settings are written.
+//
+// Every command of a copy goes through the strict sender: a destination that does not answer is taken
+// off-line and the user is told its address, whether or not the device editor has been set up, and the
+// copy to it ends there. Nothing is applied after a partly failed upload, and a destination that was
+// off-line to begin with keeps the changed records and gets no frame.
+
+#include <cstdint>
+
+struct App;
+
+// What a copy to one destination came to.
+enum class CopyResult {
+  Done,          // every frame was answered
+  NotConnected,  // the destination was off-line (or sending suspended): records changed, nothing sent
+  Failed,        // a frame got no answer: the destination is off-line now and the copy to it ended there
+  Skipped,       // nothing to copy (the destination model lacks the channel, or a bad argument)
+};
+
+inline constexpr int kCopyHeaderBlocks = 2;      // 96 header bytes in 48-byte writes
+inline constexpr int kCopyProgramBlocks = 14;    // 672 program block bytes
+inline constexpr int kCopyTapBlocks = 32;        // 1536 tap bytes of one output
+
+class DeviceCopy {
+ public:
+  explicit DeviceCopy(App& app) : app_(app) {}
+
+  // The whole current settings of src to dst (same model; not checked here). dst keeps its identity:
+  // network settings, name, password, firmware, bridge modes, lock, delay unit and current program, as
+  // the device holds them (its header is read afresh before the source's operating bytes go on it).
+  CopyResult CopyDeviceToDevice(int src, int dst);
+  // Channel ch (0..3 inputs A..D, 4..7 outputs 1..4) of src to the same channel of dst, when the pair of
+  // models lets dst take it (ChannelCopyAllowed).
+  CopyResult CopyChannelToDevice(int src, int dst, int ch);
+  // Channel srcCh of src to channel dstCh of dst, both inputs or both outputs; no model check.
+  CopyResult CopyChannel(int src, int srcCh, int dst, int dstCh);
+
+  // Whether a destination of model dstModel takes channel ch from a source of model srcModel.
+  static bool ChannelCopyAllowed(int srcModel, int dstModel, int ch);
+
+ private:
+  // One command to dev through the strict sender; true only when the device answered.
+  bool Send(int dev, std::uint8_t cmd, std::uint8_t a1 = 0, std::uint8_t a2 = 0, std::uint8_t a3 = 0,
+            std::uint8_t a4 = 0, std::uint8_t a5 = 0, std::uint8_t a6 = 0, std::uint8_t a7 = 0,
+            std::uint8_t a8 = 0);
+  bool Connected(int dev) const;
+  // `count` bytes from `bytes` to bank 0 at `address` in writes of 48 bytes; false at the first failure.
+  bool WriteMemory(int dev, int address, const std::uint8_t* bytes, int count);
+  // The destination's header as the device holds it now, into its record; false when a read failed.
+  bool ReadHeaderAfresh(int dev);
+  void CopyHeaderFields(int src, int dst);
+  // The FIR settings records and the FIR curves of output srcOut of src to output dstOut of dst.
+  void CopyFirRecords(int src, int srcOut, int dst, int dstOut);
+  void CopyInputRecords(int src, int s, int dst, int d);
+  void CopyOutputRecords(int src, int s, int dst, int d);
+  bool SendInput(int dst, int d);
+  bool SendOutput(int dst, int d);
+  bool WriteTaps(int dst, int out);
+
+  App& app_;
+};

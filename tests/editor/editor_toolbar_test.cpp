@@ -1,0 +1,238 @@
+// The device editor's toolbar, device buttons and hidden test panel against an emulated device: which
+// dialog each button opens and whether the meter poll is held off meanwhile, the firmware button's USB
+// guard, a recall run from the toolbar, and the raw coefficient frames of the test panel.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/frm_device_editor.h"
+#include "editor/frm_read.h"
+#include "link/commands.h"
+#include "link_app.h"
+
+namespace {
+
+constexpr int kDev = 3;
+
+class EditorToolbarTest : public ::testing::Test {
+ protected:
+  EditorToolbarTest() {
+    t.app.link.MaxReplyWaitMs = 300;
+    EXPECT_TRUE(t.AddTcpDevice(kDev, emulated));
+    t.app.link.DeviceIds[kDev] = 9;
+    for (FirSettings& s : t.app.fir.FirSettingsEdit[kDev]) s.FirType = kFirTypeBypass;
+  }
+  void Open() {
+    t.app.shell.EditorDevice = kDev;
+    editor.Show();
+    t.app.list.DeviceList[kDev].EditorOpen = kTrue;
+    emulated.device().ClearLog();
+  }
+  // Opens the next modal dialog, notes its name and whether the meter poll was held off, and closes it.
+  void ExpectDialog() {
+    t.services.forms.QueueModal([this](ui::Form& form) {
+      opened.push_back(form.Name());
+      busyInside.push_back(t.app.listFlags.EditorBusy == kTrue);
+      form.Unload();
+    });
+  }
+  std::vector<std::uint8_t> LastFrame() {
+    const auto log = emulated.device().FrameLog();
+    return log.empty() ? std::vector<std::uint8_t>{} : log.back().bytes;
+  }
+
+  testsupport::LinkTestApp t;
+  testsupport::EmulatedTcpDevice emulated{emu::Identity{9, 0}, "127.0.0.1"};
+  FrmDeviceEditor editor{t.app};
+  std::vector<std::string> opened;
+  std::vector<bool> busyInside;
+};
+
+TEST_F(EditorToolbarTest, EachButtonOpensItsDialog) {
+  Open();
+  struct Case {
+    std::string what;
+    ui::Control* control;
+    bool doubleClick;
+    std::string dialog;
+    bool busy;
+  };
+  const Case cases[] = {
+      {"Store", &editor.ImageBtn[2], false, "FrmStore", true},
+      {"Recall", &editor.ImageBtn[3], false, "FrmRead", true},
+      {"Version", &editor.ImageBtn[6], false, "FrmVersion", true},
+      {"channel name In B", &editor.Label300[1], true, "FrmEditLabel", true},
+      {"channel name Out 4", &editor.Label300[7], true, "FrmEditLabel", true},
+      {"device name", &editor.LabelEditNameDevice, false, "FrmEditName", false},
+      {"IP address", &editor.LblBtnIP, false, "FrmIPSetting", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    opened.clear();
+    busyInside.clear();
+    ExpectDialog();
+    if (c.doubleClick)
+      c.control->UserDblClick();
+    else
+      c.control->UserClick();
+    ASSERT_EQ(opened, std::vector<std::string>{c.dialog});
+    EXPECT_EQ(busyInside[0], c.busy);
+    EXPECT_EQ(t.app.listFlags.EditorBusy, kFalse);
+  }
+  // A toolbar caption does nothing; only its picture takes the click.
+  const std::size_t shown = t.services.forms.Modals().size();
+  editor.LblBtn[2].UserClick();
+  editor.LblBtn[6].UserClick();
+  EXPECT_EQ(t.services.forms.Modals().size(), shown);
+}
+
+TEST_F(EditorToolbarTest, LoadAndSaveAskForAPresetFileOfTheModel) {
+  Open();
+  editor.ImageBtn[1].UserClick();
+  editor.ImageBtn[0].UserClick();
+  const auto& asked = t.services.files.Requests();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_NE(asked[0].filter.find("*.q41"), std::string::npos);
+  EXPECT_NE(asked[1].filter.find("*.q41"), std::string::npos);
+  EXPECT_EQ(t.app.listFlags.EditorBusy, kFalse);
+  EXPECT_TRUE(emulated.device().FrameLog().empty());  // both cancelled
+}
+
+// Recall from the toolbar against the emulated device: the stored program reaches the editor.
+TEST_F(EditorToolbarTest, RecallFromTheToolbarFillsTheEditor) {
+  std::vector<std::uint8_t> block(kProgramBlockSize, 0);
+  block[30] = 180;  // input A gain +6 dB (device order: offset 30 + channel)
+  for (int o = 0; o < 4; ++o) block[536 + o] = kFirTypeBypass;
+  emulated.device().SetMemory(1, 8192 * 4, block);
+  emulated.device().SetSlotEmpty(4, false);
+  Open();
+  t.services.forms.QueueModal([](ui::Form& form) {
+    auto& dialog = dynamic_cast<FrmRead&>(form);
+    dialog.List1.SetListIndex(4);
+    dialog.ButtonAction(1);
+  });
+  t.services.messages.QueueAnswer(ui::MsgResult::Yes);
+  editor.ImageBtn[3].UserClick();
+  EXPECT_EQ(emulated.device().CountOf(CmdRecallProgram), 1);
+  EXPECT_EQ(editor.GainText[0].Text(), "6");
+  EXPECT_EQ(editor.Slider1[0].Value(), 60);
+  EXPECT_EQ(emulated.device().CountOf(CmdSetChannelGain), 0);  // the refresh sent nothing
+}
+
+TEST_F(EditorToolbarTest, ViewAllRedrawsTheChannelGraphAfterTheWindowCloses) {
+  Open();
+  editor.ImgNameTab[1].UserClick();
+  int shown = 0;
+  t.app.views.ShowAllChannelGraph = [&] {
+    ++shown;
+    EXPECT_EQ(t.app.listFlags.EditorBusy, kFalse);
+  };
+  for (ui::Control* c : {static_cast<ui::Control*>(&editor.ImgViewAll), static_cast<ui::Control*>(&editor.LblViewAll)}) {
+    const int before = editor.Picture1[0].ClsCount();
+    c->UserClick();
+    EXPECT_EQ(editor.Picture1[0].ClsCount(), before + 1) << c->FullName();
+  }
+  EXPECT_EQ(shown, 2);
+}
+
+TEST_F(EditorToolbarTest, FirmwareUpdateOnlyOverUsb) {
+  Open();
+  editor.ImageFwUpdate.UserClick();
+  ASSERT_EQ(t.services.messages.Count(), 1);
+  const auto& m = t.services.messages.Transcript()[0];
+  EXPECT_EQ(m.text, "Function available in USB mode only");
+  EXPECT_EQ(m.title, "Firmware Update");
+  EXPECT_EQ(m.icon, ui::MsgIcon::Information);
+  EXPECT_TRUE(t.services.forms.Modals().empty());
+
+  t.app.list.DeviceList[kDev].LinkKind = kLinkUsb;
+  ExpectDialog();
+  editor.ImageFwUpdate.UserClick();
+  EXPECT_EQ(opened, std::vector<std::string>{"FwUpdateDemo"});
+  EXPECT_FALSE(busyInside[0]);
+  EXPECT_EQ(t.services.messages.Count(), 1);
+}
+
+TEST_F(EditorToolbarTest, LockAndPasswordButtonsStayHidden) {
+  Open();
+  for (int i : {4, 5}) {
+    EXPECT_FALSE(editor.ImageBtn[i].Visible()) << i;
+    EXPECT_FALSE(editor.LblBtn[i].Visible()) << i;
+  }
+}
+
+class TestPanelTest : public EditorToolbarTest {
+ protected:
+  void OpenInTestMode() {
+    t.app.shell.TestMode = kTrue;
+    Open();
+  }
+  std::vector<std::uint8_t> Frame(std::vector<std::uint8_t> args) {
+    std::vector<std::uint8_t> f{0xF0, 0x55, 9, 0x40};
+    f.insert(f.end(), args.begin(), args.end());
+    f.push_back(0xF7);
+    return f;
+  }
+};
+
+TEST_F(TestPanelTest, SendsTheSetUpValues) {
+  OpenInTestMode();
+  EXPECT_TRUE(editor.FrameTest.Visible());
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(editor.Text1Test[k].Text(), "0") << k;
+  editor.Command1Test.UserClick();
+  EXPECT_EQ(LastFrame(), Frame({0x0F, 0x01, 0x00, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(TestPanelTest, SlidersListsAndTheFrameSent) {
+  OpenInTestMode();
+  // Moving one slider changes its own box only, and takes all three bytes again.
+  editor.Slider3Test[0].UserSetValue(0);
+  EXPECT_EQ(editor.Text1Test[0].Text(), "7F");
+  EXPECT_EQ(editor.Text1Test[1].Text(), "0");
+  editor.Slider3Test[2].UserSetValue(0);
+  EXPECT_EQ(editor.Text1Test[2].Text(), "FF");
+  editor.Slider3Test[1].UserSetValue(255 - 0x12);
+  EXPECT_EQ(editor.Text1Test[1].Text(), "12");
+  EXPECT_EQ(t.app.editor.TestData, (std::array<std::uint8_t, 3>{127, 0x12, 255}));
+  editor.Slider3Test[1].UserSetValue(255);
+  EXPECT_EQ(editor.Text1Test[1].Text(), "0");
+
+  struct Case {
+    int address, dsp;
+    std::uint8_t hi, lo;
+  };
+  for (const Case& c : {Case{0x3FF, 3, 0x03, 0xFF}, Case{0xFF, 0, 0x00, 0xFF}, Case{0x100, 15, 0x01, 0x00}}) {
+    editor.Combo2Test.UserChoose(c.address);
+    editor.Combo1Test.UserChoose(c.dsp);
+    editor.Command1Test.UserClick();
+    EXPECT_EQ(LastFrame(), Frame({static_cast<std::uint8_t>(c.dsp), c.hi, c.lo, 0x7F, 0, 0xFF, 0, 0})) << c.address;
+  }
+  EXPECT_EQ(editor.Combo1Test.List(0), "DSP48");
+  // The device's memory and the PC's records are untouched.
+  EXPECT_EQ(emulated.device().CountOf(CmdWriteMemory), 0);
+}
+
+TEST_F(TestPanelTest, NoChoiceOrALockedDeviceSendsNothing) {
+  OpenInTestMode();
+  editor.Combo1Test.SetListIndex(-1);
+  editor.Command1Test.UserClick();
+  ASSERT_EQ(t.services.messages.Count(), 1);
+  EXPECT_EQ(t.services.messages.Transcript()[0].text, "errore");
+  EXPECT_EQ(t.services.messages.Transcript()[0].title, "Send");
+  EXPECT_EQ(t.services.messages.Transcript()[0].icon, ui::MsgIcon::Critical);
+  editor.Combo1Test.SetListIndex(2);
+  t.app.devices.DeviceHeaders[kDev].Locked = 1;
+  editor.Command1Test.UserClick();
+  EXPECT_TRUE(emulated.device().FrameLog().empty());
+  EXPECT_EQ(t.services.messages.Count(), 1);
+}
+
+TEST_F(TestPanelTest, HiddenOutsideTestMode) {
+  Open();
+  EXPECT_FALSE(editor.FrameTest.Visible());
+  EXPECT_GE(editor.FrameTest.Left(), EditorControls::kClientWidth);
+}
+
+}  // namespace

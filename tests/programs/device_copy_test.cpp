@@ -1,0 +1,355 @@
+// Copying settings between emulated devices: the whole device (frames in order, each destination's memory
+// afterwards, the header bytes it keeps), single channels by the pair of models, and destinations that
+// stop answering half-way or are off-line.
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "link/commands.h"
+#include "link/device_image.h"
+#include "programs/device_copy.h"
+#include "programs_fixture.h"
+
+namespace {
+
+using progtest::ProgramsBench;
+
+std::vector<std::uint8_t> Bytes(const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); }
+
+// The 24-bit address of a memory frame (read or write).
+int FrameAddress(const emu::LoggedFrame& f) { return f.bytes[5] << 16 | f.bytes[6] << 8 | f.bytes[7]; }
+
+std::vector<std::uint8_t> Commands(emu::Device& d) {
+  std::vector<std::uint8_t> out;
+  for (auto& f : d.FrameLog()) out.push_back(f.command);
+  return out;
+}
+
+// The argument bytes a1..a8 of a short frame.
+std::vector<std::uint8_t> Args(const emu::LoggedFrame& f) { return {f.bytes.begin() + 4, f.bytes.begin() + 12}; }
+
+// Gives the source device's records settings that differ from every factory-fresh destination, in the
+// block, the operating header bytes, the identity bytes (which must not travel) and the taps.
+void MakeSourceDistinct(App& app, int src) {
+  ProgramBlock& b = app.devices.ProgramBlocks[src];
+  std::uint8_t* raw = reinterpret_cast<std::uint8_t*>(&b);
+  for (int i = 0; i < kProgramBlockSize; ++i) raw[i] = static_cast<std::uint8_t>((i * 7 + 3) & 0x7F);
+  SetFieldText(b.ProgramName, "Stage left      ");
+  b.InputName.SetText(0, "Kick  ");
+  b.FirType[2] = 4;
+  b.FirName.SetText(2, "Horn            ");
+  DeviceHeader& h = app.devices.DeviceHeaders[src];
+  h.AdcHeadroom = 2; h.NoiseGenOn = 1; h.NoiseGenType = 1; h.NoiseGenLevel = 33; h.InputLinks = 5;
+  h.MasterMute = 0; h.OutputLinks = 3; h.SpeakerDrive = 1; h.Standby = 1; h.SourceAutoSwitch = 1;
+  for (int i = 0; i < 12; ++i) h.SourcePriority.raw[i] = static_cast<std::uint8_t>(i % 3);
+  SetFieldText(h.DeviceName, "Source amp      ");
+  SetFieldText(h.DevicePassword, "123456");
+  h.IpAddress = {10, 0, 0, 9};
+  h.Locked = 1; h.DelayUnit = 1; h.BridgeCh12 = 1; h.CurrentProgram = 7;
+  for (int o = 0; o < kOutputCount; ++o)
+    for (int t = 0; t < kTapCount; ++t) app.devices.FirTaps[src][o][t] = (o + 1) * 1000 - t * 37;
+  for (int o = 0; o < kOutputCount; ++o) {
+    app.fir.FirSettingsApplied[src][o] = FirSettings{2, static_cast<std::int16_t>(o), 300, 5000, 1, 40, "Fir" + std::to_string(o)};
+    app.fir.FirSettingsEdit[src][o] = FirSettings{8, 0, 999, 999, 0, 0, "pending"};
+    app.fir.ExternalFirResponse[src][o] = std::vector<double>(8, -1.0 - o);
+  }
+  app.fir.FirGraphCurve[src] = std::vector<double>(8, -9.0);
+}
+
+std::vector<std::uint8_t> ImageOf(App& app, int dev) {
+  DeviceImagePacking p(app);
+  p.PackDeviceHeader(static_cast<std::int16_t>(dev));
+  p.PackProgramBlock(static_cast<std::int16_t>(dev));
+  return {app.devices.ImageBuffer.begin(), app.devices.ImageBuffer.begin() + kImageSize};
+}
+
+// Header offsets (device order) that a whole-device copy takes from the source.
+bool CopiedHeaderByte(int a) {
+  return a == 46 || a == 47 || a == 48 || a == 49 || a == 50 || a == 51 || a == 52 || a == 59 || a == 61 ||
+         (a >= 63 && a <= 75);
+}
+
+TEST(WholeDeviceCopy, TwoDestinationsTakeTheSourceAndKeepTheirIdentity) {
+  ProgramsBench b(3);
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  const int src = b.dev(0);
+  MakeSourceDistinct(app, src);
+  const std::vector<std::uint8_t> source = ImageOf(app, src);
+  // The second destination was renamed and given a password since it was read: the PC's bytes are stale.
+  b.device(2).SetMemory(0, 22, Bytes("Renamed meantime"));
+  b.device(2).SetMemory(0, 38, Bytes("654321"));
+  std::vector<std::vector<std::uint8_t>> ownHeader;
+  for (int i = 1; i <= 2; ++i) {
+    ownHeader.push_back(b.device(i).MemoryRange(0, 0, kHeaderSize));
+    b.device(i).ClearLog();
+  }
+
+  for (int i = 1; i <= 2; ++i) EXPECT_EQ(DeviceCopy(app).CopyDeviceToDevice(src, b.dev(i)), CopyResult::Done);
+
+  for (int i = 1; i <= 2; ++i) {
+    SCOPED_TRACE(i);
+    emu::Device& d = b.device(i);
+    const int dst = b.dev(i);
+    // Two header reads, 2 + 14 header and block writes, 4 x 32 tap writes, the standby mute, then apply,
+    // noise generator, master mute and standby.
+    std::vector<std::uint8_t> expected(2, CmdReadMemory);
+    expected.insert(expected.end(), 16 + 128 + 1, CmdWriteMemory);
+    expected.insert(expected.end(), {CmdApplyImage, CmdSetNoiseGenerator, CmdSetMasterMute, CmdSetStandby});
+    EXPECT_EQ(Commands(d), expected);
+    const auto log = d.FrameLog();
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(FrameAddress(log[2 + k]), 48 * k);
+    for (int k = 0; k < 128; ++k) EXPECT_EQ(FrameAddress(log[18 + k]), 768 + 48 * k);
+    EXPECT_EQ(FrameAddress(log[146]), 48);
+    EXPECT_EQ(log[146].bytes[8], 1);
+    EXPECT_EQ(log[146].bytes[9], 1);
+    EXPECT_EQ(Args(log[148]), (std::vector<std::uint8_t>{1, 1, 33, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Args(log[149])[0], 0);  // the copied master mute, after the standby mute write
+    EXPECT_EQ(Args(log[150])[0], 1);
+
+    const auto memory = d.MemoryRange(0, 0, kImageSize);
+    for (int a = 0; a < kHeaderSize; ++a) {
+      SCOPED_TRACE(a);
+      if (a == 48) continue;  // muted by the live command's copy value afterwards: checked below
+      EXPECT_EQ(memory[a], CopiedHeaderByte(a) ? source[a] : ownHeader[i - 1][a]);
+    }
+    EXPECT_EQ(memory[48], 0);
+    EXPECT_TRUE(std::equal(source.begin() + kHeaderSize, source.end(), memory.begin() + kHeaderSize));
+    const auto taps = EncodeTaps(app.devices.FirTaps[src][0]);
+    EXPECT_EQ(d.MemoryRange(0, 768, kTapBytes), std::vector<std::uint8_t>(taps.begin(), taps.end()));
+    EXPECT_EQ(d.MemoryRange(0, 5376, 3), std::vector<std::uint8_t>({0, 0x0F, 0xA0}));
+
+    // The PC's records follow the device: its own identity, the source's settings.
+    const DeviceHeader& h = app.devices.DeviceHeaders[dst];
+    EXPECT_EQ(FieldText(h.DeviceName), std::string(ownHeader[i - 1].begin() + 22, ownHeader[i - 1].begin() + 38));
+    EXPECT_EQ(FieldText(h.DevicePassword), std::string(ownHeader[i - 1].begin() + 38, ownHeader[i - 1].begin() + 44));
+    EXPECT_EQ(h.Locked, 0);
+    EXPECT_EQ(h.Standby, 1);
+    EXPECT_EQ(app.list.DeviceList[dst].Standby, 1);
+    EXPECT_EQ(FieldText(app.devices.ProgramBlocks[dst].ProgramName), "Stage left      ");
+    for (int o = 0; o < kOutputCount; ++o) {
+      EXPECT_EQ(app.fir.FirSettingsEdit[dst][o], app.fir.FirSettingsApplied[src][o]);
+      EXPECT_EQ(app.fir.FirSettingsApplied[dst][o], app.fir.FirSettingsApplied[src][o]);
+      EXPECT_EQ(app.fir.ExternalFirResponse[dst][o], app.fir.ExternalFirResponse[src][o]);
+    }
+    EXPECT_EQ(app.fir.FirGraphCurve[dst], app.fir.FirGraphCurve[src]);
+  }
+  EXPECT_EQ(b.device(2).MemoryRange(0, 22, 16), Bytes("Renamed meantime"));
+  EXPECT_EQ(b.device(2).MemoryRange(0, 38, 6), Bytes("654321"));
+  EXPECT_TRUE(b.Messages().empty());
+}
+
+TEST(WholeDeviceCopy, DestinationThatStopsAnsweringGetsNoApplyAndTheOthersAreDone) {
+  for (const bool editorSetUp : {true, false}) {
+    SCOPED_TRACE(editorSetUp);
+    ProgramsBench b(4);
+    ASSERT_TRUE(b.ok);
+    App& app = b.app();
+    app.link.ShowCommError = editorSetUp ? kTrue : kFalse;
+    MakeSourceDistinct(app, b.dev(0));
+    for (int i = 1; i <= 3; ++i) b.device(i).ClearLog();
+    // Half-way through the taps, the second destination falls silent.
+    b.device(2).InjectFault({emu::Fault::Silent, CmdWriteMemory, -1, 0, 5, 80});
+
+    std::vector<CopyResult> results;
+    for (int i = 1; i <= 3; ++i) results.push_back(DeviceCopy(app).CopyDeviceToDevice(b.dev(0), b.dev(i)));
+
+    EXPECT_EQ(results, (std::vector<CopyResult>{CopyResult::Done, CopyResult::Failed, CopyResult::Done}));
+    const auto failed = Commands(b.device(2));
+    EXPECT_EQ(failed.size(), 2u + 81u);  // the reads, 80 answered writes and the one that was not
+    EXPECT_EQ(std::count(failed.begin(), failed.end(), CmdApplyImage), 0);
+    EXPECT_EQ(app.list.DeviceList[b.dev(2)].Connected, kFalse);
+    for (int i : {1, 3}) EXPECT_EQ(Commands(b.device(i)).back(), CmdSetStandby);
+    EXPECT_EQ(b.Messages(), std::vector<std::string>{" The system closed the communication with the device 127.0.0.4"});
+    // The records hold the copy all the same.
+    EXPECT_EQ(FieldText(app.devices.ProgramBlocks[b.dev(2)].ProgramName), "Stage left      ");
+  }
+}
+
+TEST(WholeDeviceCopy, OfflineDestinationTakesTheRecordsAndNoFrame) {
+  ProgramsBench b(2);
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  MakeSourceDistinct(app, b.dev(0));
+  app.list.DeviceList[b.dev(1)].Connected = kFalse;
+  b.device(1).ClearLog();
+  EXPECT_EQ(DeviceCopy(app).CopyDeviceToDevice(b.dev(0), b.dev(1)), CopyResult::NotConnected);
+  EXPECT_TRUE(b.device(1).FrameLog().empty());
+  EXPECT_EQ(ImageOf(app, b.dev(1)).at(600), ImageOf(app, b.dev(0)).at(600));
+  EXPECT_EQ(app.devices.FirTaps[b.dev(1)], app.devices.FirTaps[b.dev(0)]);
+  EXPECT_EQ(app.devices.DeviceHeaders[b.dev(1)].Locked, 0);
+}
+
+TEST(WholeDeviceCopy, FailedApplyEndsTheCopyBeforeTheLiveSettings) {
+  ProgramsBench b(2);
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  MakeSourceDistinct(app, b.dev(0));
+  app.list.DeviceList[b.dev(1)].Standby = 0;
+  b.device(1).ClearLog();
+  b.device(1).InjectFault({emu::Fault::Silent, CmdApplyImage});
+  EXPECT_EQ(DeviceCopy(app).CopyDeviceToDevice(b.dev(0), b.dev(1)), CopyResult::Failed);
+  EXPECT_EQ(Commands(b.device(1)).back(), CmdApplyImage);
+  EXPECT_EQ(app.list.DeviceList[b.dev(1)].Standby, 0);
+}
+
+// The channels a destination takes, by the models of source and destination (inputs A..D = 0..3,
+// outputs 1..4 = 4..7).
+struct ModelCase {
+  int srcModel, dstModel;
+  std::vector<int> taken;
+};
+
+TEST(ChannelCopy, ChannelsTakenByTheModelsOfSourceAndDestination) {
+  const std::vector<ModelCase> cases = {
+      {0, 0, {0, 1, 2, 3, 4, 5, 6, 7}}, {3, 4, {0, 1, 2, 3, 4, 5, 6, 7}}, {4, 2, {0, 1, 4, 5, 6}},
+      {0, 1, {0, 1, 4, 5}},             {2, 3, {0, 1, 2, 3, 4, 5, 6, 7}}, {2, 1, {0, 1, 2, 3, 4, 5}},
+      {1, 2, {0, 1, 2, 3, 4, 5, 6, 7}}, {5, 0, {}},                       {0, 7, {}},
+  };
+  for (const ModelCase& c : cases) {
+    std::vector<int> taken;
+    for (int ch = 0; ch < 8; ++ch)
+      if (DeviceCopy::ChannelCopyAllowed(c.srcModel, c.dstModel, ch)) taken.push_back(ch);
+    EXPECT_EQ(taken, c.taken) << c.srcModel << " -> " << c.dstModel;
+  }
+}
+
+TEST(ChannelCopy, ChannelsCopiedAndSentToDestinationsOfOtherModels) {
+  struct Case {
+    int srcModel, dstModel, ch;
+    bool copied;
+  };
+  const std::vector<Case> cases = {
+      {0, 0, 1, true}, {0, 2, 2, false}, {3, 2, 7, false}, {4, 2, 6, true}, {0, 1, 6, false}, {2, 0, 7, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.srcModel) + " -> " + std::to_string(c.dstModel) + " ch " + std::to_string(c.ch));
+    ProgramsBench b(2);
+    ASSERT_TRUE(b.ok);
+    App& app = b.app();
+    app.list.DeviceList[b.dev(0)].ModelCode = static_cast<std::uint8_t>(c.srcModel);
+    app.list.DeviceList[b.dev(1)].ModelCode = static_cast<std::uint8_t>(c.dstModel);
+    MakeSourceDistinct(app, b.dev(0));
+    const ProgramBlock before = app.devices.ProgramBlocks[b.dev(1)];
+    b.device(1).ClearLog();
+    const CopyResult r = DeviceCopy(app).CopyChannelToDevice(b.dev(0), b.dev(1), c.ch);
+    const auto log = b.device(1).FrameLog();
+    if (!c.copied) {
+      EXPECT_EQ(r, CopyResult::Skipped);
+      EXPECT_TRUE(log.empty());
+      EXPECT_EQ(app.devices.ProgramBlocks[b.dev(1)].InputGain, before.InputGain);
+      EXPECT_EQ(app.devices.ProgramBlocks[b.dev(1)].FirType, before.FirType);
+      continue;
+    }
+    EXPECT_EQ(r, CopyResult::Done);
+    EXPECT_EQ(log.size(), c.ch < 4 ? 21u : 17u + 34u + 1u);
+  }
+}
+
+TEST(ChannelCopy, InputFieldsAndCommandsFollowTheSource) {
+  ProgramsBench b(2);
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  const int src = b.dev(0), dst = b.dev(1);
+  ProgramBlock& s = app.devices.ProgramBlocks[src];
+  ProgramBlock& d = app.devices.ProgramBlocks[dst];
+  s.InputMutes = 0x02;  // input B muted at the source
+  d.InputMutes = 0x0D;  // A, C and D muted at the destination
+  b.device(1).SetMemory(0, 96 + 29, {0x0D});
+  s.InputSource[1] = 2;
+  s.InputGain[1] = 200;
+  s.InputBandBypass(1, 0) = 0x05;  // bands 0 and 2
+  s.InputBandBypass(1, 1) = 0x10;  // band 12
+  s.InputBandGain(1, 12) = 44;
+  s.CompBypass = 0x02;
+  s.CompThreshold[1] = 17;
+  s.InputGain[0] = 9;  // another channel's value stays where it is
+  b.device(1).ClearLog();
+
+  EXPECT_EQ(DeviceCopy(app).CopyChannelToDevice(src, dst, 1), CopyResult::Done);
+
+  EXPECT_EQ(d.InputMutes, 0x0F);
+  EXPECT_EQ(d.InputGain[1], 200);
+  EXPECT_NE(d.InputGain[0], 9);
+  const auto log = b.device(1).FrameLog();
+  ASSERT_EQ(log.size(), 21u);
+  EXPECT_EQ(log[0].command, CmdSetInputSource);
+  EXPECT_EQ(Args(log[0]), (std::vector<std::uint8_t>{1, 2, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(log[1].command, CmdSetCompressor);
+  EXPECT_EQ(Args(log[1])[1], 1);
+  EXPECT_EQ(Args(log[1])[2], 17);
+  EXPECT_EQ(log[3].command, CmdSetChannelGain);
+  EXPECT_EQ(Args(log[3]), (std::vector<std::uint8_t>{1, 0, 200, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(log[4].command, CmdSetChannelMute);
+  EXPECT_EQ(Args(log[4]), (std::vector<std::uint8_t>{1, 0, 1, 0, 0, 0, 0, 0}));
+  std::vector<int> bands, bypassed;
+  for (int k = 0; k < 13; ++k) {
+    const auto& f = log[8 + k];
+    EXPECT_EQ(f.command, CmdSetInputEqBand);
+    bands.push_back(Args(f)[1]);
+    if (Args(f)[2] == 1) bypassed.push_back(k);
+  }
+  std::vector<int> all(13);
+  std::iota(all.begin(), all.end(), 0);
+  EXPECT_EQ(bands, all);
+  EXPECT_EQ(bypassed, (std::vector<int>{0, 2, 12}));
+  EXPECT_EQ(Args(log[20])[7], 44);
+  // The device holds it live.
+  EXPECT_EQ(b.device(1).Memory(0, 96 + 30 + 1), 200);
+  EXPECT_EQ(b.device(1).Memory(0, 96 + 29), 0x0F);
+}
+
+TEST(ChannelCopy, OutputWithAnImportedFirTakesTheTapsAndItsOwnResponse) {
+  ProgramsBench b(2);
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  const int src = b.dev(0), dst = b.dev(1);
+  MakeSourceDistinct(app, src);
+  b.device(1).ClearLog();
+
+  EXPECT_EQ(DeviceCopy(app).CopyChannelToDevice(src, dst, 6), CopyResult::Done);
+
+  const ProgramBlock& d = app.devices.ProgramBlocks[dst];
+  EXPECT_EQ(d.FirType[2], 4);
+  EXPECT_EQ(d.FirName.Text(2), "Horn            ");
+  EXPECT_EQ(d.Routing(2, 3), app.devices.ProgramBlocks[src].Routing(2, 3));
+  const auto log = b.device(1).FrameLog();
+  ASSERT_EQ(log.size(), 17u + 34u + 1u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Args(log[i]), (std::vector<std::uint8_t>{static_cast<std::uint8_t>(i), 2,
+                                                                               d.Routing(2, i), 0, 0, 0, 0, 0}));
+  EXPECT_EQ(FrameAddress(log[17]), 632);
+  EXPECT_EQ(FrameAddress(log[18]), 680);
+  EXPECT_EQ(FrameAddress(log[19]), 3840);
+  EXPECT_EQ(log.back().command, CmdApplyFir);
+  EXPECT_EQ(Args(log.back())[0], 2);
+  // Device memory: the FIR type byte of output 3 (device order 632 + 2), its name and its taps.
+  EXPECT_EQ(b.device(1).Memory(0, 634), 4);
+  EXPECT_EQ(b.device(1).MemoryRange(0, 632 + 32 + 32, 16), Bytes("Horn            "));
+  const auto taps = EncodeTaps(app.devices.FirTaps[src][2]);
+  EXPECT_EQ(b.device(1).MemoryRange(0, 3840, kTapBytes), std::vector<std::uint8_t>(taps.begin(), taps.end()));
+  EXPECT_EQ(app.fir.FirSettingsEdit[dst][2], app.fir.FirSettingsApplied[src][2]);
+  EXPECT_EQ(app.fir.ExternalFirResponse[dst][2], app.fir.ExternalFirResponse[src][2]);
+  EXPECT_NE(app.fir.ExternalFirResponse[dst][2], app.fir.ExternalFirResponse[src][0]);
+  // Outputs not copied keep theirs.
+  EXPECT_TRUE(app.fir.ExternalFirResponse[dst][1].empty());
+}
+
+TEST(ChannelCopy, SilentDestinationEndsTheChannelAtTheFirstUnansweredCommand) {
+  ProgramsBench b(2);
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  app.link.ShowCommError = kFalse;  // the strict rules hold before the editor was set up too
+  b.device(1).ClearLog();
+  b.device(1).InjectFault({emu::Fault::Silent, CmdSetChannelGain});
+  EXPECT_EQ(DeviceCopy(app).CopyChannelToDevice(b.dev(0), b.dev(1), 0), CopyResult::Failed);
+  EXPECT_EQ(Commands(b.device(1)).back(), CmdSetChannelGain);
+  EXPECT_EQ(b.device(1).FrameLog().size(), 4u);
+  EXPECT_EQ(app.list.DeviceList[b.dev(1)].Connected, kFalse);
+  EXPECT_EQ(DeviceCopy(app).CopyChannelToDevice(b.dev(0), b.dev(1), 5), CopyResult::NotConnected);
+  EXPECT_EQ(b.device(1).FrameLog().size(), 4u);
+}
+
+}  // namespace
