@@ -56,6 +56,7 @@ class EqHandlers : public ::testing::Test {
     for (int i = first; i < first + (ch < 4 ? 13 : 4); ++i)
       SetBand(i, 0, i == first ? "1000" : std::to_string(50 * (i - first) + (i - first > 3 ? 1000 : 0)), 30, 30);
     device().ClearLog();
+    t.services.messages.ClearTranscript();  // whatever the page's set-up had to say
   }
   void SetBand(int i, int type, const std::string& freq, int s, int q) {
     const int k = ModEq::BandOfSet(t.app.editor.CurrentChannel, i);
@@ -66,6 +67,7 @@ class EqHandlers : public ::testing::Test {
     editor.UDEqQ[i].SetValue(q);
     t.app.editor.RefreshInProgress = kFalse;
     ModEq(t.app).SendEqBand(i);
+    ModGraph(t.app).UpdateBandCurve(static_cast<std::int16_t>(k));
   }
   emu::Device& device() { return emulated.device(); }
   DeviceSettingsRecord& ds() { return t.app.devices.DeviceSettings[kDev]; }
