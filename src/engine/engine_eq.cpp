@@ -46,8 +46,6 @@ void Enable(T* c, bool on) {
   if (c) c->SetEnabled(on);
 }
 
-bool Editable(App& app) { return ModEditorLock(app).EditAllowed(); }
-
 }  // namespace
 
 int ModEq::BandOfSet(int channel, int index) {
@@ -62,9 +60,10 @@ bool ModEq::TypeHasGain(int type) {
 }
 
 void ModEq::SendEqBand(int index) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   const int ch = app_.editor.CurrentChannel;
-  if (!ed || BandOfSet(ch, index) < 0 || !Editable(app_)) return;
+  if (!ed || BandOfSet(ch, index) < 0) return;
   const int b = index - FirstControl(ch);
   const int k = ChannelFirstBand[static_cast<std::size_t>(ch)] + b;
   const int side = ch < 4 ? ch : ch - 4;
@@ -160,9 +159,10 @@ void ModEq::SendEqBand(int index) {
 }
 
 std::int16_t ModEq::SendEqBypass(int index) {
+  if (!ModEditorLock(app_).EditAllowed()) return -1;
   EditorControls* ed = app_.views.Editor;
   const int ch = app_.editor.CurrentChannel;
-  if (!ed || !IsChannel(ch) || index < 0 || index > 1 || (index == 0) != (ch < 4) || !Editable(app_)) return -1;
+  if (!ed || !IsChannel(ch) || index < 0 || index > 1 || (index == 0) != (ch < 4)) return -1;
   ui::CheckBox* box = ed->CheckEqByp.Find(index);
   if (!box) return -1;
   const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
@@ -206,9 +206,10 @@ void ModEq::UpdateEqCurves() {
 }
 
 void ModEq::FlatEq() {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   const int ch = app_.editor.CurrentChannel;
-  if (!ed || !IsChannel(ch) || !Editable(app_)) return;
+  if (!ed || !IsChannel(ch)) return;
   const auto first = ChannelFirstBand[static_cast<std::size_t>(ch)];
   ModGraph graph(app_);
   for (int b = 0; b < BandCount(ch); ++b) {
@@ -220,8 +221,9 @@ void ModEq::FlatEq() {
 }
 
 void ModEq::ToggleEqBandBypass(int index) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   const int k = BandOfSet(app_.editor.CurrentChannel, index);
-  if (k < 0 || !Editable(app_)) return;
+  if (k < 0) return;
   auto& flag = app_.devices.DeviceSettings[static_cast<std::size_t>(app_.shell.CurrentDevice)]
                    .BandBypass[static_cast<std::size_t>(k)];
   flag = flag != 0 ? 0 : 1;
