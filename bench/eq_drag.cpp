@@ -3,9 +3,10 @@
 // in-process emulated device over loopback TCP and its reply comes back; the band and the channel total
 // are recomputed and the graph is painted into an offscreen window after the move and after the release.
 //
-// The wire part of a move is the same cycle with the device on-line minus with it off-line (nothing sent);
-// it is compared with a bare 13-byte round trip over a plain loopback socket pair. The three take turns
-// round by round; printed are the medians, the median of the per-round ratios and their spread.
+// The wire part is the band sender the release runs, on-line minus with the device off-line (nothing
+// sent), timed on its own so that the painting's noise stays out of it; it is compared with a bare 13-byte
+// round trip over a plain loopback socket pair. All subjects take turns round by round; printed are the
+// medians, the median of the per-round ratios and their spread.
 // Usage: eq_drag [moves per round] [rounds]   (defaults 40 and 15); runs on Qt's offscreen platform.
 
 #include <algorithm>
@@ -108,6 +109,15 @@ struct DragBench {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / n;
   }
 
+  // n band sends of marker 1's band; microseconds per send.
+  double Send(int n, bool online) {
+    app.list.DeviceList[kDev].Connected = online ? kTrue : kFalse;
+    const auto start = Clock::now();
+    for (int i = 0; i < n; ++i) ModEq(app).SendEqBand(0);
+    app.list.DeviceList[kDev].Connected = kTrue;
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / n;
+  }
+
   qtview::Renderer& renderer;
   ui::HeadlessServices services;
   App app;
@@ -134,28 +144,32 @@ int main(int argc, char** argv) {
   bench.Run(10, false);
   device.ClearLog();
 
+  constexpr int kSends = 200;
   std::vector<double> bare, online, offline, wire, ratios;
   for (int r = 0; r < rounds; ++r) {
-    const double b = bench::LoopbackEchoMicros(200);
+    const double b = bench::LoopbackEchoMicros(kSends);
     const double on = bench.Run(n, true);
     const double off = bench.Run(n, false);
+    const double sendOn = bench.Send(kSends, true);
+    const double sendOff = bench.Send(kSends, false);
     bare.push_back(b);
     online.push_back(on);
     offline.push_back(off);
-    wire.push_back(on - off);
-    ratios.push_back((on - off) / b);
+    wire.push_back(sendOn - sendOff);
+    ratios.push_back((sendOn - sendOff) / b);
   }
   const int sent = device.CountOf(0x0C);
+  const int expected = (n + kSends) * rounds;
   std::printf("marker moves: %d per round, %d rounds, interleaved with the bare round trips\n", n, rounds);
   std::printf("marker move end to end (on-line):   %8.1f us median, 10..90 %% %.1f .. %.1f (goal: under 5000)\n",
               Median(online), Percentile(online, 0.1), Percentile(online, 0.9));
   std::printf("the same with nothing sent:         %8.1f us median\n", Median(offline));
-  std::printf("wire part (on-line - nothing sent): %8.1f us median\n", Median(wire));
+  std::printf("wire part of the band sender:       %8.1f us median (on-line minus nothing sent)\n", Median(wire));
   std::printf("bare 13-byte round trip:            %8.1f us median\n", Median(bare));
   std::printf("ratio wire part / bare:             %8.3f median, 10..90 %% %.3f .. %.3f, range %.3f .. %.3f "
               "(goal: at most 1.20)\n",
               Median(ratios), Percentile(ratios, 0.1), Percentile(ratios, 0.9),
               *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
-  std::printf("band frames the device received: %d (expected %d)\n", sent, n * rounds);
-  return sent == n * rounds ? 0 : 1;
+  std::printf("band frames the device received: %d (expected %d)\n", sent, expected);
+  return sent == expected ? 0 : 1;
 }

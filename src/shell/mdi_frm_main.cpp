@@ -10,6 +10,7 @@
 #include "common/tables.h"
 #include "curves/mod_graph.h"
 #include "devices/frm_change_password.h"
+#include "editor/frm_copy.h"
 #include "engine/editor_controls.h"
 #include "engine/engine_eq.h"
 #include "engine/linking.h"
@@ -212,6 +213,8 @@ void MDIFrmMain::InstallHooks() {
   InstallAdministrationHooks(app_);
   // The toolbar's store and recall on several devices open FrmStoreP in the mode DialogAction holds.
   views.ShowStorePresetDialog = [this] { ShowStorePresetDialog(app_); };
+  // The toolbar's copy opens FrmCopy.
+  views.ShowCopyDialog = [this] { ShowCopyDialog(app_); };
   views.PopupEqTypeMenu = [this](ui::Form& over, int checked, float x, float y) {
     for (int k = 0; k < kEqTypeCount; ++k) ShapeEqFilter[k].SetChecked(k == checked);
     over.PopupMenu(ShapeEQ, x, y);
