@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/app.h"
+#include "emulated_rig.h"
 #include "emulator/device.h"
 #include "emulator/servers.h"
 #include "link/device_memory.h"
@@ -28,39 +29,18 @@ namespace {
 constexpr int kMaxDevices = 10;
 constexpr int kSlot = 3;
 
-using Clock = std::chrono::steady_clock;
-double MsSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+using bench::Clock;
+using bench::Median;
+using bench::MsSince;
+using bench::Quantile;
 
-struct Rig {
-  ui::HeadlessServices services;
-  App app{services.Services()};
-  std::vector<std::unique_ptr<emu::Device>> devices;
-  std::vector<std::unique_ptr<emu::TcpServer>> servers;
-
+struct Rig : bench::EmulatedRig {
   bool Start() {
-    TcpLinkOptions options;
-    for (int i = 0; i < kMaxDevices; ++i) {
-      const int dev = i + 1;
-      devices.push_back(std::make_unique<emu::Device>(emu::Identity{static_cast<std::uint8_t>(dev), 0}));
-      const std::string address = "127.0.0." + std::to_string(2 + i);
-      servers.push_back(std::make_unique<emu::TcpServer>(*devices.back(), address, 0));
-      if (!servers.back()->Start()) return false;
-      options.portByAddress[address] = servers.back()->Port();
-      DeviceListEntry& e = app.list.DeviceList[static_cast<std::size_t>(dev)];
-      e.Address = address;
-      e.LinkKind = kLinkTcp;
-      e.Listed = kTrue;
-    }
-    CreateLinkComponents(app, options);
+    if (!EmulatedRig::Start(kMaxDevices)) return false;
     for (int dev = 1; dev <= kMaxDevices; ++dev) {
-      DeviceListEntry& e = app.list.DeviceList[static_cast<std::size_t>(dev)];
-      if (app.TcpLink->Connect(dev, e.Address, 1001, 200) != 0) return false;
-      e.Connected = kTrue;
-      app.link.DeviceIds[static_cast<std::size_t>(dev)] = static_cast<std::int16_t>(dev);
       DeviceMemory(app).ReadHeaderAndProgramNames(static_cast<std::int16_t>(dev));
       app.devices.DeviceHeaders[static_cast<std::size_t>(dev)].Standby = 0;
     }
-    app.link.ShowCommError = kTrue;
     // Slot kSlot holds a program on every device, so each recall reads it back.
     std::string name = "Bench";
     for (int dev = 1; dev <= kMaxDevices; ++dev) ProgramStore(app).StoreOnDevice(dev, kSlot, PadName(name));
@@ -71,9 +51,6 @@ struct Rig {
     int n = 0;
     for (int i = 0; i < count; ++i) n += static_cast<int>(devices[static_cast<std::size_t>(i)]->FrameLog().size());
     return n;
-  }
-  void ClearLogs() {
-    for (auto& d : devices) d->ClearLog();
   }
   // `perDevice` bare identify exchanges on each of the first `count` devices' connections.
   double Bare(int count, int perDevice) {
@@ -94,16 +71,6 @@ struct Series {
   int transactions = 0;
   int failures = 0;
 };
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-double Quantile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
-}
 
 void Print(const char* what, const Series& s) {
   std::printf("%s\n", what);

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "common/app.h"
+#include "curves/mod_graph.h"
 #include "editor/frm_device_editor.h"
+#include "editor/frm_external_fir.h"
+#include "fir/fir_internal.h"
 #include "engine/linking.h"
 #include "fir/mod_fir.h"
 #include "ui/format.h"
@@ -184,4 +187,27 @@ void FrmDeviceEditor::ImageSaveFIR_Click() { ModFir(app_).SaveFirFiles(app_.edit
 
 void FrmDeviceEditor::ImageLoadFIR_Click() { ModFir(app_).LoadFirSettingsFile(app_.editor.CurrentChannel); }
 
-void FrmDeviceEditor::ShowExternalFirImport() {}
+void FrmDeviceEditor::ShowExternalFirImport() {
+  const int ch = app_.editor.CurrentChannel;
+  if (ch < 4 || ch > 7 || !ValidDevice(app_.shell.CurrentDevice)) return;
+  FirState& fir = app_.fir;
+  fir.ExternalFirStored = kFalse;
+  ShowExternalFirWindow(app_);
+  ModFir mod(app_);
+  if (fir.ExternalFirStored == kFalse) {
+    mod.RevertFirEdit();
+    return;
+  }
+  const int dev = app_.shell.CurrentDevice;
+  app_.editor.RefreshInProgress = kTrue;
+  ComboHpLpType.SetListIndex(kFirTypeExtFir);
+  app_.editor.RefreshInProgress = kFalse;
+  mod.RedrawFirGraph(ch - 4);
+  fir::CopyCurve(app_.curves.FirCurves(dev)[ch - 4], fir.FirGraphCurve[dev], app_.shell.GraphPointLast);
+  LabelExtTaps.SetCaption("Taps = " + std::to_string(256 + 32 * fir.ExternalFirTapsIndex));
+  const std::string& name = fir.ExternalFirName;
+  const auto first = name.find_first_not_of(' ');
+  LabelExtName.SetCaption(first == std::string::npos ? std::string()
+                                                     : name.substr(first, name.find_last_not_of(' ') - first + 1));
+  ModGraph(app_).RedrawChannelGraph(ch);
+}

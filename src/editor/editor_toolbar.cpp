@@ -10,6 +10,7 @@
 #include "devices/frm_edit_name.h"
 #include "devices/frm_ip_setting.h"
 #include "devices/fw_update_demo.h"
+#include "engine/flag_scope.h"
 #include "editor/frm_edit_label.h"
 #include "editor/frm_read.h"
 #include "editor/frm_store.h"
@@ -26,18 +27,6 @@ void ShowDialog(App& app) {
   app.svc.forms->ShowModal(dialog);
 }
 
-// Sets EditorBusy for the length of a scope.
-class BusyScope {
- public:
-  explicit BusyScope(App& app) : flag_(app.listFlags.EditorBusy) { flag_ = kTrue; }
-  ~BusyScope() { flag_ = kFalse; }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  Bool16& flag_;
-};
-
 }  // namespace
 
 void FrmDeviceEditor::WireToolbarHandlers() {
@@ -52,7 +41,7 @@ void FrmDeviceEditor::WireToolbarHandlers() {
 }
 
 void FrmDeviceEditor::ImageBtn_Click(int Index) {
-  BusyScope busy(app_);
+  FlagScope busy(app_.listFlags.EditorBusy, kTrue);
   switch (Index) {
     case 0:
       PresetFiles(app_).LoadPresetFile();
@@ -76,7 +65,7 @@ void FrmDeviceEditor::ImageBtn_Click(int Index) {
 }
 
 void FrmDeviceEditor::Label300_DblClick(int /*Index*/) {
-  BusyScope busy(app_);
+  FlagScope busy(app_.listFlags.EditorBusy, kTrue);
   ShowEditLabelDialog(app_);
 }
 

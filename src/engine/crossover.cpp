@@ -6,11 +6,13 @@
 #include "common/app.h"
 #include "common/tables.h"
 #include "engine/editor_controls.h"
+#include "engine/editor_lock.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
 #include "ui/format.h"
 
 void ModCrossover::SendIirCrossover(int edge) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   const int ch = app_.editor.CurrentChannel;
   if (ed == nullptr || ch < 4 || ch > 7 || (edge != 0 && edge != 1)) return;
@@ -42,6 +44,7 @@ void ModCrossover::SendIirCrossover(int edge) {
 }
 
 void ModCrossover::SendCrossoverMode() {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   const int ch = app_.editor.CurrentChannel;
   if (ed == nullptr || ch < 4 || ch > 7) return;

@@ -8,6 +8,7 @@
 #include "common/app.h"
 #include "common/tables.h"
 #include "engine/editor_controls.h"
+#include "engine/editor_lock.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
 
@@ -67,6 +68,7 @@ void ModDelay::ShowDelay() {
 }
 
 void ModDelay::SendDelay() {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   const int ch = app_.editor.CurrentChannel;
   const int dev = app_.shell.CurrentDevice;

@@ -8,6 +8,7 @@
 #include "common/app.h"
 #include "common/tables.h"
 #include "engine/editor_controls.h"
+#include "engine/editor_lock.h"
 #include "engine/knob_strip.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
@@ -145,6 +146,7 @@ ProgramBlock& ModDynamics::Block() {
 }
 
 void ModDynamics::SendNoiseGate() {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   const int ch = app_.editor.CurrentChannel;
   if (!ed || !IsInput(ch)) return;
@@ -155,6 +157,7 @@ void ModDynamics::SendNoiseGate() {
 }
 
 void ModDynamics::SendLimiter() {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   const int ch = app_.editor.CurrentChannel;
   if (!ed || !IsOutput(ch)) return;
@@ -166,6 +169,7 @@ void ModDynamics::SendLimiter() {
 }
 
 void ModDynamics::SendCompressor() {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   const int ch = app_.editor.CurrentChannel;
   if (!ed || !IsInput(ch)) return;

@@ -9,6 +9,7 @@
 #include "common/tables.h"
 #include "curves/mod_graph.h"
 #include "engine/editor_controls.h"
+#include "engine/editor_lock.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
 #include "ui/format.h"
@@ -48,6 +49,7 @@ void Enable(T* c, bool on) {
 }  // namespace
 
 void ModEq::SendEqBand(int index) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   const int ch = app_.editor.CurrentChannel;
   if (!ed || !IsChannel(ch) || index < FirstControl(ch) || index >= FirstControl(ch) + BandCount(ch)) return;
@@ -145,6 +147,7 @@ void ModEq::SendEqBand(int index) {
 }
 
 std::int16_t ModEq::SendEqBypass(int index) {
+  if (!ModEditorLock(app_).EditAllowed()) return -1;
   EditorControls* ed = app_.views.Editor;
   const int ch = app_.editor.CurrentChannel;
   if (!ed || !IsChannel(ch) || index < 0 || index > 1 || (index == 0) != (ch < 4)) return -1;
@@ -191,6 +194,7 @@ void ModEq::UpdateEqCurves() {
 }
 
 void ModEq::FlatEq() {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   const int ch = app_.editor.CurrentChannel;
   if (!ed || !IsChannel(ch)) return;
@@ -205,6 +209,7 @@ void ModEq::FlatEq() {
 }
 
 void ModEq::ToggleEqBandBypass(int index) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   const int ch = app_.editor.CurrentChannel;
   if (!IsChannel(ch) || index < FirstControl(ch) || index >= FirstControl(ch) + BandCount(ch)) return;
   auto& flag = app_.devices.DeviceSettings[static_cast<std::size_t>(app_.shell.CurrentDevice)]

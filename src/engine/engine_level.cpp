@@ -7,6 +7,7 @@
 #include "common/app.h"
 #include "common/tables.h"
 #include "engine/editor_controls.h"
+#include "engine/editor_lock.h"
 #include "engine/flag_scope.h"
 #include "engine/knob_strip.h"
 #include "link/commands.h"
@@ -32,6 +33,7 @@ void SetTop(ui::Image* knob, int top) {
 }  // namespace
 
 void ModLevel::SendGain(int index) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   if (!ed || index < 0 || index > kChannelPageKnob) return;
   ui::Slider* slider = ed->Slider1.Find(index);
@@ -97,6 +99,7 @@ void ModLevel::SendGain(int index) {
 }
 
 void ModLevel::SendMute(int index) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   if (!ed || index < 0 || index > kChannelPageControl) return;
   const int ch = index == kChannelPageControl ? app_.editor.CurrentChannel : index;
@@ -118,6 +121,7 @@ void ModLevel::SendMute(int index) {
 }
 
 void ModLevel::SendMasterMute() {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   if (!ed) return;
   const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
@@ -127,6 +131,7 @@ void ModLevel::SendMasterMute() {
 }
 
 void ModLevel::SendPolarity(int index) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   if (!ed || index < 0 || index > kChannelPageControl) return;
   ui::CheckBox* box = ed->Check2.Find(index);

@@ -6,11 +6,13 @@
 
 #include "common/app.h"
 #include "engine/editor_controls.h"
+#include "engine/editor_lock.h"
 #include "engine/knob_strip.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
 
 void ModRouting::SendRouting(int index) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   if (!ed || index < 0 || index >= kCrossPointCount) return;
   const int output = index / 4;

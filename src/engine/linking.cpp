@@ -6,6 +6,7 @@
 #include "common/tables.h"
 #include "curves/mod_graph.h"
 #include "engine/editor_controls.h"
+#include "engine/editor_lock.h"
 #include "engine/engine_level.h"
 #include "fir/mod_fir.h"
 #include "link/commands.h"
@@ -39,6 +40,7 @@ void ModLinking::SendOutputLink(int index) {
 
 // The link box `index` of the side whose pairs start at `firstPair` (0 inputs, 2 outputs).
 void ModLinking::SendSideLink(int index, int firstPair) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   if (ed == nullptr) return;
   const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
@@ -65,6 +67,7 @@ void ModLinking::UpdateSideEnabling(int firstPair) {
 }
 
 void ModLinking::SendStereoLink(int pair) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   if (ed != nullptr && pair >= 0 && pair < kStereoPairCount) {
     const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
@@ -106,6 +109,7 @@ std::int16_t ModLinking::WriteHeaderByte(int address, std::uint8_t value) {
 // Both bytes are stored in the PC's header before anything is sent, so a failed write never loses the
 // edit from the PC's copy; only the sending stops at the first failure.
 void ModLinking::SendLinkSettings() {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
   const auto& flags = app_.links.LinkFlags[dev];
   const auto& stereo = app_.links.StereoFlags[dev];

@@ -10,6 +10,7 @@
 #include "common/tables.h"
 #include "curves/mod_graph.h"
 #include "devices/frm_change_password.h"
+#include "editor/frm_copy.h"
 #include "editor/frm_store_p.h"
 #include "link/rxtx.h"
 #include "platform/filter_design.h"
@@ -208,6 +209,8 @@ void MDIFrmMain::InstallHooks() {
   InstallAdministrationHooks(app_);
   // The toolbar's store and recall on several devices open FrmStoreP in the mode DialogAction holds.
   views.ShowStorePresetDialog = [this] { ShowStorePresetDialog(app_); };
+  // The toolbar's copy opens FrmCopy.
+  views.ShowCopyDialog = [this] { ShowCopyDialog(app_); };
 }
 
 void MDIFrmMain::ImageButton_Click(int Index) {

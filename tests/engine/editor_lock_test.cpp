@@ -5,7 +5,13 @@
 
 #include "engine/editor_controls.h"
 #include "engine/channel_names.h"
+#include "engine/crossover.h"
 #include "engine/editor_lock.h"
+#include "engine/engine_delay.h"
+#include "engine/engine_dynamics.h"
+#include "engine/engine_level.h"
+#include "engine/engine_routing.h"
+#include "engine/linking.h"
 #include "link/commands.h"
 #include "link_app.h"
 
@@ -71,6 +77,40 @@ TEST_F(EditorLockTest, EditsOfALockedDeviceAreRefusedUnlessTheEditorIsBeingFille
   EXPECT_TRUE(lock.EditAllowed());
   t.app.shell.CurrentDevice = 101;  // no such device
   EXPECT_FALSE(lock.EditAllowed());
+}
+
+// A locked device is not edited whichever way a sender is reached: nothing is stored or sent. Filling the
+// editor from the stored program block still goes through.
+TEST_F(EditorLockTest, SendersRefuseALockedDevice) {
+  ASSERT_TRUE(Connect());
+  t.app.editor.CurrentChannel = 5;
+  t.app.devices.DeviceHeaders[kDev].Locked = 1;
+  const ProgramBlock before = t.app.devices.ProgramBlocks[kDev];
+  editor.Slider1[5].SetValue(130);
+  editor.Check2[5].SetValue(1);
+  emulated.device().ClearLog();
+  ModLevel(t.app).SendGain(5);
+  ModLevel(t.app).SendPolarity(5);
+  ModLevel(t.app).SendMute(5);
+  ModLevel(t.app).SendMasterMute();
+  ModRouting(t.app).SendRouting(0);
+  ModDelay(t.app).SendDelay();
+  ModDynamics(t.app).SendLimiter();
+  ModDynamics(t.app).SendCompressor();
+  ModCrossover(t.app).SendIirCrossover(0);
+  ModCrossover(t.app).SendCrossoverMode();
+  editor.CheckLinkStereo[2].SetValue(1);
+  ModLinking(t.app).SendStereoLink(2);
+  EXPECT_TRUE(emulated.device().FrameLog().empty());
+  EXPECT_EQ(t.app.devices.ProgramBlocks[kDev].OutputGain[1], before.OutputGain[1]);
+  EXPECT_EQ(t.app.devices.ProgramBlocks[kDev].OutputPolarity, before.OutputPolarity);
+  EXPECT_EQ(t.app.links.StereoFlags[kDev][2], 0);
+
+  t.app.link.SendSuspended = kTrue;
+  ModLevel(t.app).SendGain(5);
+  t.app.link.SendSuspended = kFalse;
+  EXPECT_EQ(t.app.devices.ProgramBlocks[kDev].OutputGain[1], 110);  // slider 130: -1 dB
+  EXPECT_TRUE(emulated.device().FrameLog().empty());
 }
 
 TEST_F(EditorLockTest, NamesReachTheDeviceCentredAndShowTrimmed) {

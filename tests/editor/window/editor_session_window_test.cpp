@@ -68,11 +68,23 @@ TEST(EditorSession, EditEverySectionCloseAndReopen) {
   const int masterMuteBefore = t.app.devices.DeviceHeaders[kDev].MasterMute;
   editor.ImageMuteMaster.UserClick();
   Shoot("session_level");
-  // Input A's page: its gain typed on the page's own knob.
+  // Input A's page: its gain typed on the page's own knob, its delay stepped, its gate and compressor
+  // switched.
   editor.ImgNameTab[0].UserClick();
   Type(editor.GainText[10], "-4");
+  editor.UpDownDlyA.UserSetValue(12);
+  const int gateBefore = editor.CheckNGByp.Value();
+  const int compBefore = editor.CheckCmpByp.Value();
+  editor.CheckNGByp.UserClick();
+  editor.CheckCmpByp.UserClick();
   Shoot("session_input");
+  // Output 1's page: its limiter switched and its high-pass slope chosen; outputs 1 and 2 linked.
   editor.ImgNameTab[4].UserClick();
+  const int limiterBefore = editor.CheckLimByp.Value();
+  editor.CheckLimByp.UserClick();
+  editor.ComboHpLpS[0].UserChoose(3);
+  editor.CheckLinkOut[4].UserClick();
+  editor.CheckLinkOut[5].UserClick();
   Shoot("session_output");
   EXPECT_GT(device.device().FrameLog().size(), 0u);
 
@@ -93,6 +105,14 @@ TEST(EditorSession, EditEverySectionCloseAndReopen) {
     EXPECT_EQ(d.Memory(0, kBlock + 29) & 0x02, 0x02);                  // input B muted
     EXPECT_EQ(d.Memory(0, kBlock + 46) & 0x04, 0x04);                  // input C inverted
     EXPECT_EQ(d.Memory(0, 48), 1 - masterMuteBefore);                  // master mute
+    EXPECT_EQ(d.Memory(0, kBlock + 34) * 256 + d.Memory(0, kBlock + 38), 12);  // input A: 12 ms
+    EXPECT_EQ(d.Memory(0, kBlock + 47) & 1, 1 - gateBefore);           // input A's gate bypass
+    EXPECT_EQ(d.Memory(0, kBlock + 329) & 1, 1 - compBefore);          // input A's compressor bypass
+    EXPECT_EQ(d.Memory(0, kBlock + 413) & 1, 1 - limiterBefore);       // output 1's limiter
+    EXPECT_EQ(d.Memory(0, kBlock + 512), 3);                           // output 1's high-pass slope
+    EXPECT_EQ(d.Memory(0, 47) & 0x0F, 0x05);                           // outputs 1 and 2 linked
+    EXPECT_EQ(editor.CheckLinkOut[4].Value(), 1);
+    EXPECT_EQ(editor.CheckLinkOut[5].Value(), 1);
   };
   check("before closing");
 
@@ -107,7 +127,14 @@ TEST(EditorSession, EditEverySectionCloseAndReopen) {
   Shoot("session_reopened_level");
   editor.ImgNameTab[0].UserClick();
   EXPECT_EQ(editor.GainText[10].Text(), "-4");
+  EXPECT_EQ(editor.UpDownDlyA.Value(), 12);
+  EXPECT_EQ(editor.CheckNGByp.Value(), 1 - gateBefore);
+  EXPECT_EQ(editor.CheckCmpByp.Value(), 1 - compBefore);
   Shoot("session_reopened_input");
+  editor.ImgNameTab[4].UserClick();
+  EXPECT_EQ(editor.CheckLimByp.Value(), 1 - limiterBefore);
+  EXPECT_EQ(editor.ComboHpLpS[0].ListIndex(), 3);
+  Shoot("session_reopened_output");
 
   editor.UserClose();
 }

@@ -1,0 +1,102 @@
+// Whole-device copy against in-process emulated devices over loopback TCP: one source to 1, 2, 5 and 10
+// destinations in device-number order, as the copy dialog runs it. Each round runs the copy and then
+// replays the very frames the destinations received as bare exchanges on the same connections (same bytes
+// out, same reply lengths back), so the machine's noise falls on both alike; prints the median ratio with
+// its spread, and the time per destination as the destinations grow.
+// Usage: copy [rounds]   (default 9)
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/app.h"
+#include "emulated_rig.h"
+#include "emulator/device.h"
+#include "emulator/servers.h"
+#include "link/device_memory.h"
+#include "link/commands.h"
+#include "link/link_components.h"
+#include "platform/tcp_link.h"
+#include "programs/device_copy.h"
+#include "ui/headless.h"
+
+namespace {
+
+constexpr int kMaxDevices = 10;
+constexpr int kSource = 50;  // records only: a copy reads nothing from its source
+
+using bench::Clock;
+using bench::Median;
+using bench::MsSince;
+using bench::Quantile;
+
+struct Rig : bench::EmulatedRig {
+  bool Start() {
+    if (!EmulatedRig::Start(kMaxDevices)) return false;
+    // A source with settings of its own, out of standby.
+    std::uint8_t* raw = reinterpret_cast<std::uint8_t*>(&app.devices.ProgramBlocks[kSource]);
+    for (int i = 0; i < kProgramBlockSize; ++i) raw[i] = static_cast<std::uint8_t>((i * 13) & 0x7F);
+    for (auto& taps : app.devices.FirTaps[kSource])
+      for (int t = 0; t < kTapCount; ++t) taps[static_cast<std::size_t>(t)] = t * 101;
+    return true;
+  }
+
+  // The frames the first `count` devices received, replayed as bare exchanges.
+  double Bare(int count, int& transactions) {
+    std::vector<std::vector<emu::LoggedFrame>> logs;
+    for (int i = 0; i < count; ++i) logs.push_back(devices[static_cast<std::size_t>(i)]->FrameLog());
+    transactions = 0;
+    std::vector<std::uint8_t> reply;
+    const auto start = Clock::now();
+    for (int i = 0; i < count; ++i)
+      for (const emu::LoggedFrame& f : logs[static_cast<std::size_t>(i)]) {
+        reply.assign(static_cast<std::size_t>(ReplyLengthFor(f.command, f.bytes.size() > 8 ? f.bytes[8] : 0)), 0);
+        app.TcpLink->Send(i + 1, f.bytes);
+        app.TcpLink->Receive(i + 1, reply, 1000);
+        ++transactions;
+      }
+    return MsSince(start);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 9;
+  Rig rig;
+  if (!rig.Start()) {
+    std::fprintf(stderr, "cannot start the emulated devices (loopback addresses 127.0.0.2..11)\n");
+    return 1;
+  }
+  const int counts[] = {1, 2, 5, 10};
+  std::vector<double> perDevice;
+  for (int count : counts) {
+    std::vector<double> subjectMs, bareMs, ratios;
+    int transactions = 0, failures = 0;
+    for (int r = 0; r < rounds; ++r) {
+      rig.ClearLogs();
+      const auto start = Clock::now();
+      for (int dev = 1; dev <= count; ++dev)
+        if (DeviceCopy(rig.app).CopyDeviceToDevice(kSource, dev) != CopyResult::Done) ++failures;
+      subjectMs.push_back(MsSince(start));
+      bareMs.push_back(rig.Bare(count, transactions));
+      ratios.push_back(subjectMs.back() / bareMs.back());
+    }
+    std::printf("Whole-device copy to %d destination(s)\n", count);
+    std::printf("  transactions:             %d (%d failed copies)\n", transactions, failures);
+    std::printf("  copy, median:             %8.2f ms\n", Median(subjectMs));
+    std::printf("  bare round trips, median: %8.2f ms\n", Median(bareMs));
+    std::printf("  ratio median:             %8.3f (spread %.3f .. %.3f, quartiles %.3f .. %.3f)\n", Median(ratios),
+                Quantile(ratios, 0.0), Quantile(ratios, 1.0), Quantile(ratios, 0.25), Quantile(ratios, 0.75));
+    perDevice.push_back(Median(subjectMs) / count);
+  }
+  std::printf("Growth with the destinations (median time per destination)\n");
+  for (std::size_t i = 0; i < perDevice.size(); ++i)
+    std::printf("  %2d destination(s):        %8.2f ms each (%.2f x the one-destination figure)\n", counts[i],
+                perDevice[i], perDevice[i] / perDevice[0]);
+  return 0;
+}

@@ -1,0 +1,286 @@
+#include "editor/frm_copy.h"
+
+#include "common/app.h"
+#include "devices/dialog_buttons.h"
+#include "devices/mod_id_list.h"
+#include "editor/program_dialogs.h"
+#include "programs/device_copy.h"
+#include "shell/editor_opening.h"
+#include "ui/form_runner.h"
+#include "ui/text.h"
+
+using program_dialogs::kLightGrey;
+using program_dialogs::kOrange;
+
+namespace {
+
+constexpr const char* kCopyTitle = "Copy";
+constexpr int kRowHeight = 240;
+constexpr int kRowsShown = 32;
+constexpr int kScrollMaxLimit = 68;
+constexpr int kParkedTop = 11780;
+constexpr int kParkedLeft = 120;
+constexpr int kFixNarrow = 2885;  // the scroll bar stays covered
+constexpr int kFixWide = 3075;    // the scroll bar shows
+constexpr int kListTop = 300;
+constexpr int kListBackground = 0x404040;
+constexpr int kInputCount = 4;
+
+constexpr const char* kChannelCaptions[kEditorChannelCount] = {"Input A",  "Input B",  "Input C",  "Input D",
+                                                               "Output 1", "Output 2", "Output 3", "Output 4"};
+
+void Darken(ui::Control& c) {
+  c.SetBackColor(kListBackground);
+  c.SetForeColor(kLightGrey);
+}
+
+}  // namespace
+
+FrmCopy::FrmCopy(App& app) : ui::Form("FrmCopy", app.svc), app_(app) {
+  SetBorderStyle(3);
+  SetCaption(kCopyTitle);
+  SetClientSize(10020, 8460);
+  SetBackColor(kListBackground);
+  const int listHeight = kRowsShown * kRowHeight;
+  auto placeList = [&](ui::Frame& outer, const char* caption, int left, ui::Frame& fix, ui::Frame& mobile,
+                       ui::ScrollBar& bar) {
+    outer.Place(nullptr, left, 60, 3315, listHeight + kListTop + 120);
+    outer.SetCaption(caption);
+    Darken(outer);
+    fix.Place(&outer, 120, kListTop, kFixNarrow, listHeight);
+    fix.SetBorderStyle(0);
+    Darken(fix);
+    bar.Place(&fix, kFixNarrow, 0, kFixWide - kFixNarrow, listHeight);
+    mobile.Place(&fix, 0, 0, kFixNarrow, kRowHeight * kMaxDevice);
+    mobile.SetBorderStyle(0);
+    Darken(mobile);
+  };
+  placeList(Frame4, "Source Device", 60, FrameOptionFix, FrameOptionMobile, VScrollList);
+  placeList(Frame5, "Destination Device(s)", 3480, FrameCheckFix, FrameCheckMobile, VScrollCheck);
+  for (int dev = 1; dev <= kMaxDevice; ++dev) {
+    ui::OptionButton& option = Option1.Add(dev, &FrameOptionMobile, kParkedLeft, kParkedTop, kFixNarrow, kRowHeight);
+    Darken(option);
+    option.Click = [this](int Index) { Option1_Click(Index); };
+    ui::CheckBox& box = Check1.Add(dev, &FrameCheckMobile, kParkedLeft, kParkedTop, kFixNarrow, kRowHeight);
+    Darken(box);
+    box.Click = [this](int Index) { Check1_Click(Index); };
+  }
+  VScrollList.Change = [this](int) { ScrollList(); };
+  VScrollList.Scroll = [this](int) { ScrollList(); };
+  VScrollCheck.Change = [this](int) { ScrollCheck(); };
+  VScrollCheck.Scroll = [this](int) { ScrollCheck(); };
+
+  Frame2.Place(nullptr, 6900, 60, 3060, 3000);
+  Frame2.SetCaption("Copy:");
+  Darken(Frame2);
+  const char* modes[] = {"Current Settings", "Current Channels"};
+  for (int k = 0; k < 2; ++k) {
+    ui::OptionButton& option = Option2.Add(k, &Frame2, 180, 360 + 360 * k, 2700, 300);
+    option.SetCaption(modes[k]);
+    Darken(option);
+    option.Click = [this](int Index) { Option2_Click(Index); };
+  }
+  for (int ch = 0; ch < kEditorChannelCount; ++ch) {
+    const int column = ch < kInputCount ? 0 : 1;
+    ui::CheckBox& box = Check2.Add(ch, &Frame2, 360 + 1380 * column, 1260 + 360 * (ch % kInputCount), 1260, 300);
+    box.SetCaption(kChannelCaptions[ch]);
+    Darken(box);
+    box.Click = [this](int Index) { Check2_Click(Index); };
+  }
+  devices::PlaceDialogButton(ImgBtn, LblBtn, LabelButton, 0, nullptr, 7080, 7860, "Copy");
+  devices::PlaceDialogButton(ImgBtn, LblBtn, LabelButton, 1, nullptr, 8580, 7860, "Cancel");
+  LabelButton.Wire([this](ui::Label& b) { b.Click = [this](int Index) { LabelButton_Click(Index); }; });
+}
+
+std::string FrmCopy::DeviceText(int dev) const {
+  const auto d = static_cast<std::size_t>(dev);
+  std::string name = app_.views.GetListTypeCaption ? app_.views.GetListTypeCaption(dev) : std::string();
+  if (name.empty()) name = ui::Trim(app_.list.DisplayNames[d]);
+  return app_.list.DeviceList[d].Address + " " + name;
+}
+
+void FrmCopy::Form_Load() {
+  int shown = 0;
+  for (int dev = 1; dev <= kMaxDevice; ++dev) {
+    const DeviceListEntry& entry = app_.list.DeviceList[static_cast<std::size_t>(dev)];
+    ui::OptionButton& option = Option1[dev];
+    ui::CheckBox& box = Check1[dev];
+    if (entry.Listed == kTrue && entry.LinkKind == kLinkTcp) {
+      const std::string text = DeviceText(dev);
+      for (ui::Control* c : {static_cast<ui::Control*>(&option), static_cast<ui::Control*>(&box)}) {
+        c->SetEnabled(true);
+        c->SetVisible(true);
+        c->SetForeColor(kLightGrey);
+        c->Move(0, shown * kRowHeight);
+      }
+      option.SetCaption(text);
+      box.SetCaption(text);
+      ++shown;
+    } else {
+      for (ui::Control* c : {static_cast<ui::Control*>(&option), static_cast<ui::Control*>(&box)}) {
+        c->SetEnabled(false);
+        c->SetVisible(false);
+        c->Move(kParkedLeft, kParkedTop);
+      }
+    }
+  }
+  const bool scrolls = shown > kRowsShown;
+  for (ui::ScrollBar* bar : {&VScrollList, &VScrollCheck}) {
+    bar->SetValue(0);
+    bar->SetMax(scrolls ? std::min(shown - kRowsShown, kScrollMaxLimit) : 0);
+  }
+  for (ui::Frame* fix : {&FrameOptionFix, &FrameCheckFix}) {
+    fix->Move(fix->Left(), fix->Top(), scrolls ? kFixWide : kFixNarrow, fix->Height());
+  }
+  // The whole settings to begin with: the channel boxes stay disabled until channels are chosen.
+  if (Option2[0].Value()) Option2_Click(0);
+  else Option2[0].SetValue(true);
+}
+
+void FrmCopy::ScrollList() { FrameOptionMobile.Move(0, -kRowHeight * VScrollList.Value()); }
+void FrmCopy::ScrollCheck() { FrameCheckMobile.Move(0, -kRowHeight * VScrollCheck.Value()); }
+
+void FrmCopy::Option1_Click(int Index) {
+  if (Option1.Find(Index) == nullptr) return;
+  for (int dev = 1; dev <= kMaxDevice; ++dev) {
+    const DeviceListEntry& entry = app_.list.DeviceList[static_cast<std::size_t>(dev)];
+    if (dev == Index || entry.Listed != kTrue || entry.LinkKind != kLinkTcp) continue;
+    Option1[dev].SetForeColor(kLightGrey);
+    Check1[dev].SetEnabled(true);
+  }
+  // A device is never its own destination.
+  Check1[Index].SetValue(0);
+  Check1[Index].SetEnabled(false);
+  Option1[Index].SetForeColor(kOrange);
+  const int model = app_.list.DeviceList[static_cast<std::size_t>(Index)].ModelCode;
+  const bool fourInputs = model != 1 && model != 2;
+  Check2[2].SetVisible(fourInputs);
+  Check2[3].SetVisible(fourInputs);
+  Check2[6].SetVisible(model != 1);
+  Check2[7].SetVisible(fourInputs);
+}
+
+void FrmCopy::Check1_Click(int Index) {
+  ui::CheckBox* box = Check1.Find(Index);
+  if (box != nullptr) box->SetForeColor(box->Value() == 1 ? kOrange : kLightGrey);
+}
+
+void FrmCopy::Check2_Click(int Index) {
+  ui::CheckBox* box = Check2.Find(Index);
+  if (box != nullptr) box->SetForeColor(box->Value() == 1 ? kOrange : kLightGrey);
+}
+
+void FrmCopy::Option2_Click(int Index) {
+  if (Index != 0 && Index != 1) return;
+  for (int ch = 0; ch < kEditorChannelCount; ++ch) Check2[ch].SetEnabled(Index == 1);
+  Option2[Index].SetForeColor(kOrange);
+  Option2[1 - Index].SetForeColor(kLightGrey);
+}
+
+int FrmCopy::SelectedSource() const {
+  for (int dev = 1; dev <= kMaxDevice; ++dev)
+    if (Option1[dev].Value()) return dev;
+  return 0;
+}
+
+std::vector<int> FrmCopy::CheckedDestinations() const {
+  std::vector<int> out;
+  for (int dev = 1; dev <= kMaxDevice; ++dev)
+    if (Check1[dev].Value() == 1) out.push_back(dev);
+  return out;
+}
+
+void FrmCopy::SetBusy(bool busy) { LabelButton[0].SetMousePointer(busy ? ui::vbArrowHourglass : ui::vbCustom); }
+
+bool FrmCopy::DropOtherModels(int src) {
+  const auto model = app_.list.DeviceList[static_cast<std::size_t>(src)].ModelCode;
+  std::string text = "The system can not do a copy from " + DeviceText(src) + " to the following device(s):\n";
+  bool dropped = false;
+  for (int dev : CheckedDestinations()) {
+    if (app_.list.DeviceList[static_cast<std::size_t>(dev)].ModelCode == model) continue;
+    text += DeviceText(dev) + "\n";
+    Check1[dev].SetValue(0);
+    dropped = true;
+  }
+  if (!dropped) return true;
+  return program_dialogs::Confirm(app_, text + "\ndo you want to continue?", "Copy Settings");
+}
+
+void FrmCopy::CopyChannels(int src, std::vector<int>& missed, std::int16_t& editorDevice) {
+  DeviceCopy copy(app_);
+  for (int dev : CheckedDestinations()) {
+    bool reached = true;
+    for (int ch = 0; ch < kEditorChannelCount; ++ch) {
+      // A box hidden for the source's model is not copied, whatever it was left ticked at.
+      if (Check2[ch].Value() != 1 || !Check2[ch].Visible()) continue;
+      const CopyResult r = copy.CopyChannelToDevice(src, dev, ch);
+      if (r == CopyResult::Failed || r == CopyResult::NotConnected) reached = false;
+      app_.devices.CurvesComputed[static_cast<std::size_t>(dev)] = kFalse;
+    }
+    if (!reached) missed.push_back(dev);
+    if (app_.list.DeviceList[static_cast<std::size_t>(dev)].EditorOpen == kTrue) {
+      app_.listFlags.EditorNeedsReload = kTrue;
+      editorDevice = static_cast<std::int16_t>(dev);
+    }
+  }
+}
+
+void FrmCopy::CopySettings(int src, std::vector<int>& missed, std::int16_t& editorDevice) {
+  DeviceCopy copy(app_);
+  for (int dev : CheckedDestinations()) {
+    const CopyResult r = copy.CopyDeviceToDevice(src, dev);
+    if (r == CopyResult::Done) ModIdList(app_).ShowStandbyState(static_cast<std::int16_t>(dev));
+    else missed.push_back(dev);
+    app_.devices.CurvesComputed[static_cast<std::size_t>(dev)] = kFalse;
+    if (app_.list.DeviceList[static_cast<std::size_t>(dev)].EditorOpen == kTrue) {
+      app_.listFlags.EditorNeedsReload = kTrue;
+      editorDevice = static_cast<std::int16_t>(dev);
+    }
+  }
+  if (app_.views.RefreshGroupProgramLabels) app_.views.RefreshGroupProgramLabels();
+}
+
+void FrmCopy::LabelButton_Click(int Index) {
+  if (Index != 0) {
+    Unload();
+    return;
+  }
+  auto refuse = [this](const char* text) {
+    app_.svc.messages->Show(text, kCopyTitle, ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+  };
+  const int src = SelectedSource();
+  if (src == 0) return refuse("Please select a Source");
+  if (CheckedDestinations().empty()) return refuse("Please select a Destination");
+  const bool channels = Option2[1].Value();
+  if (channels) {
+    bool any = false;
+    for (int ch = 0; ch < kEditorChannelCount; ++ch) any = any || Check2[ch].Value() == 1;
+    if (!any) return refuse("Please select channel(s)");
+  }
+  SetBusy(true);
+  if (!channels && !DropOtherModels(src)) {
+    SetBusy(false);
+    return;
+  }
+  ListFlags& flags = app_.listFlags;
+  flags.EditorNeedsReload = kFalse;
+  std::int16_t editorDevice = app_.shell.CurrentDevice;
+  std::vector<int> missed;
+  if (channels) CopyChannels(src, missed, editorDevice);
+  else CopySettings(src, missed, editorDevice);
+  std::int16_t reload = flags.EditorNeedsReload;
+  EditorOpening(app_).OpenDeviceEditor(editorDevice, reload);
+  flags.EditorNeedsReload = kFalse;
+  if (!missed.empty()) {
+    std::string text = "The copy did not reach the following device(s):";
+    for (int dev : missed) text += "\n" + DeviceText(dev);
+    app_.svc.messages->Show(text, kCopyTitle, ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+  }
+  SetBusy(false);
+  Unload();
+}
+
+void ShowCopyDialog(App& app) {
+  FrmCopy dialog(app);
+  app.svc.forms->ShowModal(dialog);
+}
