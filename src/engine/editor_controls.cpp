@@ -304,7 +304,8 @@ void EditorControls::BuildChannelPage() {
     m.SetFont({"Small Fonts", 5.0f});
     m.SetVisible(false);
   }
-  Text(LblFreqGain, &pic1, 6300, 60, 1935, 255, "", col::kText);
+  // Wide enough for "Freq=20000Hz; Gain=-14.5dB" inside the graph's right edge.
+  Text(LblFreqGain, &pic1, 4875, 60, 2880, 255, "", col::kText, ui::vbRightJustify);
   LblFreqGain.SetVisible(false);
   // Axis labels: frequencies under the picture (the grid painter sets their Left), levels in a column on
   // either side (it sets their Caption and Top).
@@ -432,12 +433,14 @@ void EditorControls::BuildEqBands(int side, ui::Frame& container, int left, int 
     const int i = first + b;
     const int x = 120 + pitch * b;
     const int mid = x + cell / 2;
-    Text(LabelEqBand.Add(i), &eq, x, 240, cell, 195, std::to_string(b + 1), col::kOff, ui::vbCenter);
-    ui::Label& type = Text(LblEQType.Add(i), &eq, x, 450, cell, 225, "Bell", col::kText, ui::vbCenter);
+    // The gain knob travels from Top 720 (+15 dB) to 1920 (-15 dB): type and gain box stand above it, the
+    // band's number at the foot of the column.
+    Text(LabelEqBand.Add(i), &eq, x, 3510, cell, 195, std::to_string(b + 1), col::kOff, ui::vbCenter);
+    ui::Label& type = Text(LblEQType.Add(i), &eq, x, 210, cell, 225, "Bell", col::kText, ui::vbCenter);
     type.SetBorderStyle(1);
     type.SetFont(small);
-    Box(TxtEqGain.Add(i), &eq, x, 720, cell, 255, "0").SetFont(small);
-    Picture(ImgCmpbase.Add(20 + i), &eq, mid - 120, 1020, 240, 1140, pic::kTrack);
+    Box(TxtEqGain.Add(i), &eq, x, 450, cell, 255, "0").SetFont(small);
+    Picture(ImgCmpbase.Add(20 + i), &eq, mid - 120, 780, 240, 1335, pic::kTrack);
     Knob(ImgEQGain.Add(i), &eq, mid - 127, 1320);
     Holder(Slider2.Add(i), &eq, width + 60 + 300 * b, 300, 60);
     Box(TxtEqFreq.Add(i), &eq, x, 2280, cell, 255, "1000").SetFont(small);
@@ -451,12 +454,13 @@ void EditorControls::BuildEqBands(int side, ui::Frame& container, int left, int 
     byp.SetForeColor(col::kBlack);
     byp.SetFont(small);
   }
-  // Bypass and "EQ Flat": a column right of the input's bands, a row under the output's.
+  // Bypass and "EQ Flat": a column right of the input's bands, a row under the output's. The bypass box
+  // stands beside the frame, not in it: the bypass disables the frame, and the box must stay clickable.
   const bool column = side == 0;
   const int byLeft = column ? 120 + pitch * bands + 60 : 120;
-  const int byTop = column ? 720 : 3660;
-  Check(CheckEqByp.Add(side), &eq, byLeft, byTop, 975, 315, "Bypass");
-  ui::Frame& btn = Group(FrameEqBtn.Add(side), &eq, column ? byLeft : width - 1215, column ? 1260 : 3600, 1095, 435);
+  const int byTop = column ? 450 : 3810;
+  Check(CheckEqByp.Add(side), &container, left + byLeft, byTop, 975, 315, "Bypass");
+  ui::Frame& btn = Group(FrameEqBtn.Add(side), &eq, column ? byLeft : width - 1215, column ? 990 : 3750, 1095, 435);
   Picture(BtnFlatEQ.Add(side), &btn, 0, 0, 1095, 435, pic::kButtonDark, "Set all bands to 0 dB");
   Text(LblFlatEQ.Add(side), &btn, 0, 90, 1095, 255, "EQ Flat", col::kOff, ui::vbCenter);
 }
