@@ -26,6 +26,7 @@ struct EditorState {
   float DragStartY = 0;                  // twips, in the pressed control
 
   std::int16_t SelectedEqBand = 0;       // band set 0..16 whose "Filter Type" menu is open
+  Bool16 BandMarkerMoved = kFalse;       // a band marker drag has moved since the press
 
   // Meter readings in dBu per device and meter, written by the meter poll and drawn by the LED bars.
   std::array<std::array<double, kMeterCount>, kDeviceCount> MeterLevels{};

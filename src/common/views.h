@@ -9,6 +9,9 @@
 #include <string>
 
 class EditorControls;
+namespace ui {
+class Form;
+}
 class FrmIdList;
 class TcpLinkComponent;
 
@@ -58,15 +61,9 @@ struct Views {
   // The device editor FrmDeviceEditor as the shell sees it (set by the editor).
   std::function<void()> EditorInitGUI;            // FrmDeviceEditor.InitGUI for EditorDevice
   std::function<void()> EditorBringToFront;       // z-order only
-  // Band controls of the editor that the filter-type menu reads and writes (band s 0..16).
-  std::function<std::string(int s)> GetEditorEqFreqText;      // TxtEqFreq(s).Text
-  std::function<void(int s, const std::string&)> SetEditorEqFreqText;
-  std::function<void(int s, const std::string&)> SetEditorEqTypeCaption;  // LblEQType(s), repainted
-  std::function<void(int s, int value)> SetEditorEqGainSlider;           // Slider2(s).Value
-  std::function<void(int s)> SendEqBand;                   // editor engine
-  std::function<void(int s)> CopyEqBandToLinkedChannels;   // editor engine
-  std::function<int(int k)> GetBandType;                   // DeviceSettings(CurrentDevice).BandType(k)
-  std::function<void(int k, int type)> SetBandType;
+  // The main window's "Filter Type" menu, its item `checked` (0..16; another value checks none) marked,
+  // opened as a popup over `over` at x, y twips (set by the main window).
+  std::function<void(ui::Form& over, int checked, float x, float y)> PopupEqTypeMenu;
 
   // Dialogs and windows of other subsystems that the main window's toolbar and load open.
   std::function<void()> ShowAddGroupDialog;       // FrmAddGroup, modal

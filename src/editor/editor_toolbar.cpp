@@ -10,6 +10,7 @@
 #include "devices/frm_edit_name.h"
 #include "devices/frm_ip_setting.h"
 #include "devices/fw_update_demo.h"
+#include "editor/frm_copy_out.h"
 #include "engine/flag_scope.h"
 #include "editor/frm_edit_label.h"
 #include "editor/frm_read.h"
@@ -57,6 +58,11 @@ void FrmDeviceEditor::ImageBtn_Click(int Index) {
       break;
     case 6:
       ShowDialog<FrmVersion>(app_);
+      break;
+    case 8:
+    case 11:
+      app_.shell.DialogTarget = static_cast<std::int16_t>(Index == 8 ? 1 : 0);  // outputs, inputs
+      ShowCopyOutDialog(app_);
       break;
     default:
       // The lock and password positions are hidden, the others lie outside the window.

@@ -4,6 +4,7 @@
 #include "editor/program_dialogs.h"
 #include "engine/editor_controls.h"
 #include "engine/editor_lock.h"
+#include "engine/flag_scope.h"
 #include "programs/device_copy.h"
 #include "programs/program_store.h"
 #include "ui/form_runner.h"
@@ -64,9 +65,7 @@ void FrmCopyOut::LblShowCursor_Click(int Index) {
 }
 
 void ShowCopyOutDialog(App& app) {
-  const Bool16 wasBusy = app.listFlags.EditorBusy;
-  app.listFlags.EditorBusy = kTrue;
+  FlagScope busy(app.listFlags.EditorBusy, kTrue);
   FrmCopyOut dialog(app);
   app.svc.forms->ShowModal(dialog);
-  app.listFlags.EditorBusy = wasBusy;
 }

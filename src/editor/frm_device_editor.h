@@ -78,6 +78,22 @@ class FrmDeviceEditor : public EditorControls {
   void ImageMuteMaster_Click();
   // Routing page (editor_routing.cpp).
   void ImgCheckRouting_Click(int Index);
+  // EQ panel and band editing (editor_eq.cpp); Index is the band set 0..16 or the side 0..1.
+  void LblShowCursor_Click();
+  void OptionGraph_Click(int Index);
+  void CheckEqByp_Click(int Index);
+  void BtnFlatEQ_Click(int Index);
+  void LblFlatEQ_Click(int Index);
+  void SetFlatEQ();
+  void LblEQsByp_Click(int Index);
+  void LblEQType_Click(int Index);
+  void Label5_MouseDown(int Index, int Button, int Shift, float X, float Y);
+  void Label5_MouseMove(int Index, int Button, int Shift, float X, float Y);
+  void Label5_MouseUp(int Index, int Button, int Shift, float X, float Y);
+  void Label5_LostCapture(int Index);
+  void TxtEqFreq_KeyPress(int Index, int& KeyAscii);
+  void TxtEqQ_KeyPress(int Index, int& KeyAscii);
+  void UDEqQ_Change(int Index);
   // Toolbar and device buttons (editor_toolbar.cpp).
   void ImageBtn_Click(int Index);
   void Label300_DblClick(int Index);
@@ -127,6 +143,15 @@ class FrmDeviceEditor : public EditorControls {
   void WireMeterHandlers();          // editor_meters.cpp: meter and status poll, LED bars
   void WireFirPanelHandlers();       // editor_fir_panel.cpp: FIR crossover panel
 
+  // EQ helpers (editor_eq.cpp): the band a set shows (-1 off the channel's side); a band's edit sent,
+  // linked and redrawn; the busy pointers; the flat-EQ click; the marker read-out; a marker drag's end.
+  int EqBandOf(int index) const;
+  void ApplyEqBand(int index);
+  void SetEditorBusy(bool busy);
+  void FlatEqClicked(ui::Control& clicked, int side);
+  void ShowMarkerReadout(int band);
+  void EndMarkerDrag(int index);
+
   // Shows the FIR import window for the current output and takes its result into the panel.
   void ShowExternalFirImport();
   // A delay edit: SendDelay, its link routine, the channel's curve; an up-down's change on an output page
@@ -157,6 +182,7 @@ class FrmDeviceEditor : public EditorControls {
   App& app_;
   std::array<KnobStrip, 11> gainStrips_;  // GainSl / GainText / Slider1 0..10
   std::array<KnobStrip, 16> mixStrips_;   // TextMix / SliderMix 0..15
+  std::array<KnobStrip, 17> eqGainStrips_;  // ImgEQGain / TxtEqGain / Slider2 0..16
   std::array<KnobStrip, 3> gateStrips_;        // NGSl / NGText / SliderNG 0..2
   std::array<KnobStrip, 3> limiterStrips_;     // LimSl / LimText / SliderLim 0..2
   std::array<KnobStrip, 6> compressorStrips_;  // CmpSl / CmpText / SliderCmp 0..5

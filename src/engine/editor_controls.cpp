@@ -291,7 +291,7 @@ void EditorControls::BuildChannelPage() {
   // Response graph with its buttons.
   ui::Frame& graph = Panel(Frame6.Add(0), &page, kSectionLeft, 0, 8115, 3435, "");
   ui::PictureBox& pic1 = Picture1.Add(0);
-  pic1.Place(&graph, 120, 180, 7875, 2640);
+  pic1.Place(&graph, kGraphLeft, kGraphTop, kGraphWidth, kGraphHeight);
   pic1.SetBackColor(col::kBlack);
   pic1.SetForeColor(0x505050);
   for (int i = 0; i <= 16; ++i) {
@@ -304,8 +304,20 @@ void EditorControls::BuildChannelPage() {
     m.SetFont({"Small Fonts", 5.0f});
     m.SetVisible(false);
   }
-  Text(LblFreqGain, &pic1, 6300, 60, 1935, 255, "", col::kText);
+  // Wide enough for "Freq=20000Hz; Gain=-14.5dB" inside the graph's right edge.
+  Text(LblFreqGain, &pic1, 4875, 60, 2880, 255, "", col::kText, ui::vbRightJustify);
   LblFreqGain.SetVisible(false);
+  // Axis labels: frequencies under the picture (the grid painter sets their Left), levels in a column on
+  // either side (it sets their Caption and Top).
+  const char* freqs[] = {"20Hz", "100Hz", "1 kHz", "10 kHz", "20 kHz"};
+  const int freqWidths[] = {375, 465, 420, 510, 510};
+  const ui::FontInfo axis{"MS Sans Serif", 6.75f};
+  for (int j = 0; j < 5; ++j)
+    Text(LblFreqGraph.Add(j), &graph, 240, kGraphTop + kGraphHeight + 30, freqWidths[j], 195, freqs[j], col::kOff).SetFont(axis);
+  for (int k = 0; k < 7; ++k) {
+    Text(LblAmpGraph.Add(k), &graph, 0, 0, kGraphLeft - 30, 195, "", col::kOff, ui::vbRightJustify).SetFont(axis);
+    Text(LblAmpGraph.Add(k + 10), &graph, kGraphLeft + kGraphWidth + 30, 0, 360, 195, "", col::kOff).SetFont(axis);
+  }
   OptionGraph.Add(0).Place(&graph, 180, 2940, 735, 315);
   OptionGraph.Add(1).Place(&graph, 960, 2940, 855, 315);
   for (int v = 0; v < 2; ++v) {
@@ -421,12 +433,14 @@ void EditorControls::BuildEqBands(int side, ui::Frame& container, int left, int 
     const int i = first + b;
     const int x = 120 + pitch * b;
     const int mid = x + cell / 2;
-    Text(LabelEqBand.Add(i), &eq, x, 240, cell, 195, std::to_string(b + 1), col::kOff, ui::vbCenter);
-    ui::Label& type = Text(LblEQType.Add(i), &eq, x, 450, cell, 225, "Bell", col::kText, ui::vbCenter);
+    // The gain knob travels from Top 720 (+15 dB) to 1920 (-15 dB): type and gain box stand above it, the
+    // band's number at the foot of the column.
+    Text(LabelEqBand.Add(i), &eq, x, 3510, cell, 195, std::to_string(b + 1), col::kOff, ui::vbCenter);
+    ui::Label& type = Text(LblEQType.Add(i), &eq, x, 210, cell, 225, "Bell", col::kText, ui::vbCenter);
     type.SetBorderStyle(1);
     type.SetFont(small);
-    Box(TxtEqGain.Add(i), &eq, x, 720, cell, 255, "0").SetFont(small);
-    Picture(ImgCmpbase.Add(20 + i), &eq, mid - 120, 1020, 240, 1140, pic::kTrack);
+    Box(TxtEqGain.Add(i), &eq, x, 450, cell, 255, "0").SetFont(small);
+    Picture(ImgCmpbase.Add(20 + i), &eq, mid - 120, 780, 240, 1335, pic::kTrack);
     Knob(ImgEQGain.Add(i), &eq, mid - 127, 1320);
     Holder(Slider2.Add(i), &eq, width + 60 + 300 * b, 300, 60);
     Box(TxtEqFreq.Add(i), &eq, x, 2280, cell, 255, "1000").SetFont(small);
@@ -440,12 +454,13 @@ void EditorControls::BuildEqBands(int side, ui::Frame& container, int left, int 
     byp.SetForeColor(col::kBlack);
     byp.SetFont(small);
   }
-  // Bypass and "EQ Flat": a column right of the input's bands, a row under the output's.
+  // Bypass and "EQ Flat": a column right of the input's bands, a row under the output's. The bypass box
+  // stands beside the frame, not in it: the bypass disables the frame, and the box must stay clickable.
   const bool column = side == 0;
   const int byLeft = column ? 120 + pitch * bands + 60 : 120;
-  const int byTop = column ? 720 : 3660;
-  Check(CheckEqByp.Add(side), &eq, byLeft, byTop, 975, 315, "Bypass");
-  ui::Frame& btn = Group(FrameEqBtn.Add(side), &eq, column ? byLeft : width - 1215, column ? 1260 : 3600, 1095, 435);
+  const int byTop = column ? 450 : 3810;
+  Check(CheckEqByp.Add(side), &container, left + byLeft, byTop, 975, 315, "Bypass");
+  ui::Frame& btn = Group(FrameEqBtn.Add(side), &eq, column ? byLeft : width - 1215, column ? 990 : 3750, 1095, 435);
   Picture(BtnFlatEQ.Add(side), &btn, 0, 0, 1095, 435, pic::kButtonDark, "Set all bands to 0 dB");
   Text(LblFlatEQ.Add(side), &btn, 0, 90, 1095, 255, "EQ Flat", col::kOff, ui::vbCenter);
 }
@@ -533,11 +548,13 @@ void EditorControls::BuildOutputSections() {
   pic2.SetBackColor(col::kBlack);
   const char* firFreqs[] = {"20Hz", "100Hz", "1 kHz", "10 kHz", "20k"};
   const int firFreqWidths[] = {375, 465, 420, 510, 510};
-  for (int k = 0; k < 5; ++k) Text(LblFreqGraph1.Add(k), &firGraph, 240, 4020, firFreqWidths[k], 195, firFreqs[k], col::kOff);
+  const ui::FontInfo firAxis{"MS Sans Serif", 6.75f};
+  for (int k = 0; k < 5; ++k)
+    Text(LblFreqGraph1.Add(k), &firGraph, 240, 4020, firFreqWidths[k], 195, firFreqs[k], col::kOff).SetFont(firAxis);
   const char* firLevels[] = {"+10", "-10", "-30", "-50", "-70", "-90", "-110"};
   for (int k = 0; k < 7; ++k) {
-    Text(LblAmpGraph1.Add(k), &firGraph, 0, 160, 405, 195, firLevels[k], col::kOff, ui::vbRightJustify);
-    Text(LblAmpGraph1.Add(k + 10), &firGraph, 6060, 160, 405, 195, firLevels[k], col::kOff);
+    Text(LblAmpGraph1.Add(k), &firGraph, 0, 160, 405, 195, firLevels[k], col::kOff, ui::vbRightJustify).SetFont(firAxis);
+    Text(LblAmpGraph1.Add(k + 10), &firGraph, 6060, 160, 405, 195, firLevels[k], col::kOff).SetFont(firAxis);
   }
 }
 

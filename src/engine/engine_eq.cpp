@@ -26,7 +26,7 @@ int FirstControl(int ch) { return ch < 4 ? 0 : kFirstOutputBandControl; }
 
 // Q kind of a filter type: 0 bell, 1 shelving and low/high pass, 2 band pass, notch and all pass.
 int QKind(int type) { return type == 0 ? 0 : (type <= 12 ? 1 : 2); }
-bool GainEnabled(int type) { return type <= 6 || type == 13; }
+bool GainEnabled(int type) { return ModEq::TypeHasGain(type); }
 bool QEnabled(int type) {
   static constexpr bool kQ[kEqTypeCount] = {true,  false, false, true,  false, false, true,  false, false,
                                             true,  false, false, true,  true,  true,  false, true};
@@ -48,11 +48,22 @@ void Enable(T* c, bool on) {
 
 }  // namespace
 
+int ModEq::BandOfSet(int channel, int index) {
+  if (!IsChannel(channel) || index < FirstControl(channel) || index >= FirstControl(channel) + BandCount(channel))
+    return -1;
+  return ChannelFirstBand[static_cast<std::size_t>(channel)] + index - FirstControl(channel);
+}
+
+bool ModEq::TypeHasGain(int type) {
+  type = std::clamp(type, 0, kEqTypeCount - 1);
+  return type <= 6 || type == 13;
+}
+
 void ModEq::SendEqBand(int index) {
   if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   const int ch = app_.editor.CurrentChannel;
-  if (!ed || !IsChannel(ch) || index < FirstControl(ch) || index >= FirstControl(ch) + BandCount(ch)) return;
+  if (!ed || BandOfSet(ch, index) < 0) return;
   const int b = index - FirstControl(ch);
   const int k = ChannelFirstBand[static_cast<std::size_t>(ch)] + b;
   const int side = ch < 4 ? ch : ch - 4;
@@ -69,6 +80,7 @@ void ModEq::SendEqBand(int index) {
 
   // A stored type or Q code from a loaded program may lie outside its table.
   const int type = std::clamp<int>(ds.BandType[static_cast<std::size_t>(k)], 0, kEqTypeCount - 1);
+  ds.BandType[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(type);  // the curve shows what is sent
   const int q = std::clamp(upDown->Value(), 0, 100);
   const int s = std::clamp(slider->Value(), 0, kEqGainSteps);
   const bool bypassed = ds.BandBypass[static_cast<std::size_t>(k)] != 0;
@@ -210,20 +222,18 @@ void ModEq::FlatEq() {
 
 void ModEq::ToggleEqBandBypass(int index) {
   if (!ModEditorLock(app_).EditAllowed()) return;
-  const int ch = app_.editor.CurrentChannel;
-  if (!IsChannel(ch) || index < FirstControl(ch) || index >= FirstControl(ch) + BandCount(ch)) return;
+  const int k = BandOfSet(app_.editor.CurrentChannel, index);
+  if (k < 0) return;
   auto& flag = app_.devices.DeviceSettings[static_cast<std::size_t>(app_.shell.CurrentDevice)]
-                   .BandBypass[static_cast<std::size_t>(ChannelFirstBand[static_cast<std::size_t>(ch)] + index -
-                                                        FirstControl(ch))];
+                   .BandBypass[static_cast<std::size_t>(k)];
   flag = flag != 0 ? 0 : 1;
   ShowEqBandBypass(index);
 }
 
 void ModEq::ShowEqBandBypass(int index) {
   EditorControls* ed = app_.views.Editor;
-  const int ch = app_.editor.CurrentChannel;
-  if (!ed || !IsChannel(ch) || index < FirstControl(ch) || index >= FirstControl(ch) + BandCount(ch)) return;
-  const int k = ChannelFirstBand[static_cast<std::size_t>(ch)] + index - FirstControl(ch);
+  const int k = BandOfSet(app_.editor.CurrentChannel, index);
+  if (!ed || k < 0) return;
   if (ui::Label* lbl = ed->LblEQsByp.Find(index)) {
     const bool bypassed = app_.devices.DeviceSettings[static_cast<std::size_t>(app_.shell.CurrentDevice)]
                               .BandBypass[static_cast<std::size_t>(k)] != 0;

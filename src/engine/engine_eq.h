@@ -4,7 +4,8 @@
 //
 // Band control index: 0..12 the 13 bands of the input shown, 13..16 the 4 bands of the output shown; the
 // index must lie on the current channel's side, another index does nothing. Stored bytes from a program
-// (Q code, type, frequency) are clamped into their ranges at use.
+// (Q code, type, frequency) are clamped into their ranges at use. The edits (band, bypass, flat EQ, band
+// bypass) do nothing while the device is locked (ModEditorLock::EditAllowed).
 
 #include <cstdint>
 
@@ -19,6 +20,13 @@ inline constexpr int kEqGainSteps = 60;
 class ModEq {
  public:
   explicit ModEq(App& app) : app_(app) {}
+
+  // The EQ band number (0..67) that band control `index` shows on `channel`, or -1 when the index does
+  // not lie on the channel's side (or either is out of range).
+  static int BandOfSet(int channel, int index);
+  // Whether band type `type` has a gain (its gain controls are enabled and its marker moves vertically);
+  // a type outside the table is read as the nearest one.
+  static bool TypeHasGain(int type);
 
   // Band controls -> boxes in canonical form, DeviceSettingsRecord, program block, marker, knob, enabled
   // states; CmdSetInputEqBand or CmdSetOutputEqBand. No curve is recomputed here.

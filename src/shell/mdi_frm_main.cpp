@@ -11,6 +11,9 @@
 #include "curves/mod_graph.h"
 #include "devices/frm_change_password.h"
 #include "editor/frm_copy.h"
+#include "engine/editor_controls.h"
+#include "engine/engine_eq.h"
+#include "engine/linking.h"
 #include "editor/frm_store_p.h"
 #include "link/rxtx.h"
 #include "platform/filter_design.h"
@@ -112,6 +115,7 @@ MDIFrmMain::~MDIFrmMain() {
   views.CloseAllLinks = nullptr;
   views.SetMainPointerBusy = nullptr;
   views.ShowChangePasswordDialog = nullptr;
+  views.PopupEqTypeMenu = nullptr;
 }
 
 void MDIFrmMain::EndProgram() {
@@ -211,6 +215,10 @@ void MDIFrmMain::InstallHooks() {
   views.ShowStorePresetDialog = [this] { ShowStorePresetDialog(app_); };
   // The toolbar's copy opens FrmCopy.
   views.ShowCopyDialog = [this] { ShowCopyDialog(app_); };
+  views.PopupEqTypeMenu = [this](ui::Form& over, int checked, float x, float y) {
+    for (int k = 0; k < kEqTypeCount; ++k) ShapeEqFilter[k].SetChecked(k == checked);
+    over.PopupMenu(ShapeEQ, x, y);
+  };
 }
 
 void MDIFrmMain::ImageButton_Click(int Index) {
@@ -276,34 +284,35 @@ void MDIFrmMain::ShapeEqFilter_Click(int Index) {
     if (views.GroupEditorEqTypeMenu) views.GroupEditorEqTypeMenu(Index);
     return;
   }
+  // The band set whose type label opened the menu; a set of the other side is never asked for.
   const int s = app_.editor.SelectedEqBand;
   const int ch = app_.editor.CurrentChannel;
-  if (s < 0 || s > 16 || ch < 0 || ch > 7 || Index < 0 || Index > 16) return;
-  const bool output = s >= 13;
-  if (output != (ch >= 4)) return;  // a band of the other side: the editor never asks for one
-  const int k = ChannelFirstBand[static_cast<std::size_t>(ch)] + (output ? s - 13 : s);
+  const int k = ModEq::BandOfSet(ch, s);
+  EditorControls* editor = views.Editor;
+  if (k < 0 || Index < 0 || Index >= kEqTypeCount || !editor) return;
+  ui::TextBox* freq = editor->TxtEqFreq.Find(s);
+  ui::Label* type = editor->LblEQType.Find(s);
+  ui::Slider* gain = editor->Slider2.Find(s);
+  if (!freq || !type || !gain) return;
 
   const char sep = Svc().locale ? Svc().locale->DecimalSeparator() : '.';
-  const std::string text = views.GetEditorEqFreqText ? views.GetEditorEqFreqText(s) : std::string();
-  if (!ui::ParseNumber(text, sep) && views.SetEditorEqFreqText) {
+  if (!ui::ParseNumber(freq->Text(), sep)) {
     const ProgramBlock& block = app_.devices.ProgramBlocks[static_cast<std::size_t>(shell.CurrentDevice)];
+    const bool output = ch >= 4;
     const int hz = output ? block.OutputBandFreqHi(ch - 4, s - 13) * 256 + block.OutputBandFreqLo(ch - 4, s - 13)
                           : block.InputBandFreqHi(ch, s) * 256 + block.InputBandFreqLo(ch, s);
-    views.SetEditorEqFreqText(s, std::to_string(hz));
+    freq->SetText(std::to_string(hz));
   }
-  if (views.GetBandType && views.GetBandType(k) == Index) return;
-  if (views.SetBandType) views.SetBandType(k, Index);
-  if (views.SetEditorEqTypeCaption) {
-    views.SetEditorEqTypeCaption(s, std::string(EqTypeShortNames[static_cast<std::size_t>(Index)]));
-  }
-  if (views.SetEditorEqGainSlider) views.SetEditorEqGainSlider(s, 30);
-  if (views.GetEditorEqFreqText && views.SetEditorEqFreqText) {
-    const std::string now = views.GetEditorEqFreqText(s);
-    const std::string clamped = ClampEqFrequencyText(now, sep);
-    if (clamped != now) views.SetEditorEqFreqText(s, clamped);
-  }
-  if (views.SendEqBand) views.SendEqBand(s);
-  if (views.CopyEqBandToLinkedChannels) views.CopyEqBandToLinkedChannels(s);
+  std::int16_t& bandType = app_.devices.DeviceSettings[static_cast<std::size_t>(shell.CurrentDevice)].BandType[static_cast<std::size_t>(k)];
+  if (bandType == Index) return;
+  bandType = static_cast<std::int16_t>(Index);
+  type->SetCaption(std::string(EqTypeShortNames[static_cast<std::size_t>(Index)]));
+  type->Refresh();
+  gain->SetValue(30);
+  const std::string clamped = ClampEqFrequencyText(freq->Text(), sep);
+  if (clamped != freq->Text()) freq->SetText(clamped);
+  ModEq(app_).SendEqBand(s);
+  ModLinking(app_).CopyEqBandToLinkedChannels(s);
   ModGraph(app_).UpdateBandCurve(static_cast<std::int16_t>(k));
 }
 

@@ -63,6 +63,8 @@ TEST_F(EditorToolbarTest, EachButtonOpensItsDialog) {
       {"Store", &editor.ImageBtn[2], false, "FrmStore", true},
       {"Recall", &editor.ImageBtn[3], false, "FrmRead", true},
       {"Version", &editor.ImageBtn[6], false, "FrmVersion", true},
+      {"Copy outputs", &editor.ImageBtn[8], false, "FrmCopyOut", true},
+      {"Copy inputs", &editor.ImageBtn[11], false, "FrmCopyOut", true},
       {"channel name In B", &editor.Label300[1], true, "FrmEditLabel", true},
       {"channel name Out 4", &editor.Label300[7], true, "FrmEditLabel", true},
       {"device name", &editor.LabelEditNameDevice, false, "FrmEditName", false},
@@ -86,6 +88,20 @@ TEST_F(EditorToolbarTest, EachButtonOpensItsDialog) {
   editor.LblBtn[2].UserClick();
   editor.LblBtn[6].UserClick();
   EXPECT_EQ(t.services.forms.Modals().size(), shown);
+}
+
+TEST_F(EditorToolbarTest, CopyButtonsOpenTheChannelCopyForTheirSide) {
+  Open();
+  std::vector<std::string> captions;
+  for (int button : {8, 11}) {
+    t.services.forms.QueueModal([&](ui::Form& form) {
+      captions.push_back(form.Caption());
+      form.Unload();
+    });
+    editor.ImageBtn[button].UserClick();
+  }
+  EXPECT_EQ(captions, (std::vector<std::string>{"Copy Output", "Copy Input"}));
+  EXPECT_EQ(t.app.listFlags.EditorBusy, kFalse);
 }
 
 TEST_F(EditorToolbarTest, LoadAndSaveAskForAPresetFileOfTheModel) {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "common/app.h"
+#include "engine/editor_controls.h"
 #include "shell/editor_opening.h"
 #include "shell/frm_version.h"
 #include "shell/mdi_frm_main.h"
@@ -13,38 +14,31 @@ namespace {
 
 using shelltest::ShellApp;
 
-// The editor's band controls as the filter-type menu sees them, and every call the menu makes.
+// The editor's band controls as the filter-type menu reads and writes them (no device is on-line, so the
+// band sender stores and shows the band but sends nothing).
 class FilterMenuTest : public ::testing::Test {
  protected:
   FilterMenuTest() {
-    Views& v = t.app.views;
-    v.GetEditorEqFreqText = [this](int s) { return freqText[s]; };
-    v.SetEditorEqFreqText = [this](int s, const std::string& text) { freqText[s] = text; };
-    v.SetEditorEqTypeCaption = [this](int s, const std::string& c) { typeCaption[s] = c; };
-    v.SetEditorEqGainSlider = [this](int s, int value) { gainSlider[s] = value; };
-    v.GetBandType = [this](int k) { return bandType[k]; };
-    v.SetBandType = [this](int k, int type) { bandType[k] = type; };
-    v.SendEqBand = [this](int s) { calls.push_back("send " + std::to_string(s) + " " + freqText[s]); };
-    v.CopyEqBandToLinkedChannels = [this](int s) { calls.push_back("copy " + std::to_string(s)); };
-    v.GroupEditorEqTypeMenu = [this](int type) { calls.push_back("group " + std::to_string(type)); };
+    t.app.views.Editor = &editor;
+    t.app.views.GroupEditorEqTypeMenu = [this](int type) { calls.push_back("group " + std::to_string(type)); };
     main.Show();
   }
+  ~FilterMenuTest() override { t.app.views.Editor = nullptr; }
+  DeviceSettingsRecord& Settings() { return t.app.devices.DeviceSettings[static_cast<std::size_t>(t.app.shell.CurrentDevice)]; }
+  ProgramBlock& Block() { return t.app.devices.ProgramBlocks[static_cast<std::size_t>(t.app.shell.CurrentDevice)]; }
 
   ShellApp t;
   MDIFrmMain main{t.app};
-  std::map<int, std::string> freqText, typeCaption;
-  std::map<int, int> gainSlider, bandType;
+  EditorControls editor{t.app.svc};
   std::vector<std::string> calls;
 };
 
 TEST_F(FilterMenuTest, ChangingTheTypeResetsGainAndSendsOnce) {
   t.app.editor.CurrentChannel = 2;
   t.app.editor.SelectedEqBand = 4;  // band 26 + 4 = 30
-  freqText[4] = "1000";
-  gainSlider[4] = 12;
-  DeviceSettingsRecord& band = t.app.devices.DeviceSettings[t.app.shell.CurrentDevice];
-  band.BandType[30] = 7;  // what the editor engine's band sender stores
-  band.BandFreq[30] = 1000;
+  editor.TxtEqFreq[4].SetText("1000");
+  editor.Slider2[4].SetValue(12);
+  Settings().BandType[30] = 0;
   t.app.shell.GraphFrequencies = {0, 1000};
   t.app.shell.GraphPointLast = 1;
   // The editor pops the hidden menu up; the user picks "Low Pass 1st".
@@ -52,10 +46,13 @@ TEST_F(FilterMenuTest, ChangingTheTypeResetsGainAndSendsOnce) {
   main.PopupMenu(main.ShapeEQ, 340, 760);
   ASSERT_EQ(t.services.forms.Popups().size(), 1u);
   EXPECT_EQ(t.services.forms.Popups()[0].chosen, "ShapeEqFilter(7)");
-  EXPECT_EQ(bandType[30], 7);
-  EXPECT_EQ(typeCaption[4], "LP-1");
-  EXPECT_EQ(gainSlider[4], 30);
-  EXPECT_EQ(calls, (std::vector<std::string>{"send 4 1000", "copy 4"}));
+  EXPECT_EQ(Settings().BandType[30], 7);
+  EXPECT_EQ(editor.LblEQType[4].Caption(), "LP-1");
+  EXPECT_EQ(editor.Slider2[4].Value(), 30);
+  // Sent: the program block holds the band, gain code 30.
+  EXPECT_EQ(Block().InputBandType(2, 4), 7);
+  EXPECT_EQ(Block().InputBandGain(2, 4), 30);
+  EXPECT_EQ(Block().InputBandFreqHi(2, 4) * 256 + Block().InputBandFreqLo(2, 4), 1000);
   // The band's curve is recomputed from the band as the editor engine stored it.
   EXPECT_NEAR(t.app.curves.Families().BandMagnitude[30][1], -3.0103, 1e-4);
 }
@@ -63,19 +60,19 @@ TEST_F(FilterMenuTest, ChangingTheTypeResetsGainAndSendsOnce) {
 TEST_F(FilterMenuTest, FrequencyBroughtIntoRange) {
   struct Case {
     std::string typed;
-    std::string sent;
+    int sent;
   };
-  const Case cases[] = {{"25000", "20000"}, {"5", "20"}, {"20", "20"}, {"19999", "19999"}};
+  const Case cases[] = {{"25000", 20000}, {"5", 20}, {"20", 20}, {"19999", 19999}};
   for (const Case& c : cases) {
-    calls.clear();
-    bandType[64 + 1] = 0;
+    Settings().BandType[64 + 1] = 0;
     t.app.editor.CurrentChannel = 7;
     t.app.editor.SelectedEqBand = 14;  // output band 1 of output 4: band 65
-    freqText[14] = c.typed;
+    editor.TxtEqFreq[14].SetText(c.typed);
     main.ShapeEqFilter_Click(13);
-    ASSERT_FALSE(calls.empty()) << c.typed;
-    EXPECT_EQ(calls[0], "send 14 " + c.sent) << c.typed;
-    EXPECT_EQ(bandType[65], 13);
+    EXPECT_EQ(editor.TxtEqFreq[14].Text(), std::to_string(c.sent)) << c.typed;
+    EXPECT_EQ(Block().OutputBandFreqHi(3, 1) * 256 + Block().OutputBandFreqLo(3, 1), c.sent) << c.typed;
+    EXPECT_EQ(Settings().BandType[65], 13);
+    EXPECT_EQ(Block().OutputBandType(3, 1), 13);
   }
 }
 
@@ -83,23 +80,27 @@ TEST_F(FilterMenuTest, SameTypeChangesNothingButRepairsTheFrequency) {
   t.app.shell.CurrentDevice = 3;
   t.app.editor.CurrentChannel = 5;
   t.app.editor.SelectedEqBand = 15;  // output 2 (channel 5), band 2: band 56 + 2 = 58
-  ProgramBlock& block = t.app.devices.ProgramBlocks[3];
-  block.OutputBandFreqHi(1, 2) = 0x03;
-  block.OutputBandFreqLo(1, 2) = 0xE8;
-  bandType[58] = 4;
-  gainSlider[15] = 40;
-  freqText[15] = "12a";
+  Block().OutputBandFreqHi(1, 2) = 0x03;
+  Block().OutputBandFreqLo(1, 2) = 0xE8;
+  Settings().BandType[58] = 4;
+  editor.Slider2[15].SetValue(40);
+  editor.TxtEqFreq[15].SetText("12a");
   main.ShapeEqFilter_Click(4);
-  EXPECT_EQ(freqText[15], "1000");
-  EXPECT_EQ(gainSlider[15], 40);
-  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(editor.TxtEqFreq[15].Text(), "1000");
+  EXPECT_EQ(editor.Slider2[15].Value(), 40);
+  EXPECT_EQ(Block().OutputBandType(1, 2), 0);  // not sent
+  // A set of the other side, or no set at all, changes nothing.
+  t.app.editor.SelectedEqBand = 3;
+  main.ShapeEqFilter_Click(2);
+  t.app.editor.SelectedEqBand = -1;
+  main.ShapeEqFilter_Click(2);
+  EXPECT_EQ(Settings().BandType[56 + 3], 0);
 }
 
 TEST_F(FilterMenuTest, GroupEditorMenuGoesToTheGroupEditor) {
   t.app.shell.GroupEqMenuActive = kTrue;
   main.ShapeEqFilter_Click(9);
   EXPECT_EQ(calls, std::vector<std::string>{"group 9"});
-  EXPECT_TRUE(bandType.empty());
 }
 
 TEST(MainToolbar, LockAllRefusesAllButThePasswordChange) {

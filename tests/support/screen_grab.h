@@ -3,6 +3,9 @@
 // colour a check expects, for a few seconds at most (a window is painted some time after it is shown,
 // later on a loaded machine); saving a screenshot; a mouse drag through the window system.
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QApplication>
 #include <QColor>
 #include <QGuiApplication>
@@ -42,23 +45,33 @@ inline bool SaveScreenshot(const std::string& dir, const std::string& name) {
   return true;
 }
 
-// Presses the left button in the middle of `widget`, moves the pointer `pixels` down (negative: up) in
-// moves of 5 pixels and releases it there. The pointer stays where the screen says it is while the
-// widget moves under it, as a real pointer does.
-inline void DragVertically(QWidget* widget, int pixels) {
+// Presses the left button in the middle of `widget` and moves the pointer by `by` pixels in `steps` even
+// moves, without releasing it; returns where the pointer ends on the screen. The pointer stays where the
+// screen says it is while the widget moves under it, as a real pointer does.
+inline QPoint PressAndMove(QWidget* widget, QPoint by, int steps) {
   const QPoint grab(widget->width() / 2, widget->height() / 2);
   const QPoint start = widget->mapToGlobal(grab);
   QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, grab);
-  const int step = pixels < 0 ? -5 : 5;
-  for (int d = step; pixels < 0 ? d >= pixels : d <= pixels; d += step) {
-    const QPoint global = start + QPoint(0, d);
+  for (int k = 1; k <= steps; ++k) {
+    const QPoint global = start + by * k / steps;
     QMouseEvent move(QEvent::MouseMove, QPointF(widget->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
     QApplication::processEvents();
   }
-  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, widget->mapFromGlobal(start + QPoint(0, pixels)));
+  return start + by;
+}
+
+// Releases the left button over `widget` at the screen point `at`.
+inline void ReleaseAt(QWidget* widget, QPoint at) {
+  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, widget->mapFromGlobal(at));
   QApplication::processEvents();
+}
+
+// Presses the left button in the middle of `widget`, moves the pointer `pixels` down (negative: up) in
+// moves of 5 pixels and releases it there.
+inline void DragVertically(QWidget* widget, int pixels) {
+  ReleaseAt(widget, PressAndMove(widget, QPoint(0, pixels), std::max(1, std::abs(pixels) / 5)));
 }
 
 }  // namespace testsupport

@@ -1,0 +1,102 @@
+// The device editor in a real X window (run under xvfb): the channel page of input A with its response
+// graph and EQ bands drawn by the Qt renderer, a band marker dragged with the mouse through the window
+// system, and the curve and the emulated device's band following; screenshots during and after the drag
+// are saved next to the test.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <cmath>
+
+#include "curves/mod_graph.h"
+#include "editor_in_window.h"
+#include "qtview/main_frame_window.h"
+#include "engine/engine_eq.h"
+#include "screen_grab.h"
+
+namespace {
+
+constexpr int kDev = EditorInRealWindow::kDev;
+constexpr int kGridLast = 6826;
+constexpr int kBand2FreqHi = 96 + 121 + 1;
+constexpr int kBand2FreqLo = 96 + 173 + 1;
+constexpr int kBand2Gain = 96 + 277 + 1;
+
+std::size_t Point(double hz) { return static_cast<std::size_t>(std::lround(hz * 16384.0 / 48000.0)); }
+
+TEST(EqMarkerRealWindow, DraggingABandMarkerReshapesTheCurveAndTheDevicesBand) {
+  EditorInRealWindow rig;
+  ASSERT_TRUE(rig.connected);
+  FrmDeviceEditor& editor = rig.editor;
+  App& app = rig.t.app;
+  for (int p = 0; p <= kGridLast; ++p) app.shell.GraphFrequencies.push_back(static_cast<float>(p * 48000.0 / 16384.0));
+  app.shell.GraphPointLast = kGridLast;
+  editor.ImgNameTab[0].UserClick();
+  ModGraph(app).UpdateChannelCurve(0);  // the graph's grid and scale, which place the markers
+  // A shaped EQ: a low shelf, a bell at 1 kHz (the one dragged), a cut at 3 kHz, a notch and a high cut.
+  struct Band {
+    int type;
+    const char* hz;
+    int s, q;
+  };
+  const Band bands[] = {{5, "80", 22, 12}, {0, "1000", 30, 30}, {0, "3000", 36, 20}, {14, "6300", 30, 6},
+                        {8, "16000", 30, 12}};
+  DeviceSettingsRecord& ds = app.devices.DeviceSettings[kDev];
+  for (int i = 0; i < 13; ++i) {
+    const Band b = i < 5 ? bands[i] : Band{0, "1000", 30, 30};
+    ds.BandType[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(b.type);
+    editor.TxtEqFreq[i].SetText(b.hz);
+    editor.Slider2[i].SetValue(b.s);
+    app.editor.RefreshInProgress = kTrue;
+    editor.UDEqQ[i].SetValue(b.q);
+    app.editor.RefreshInProgress = kFalse;
+    ModEq(app).SendEqBand(i);
+  }
+  ModGraph(app).ComputeBandCurveAndTotal(0);
+  ModGraph(app).UpdateChannelCurve(0);
+  editor.LblShowCursor.UserClick();
+  rig.emulated.device().ClearLog();
+
+  qtview::MainFrameWindow* main = rig.renderer.MainFrame();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  QApplication::processEvents();
+  QWidget* marker = rig.renderer.WidgetOf(editor.Label5[1]);
+  ASSERT_NE(marker, nullptr);
+  ASSERT_TRUE(marker->isVisible());
+  const double before = app.curves.Families().TotalMagnitude[0][Point(2000)];
+
+  // 53 pixels right (795 twips: the frequency x 2) and 24 up (360 twips: +6 dB).
+  const QPoint end = testsupport::PressAndMove(marker, QPoint(53, -24), 12);
+  EXPECT_TRUE(editor.LblFreqGain.Visible());
+  EXPECT_EQ(rig.emulated.device().CountOf(0x0C), 0);  // the device is sent the band at the release
+  ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "eq_marker_window_drag.png"));
+  testsupport::ReleaseAt(marker, end);
+  EXPECT_EQ(app.editor.DragActive, kFalse);
+  EXPECT_FALSE(editor.LblFreqGain.Visible());
+
+  // Whole pixels are 15 twips: about 2000 Hz and +6 dB, within a pixel either way.
+  const int hz = rig.emulated.device().Memory(0, kBand2FreqHi) * 256 + rig.emulated.device().Memory(0, kBand2FreqLo);
+  EXPECT_GE(hz, 1960);
+  EXPECT_LE(hz, 2040);
+  const int code = rig.emulated.device().Memory(0, kBand2Gain);
+  EXPECT_GE(code, 41);
+  EXPECT_LE(code, 43);
+  EXPECT_EQ(rig.emulated.device().CountOf(0x0C), 1);
+  EXPECT_EQ(ds.BandFreq[1], hz);
+  EXPECT_EQ(ds.BandGain[1], (code - 30) / 2.0);
+  EXPECT_EQ(editor.TxtEqFreq[1].Text(), std::to_string(hz));
+  EXPECT_GT(app.curves.Families().TotalMagnitude[0][Point(2000)] - before, 4.0);
+
+  ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "eq_marker_window.png"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
