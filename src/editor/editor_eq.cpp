@@ -233,7 +233,10 @@ void FrmDeviceEditor::Label5_MouseMove(int Index, int /*Button*/, int /*Shift*/,
   ds.BandGain[U(band)] = g1;
   ds.BandFreq[U(band)] = f;
   ShowMarkerReadout(band);
-  ModGraph(app_).UpdateBandCurve(static_cast<std::int16_t>(band));
+  // The device follows the marker move by move, as it follows a knob; the sender snaps the gain to the
+  // knob's step and puts the marker at it.
+  ApplyEqBand(Index);
+  app_.editor.BandMarkerMoved = kFalse;
 }
 
 void FrmDeviceEditor::Label5_MouseUp(int Index, int /*Button*/, int /*Shift*/, float /*X*/, float /*Y*/) {

@@ -87,7 +87,7 @@ FormExternalFir::FormExternalFir(App& app) : ui::Form("FormExternalFir", app.svc
   SetBorderStyle(3);
   SetCaption("Import FIR");
   SetBackColor(kWindowBack);
-  SetClientSize(13800, 7500);
+  SetClientSize(13800, 7560);
 
   // Buttons and pictures along the top.
   ImageBtn.Place(nullptr, 240, 240, 1215, 435);
@@ -153,7 +153,7 @@ FormExternalFir::FormExternalFir(App& app) : ui::Form("FormExternalFir", app.svc
   Image2.SetStretch(true);
 
   // The graph and its captions.
-  Frame10.Place(nullptr, 120, 960, 13560, 6420);
+  Frame10.Place(nullptr, 120, 960, 13560, 6480);
   Frame10.SetBackColor(kWindowBack);
   Frame10.SetBorderStyle(0);
   Picture1.Place(&Frame10, kGraphLeft, kGraphTop, kGraphWidth, kGraphHeight);
@@ -164,7 +164,7 @@ FormExternalFir::FormExternalFir(App& app) : ui::Form("FormExternalFir", app.svc
   LblFreqGain.SetVisible(false);
   const char* freqs[] = {"20Hz", "100Hz", "1 kHz", "10 kHz", "20 kHz"};
   for (int k = 0; k < 5; ++k)
-    PlaceCaption(LblFreqGraph.Add(k), &Frame10, 240, kGraphTop + kGraphHeight + 60, 720, 255, freqs[k], col::kOff);
+    PlaceCaption(LblFreqGraph.Add(k), &Frame10, 240, kGraphTop + kGraphHeight + 180, 720, 255, freqs[k], col::kOff);
   for (int k = 0; k < 7; ++k) {
     PlaceCaption(LblAmpGraph.Add(k), &Frame10, 0, 160, 420, 255, kViews[0].captions[static_cast<std::size_t>(k)], col::kOff,
             ui::vbRightJustify);

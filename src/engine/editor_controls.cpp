@@ -291,7 +291,7 @@ void EditorControls::BuildChannelPage() {
   // Response graph with its buttons.
   ui::Frame& graph = Panel(Frame6.Add(0), &page, kSectionLeft, 0, 8115, 3435, "");
   ui::PictureBox& pic1 = Picture1.Add(0);
-  pic1.Place(&graph, kGraphLeft, kGraphTop, kGraphWidth, kGraphHeight);
+  pic1.Place(&graph, 120, 180, 7875, 2640);
   pic1.SetBackColor(col::kBlack);
   pic1.SetForeColor(0x505050);
   for (int i = 0; i <= 16; ++i) {
@@ -307,17 +307,6 @@ void EditorControls::BuildChannelPage() {
   // Wide enough for "Freq=20000Hz; Gain=-14.5dB" inside the graph's right edge.
   Text(LblFreqGain, &pic1, 4875, 60, 2880, 255, "", col::kText, ui::vbRightJustify);
   LblFreqGain.SetVisible(false);
-  // Axis labels: frequencies under the picture (the grid painter sets their Left), levels in a column on
-  // either side (it sets their Caption and Top).
-  const char* freqs[] = {"20Hz", "100Hz", "1 kHz", "10 kHz", "20 kHz"};
-  const int freqWidths[] = {375, 465, 420, 510, 510};
-  const ui::FontInfo axis{"MS Sans Serif", 6.75f};
-  for (int j = 0; j < 5; ++j)
-    Text(LblFreqGraph.Add(j), &graph, 240, kGraphTop + kGraphHeight + 30, freqWidths[j], 195, freqs[j], col::kOff).SetFont(axis);
-  for (int k = 0; k < 7; ++k) {
-    Text(LblAmpGraph.Add(k), &graph, 0, 0, kGraphLeft - 30, 195, "", col::kOff, ui::vbRightJustify).SetFont(axis);
-    Text(LblAmpGraph.Add(k + 10), &graph, kGraphLeft + kGraphWidth + 30, 0, 360, 195, "", col::kOff).SetFont(axis);
-  }
   OptionGraph.Add(0).Place(&graph, 180, 2940, 735, 315);
   OptionGraph.Add(1).Place(&graph, 960, 2940, 855, 315);
   for (int v = 0; v < 2; ++v) {

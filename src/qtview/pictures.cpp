@@ -373,6 +373,9 @@ PictureRegistry::PictureRegistry() {
   Register("button", {64, 24}, [](QPainter& p, const QRectF& r) { PaintButton(p, r, false); });
   Register("button_dark", {64, 24}, PaintDarkButton);
   Register("button_lit", {64, 24}, [](QPainter& p, const QRectF& r) { PaintButton(p, r, true); });
+  // A store button's two blink phases.
+  Register("store_off", {64, 24}, PaintDarkButton);
+  Register("store_on", {64, 24}, [](QPainter& p, const QRectF& r) { PaintButton(p, r, true); });
   for (const auto& [id, kind] : {std::pair<const char*, char>{"tool_group", 'g'}, {"tool_open", 'o'}, {"tool_save", 's'},
                                  {"tool_store", 'd'}, {"tool_recall", 'u'}, {"tool_copy", 'c'}, {"tool_password", 'k'}}) {
     const char k = kind;

@@ -122,7 +122,7 @@ TEST_F(EqHandlers, MarkersStandOnTheGraphAtTheirBandsValues) {
   EXPECT_EQ(editor.Label5[2].Top(), 1320 + 954);
 }
 
-TEST_F(EqHandlers, DraggingABellMarkerMovesFrequencyAndGainAndSendsAtTheRelease) {
+TEST_F(EqHandlers, DraggingABellMarkerMovesFrequencyAndGainAndSendsEveryMove) {
   editor.LblShowCursor.UserClick();
   ui::Label& marker = editor.Label5[0];
   ASSERT_TRUE(marker.Visible());
@@ -134,41 +134,35 @@ TEST_F(EqHandlers, DraggingABellMarkerMovesFrequencyAndGainAndSendsAtTheRelease)
   EXPECT_EQ(t.app.editor.DragActive, kTrue);
   EXPECT_TRUE(editor.LblFreqGain.Visible());
   EXPECT_EQ(editor.LblFreqGain.Caption(), "Freq=1000Hz; Gain=0dB");
-  // The centre follows the pointer: 790 twips right is 1000 Hz x 2 (Left 5190), 198 down is -3.3 dB.
+  // The centre follows the pointer: 790 twips right is 1000 Hz x 2 (Left 5190), 198 down is -3.3 dB, which
+  // the sender snaps to the knob's 0.5 dB step: -3.5 dB, gain code 23, the marker at that height.
   editor.UserMouseMoveAt(ui::vbLeftButton, 0, x0 + 400, y0 + 100);
-  editor.UserMouseMoveAt(ui::vbLeftButton, 0, x0 + 790, y0 + 198);
-  EXPECT_EQ(marker.Left(), 5190);
-  EXPECT_EQ(marker.Top(), 1572);
-  EXPECT_EQ(editor.TxtEqGain[0].Text(), "-3.3");
-  EXPECT_EQ(editor.TxtEqFreq[0].Text(), "2000");
-  EXPECT_EQ(editor.Slider2[0].Value(), 37);
-  EXPECT_EQ(ds().BandGain[0], -3.3);
-  EXPECT_EQ(ds().BandFreq[0], 2000);
-  EXPECT_EQ(editor.LblFreqGain.Caption(), "Freq=2000Hz; Gain=-3.3dB");
-  // The curve follows the drag; the device keeps the band until the release.
-  EXPECT_NEAR(Magnitude(0, 2000), -3.3, 0.05);
-  EXPECT_NE(Magnitude(0, 2000), before);
-  EXPECT_EQ(Frames(0x0C), 0);
-  EXPECT_EQ(Mem(InGain(0, 0)), 30);
-
-  editor.UserMouseUpAt(ui::vbLeftButton, 0, x0 + 790, y0 + 198);
-  EXPECT_EQ(t.app.editor.DragActive, kFalse);
-  EXPECT_FALSE(editor.LblFreqGain.Visible());
-  // Snapped to the knob's 0.5 dB step: -3.5 dB, gain code 23.
   EXPECT_EQ(Frames(0x0C), 1);
+  editor.UserMouseMoveAt(ui::vbLeftButton, 0, x0 + 790, y0 + 198);
+  EXPECT_EQ(Frames(0x0C), 2);
+  EXPECT_EQ(marker.Left(), 5190);
+  EXPECT_EQ(marker.Top(), 1584);
+  EXPECT_EQ(editor.TxtEqGain[0].Text(), "-3.5");
+  EXPECT_EQ(editor.TxtEqFreq[0].Text(), "2000");
+  EXPECT_EQ(ds().BandGain[0], -3.5);
+  EXPECT_EQ(ds().BandFreq[0], 2000);
   EXPECT_EQ(LastArgs(), (std::vector<int>{0x0C, 0, 0, 0, 0, 0x07, 0xD0, 30, 23}));
   EXPECT_EQ(Mem(InFreqHi(0, 0)), 0x07);
   EXPECT_EQ(Mem(InFreqLo(0, 0)), 0xD0);
   EXPECT_EQ(Mem(InGain(0, 0)), 23);
-  EXPECT_EQ(editor.TxtEqGain[0].Text(), "-3.5");
-  EXPECT_EQ(ds().BandGain[0], -3.5);
-  EXPECT_EQ(marker.Top(), 1584);
   EXPECT_NEAR(Magnitude(0, 2000), -3.5, 0.05);
+  EXPECT_NE(Magnitude(0, 2000), before);
+
+  // The release sends nothing more.
+  editor.UserMouseUpAt(ui::vbLeftButton, 0, x0 + 790, y0 + 198);
+  EXPECT_EQ(t.app.editor.DragActive, kFalse);
+  EXPECT_FALSE(editor.LblFreqGain.Visible());
+  EXPECT_EQ(Frames(0x0C), 2);
 
   // A press and release without a move sends nothing.
   editor.UserMouseDownAt(ui::vbLeftButton, 0, X(marker, 60), Y(marker, 60));
   editor.UserMouseUpAt(ui::vbLeftButton, 0, X(marker, 60), Y(marker, 60));
-  EXPECT_EQ(Frames(0x0C), 1);
+  EXPECT_EQ(Frames(0x0C), 2);
 }
 
 TEST_F(EqHandlers, MarkersStopAtTheGraphsEdgesAndALowPassMovesOnlySideways) {

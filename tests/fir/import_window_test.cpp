@@ -192,4 +192,39 @@ TEST_F(ImportWindowTest, ClosingWithAnUnstoredImportAsksFirst) {
   EXPECT_TRUE(device().FrameLog().empty()) << "nothing was sent";
 }
 
+TEST_F(ImportWindowTest, TypedThresholdSnapsAndTheReadoutClampsToTheGraph) {
+  FormExternalFir w(app());
+  w.Load();
+  struct Case {
+    const char* typed;
+    const char* text;
+    double threshold;
+    int slider;
+  } cases[] = {{"-30", "-40", -40, 0}, {"-95", "-80", -80, 40}, {"-55.5", "-56", -56, 16},
+               {"-55.4", "-55", -55, 15}, {"-60", "-60", -60, 20}};
+  for (const Case& c : cases) {
+    w.TextThrPhase.SetText(c.typed);
+    int key = 13;
+    w.TextThrPhase_KeyPress(key);
+    EXPECT_EQ(w.TextThrPhase.Text(), c.text) << c.typed;
+    EXPECT_EQ(w.PhaseThreshold, c.threshold) << c.typed;
+    EXPECT_EQ(w.SliderThrPhase.Value(), c.slider) << c.typed;
+  }
+  int letter = 'a';
+  w.TextThrPhase_KeyPress(letter);
+  EXPECT_EQ(letter, '?');
+  EXPECT_EQ(svc().messages.Texts().back(), "  Incorrect value");
+  EXPECT_EQ(w.PhaseThreshold, -60);
+
+  // At the design size: corners read the graph's edges, a press at (6300, 960) reads 0 dB at 632.5 Hz.
+  struct Point {
+    float x, y;
+    const char* text;
+  } points[] = {{-50, -50, "20dB; 20Hz"}, {13000, 6000, "-100dB; 20000Hz"}, {6300, 960, "0dB; 632.5Hz"}};
+  for (const Point& p : points) {
+    float x = p.x, y = p.y;
+    EXPECT_EQ(w.FreqGainText(x, y), p.text);
+  }
+}
+
 }  // namespace

@@ -70,7 +70,8 @@ TEST(EqMarkerRealWindow, DraggingABandMarkerReshapesTheCurveAndTheDevicesBand) {
   // 53 pixels right (795 twips: the frequency x 2) and 24 up (360 twips: +6 dB).
   const QPoint end = testsupport::PressAndMove(marker, QPoint(53, -24), 12);
   EXPECT_TRUE(editor.LblFreqGain.Visible());
-  EXPECT_EQ(rig.emulated.device().CountOf(0x0C), 0);  // the device is sent the band at the release
+  const int moves = rig.emulated.device().CountOf(0x0C);
+  EXPECT_GE(moves, 6);  // the device follows the marker move by move
   ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "eq_marker_window_drag.png"));
   testsupport::ReleaseAt(marker, end);
   EXPECT_EQ(app.editor.DragActive, kFalse);
@@ -83,7 +84,7 @@ TEST(EqMarkerRealWindow, DraggingABandMarkerReshapesTheCurveAndTheDevicesBand) {
   const int code = rig.emulated.device().Memory(0, kBand2Gain);
   EXPECT_GE(code, 41);
   EXPECT_LE(code, 43);
-  EXPECT_EQ(rig.emulated.device().CountOf(0x0C), 1);
+  EXPECT_EQ(rig.emulated.device().CountOf(0x0C), moves) << "the release sends nothing more";
   EXPECT_EQ(ds.BandFreq[1], hz);
   EXPECT_EQ(ds.BandGain[1], (code - 30) / 2.0);
   EXPECT_EQ(editor.TxtEqFreq[1].Text(), std::to_string(hz));
