@@ -2,7 +2,10 @@
 // The device editor of the real-window tests: the Qt renderer, an emulated device listed as device 1 on
 // loopback TCP, the main frame and the editor attached to the renderer, shown and set up on the device.
 
+#include <utility>
+
 #include "common/app.h"
+#include "common/frequency_grid.h"
 #include "editor/frm_device_editor.h"
 #include "link_app.h"
 #include "qtview/pictures.h"
@@ -12,7 +15,18 @@
 struct EditorInRealWindow {
   static constexpr int kDev = 1;
 
-  EditorInRealWindow() {
+  // withGrid: the frequency grid shipped with the program is read first, so the graphs show their curves
+  // as in the program (the other tests keep the set-up quick without it).
+  explicit EditorInRealWindow(bool withGrid = false) {
+#ifdef TALVEX_DATA_DIR
+    if (withGrid) {
+      FrequencyGrid grid = ReadFrequencyGrid(TALVEX_DATA_DIR "/GraphFxy.ini");
+      if (grid.error == GridError::None) {
+        t.app.shell.GraphPointLast = grid.lastPoint;
+        t.app.shell.GraphFrequencies = std::move(grid.frequencies);
+      }
+    }
+#endif
     frame.SetMdiContainer(true);
     frame.SetCaption("VEK Talvex");
     frame.Move(0, 0, 1100 * 15, 760 * 15);

@@ -68,7 +68,7 @@ TEST(GainKnobRealWindow, DraggingOutput2sKnobChangesTheDevicesGain) {
 // keyboard and the channel page's gain knob dragged: output 1 follows on the device. The output page is
 // saved as a screenshot.
 TEST(GainKnobRealWindow, AStereoPairOfOutputsFollowsCrossoverAndGain) {
-  EditorInRealWindow w;
+  EditorInRealWindow w(true);
   ASSERT_TRUE(w.connected);
   FrmDeviceEditor& editor = w.editor;
   testsupport::LinkTestApp& t = w.t;
