@@ -66,7 +66,7 @@ void FrmDeviceEditor::ImageBtn_Click(int Index) {
       ShowCopyOutDialog(app_);
       break;
     default:
-      // The lock and password positions are hidden, the others lie outside the window.
+      // The lock, password, user, setup and default positions are hidden and have no action here.
       break;
   }
 }

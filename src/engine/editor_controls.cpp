@@ -197,8 +197,11 @@ void EditorControls::BuildHolders() {
 }
 
 void EditorControls::BuildTopStrip() {
-  // Toolbar: positions 0..3 in FrameBtnIcon, 4 and 6 at the top right, 5 and 7..11 in holder frames.
-  Group(FrameBtnIcon, nullptr, 240, 150, 2520, 855);
+  // Toolbar: the program buttons 0..3 and the two channel-copy buttons (11 inputs, 8 outputs) in
+  // FrameBtnIcon, 4 and 6 at the top right; 5, 7, 9 and 10 have no action here and stay hidden in holder
+  // frames beyond the right edge. FrameBtnIcon reaches into the empty left end of the tab strip and lies
+  // in front of it.
+  Group(FrameBtnIcon, nullptr, 240, 150, 3660, 855);
   struct Tool {
     int i;
     const char* caption;
@@ -216,14 +219,18 @@ void EditorControls::BuildTopStrip() {
       {5, " Pwd", "Change password", "tool_password", &Frame3, 120, 0},
       {6, " Version", "Info version", "logo", nullptr, 13860, 180},
       {7, "User", "Set new Password", "tool_password", &Frame12, 120, 0},
-      {8, "Copy", "Copy output(s) channel", "tool_copy", &Frame12, 720, 0},
+      {8, "Copy", "Copy output(s) channel", "tool_copy", &FrameBtnIcon, 3000, 0},
       {9, "Setup", "Output Limiter/Compressor Setup", "tool_open", &Frame9, 2400, 60},
       {10, "Default", "Set Default Program", "tool_open", &Frame12, 1320, 0},
-      {11, "Copy", "Copy Input channel(s)", "tool_copy", &Frame12, 1920, 0},
+      {11, "Copy", "Copy Input channel(s)", "tool_copy", &FrameBtnIcon, 2400, 0},
   };
   for (const Tool& t : tools) {
     Picture(ImageBtn.Add(t.i), t.container, t.left, t.top, 495, 495, t.picture, t.tip);
     Text(LblBtn.Add(t.i), t.container, t.left - 120, t.top + 510, 735, 255, t.caption, col::kOff, ui::vbCenter);
+  }
+  for (int i : {7, 9, 10}) {
+    ImageBtn[i].SetVisible(false);
+    LblBtn[i].SetVisible(false);
   }
 
   // Tab strip.
@@ -247,6 +254,7 @@ void EditorControls::BuildTopStrip() {
   Text(LblNameTab.Add(12), &FrameBtnPage, 3840, 240, 420, 195, "Level", col::kOff, ui::vbCenter);
   Text(LblNameTab.Add(13), &FrameBtnPage, 4260, 240, 420, 195, "Rout", col::kOff, ui::vbCenter);
   for (int k : {0, 7, 12, 13}) LblNameTab[k].SetFont({"MS Sans Serif", 6.75f});
+  FrameBtnIcon.ZOrder(0);
 
   // Link boxes.
   Group(FrameInLink, nullptr, 7620, 120, 1755, 855);

@@ -85,7 +85,7 @@ class EditorControls : public ui::Form {
   // Hidden picture holders, in holder frames beyond the right edge.
   ui::Frame Frame3{*this, "Frame3"};    // holds toolbar position 5
   ui::Frame Frame9{*this, "Frame9"};    // holds toolbar position 9, ComboHpLpType and picture holders
-  ui::Frame Frame12{*this, "Frame12"};  // holds toolbar positions 7, 8, 10, 11
+  ui::Frame Frame12{*this, "Frame12"};  // holds toolbar positions 7, 10
   ui::Image TabOn{*this, "TabOn"};
   ui::Image TabOff{*this, "TabOff"};
   ui::ControlArray<ui::Image> Image12{*this, "Image12"};  // 0 knob, 1 focused knob
@@ -109,7 +109,7 @@ class EditorControls : public ui::Form {
   ui::Image ImgStoreOFF{*this, "ImgStoreOFF"};
 
   // ---- Top strip: toolbar, tabs, link boxes, standby, connection -----------------------------------
-  ui::Frame FrameBtnIcon{*this, "FrameBtnIcon"};        // toolbar positions 0..3
+  ui::Frame FrameBtnIcon{*this, "FrameBtnIcon"};        // toolbar positions 0..3, 11, 8
   ui::ControlArray<ui::Image> ImageBtn{*this, "ImageBtn"};  // 0..11
   ui::ControlArray<ui::Label> LblBtn{*this, "LblBtn"};      // 0..11
   ui::Frame FrameBtnPage{*this, "FrameBtnPage"};        // the tab strip

@@ -178,6 +178,57 @@ TEST_F(EditorToolbarTest, LockAndPasswordButtonsStayHidden) {
   }
 }
 
+// Every toolbar picture and caption that can be seen lies whole inside its frame and the window's client
+// area, for each model and in test mode (where the window is wider); the two copy buttons among them.
+TEST_F(EditorToolbarTest, EveryShownButtonLiesInsideTheWindow) {
+  auto shown = [](const ui::Control& c) {
+    for (const ui::Control* p = &c; p != nullptr; p = p->Container())
+      if (!p->Visible()) return false;
+    return true;
+  };
+  // The first container (or the form) that cuts the control off, "" when none does.
+  auto clippedBy = [this](const ui::Control& c) -> std::string {
+    for (const ui::Control* p = &c; p != nullptr; p = p->Container()) {
+      const ui::Control* box = p->Container();
+      const int width = box ? box->Width() : editor.ScaleWidth();
+      const int height = box ? box->Height() : editor.ScaleHeight();
+      if (p->Left() < 0 || p->Top() < 0 || p->Left() + p->Width() > width || p->Top() + p->Height() > height)
+        return box ? box->Name() : "the window";
+    }
+    return "";
+  };
+  for (int testMode : {kFalse, kTrue})
+    for (int model = 0; model <= 4; ++model) {
+      SCOPED_TRACE("model " + std::to_string(model) + (testMode ? " in test mode" : ""));
+      t.app.shell.TestMode = static_cast<std::int16_t>(testMode);
+      t.app.list.DeviceList[kDev].ModelCode = static_cast<std::uint8_t>(model);
+      t.app.devices.DeviceSettings[kDev].ModelCode = static_cast<std::int16_t>(model);
+      if (editor.Loaded())
+        editor.InitGUI();
+      else
+        Open();
+      std::vector<int> seen;
+      for (int i : editor.ImageBtn.Indexes()) {
+        if (!shown(editor.ImageBtn[i])) continue;
+        seen.push_back(i);
+        EXPECT_EQ(clippedBy(editor.ImageBtn[i]), "") << "picture " << i;
+        EXPECT_TRUE(shown(editor.LblBtn[i])) << i;
+        EXPECT_EQ(clippedBy(editor.LblBtn[i]), "") << "caption " << i;
+        EXPECT_GE(editor.LblBtn[i].Width(), editor.ImageBtn[i].Width()) << i;
+      }
+      EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 6, 8, 11}));
+      // The copy buttons stand in the program buttons' row, inputs before outputs.
+      EXPECT_EQ(editor.ImageBtn[11].FormTop(), editor.ImageBtn[0].FormTop());
+      EXPECT_EQ(editor.ImageBtn[8].FormTop(), editor.ImageBtn[0].FormTop());
+      EXPECT_LT(editor.ImageBtn[3].FormLeft(), editor.ImageBtn[11].FormLeft());
+      EXPECT_LT(editor.ImageBtn[11].FormLeft(), editor.ImageBtn[8].FormLeft());
+      // In front of the tab strip whose empty left end they cover.
+      EXPECT_GT(editor.FrameBtnIcon.ZIndex(), editor.FrameBtnPage.ZIndex());
+      EXPECT_LE(editor.FrameBtnIcon.FormLeft() + editor.FrameBtnIcon.Width(),
+                editor.FrameBtnPage.FormLeft() + editor.LblNameTab[0].Left());
+    }
+}
+
 class TestPanelTest : public EditorToolbarTest {
  protected:
   void OpenInTestMode() {
