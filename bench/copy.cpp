@@ -32,7 +32,6 @@ constexpr int kSource = 50;  // records only: a copy reads nothing from its sour
 using bench::Clock;
 using bench::Median;
 using bench::MsSince;
-using bench::Quantile;
 
 struct Rig : bench::EmulatedRig {
   bool Start() {
@@ -43,23 +42,6 @@ struct Rig : bench::EmulatedRig {
     for (auto& taps : app.devices.FirTaps[kSource])
       for (int t = 0; t < kTapCount; ++t) taps[static_cast<std::size_t>(t)] = t * 101;
     return true;
-  }
-
-  // The frames the first `count` devices received, replayed as bare exchanges.
-  double Bare(int count, int& transactions) {
-    std::vector<std::vector<emu::LoggedFrame>> logs;
-    for (int i = 0; i < count; ++i) logs.push_back(devices[static_cast<std::size_t>(i)]->FrameLog());
-    transactions = 0;
-    std::vector<std::uint8_t> reply;
-    const auto start = Clock::now();
-    for (int i = 0; i < count; ++i)
-      for (const emu::LoggedFrame& f : logs[static_cast<std::size_t>(i)]) {
-        reply.assign(static_cast<std::size_t>(ReplyLengthFor(f.command, f.bytes.size() > 8 ? f.bytes[8] : 0)), 0);
-        app.TcpLink->Send(i + 1, f.bytes);
-        app.TcpLink->Receive(i + 1, reply, 1000);
-        ++transactions;
-      }
-    return MsSince(start);
   }
 };
 
@@ -75,24 +57,20 @@ int main(int argc, char** argv) {
   const int counts[] = {1, 2, 5, 10};
   std::vector<double> perDevice;
   for (int count : counts) {
-    std::vector<double> subjectMs, bareMs, ratios;
+    bench::AgainstBare series;
     int transactions = 0, failures = 0;
     for (int r = 0; r < rounds; ++r) {
       rig.ClearLogs();
       const auto start = Clock::now();
       for (int dev = 1; dev <= count; ++dev)
         if (DeviceCopy(rig.app).CopyDeviceToDevice(kSource, dev) != CopyResult::Done) ++failures;
-      subjectMs.push_back(MsSince(start));
-      bareMs.push_back(rig.Bare(count, transactions));
-      ratios.push_back(subjectMs.back() / bareMs.back());
+      const double copyMs = MsSince(start);
+      series.Add(copyMs, rig.Bare(count, transactions));
     }
     std::printf("Whole-device copy to %d destination(s)\n", count);
     std::printf("  transactions:             %d (%d failed copies)\n", transactions, failures);
-    std::printf("  copy, median:             %8.2f ms\n", Median(subjectMs));
-    std::printf("  bare round trips, median: %8.2f ms\n", Median(bareMs));
-    std::printf("  ratio median:             %8.3f (spread %.3f .. %.3f, quartiles %.3f .. %.3f)\n", Median(ratios),
-                Quantile(ratios, 0.0), Quantile(ratios, 1.0), Quantile(ratios, 0.25), Quantile(ratios, 0.75));
-    perDevice.push_back(Median(subjectMs) / count);
+    series.Print("copy");
+    perDevice.push_back(Median(series.subjectMs) / count);
   }
   std::printf("Growth with the destinations (median time per destination)\n");
   for (std::size_t i = 0; i < perDevice.size(); ++i)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "common/app.h"
 #include "emulator/device.h"
 #include "emulator/servers.h"
+#include "link/commands.h"
 #include "link/link_components.h"
 #include "platform/tcp_link.h"
 #include "ui/headless.h"
@@ -24,8 +26,12 @@ inline double MsSince(Clock::time_point start) {
 }
 
 struct EmulatedRig {
+  EmulatedRig() : app(services.Services()) {}
+  // Forms shown through `forms` (a renderer) instead of staying headless.
+  explicit EmulatedRig(ui::FormRunner& forms) : app(WithForms(services, forms)) {}
+
   ui::HeadlessServices services;
-  App app{services.Services()};
+  App app;
   std::vector<std::unique_ptr<emu::Device>> devices;
   std::vector<std::unique_ptr<emu::TcpServer>> servers;
 
@@ -55,8 +61,34 @@ struct EmulatedRig {
     return true;
   }
 
+  // The frames the first `count` devices received since their logs were cleared, replayed as bare
+  // exchanges on the same connections (same bytes out, same reply lengths back): the reference a
+  // procedure's traffic is measured against. Returns the time in ms; `transactions` counts the exchanges.
+  double Bare(int count, int& transactions) {
+    std::vector<std::vector<emu::LoggedFrame>> logs;
+    for (int i = 0; i < count; ++i) logs.push_back(devices[static_cast<std::size_t>(i)]->FrameLog());
+    transactions = 0;
+    std::vector<std::uint8_t> reply;
+    const auto start = Clock::now();
+    for (int i = 0; i < count; ++i)
+      for (const emu::LoggedFrame& f : logs[static_cast<std::size_t>(i)]) {
+        reply.assign(static_cast<std::size_t>(ReplyLengthFor(f.command, f.bytes.size() > 8 ? f.bytes[8] : 0)), 0);
+        app.TcpLink->Send(i + 1, f.bytes);
+        app.TcpLink->Receive(i + 1, reply, 1000);
+        ++transactions;
+      }
+    return MsSince(start);
+  }
+
   void ClearLogs() {
     for (auto& d : devices) d->ClearLog();
+  }
+
+ private:
+  static ui::Services WithForms(ui::HeadlessServices& headless, ui::FormRunner& forms) {
+    ui::Services s = headless.Services();
+    s.forms = &forms;
+    return s;
   }
 };
 
@@ -69,5 +101,23 @@ inline double Quantile(std::vector<double> v, double q) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
 }
+
+// Rounds that each time a procedure and then the bare replay of its frames (EmulatedRig::Bare).
+struct AgainstBare {
+  std::vector<double> subjectMs, bareMs, ratios;
+
+  void Add(double subject, double bare) {
+    subjectMs.push_back(subject);
+    bareMs.push_back(bare);
+    ratios.push_back(subject / bare);
+  }
+  // The two medians and the ratio's median with its spread; `what` names the procedure.
+  void Print(const std::string& what) const {
+    std::printf("  %-26s%8.2f ms\n", (what + ", median:").c_str(), Median(subjectMs));
+    std::printf("  bare round trips, median: %8.2f ms\n", Median(bareMs));
+    std::printf("  ratio median:             %8.3f (spread %.3f .. %.3f, quartiles %.3f .. %.3f)\n", Median(ratios),
+                Quantile(ratios, 0.0), Quantile(ratios, 1.0), Quantile(ratios, 0.25), Quantile(ratios, 0.75));
+  }
+};
 
 }  // namespace bench
