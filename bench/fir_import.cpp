@@ -23,26 +23,15 @@
 #include <QWidget>
 
 #include "common/app.h"
-#include "common/frequency_grid.h"
 #include "editor/frm_external_fir.h"
 #include "fir/fir_import.h"
 #include "fir/mod_fir.h"
+#include "interleaved_rounds.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
 #include "ui/headless.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-std::vector<float> LoadGrid() {
-  const FrequencyGrid grid = ReadFrequencyGrid(std::string(TALVEX_SOURCE_DIR) + "/data/GraphFxy.ini");
-  if (grid.error != GridError::None) {
-    std::fprintf(stderr, "cannot read the frequency grid\n");
-    std::exit(1);
-  }
-  return grid.frequencies;
-}
 
 // A windowed-sinc band pass of 512 taps, 300 Hz .. 3 kHz, on one line with ";" between the values.
 std::string BandPassCsv() {
@@ -59,18 +48,6 @@ std::string BandPassCsv() {
   return text;
 }
 
-struct Figure {
-  const char* name;
-  std::function<void()> run;
-  int repeat;
-  std::vector<double> ms;  // per run, one entry per round
-};
-
-double Percentile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,7 +59,7 @@ int main(int argc, char** argv) {
   ui::Services s = services.Services();
   s.forms = &renderer;
   App app(s);
-  const std::vector<float> grid = LoadGrid();
+  const std::vector<float> grid = bench::LoadGrid(TALVEX_SOURCE_DIR);
   app.shell.GraphFrequencies = grid;
   app.shell.GraphPointLast = static_cast<std::int16_t>(grid.size() - 1);
   app.shell.CurrentDevice = 1;
@@ -112,7 +89,7 @@ int main(int argc, char** argv) {
   const int last = app.shell.GraphPointLast;
   std::vector<double> phaseRad, groupDelay;
 
-  std::vector<Figure> figures = {
+  std::vector<bench::Figure> figures = {
       {"bare read of the file's bytes", [&] {
          std::ifstream in(path, std::ios::binary);
          std::ostringstream bytes;
@@ -134,27 +111,13 @@ int main(int argc, char** argv) {
          if (graphWidget) graphWidget->grab();
        }, 3, {}},
   };
-  for (Figure& f : figures) f.run();  // warm-up
-  for (int r = 0; r < rounds; ++r) {
-    for (Figure& f : figures) {
-      const auto start = Clock::now();
-      for (int i = 0; i < f.repeat; ++i) f.run();
-      f.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count() / f.repeat);
-    }
-  }
+  bench::RunInterleaved(figures, rounds);
   if (!window.ImportPending) {
     std::fprintf(stderr, "the Load click did not import the file\n");
     return 1;
   }
   std::printf("%d rounds, the subjects interleaved; median ms (10..90 %%), ratio to the bare read\n", rounds);
-  const std::vector<double>& reference = figures[0].ms;
-  for (const Figure& f : figures) {
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < f.ms.size(); ++i) ratios.push_back(f.ms[i] / reference[i]);
-    std::printf("%-40s %8.3f ms (%.3f .. %.3f)   x%.1f (%.1f .. %.1f)\n", f.name, Percentile(f.ms, 0.5),
-                Percentile(f.ms, 0.1), Percentile(f.ms, 0.9), Percentile(ratios, 0.5), Percentile(ratios, 0.1),
-                Percentile(ratios, 0.9));
-  }
+  bench::PrintFigures(figures);
   std::printf("goal: read, response and one redraw of the import graph < 5 ms in all\n");
   window.ImportPending = false;
   window.Unload();
