@@ -1,4 +1,4 @@
-// Whole-device copy against in-process emulated devices over loopback TCP: one source to 1, 2, 5 and 10
+// Whole-device copy against in-process emulated devices over loopback TCP: one source to 1, 5 and 10
 // destinations in device-number order, as the copy dialog runs it. Each round runs the copy and then
 // replays the very frames the destinations received as bare exchanges on the same connections (same bytes
 // out, same reply lengths back), so the machine's noise falls on both alike; prints the median ratio with
@@ -32,7 +32,6 @@ constexpr int kSource = 50;  // records only: a copy reads nothing from its sour
 using bench::Clock;
 using bench::Median;
 using bench::MsSince;
-using bench::Quantile;
 
 struct Rig : bench::EmulatedRig {
   bool Start() {
@@ -66,37 +65,24 @@ struct Rig : bench::EmulatedRig {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 9;
+  const int rounds = bench::RoundsArgument(argc, argv, 9);
   Rig rig;
-  if (!rig.Start()) {
-    std::fprintf(stderr, "cannot start the emulated devices (loopback addresses 127.0.0.2..11)\n");
-    return 1;
-  }
-  const int counts[] = {1, 2, 5, 10};
+  if (!rig.Start()) return bench::CannotStart(kMaxDevices);
+  const std::vector<int> counts = {1, 5, kMaxDevices};
   std::vector<double> perDevice;
   for (int count : counts) {
-    std::vector<double> subjectMs, bareMs, ratios;
-    int transactions = 0, failures = 0;
+    bench::Series s;
     for (int r = 0; r < rounds; ++r) {
       rig.ClearLogs();
       const auto start = Clock::now();
       for (int dev = 1; dev <= count; ++dev)
-        if (DeviceCopy(rig.app).CopyDeviceToDevice(kSource, dev) != CopyResult::Done) ++failures;
-      subjectMs.push_back(MsSince(start));
-      bareMs.push_back(rig.Bare(count, transactions));
-      ratios.push_back(subjectMs.back() / bareMs.back());
+        if (DeviceCopy(rig.app).CopyDeviceToDevice(kSource, dev) != CopyResult::Done) ++s.failures;
+      const double subject = MsSince(start);
+      s.Add(subject, rig.Bare(count, s.transactions));
     }
-    std::printf("Whole-device copy to %d destination(s)\n", count);
-    std::printf("  transactions:             %d (%d failed copies)\n", transactions, failures);
-    std::printf("  copy, median:             %8.2f ms\n", Median(subjectMs));
-    std::printf("  bare round trips, median: %8.2f ms\n", Median(bareMs));
-    std::printf("  ratio median:             %8.3f (spread %.3f .. %.3f, quartiles %.3f .. %.3f)\n", Median(ratios),
-                Quantile(ratios, 0.0), Quantile(ratios, 1.0), Quantile(ratios, 0.25), Quantile(ratios, 0.75));
-    perDevice.push_back(Median(subjectMs) / count);
+    s.Print("Whole-device copy to " + std::to_string(count) + " destination(s)");
+    perDevice.push_back(Median(s.subjectMs) / count);
   }
-  std::printf("Growth with the destinations (median time per destination)\n");
-  for (std::size_t i = 0; i < perDevice.size(); ++i)
-    std::printf("  %2d destination(s):        %8.2f ms each (%.2f x the one-destination figure)\n", counts[i],
-                perDevice[i], perDevice[i] / perDevice[0]);
+  bench::PrintGrowth("destination", counts, perDevice);
   return 0;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // What the benchmarks over several emulated devices share: an App whose devices 1..count are in-process
-// emulated devices on loopback TCP (127.0.0.2, .3, ...), listed and connected as after a connect, and the
-// median and quantiles of a series.
+// emulated devices on loopback TCP (127.0.0.2, .3, ...), listed and connected as after a connect; the
+// median and quantiles of a series; a series of subject and bare timings and its printing.
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +70,49 @@ inline double Median(std::vector<double> v) {
 inline double Quantile(std::vector<double> v, double q) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
+// The rounds a benchmark runs: its first argument (3 at the least), or `fallback` without one.
+inline int RoundsArgument(int argc, char** argv, int fallback) {
+  return argc > 1 ? std::max(3, std::atoi(argv[1])) : fallback;
+}
+
+// Says that the emulated devices could not be started; returns the benchmark's exit code for it.
+inline int CannotStart(int count) {
+  std::fprintf(stderr, "cannot start the emulated devices (loopback addresses 127.0.0.2..%d)\n", 1 + count);
+  return 1;
+}
+
+// One measured series: per round the subject's time, the reference's (the bare round trips) and their
+// ratio, with the transactions of a round and the runs that failed.
+struct Series {
+  std::vector<double> subjectMs, bareMs, ratios;
+  int transactions = 0;
+  int failures = 0;
+
+  void Add(double subject, double bare) {
+    subjectMs.push_back(subject);
+    bareMs.push_back(bare);
+    ratios.push_back(subject / bare);
+  }
+  // The series under its title: medians of both and the ratio's median, spread and quartiles.
+  void Print(const std::string& title) const {
+    std::printf("%s\n", title.c_str());
+    std::printf("  transactions:             %d (%d failed runs)\n", transactions, failures);
+    std::printf("  subject, median:          %8.2f ms\n", Median(subjectMs));
+    std::printf("  bare round trips, median: %8.2f ms\n", Median(bareMs));
+    std::printf("  ratio median:             %8.3f (spread %.3f .. %.3f, quartiles %.3f .. %.3f)\n", Median(ratios),
+                Quantile(ratios, 0.0), Quantile(ratios, 1.0), Quantile(ratios, 0.25), Quantile(ratios, 0.75));
+  }
+};
+
+// How a subject grows with the number of devices: the median time per device (`unit` names one, such as
+// "destination") for each count, against the first count's figure.
+inline void PrintGrowth(const char* unit, const std::vector<int>& counts, const std::vector<double>& perDeviceMs) {
+  std::printf("Growth with the number of %ss (median time per %s)\n", unit, unit);
+  for (std::size_t i = 0; i < counts.size() && i < perDeviceMs.size(); ++i)
+    std::printf("  %2d %s(s): %8.2f ms each (%.2f x the first figure)\n", counts[i], unit, perDeviceMs[i],
+                perDeviceMs[i] / perDeviceMs[0]);
 }
 
 }  // namespace bench
