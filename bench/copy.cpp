@@ -43,23 +43,6 @@ struct Rig : bench::EmulatedRig {
       for (int t = 0; t < kTapCount; ++t) taps[static_cast<std::size_t>(t)] = t * 101;
     return true;
   }
-
-  // The frames the first `count` devices received, replayed as bare exchanges.
-  double Bare(int count, int& transactions) {
-    std::vector<std::vector<emu::LoggedFrame>> logs;
-    for (int i = 0; i < count; ++i) logs.push_back(devices[static_cast<std::size_t>(i)]->FrameLog());
-    transactions = 0;
-    std::vector<std::uint8_t> reply;
-    const auto start = Clock::now();
-    for (int i = 0; i < count; ++i)
-      for (const emu::LoggedFrame& f : logs[static_cast<std::size_t>(i)]) {
-        reply.assign(static_cast<std::size_t>(ReplyLengthFor(f.command, f.bytes.size() > 8 ? f.bytes[8] : 0)), 0);
-        app.TcpLink->Send(i + 1, f.bytes);
-        app.TcpLink->Receive(i + 1, reply, 1000);
-        ++transactions;
-      }
-    return MsSince(start);
-  }
 };
 
 }  // namespace
@@ -71,17 +54,20 @@ int main(int argc, char** argv) {
   const std::vector<int> counts = {1, 5, kMaxDevices};
   std::vector<double> perDevice;
   for (int count : counts) {
-    bench::Series s;
+    bench::AgainstBare series;
+    int transactions = 0, failures = 0;
     for (int r = 0; r < rounds; ++r) {
       rig.ClearLogs();
       const auto start = Clock::now();
       for (int dev = 1; dev <= count; ++dev)
-        if (DeviceCopy(rig.app).CopyDeviceToDevice(kSource, dev) != CopyResult::Done) ++s.failures;
-      const double subject = MsSince(start);
-      s.Add(subject, rig.Bare(count, s.transactions));
+        if (DeviceCopy(rig.app).CopyDeviceToDevice(kSource, dev) != CopyResult::Done) ++failures;
+      const double copyMs = MsSince(start);
+      series.Add(copyMs, rig.Bare(count, transactions));
     }
-    s.Print("Whole-device copy to " + std::to_string(count) + " destination(s)");
-    perDevice.push_back(Median(s.subjectMs) / count);
+    std::printf("Whole-device copy to %d destination(s)\n", count);
+    std::printf("  transactions:             %d (%d failed copies)\n", transactions, failures);
+    series.Print("copy");
+    perDevice.push_back(Median(series.subjectMs) / count);
   }
   bench::PrintGrowth("destination", counts, perDevice);
   return 0;

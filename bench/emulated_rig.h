@@ -1,7 +1,7 @@
 #pragma once
 // What the benchmarks over several emulated devices share: an App whose devices 1..count are in-process
-// emulated devices on loopback TCP (127.0.0.2, .3, ...), listed and connected as after a connect; the
-// median and quantiles of a series; a series of subject and bare timings and its printing.
+// emulated devices on loopback TCP (127.0.0.2, .3, ...), listed and connected as after a connect, the
+// median and quantiles of a series, and the printing of timings against bare round trips.
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +14,7 @@
 #include "common/app.h"
 #include "emulator/device.h"
 #include "emulator/servers.h"
+#include "link/commands.h"
 #include "link/link_components.h"
 #include "platform/tcp_link.h"
 #include "ui/headless.h"
@@ -57,6 +58,25 @@ struct EmulatedRig {
     return true;
   }
 
+  // The frames the first `count` devices received since their logs were cleared, replayed as bare
+  // exchanges on the same connections (same bytes out, same reply lengths back): the reference a
+  // procedure's traffic is measured against. Returns the time in ms; `transactions` counts the exchanges.
+  double Bare(int count, int& transactions) {
+    std::vector<std::vector<emu::LoggedFrame>> logs;
+    for (int i = 0; i < count; ++i) logs.push_back(devices[static_cast<std::size_t>(i)]->FrameLog());
+    transactions = 0;
+    std::vector<std::uint8_t> reply;
+    const auto start = Clock::now();
+    for (int i = 0; i < count; ++i)
+      for (const emu::LoggedFrame& f : logs[static_cast<std::size_t>(i)]) {
+        reply.assign(static_cast<std::size_t>(ReplyLengthFor(f.command, f.bytes.size() > 8 ? f.bytes[8] : 0)), 0);
+        app.TcpLink->Send(i + 1, f.bytes);
+        app.TcpLink->Receive(i + 1, reply, 1000);
+        ++transactions;
+      }
+    return MsSince(start);
+  }
+
   void ClearLogs() {
     for (auto& d : devices) d->ClearLog();
   }
@@ -72,34 +92,18 @@ inline double Quantile(std::vector<double> v, double q) {
   return v.empty() ? 0 : v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
-// The rounds a benchmark runs: its first argument (3 at the least), or `fallback` without one.
-inline int RoundsArgument(int argc, char** argv, int fallback) {
-  return argc > 1 ? std::max(3, std::atoi(argv[1])) : fallback;
-}
-
-// Says that the emulated devices could not be started; returns the benchmark's exit code for it.
-inline int CannotStart(int count) {
-  std::fprintf(stderr, "cannot start the emulated devices (loopback addresses 127.0.0.2..%d)\n", 1 + count);
-  return 1;
-}
-
-// One measured series: per round the subject's time, the reference's (the bare round trips) and their
-// ratio, with the transactions of a round and the runs that failed.
-struct Series {
+// Rounds that each time a procedure and then the bare replay of its frames (EmulatedRig::Bare).
+struct AgainstBare {
   std::vector<double> subjectMs, bareMs, ratios;
-  int transactions = 0;
-  int failures = 0;
 
   void Add(double subject, double bare) {
     subjectMs.push_back(subject);
     bareMs.push_back(bare);
     ratios.push_back(subject / bare);
   }
-  // The series under its title: medians of both and the ratio's median, spread and quartiles.
-  void Print(const std::string& title) const {
-    std::printf("%s\n", title.c_str());
-    std::printf("  transactions:             %d (%d failed runs)\n", transactions, failures);
-    std::printf("  subject, median:          %8.2f ms\n", Median(subjectMs));
+  // The two medians and the ratio's median with its spread; `what` names the procedure.
+  void Print(const std::string& what) const {
+    std::printf("  %-26s%8.2f ms\n", (what + ", median:").c_str(), Median(subjectMs));
     std::printf("  bare round trips, median: %8.2f ms\n", Median(bareMs));
     std::printf("  ratio median:             %8.3f (spread %.3f .. %.3f, quartiles %.3f .. %.3f)\n", Median(ratios),
                 Quantile(ratios, 0.0), Quantile(ratios, 1.0), Quantile(ratios, 0.25), Quantile(ratios, 0.75));
@@ -113,6 +117,17 @@ inline void PrintGrowth(const char* unit, const std::vector<int>& counts, const 
   for (std::size_t i = 0; i < counts.size() && i < perDeviceMs.size(); ++i)
     std::printf("  %2d %s(s): %8.2f ms each (%.2f x the first figure)\n", counts[i], unit, perDeviceMs[i],
                 perDeviceMs[i] / perDeviceMs[0]);
+}
+
+// The rounds a benchmark runs: its first argument (3 at the least), or `fallback` without one.
+inline int RoundsArgument(int argc, char** argv, int fallback) {
+  return argc > 1 ? std::max(3, std::atoi(argv[1])) : fallback;
+}
+
+// Says that the emulated devices 1..count could not be started; returns the benchmark's exit code for it.
+inline int CannotStart(int count) {
+  std::fprintf(stderr, "cannot start the emulated devices (loopback addresses 127.0.0.2..%d)\n", 1 + count);
+  return 1;
 }
 
 }  // namespace bench

@@ -1,30 +1,115 @@
-// A 512-tap band-pass design with its magnitude on the 6827-point grid, by the output's own design
-// instance (shared transform plans), timed round by round; printed as the median and its spread.
+// The FIR crossover's two costs the user waits for.
+// 1. A 512-tap band-pass design with its magnitude on the 6827-point grid, by the output's own design
+//    instance (shared transform plans), timed round by round; printed as the median and its spread.
+// 2. The full upload of an edited FIR (UploadFir: two settings writes, 32 tap writes and the apply, with
+//    the editor's progress bar and the main graph's redraw) against an in-process emulated device over
+//    loopback TCP. Each round runs the upload and then replays the very frames the device received as
+//    bare exchanges on the same connection, so the machine's noise falls on both alike; printed as the
+//    median ratio with its spread, and the share of the main graph's redraw.
+// Usage: fir_design [upload rounds]   (default 25)
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "common/app.h"
+#include "common/frequency_grid.h"
+#include "emulated_rig.h"
+#include "engine/editor_controls.h"
 #include "fir/mod_fir.h"
+#include "curves/mod_graph.h"
 #include "platform/filter_design.h"
 
-int main() {
+namespace {
+
+using bench::Clock;
+using bench::Median;
+using bench::MsSince;
+
+constexpr int kDev = 1;
+constexpr int kChannel = 4;  // output 1
+
+void InstallGrid(App& app) {
+  FrequencyGrid grid = ReadFrequencyGrid(std::string(TALVEX_SOURCE_DIR) + "/data/GraphFxy.ini");
+  if (grid.error == GridError::None) {
+    app.shell.GraphPointLast = grid.lastPoint;
+    app.shell.GraphFrequencies = std::move(grid.frequencies);
+  } else {
+    app.shell.GraphPointLast = 6826;
+  }
+}
+
+void DesignBench() {
   App app{ui::Services{}};
   app.shell.GraphPointLast = 6826;
-  app.shell.CurrentDevice = 1;
-  FilterDesignComponent& designer = ModFir(app).Designer(1, 0);
+  app.shell.CurrentDevice = kDev;
+  FilterDesignComponent& designer = ModFir(app).Designer(kDev, 0);
   constexpr int kRounds = 400;
   std::vector<double> us;
   for (int r = 0; r < kRounds; ++r) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = Clock::now();
     designer.DesignFir(512, 2, 500 + r % 7, 2000, 1, 80.0, false);
-    const auto t1 = std::chrono::steady_clock::now();
-    us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    us.push_back(MsSince(t0) * 1000.0);
   }
   std::sort(us.begin(), us.end());
   std::printf("fir_design: 512-tap band pass + magnitude at 8193 points: median %.1f us (p10 %.1f, p90 %.1f) over %d rounds\n",
               us[kRounds / 2], us[kRounds / 10], us[kRounds * 9 / 10], kRounds);
-  return 0;
+}
+
+// The editor's controls (headless) over one emulated device, output 1 in FIR mode with an edited band pass
+// designed, as after the user's last edit in the FIR panel.
+struct UploadRig : bench::EmulatedRig {
+  EditorControls editor{app.svc};
+
+  bool Start() {
+    if (!EmulatedRig::Start(1)) return false;
+    InstallGrid(app);
+    app.views.Editor = &editor;
+    app.shell.CurrentDevice = kDev;
+    app.editor.CurrentChannel = kChannel;
+    app.devices.ProgramBlocks[kDev].FirModeBits = 1;
+    // 512 taps, band pass 500 .. 2000 Hz, Kaiser, 80 dB.
+    app.fir.FirSettingsEdit[kDev][0] = FirSettings{.TapsIndex = 8, .FirType = kFirTypeBandPass, .HighPassEdge = 500,
+                                                   .LowPassEdge = 2000, .WindowIndex = 1, .AttenuationIndex = 59, .Name = ""};
+    return ModFir(app).DesignEditedFir(0);
+  }
+  ~UploadRig() { app.views.Editor = nullptr; }
+};
+
+int UploadBench(int rounds) {
+  UploadRig rig;
+  if (!rig.Start()) {
+    std::fprintf(stderr, "cannot start the emulated device (loopback address 127.0.0.2)\n");
+    return 1;
+  }
+  bench::AgainstBare series;
+  std::vector<double> redrawMs;
+  int transactions = 0, failures = 0;
+  for (int r = 0; r < rounds; ++r) {
+    rig.ClearLogs();
+    const auto start = Clock::now();
+    if (!ModFir(rig.app).UploadFir(kChannel)) ++failures;
+    const double uploadMs = MsSince(start);
+    series.Add(uploadMs, rig.Bare(1, transactions));
+    // The one step of the upload that sends nothing and costs most: the main graph drawn again.
+    const auto redraw = Clock::now();
+    ModGraph(rig.app).RedrawChannelGraph(kChannel);
+    redrawMs.push_back(MsSince(redraw));
+  }
+  std::printf("FIR upload of output 1 (UploadFir), %d rounds\n", rounds);
+  std::printf("  transactions:             %d (%d failed uploads)\n", transactions, failures);
+  series.Print("upload");
+  std::printf("  of which the main graph's redraw after the apply, median: %.2f ms\n", Median(redrawMs));
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 25;
+  DesignBench();
+  return UploadBench(rounds);
 }

@@ -52,7 +52,7 @@ struct Rig : bench::EmulatedRig {
     return n;
   }
   // `perDevice` bare identify exchanges on each of the first `count` devices' connections.
-  double Bare(int count, int perDevice) {
+  double BareIdentify(int count, int perDevice) {
     const std::vector<std::uint8_t> frame = BuildIdentifyFrame();
     std::vector<std::uint8_t> reply(13);
     const auto start = Clock::now();
@@ -74,23 +74,27 @@ int main(int argc, char** argv) {
   App& app = rig.app;
 
   // A recall on the edited device.
-  bench::Series one;
+  bench::AgainstBare one;
+  int transactions = 0, failures = 0;
   app.shell.CurrentDevice = 1;
   for (int r = 0; r < rounds; ++r) {
     rig.ClearLogs();
     auto start = Clock::now();
-    if (ProgramStore(app).RecallProgram(kSlot) != ProgramResult::Done) ++one.failures;
+    if (ProgramStore(app).RecallProgram(kSlot) != ProgramResult::Done) ++failures;
     const double subject = MsSince(start);
-    one.transactions = rig.Frames(1);
-    one.Add(subject, rig.Bare(1, one.transactions));
+    transactions = rig.Frames(1);
+    one.Add(subject, rig.BareIdentify(1, transactions));
   }
-  one.Print("Recall on the edited device");
+  std::printf("Recall on the edited device\n");
+  std::printf("  transactions:             %d (%d failed runs)\n", transactions, failures);
+  one.Print("recall");
 
   // A store and a recall on several devices, in device-number order.
   const std::vector<int> counts = {1, 2, 5, 10};
   std::vector<double> perDevice;
   for (int count : counts) {
-    bench::Series s;
+    bench::AgainstBare s;
+    transactions = failures = 0;
     for (int r = 0; r < rounds; ++r) {
       rig.ClearLogs();
       auto start = Clock::now();
@@ -98,14 +102,16 @@ int main(int argc, char** argv) {
       std::string name = "Round " + std::to_string(r);
       const std::string name16 = PadName(name);
       for (int dev = 1; dev <= count; ++dev) {
-        if (store.StoreOnDevice(dev, kSlot, name16) != ProgramResult::Done) ++s.failures;
-        if (store.RecallOnDevice(dev, kSlot) != ProgramResult::Done) ++s.failures;
+        if (store.StoreOnDevice(dev, kSlot, name16) != ProgramResult::Done) ++failures;
+        if (store.RecallOnDevice(dev, kSlot) != ProgramResult::Done) ++failures;
       }
       const double subject = MsSince(start);
-      s.transactions = rig.Frames(count);
-      s.Add(subject, rig.Bare(count, s.transactions / count));
+      transactions = rig.Frames(count);
+      s.Add(subject, rig.BareIdentify(count, transactions / count));
     }
-    s.Print("Store and recall on " + std::to_string(count) + " device(s)");
+    std::printf("Store and recall on %d device(s)\n", count);
+    std::printf("  transactions:             %d (%d failed runs)\n", transactions, failures);
+    s.Print("store and recall");
     perDevice.push_back(Median(s.subjectMs) / count);
   }
   bench::PrintGrowth("device", counts, perDevice);

@@ -194,8 +194,7 @@ void ModEditorRefresh::LoadProgramBlockIntoEditor() {
   ModNoiseGenerator(app_).ShowNoiseGenerator();
 
   // 12. FIR curves from the edited FIR settings.
-  ModFir fir(app_);
-  for (int o = 0; o < kOutputCount; ++o) fir.ComputeFirCurve(o);
+  ModFir(app_).ComputeFirCurves();
 
   // 13, 14. Grid and curves, nothing drawn.
   ModGraph graph(app_);

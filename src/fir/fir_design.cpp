@@ -89,14 +89,28 @@ FilterDesignComponent& ModFir::Designer(int dev, int out) {
 bool ModFir::ComputeFirCurve(int out) {
   const int dev = app_.shell.CurrentDevice;
   if (!ValidDevice(dev) || out < 0 || out >= kOutputCount) return false;
+  if (FirCurveFromEditedSettings(out)) return true;
+  fir::WrongDesign(app_);
+  return false;
+}
+
+void ModFir::ComputeFirCurves() {
+  const int dev = app_.shell.CurrentDevice;
+  if (!ValidDevice(dev)) return;
+  bool refusedInUse = false;
+  for (int out = 0; out < kOutputCount; ++out)
+    if (!FirCurveFromEditedSettings(out) && fir::FirModeOf(app_, dev, out)) refusedInUse = true;
+  if (refusedInUse) fir::WrongDesign(app_);
+}
+
+bool ModFir::FirCurveFromEditedSettings(int out) {
+  const int dev = app_.shell.CurrentDevice;
+  if (!ValidDevice(dev) || out < 0 || out >= kOutputCount) return false;
   const FirSettings& s = app_.fir.FirSettingsEdit[dev][out];
   FilterDesignComponent* designer = nullptr;
   if (s.FirType != kFirTypeBypass && s.FirType != kFirTypeExtFir) {
     designer = &Designer(dev, out);
-    if (fir::Design(*designer, fir::ArgsFor(s, false)) != 0) {
-      fir::WrongDesign(app_);
-      return false;
-    }
+    if (fir::Design(*designer, fir::ArgsFor(s, false)) != 0) return false;
   }
   const int last = app_.shell.GraphPointLast;
   std::vector<double> curve;

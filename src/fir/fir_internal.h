@@ -38,6 +38,8 @@ void ScaledTaps(const std::vector<double>& coefficients, std::array<std::int32_t
 void FillCurve(std::vector<double>& curve, const FilterDesignComponent* designer, int type,
                const std::vector<double>& external, int last);
 void UnitImpulse(std::array<std::int32_t, kTapCount>& taps);
+// True when output out of device dev runs its FIR crossover (its bit of the program block's FIR mode bits).
+bool FirModeOf(const App& app, int dev, int out);
 // "Wrong XOver paramaters" with an OK button.
 void WrongDesign(App& app);
 

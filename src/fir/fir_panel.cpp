@@ -43,11 +43,15 @@ int ShownOutput(const App& app) {
   return ch >= 4 && ch <= 7 ? ch - 4 : -1;
 }
 
+}  // namespace
+
+namespace fir {
+
 bool FirModeOf(const App& app, int dev, int out) {
   return (app.devices.ProgramBlocks[static_cast<std::size_t>(dev)].FirModeBits & (1 << out)) != 0;
 }
 
-}  // namespace
+}  // namespace fir
 
 namespace fir {
 
@@ -83,7 +87,7 @@ void ModFir::ShowFirPanel() {
   const int dev = app_.shell.CurrentDevice;
   const int out = ShownOutput(app_);
   if (!e || !ValidDevice(dev) || out < 0) return;
-  if (FirModeOf(app_, dev, out)) {
+  if (fir::FirModeOf(app_, dev, out)) {
     const FirSettings& s = app_.fir.FirSettingsEdit[dev][out];
     FillFirPanel(s);
     e->FrameIIR.SetVisible(false);
@@ -112,7 +116,7 @@ void ModFir::UpdateFirDesign() {
   const int out = ShownOutput(app_);
   if (!e || !ValidDevice(dev) || out < 0) return;
   const int last = app_.shell.GraphPointLast;
-  if (!FirModeOf(app_, dev, out)) {
+  if (!fir::FirModeOf(app_, dev, out)) {
     // The IIR crossover's two edges summed.
     auto& graph = CurveWithPoints(app_.fir.FirGraphCurve[static_cast<std::size_t>(dev)], last);
     const CurveFamilies* c = app_.curves.FamiliesAllocated() ? &app_.curves.Families() : nullptr;

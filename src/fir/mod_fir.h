@@ -44,7 +44,12 @@ class ModFir {
   // graph. False (with "Wrong XOver paramaters") when the component refused; nothing changed then.
   bool DesignEditedFir(int out);
   // Fills FirCurves and FirCurvesSaved of output out of the current device from its edited settings.
+  // False (with "Wrong XOver paramaters") when the component refused; the curves stay as they were then.
   bool ComputeFirCurve(int out);
+  // ComputeFirCurve for the four outputs, as the editor's set-up refreshes them: settings the component
+  // refuses on an output that runs its IIR crossover are not in use and pass silently; refused settings on
+  // outputs in FIR mode give one "Wrong XOver paramaters" for the whole set-up, not one per output.
+  void ComputeFirCurves();
   // Designs the applied settings of output out of device dev into FirTaps (Bypass: unit impulse). False,
   // silently and with FirTaps unchanged, when the component refused.
   bool DesignFirTaps(int dev, int out);
@@ -95,6 +100,8 @@ class ModFir {
   bool ExportDesign(int out, FirDesign& d);
   // The six panel controls from a settings record, with RefreshInProgress set around the filling.
   void FillFirPanel(const FirSettings& s);
+  // ComputeFirCurve without the message.
+  bool FirCurveFromEditedSettings(int out);
   // LblLatency's caption, repainted at once.
   void ShowLatency(const std::string& text);
 
