@@ -27,8 +27,12 @@ inline double MsSince(Clock::time_point start) {
 }
 
 struct EmulatedRig {
+  EmulatedRig() : app(services.Services()) {}
+  // Forms shown through `forms` (a renderer) instead of staying headless.
+  explicit EmulatedRig(ui::FormRunner& forms) : app(WithForms(services, forms)) {}
+
   ui::HeadlessServices services;
-  App app{services.Services()};
+  App app;
   std::vector<std::unique_ptr<emu::Device>> devices;
   std::vector<std::unique_ptr<emu::TcpServer>> servers;
 
@@ -79,6 +83,13 @@ struct EmulatedRig {
 
   void ClearLogs() {
     for (auto& d : devices) d->ClearLog();
+  }
+
+ private:
+  static ui::Services WithForms(ui::HeadlessServices& headless, ui::FormRunner& forms) {
+    ui::Services s = headless.Services();
+    s.forms = &forms;
+    return s;
   }
 };
 

@@ -356,5 +356,5 @@ void ModGraph::DrawGraphGrid(std::int16_t view) {
   const EditorAccess ed{app_};
   ui::PictureBox* graph = ed.Graph();
   if (graph == nullptr) return;
-  curves::DrawGrid(*graph, ed.Labels(), view != 0, curves::EditorLevelLabelTops, app_.curves.Scale);
+  curves::DrawGrid(*graph, ed.Labels(), view != 0, EditorControls::GraphLevelLabelTops, app_.curves.Scale);
 }
