@@ -562,7 +562,7 @@ void EditorControls::BuildOutputSections() {
   const char* firLevels[] = {"+10", "-10", "-30", "-50", "-70", "-90", "-110"};
   for (int k = 0; k < 7; ++k) {
     Text(LblAmpGraph1.Add(k), &firGraph, 0, 160, 405, 195, firLevels[k], col::kOff, ui::vbRightJustify).SetFont(firAxis);
-    Text(LblAmpGraph1.Add(k + 10), &firGraph, 6060, 160, 405, 195, firLevels[k], col::kOff).SetFont(firAxis);
+    Text(LblAmpGraph1.Add(k + 10), &firGraph, 6120, 160, 360, 195, firLevels[k], col::kOff).SetFont(firAxis);
   }
 }
 
