@@ -320,11 +320,12 @@ void EditorControls::BuildChannelPage() {
   const char* freqs[] = {"20Hz", "100Hz", "1 kHz", "10 kHz", "20 kHz"};
   const int freqWidths[] = {375, 465, 420, 510, 510};
   const ui::FontInfo axis{"MS Sans Serif", 6.75f};
+  const ui::FontInfo levelAxis{"MS Sans Serif", 6.0f};  // "+180" whole in the column beside the picture
   for (int j = 0; j < 5; ++j)
     Text(LblFreqGraph.Add(j), &graph, 240, kGraphTop + kGraphHeight + 30, freqWidths[j], 195, freqs[j], col::kOff).SetFont(axis);
   for (int k = 0; k < 7; ++k) {
-    Text(LblAmpGraph.Add(k), &graph, 0, 0, kGraphLeft - 30, 195, "", col::kOff, ui::vbRightJustify).SetFont(axis);
-    Text(LblAmpGraph.Add(k + 10), &graph, kGraphLeft + kGraphWidth + 30, 0, 360, 195, "", col::kOff).SetFont(axis);
+    Text(LblAmpGraph.Add(k), &graph, 0, 0, kGraphLeft - 15, 195, "", col::kOff, ui::vbRightJustify).SetFont(levelAxis);
+    Text(LblAmpGraph.Add(k + 10), &graph, kGraphLeft + kGraphWidth + 15, 0, 375, 195, "", col::kOff).SetFont(levelAxis);
   }
   OptionGraph.Add(0).Place(&graph, 180, 3000, 735, 315);
   OptionGraph.Add(1).Place(&graph, 960, 3000, 855, 315);

@@ -94,6 +94,13 @@ TEST(EqMarkerRealWindow, DraggingABandMarkerReshapesTheCurveAndTheDevicesBand) {
   EXPECT_GT(app.curves.Families().TotalMagnitude[0][Point(2000)] - before, 4.0);
 
   ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "eq_marker_window.png"));
+
+  // The phase view of the same bands: the curve redrawn on the phase grid, its captions in degrees.
+  editor.OptionGraph[1].UserClick();
+  QApplication::processEvents();
+  EXPECT_EQ(editor.LblAmpGraph[0].Caption(), "+180");
+  EXPECT_GT(editor.Picture1[0].DisplayList().size(), 37u + 100u);
+  ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "eq_marker_window_phase.png"));
 }
 
 // Whether the line edit shows its whole text: the text's width against the room its style leaves inside
