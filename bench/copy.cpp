@@ -1,4 +1,4 @@
-// Whole-device copy against in-process emulated devices over loopback TCP: one source to 1, 2, 5 and 10
+// Whole-device copy against in-process emulated devices over loopback TCP: one source to 1, 5 and 10
 // destinations in device-number order, as the copy dialog runs it. Each round runs the copy and then
 // replays the very frames the destinations received as bare exchanges on the same connections (same bytes
 // out, same reply lengths back), so the machine's noise falls on both alike; prints the median ratio with
@@ -48,13 +48,10 @@ struct Rig : bench::EmulatedRig {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 9;
+  const int rounds = bench::RoundsArgument(argc, argv, 9);
   Rig rig;
-  if (!rig.Start()) {
-    std::fprintf(stderr, "cannot start the emulated devices (loopback addresses 127.0.0.2..11)\n");
-    return 1;
-  }
-  const int counts[] = {1, 2, 5, 10};
+  if (!rig.Start()) return bench::CannotStart(kMaxDevices);
+  const std::vector<int> counts = {1, 5, kMaxDevices};
   std::vector<double> perDevice;
   for (int count : counts) {
     bench::AgainstBare series;
@@ -72,9 +69,6 @@ int main(int argc, char** argv) {
     series.Print("copy");
     perDevice.push_back(Median(series.subjectMs) / count);
   }
-  std::printf("Growth with the destinations (median time per destination)\n");
-  for (std::size_t i = 0; i < perDevice.size(); ++i)
-    std::printf("  %2d destination(s):        %8.2f ms each (%.2f x the one-destination figure)\n", counts[i],
-                perDevice[i], perDevice[i] / perDevice[0]);
+  bench::PrintGrowth("destination", counts, perDevice);
   return 0;
 }

@@ -28,6 +28,7 @@
 #include "curves/eq_response.h"
 #include "curves/mod_graph.h"
 #include "engine/editor_controls.h"
+#include "interleaved_rounds.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
 #include "ui/headless.h"
@@ -35,16 +36,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-std::vector<float> LoadGrid() {
-  const FrequencyGrid grid = ReadFrequencyGrid(std::string(TALVEX_SOURCE_DIR) + "/data/GraphFxy.ini");
-  if (grid.error != GridError::None) {
-    std::fprintf(stderr, "cannot read the frequency grid\n");
-    std::exit(1);
-  }
-  return grid.frequencies;
-}
+std::vector<float> LoadGrid() { return bench::LoadGrid(TALVEX_SOURCE_DIR); }
 
 void PrintSweep(const std::vector<float>& grid, const std::vector<double>& m, const std::vector<double>& p) {
   for (std::size_t i = 0; i < grid.size(); ++i) std::printf("%.4f %.6f %.6f\n", grid[i], m[i], p[i]);
@@ -95,18 +87,6 @@ void FillProgram(App& app, int dev) {
     s.CrossoverFreq[static_cast<std::size_t>(k)] = k % 2 ? 4000 : 80;
     s.CrossoverSlope[static_cast<std::size_t>(k)] = 1 + (3 * k) % 12;
   }
-}
-
-struct Figure {
-  const char* name;
-  std::function<void()> run;
-  int repeat;
-  std::vector<double> ms;  // per run, one entry per round
-};
-
-double Percentile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
 }  // namespace
@@ -183,7 +163,7 @@ int main(int argc, char** argv) {
   }
 
   const std::int16_t band = 13 + 4;  // a band of input B, which sums 13 bands
-  std::vector<Figure> figures = {
+  std::vector<bench::Figure> figures = {
       {"one band sweep (6827 points)", [&] { graph.ComputeBandCurve(band); }, 20, {}},
       {"band plus channel total", [&] {
          app.curves.SuppressDrawing = 1;
@@ -209,23 +189,9 @@ int main(int argc, char** argv) {
          app.curves.SuppressDrawing = 0;
        }, 2, {}},
   };
-  for (Figure& f : figures) f.run();  // warm-up
-  for (int r = 0; r < rounds; ++r) {
-    for (Figure& f : figures) {
-      const auto start = Clock::now();
-      for (int i = 0; i < f.repeat; ++i) f.run();
-      f.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count() / f.repeat);
-    }
-  }
+  bench::RunInterleaved(figures, rounds);
   std::printf("%d rounds, the subjects interleaved; median ms (10..90 %%), ratio to one band sweep\n", rounds);
-  const std::vector<double>& reference = figures[0].ms;
-  for (const Figure& f : figures) {
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < f.ms.size(); ++i) ratios.push_back(f.ms[i] / reference[i]);
-    std::printf("%-40s %8.3f ms (%.3f .. %.3f)   x%.2f (%.2f .. %.2f)\n", f.name, Percentile(f.ms, 0.5),
-                Percentile(f.ms, 0.1), Percentile(f.ms, 0.9), Percentile(ratios, 0.5), Percentile(ratios, 0.1),
-                Percentile(ratios, 0.9));
-  }
+  bench::PrintFigures(figures);
   std::printf("goals: band plus total < 0.3 ms, redraw < 4 ms, program-block load < 20 ms\n");
   app.views.Editor = nullptr;
   return 0;

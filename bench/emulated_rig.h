@@ -1,11 +1,12 @@
 #pragma once
 // What the benchmarks over several emulated devices share: an App whose devices 1..count are in-process
-// emulated devices on loopback TCP (127.0.0.2, .3, ...), listed and connected as after a connect, and the
-// median and quantiles of a series.
+// emulated devices on loopback TCP (127.0.0.2, .3, ...), listed and connected as after a connect, the
+// median and quantiles of a series, and the printing of timings against bare round trips.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,8 +27,12 @@ inline double MsSince(Clock::time_point start) {
 }
 
 struct EmulatedRig {
+  EmulatedRig() : app(services.Services()) {}
+  // Forms shown through `forms` (a renderer) instead of staying headless.
+  explicit EmulatedRig(ui::FormRunner& forms) : app(WithForms(services, forms)) {}
+
   ui::HeadlessServices services;
-  App app{services.Services()};
+  App app;
   std::vector<std::unique_ptr<emu::Device>> devices;
   std::vector<std::unique_ptr<emu::TcpServer>> servers;
 
@@ -79,6 +84,13 @@ struct EmulatedRig {
   void ClearLogs() {
     for (auto& d : devices) d->ClearLog();
   }
+
+ private:
+  static ui::Services WithForms(ui::HeadlessServices& headless, ui::FormRunner& forms) {
+    ui::Services s = headless.Services();
+    s.forms = &forms;
+    return s;
+  }
 };
 
 inline double Median(std::vector<double> v) {
@@ -108,5 +120,25 @@ struct AgainstBare {
                 Quantile(ratios, 0.0), Quantile(ratios, 1.0), Quantile(ratios, 0.25), Quantile(ratios, 0.75));
   }
 };
+
+// How a subject grows with the number of devices: the median time per device (`unit` names one, such as
+// "destination") for each count, against the first count's figure.
+inline void PrintGrowth(const char* unit, const std::vector<int>& counts, const std::vector<double>& perDeviceMs) {
+  std::printf("Growth with the number of %ss (median time per %s)\n", unit, unit);
+  for (std::size_t i = 0; i < counts.size() && i < perDeviceMs.size(); ++i)
+    std::printf("  %2d %s(s): %8.2f ms each (%.2f x the first figure)\n", counts[i], unit, perDeviceMs[i],
+                perDeviceMs[i] / perDeviceMs[0]);
+}
+
+// The rounds a benchmark runs: its first argument (3 at the least), or `fallback` without one.
+inline int RoundsArgument(int argc, char** argv, int fallback) {
+  return argc > 1 ? std::max(3, std::atoi(argv[1])) : fallback;
+}
+
+// Says that the emulated devices 1..count could not be started; returns the benchmark's exit code for it.
+inline int CannotStart(int count) {
+  std::fprintf(stderr, "cannot start the emulated devices (loopback addresses 127.0.0.2..%d)\n", 1 + count);
+  return 1;
+}
 
 }  // namespace bench

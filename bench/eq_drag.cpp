@@ -1,12 +1,13 @@
 // One band-marker move end to end on the editor's response graph: the press, one move and the release on
-// input A's marker 1 run the editor's handlers, the band sender and the link routine; the frame goes to an
-// in-process emulated device over loopback TCP and its reply comes back; the band and the channel total
-// are recomputed and the graph is painted into an offscreen window after the move and after the release.
+// input A's marker 1. The move runs the editor's handler, the band sender and the link routine; the frame
+// goes to an in-process emulated device over loopback TCP and its reply comes back; the band and the
+// channel total are recomputed and drawn. The release sends nothing more. The graph is painted into an
+// offscreen window after the move and after the release.
 //
-// The wire part is the band sender the release runs, on-line minus with the device off-line (nothing
-// sent), timed on its own so that the painting's noise stays out of it; it is compared with a bare 13-byte
-// round trip over a plain loopback socket pair. All subjects take turns round by round; printed are the
-// medians, the median of the per-round ratios and their spread.
+// The wire part is the band sender on-line minus the same sender with the device off-line (nothing sent),
+// compared with a bare 13-byte round trip over a plain loopback connection. The three take turns call by
+// call, so the machine's noise falls on them alike; the marker moves take turns with them round by round.
+// Printed are the medians, the median of the per-round ratios and their spread.
 // Usage: eq_drag [moves per round] [rounds]   (defaults 40 and 15); runs on Qt's offscreen platform.
 
 #include <algorithm>
@@ -19,62 +20,37 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "common/app.h"
 #include "common/frequency_grid.h"
-#include "editor/frm_device_editor.h"
-#include "emulator/device.h"
-#include "emulator/servers.h"
+#include "editor_rig.h"
 #include "engine/engine_eq.h"
-#include "link/link_components.h"
 #include "loopback_echo.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
-#include "ui/headless.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr int kDev = 1;
+using bench::Clock;
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+double Micros(Clock::time_point start) {
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-double Percentile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
-}
+struct DragBench : bench::EditorRig {
+  explicit DragBench(qtview::Renderer& r) : EditorRig(r), renderer(r) {}
+  ~DragBench() { renderer.Detach(editor); }
 
-ui::Services WithRenderer(ui::HeadlessServices& headless, qtview::Renderer& renderer) {
-  ui::Services s = headless.Services();
-  s.forms = &renderer;
-  return s;
-}
-
-struct DragBench {
-  DragBench(int port, qtview::Renderer& r) : renderer(r), app(WithRenderer(services, r)) {
+  bool Open() {
     const FrequencyGrid grid = ReadFrequencyGrid(std::string(TALVEX_SOURCE_DIR) + "/data/GraphFxy.ini");
     if (grid.error != GridError::None) {
       std::fprintf(stderr, "cannot read the frequency grid\n");
-      std::exit(1);
+      return false;
     }
     app.shell.GraphFrequencies = grid.frequencies;
     app.shell.GraphPointLast = static_cast<std::int16_t>(grid.lastPoint);
-    TcpLinkOptions options;
-    options.portOverride = port;
-    CreateLinkComponents(app, options);
-    DeviceListEntry& entry = app.list.DeviceList[kDev];
-    entry.Listed = kTrue;
-    entry.Address = "127.0.0.1";
-    entry.LinkKind = kLinkTcp;
-    entry.Connected = kTrue;
-    app.TcpLink->Connect(kDev, entry.Address, 1001, 200);
-    app.shell.EditorDevice = kDev;
-    renderer.Attach(editor);
-    editor.Show();
-    app.link.SendSuspended = kFalse;
-    app.list.DeviceList[kDev].Connected = kTrue;
+    if (!EditorRig::Open([this] { renderer.Attach(editor); })) {
+      std::fprintf(stderr, "cannot start the emulated device (loopback address 127.0.0.2)\n");
+      return false;
+    }
     editor.ImgNameTab[0].UserClick();
     // Thirteen bells spread over the range, the dragged one at 1 kHz.
     for (int i = 0; i < 13; ++i) {
@@ -84,16 +60,14 @@ struct DragBench {
     }
     editor.LblShowCursor.UserClick();
     graph = renderer.WidgetOf(editor.Picture1[0]);
+    return graph != nullptr;
   }
-  ~DragBench() { renderer.Detach(editor); }
 
-  void Paint() {
-    if (graph) graph->grab();
-  }
+  void Paint() { graph->grab(); }
   // n marker moves, each a press, one move (300 twips sideways, 60 up or down) and the release, the graph
   // painted after the move and after the release; microseconds per move.
   double Run(int n, bool online) {
-    app.list.DeviceList[kDev].Connected = online ? kTrue : kFalse;
+    app.list.DeviceList[1].Connected = online ? kTrue : kFalse;
     ui::Label& marker = editor.Label5[0];
     const auto start = Clock::now();
     for (int i = 0; i < n; ++i) {
@@ -105,23 +79,21 @@ struct DragBench {
       editor.UserMouseUpAt(ui::vbLeftButton, 0, x + dx, y + dy);
       Paint();
     }
-    app.list.DeviceList[kDev].Connected = kTrue;
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / n;
+    app.list.DeviceList[1].Connected = kTrue;
+    return Micros(start) / n;
   }
 
-  // n band sends of marker 1's band; microseconds per send.
-  double Send(int n, bool online) {
-    app.list.DeviceList[kDev].Connected = online ? kTrue : kFalse;
+  // Microseconds of one send of marker 1's band.
+  double Send(bool online) {
+    app.list.DeviceList[1].Connected = online ? kTrue : kFalse;
     const auto start = Clock::now();
-    for (int i = 0; i < n; ++i) ModEq(app).SendEqBand(0);
-    app.list.DeviceList[kDev].Connected = kTrue;
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / n;
+    ModEq(app).SendEqBand(0);
+    const double us = Micros(start);
+    app.list.DeviceList[1].Connected = kTrue;
+    return us;
   }
 
   qtview::Renderer& renderer;
-  ui::HeadlessServices services;
-  App app;
-  FrmDeviceEditor editor{app};
   QWidget* graph = nullptr;
 };
 
@@ -134,42 +106,50 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   qtview::PictureRegistry pictures;
   qtview::Renderer renderer(pictures, 96);
-  emu::Device device({1, 0});
-  emu::TcpServer server(device, "127.0.0.1", 0);
-  if (!server.Start()) return 1;
+  DragBench bench(renderer);
+  if (!bench.Open()) return 1;
+  emu::Device& device = bench.Device();
   device.SetLogLimit(64);
-  DragBench bench(server.Port(), renderer);
-  bench::LoopbackEchoMicros(200);  // warm-up
-  bench.Run(10, true);
+  bench::EchoConnection echo;
+  bench.Run(10, true);  // warm-up
   bench.Run(10, false);
+  for (int i = 0; i < 50; ++i) {
+    echo.RoundTripMicros();
+    bench.Send(true);
+    bench.Send(false);
+  }
   device.ClearLog();
 
   constexpr int kSends = 200;
   std::vector<double> bare, online, offline, wire, ratios;
   for (int r = 0; r < rounds; ++r) {
-    const double b = bench::LoopbackEchoMicros(kSends);
-    const double on = bench.Run(n, true);
-    const double off = bench.Run(n, false);
-    const double sendOn = bench.Send(kSends, true);
-    const double sendOff = bench.Send(kSends, false);
-    bare.push_back(b);
-    online.push_back(on);
-    offline.push_back(off);
-    wire.push_back(sendOn - sendOff);
-    ratios.push_back((sendOn - sendOff) / b);
+    online.push_back(bench.Run(n, true));
+    offline.push_back(bench.Run(n, false));
+    double b = 0, on = 0, off = 0;
+    for (int i = 0; i < kSends; ++i) {
+      b += echo.RoundTripMicros();
+      on += bench.Send(true);
+      off += bench.Send(false);
+    }
+    bare.push_back(b / kSends);
+    wire.push_back((on - off) / kSends);
+    ratios.push_back((on - off) / b);
   }
   const int sent = device.CountOf(0x0C);
   const int expected = (n + kSends) * rounds;
-  std::printf("marker moves: %d per round, %d rounds, interleaved with the bare round trips\n", n, rounds);
+  const auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
+  std::printf("marker moves: %d per round, %d rounds; band sends: %d per round, call by call with the bare "
+              "round trips\n",
+              n, rounds, kSends);
   std::printf("marker move end to end (on-line):   %8.1f us median, 10..90 %% %.1f .. %.1f (goal: under 5000)\n",
-              Median(online), Percentile(online, 0.1), Percentile(online, 0.9));
-  std::printf("the same with nothing sent:         %8.1f us median\n", Median(offline));
-  std::printf("wire part of the band sender:       %8.1f us median (on-line minus nothing sent)\n", Median(wire));
-  std::printf("bare 13-byte round trip:            %8.1f us median\n", Median(bare));
+              bench::Median(online), bench::Quantile(online, 0.1), bench::Quantile(online, 0.9));
+  std::printf("the same with nothing sent:         %8.1f us median\n", bench::Median(offline));
+  std::printf("wire part of the band sender:       %8.1f us median (on-line minus nothing sent)\n",
+              bench::Median(wire));
+  std::printf("bare 13-byte round trip:            %8.1f us median\n", bench::Median(bare));
   std::printf("ratio wire part / bare:             %8.3f median, 10..90 %% %.3f .. %.3f, range %.3f .. %.3f "
               "(goal: at most 1.20)\n",
-              Median(ratios), Percentile(ratios, 0.1), Percentile(ratios, 0.9),
-              *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+              bench::Median(ratios), bench::Quantile(ratios, 0.1), bench::Quantile(ratios, 0.9), *lowest, *highest);
   std::printf("band frames the device received: %d (expected %d)\n", sent, expected);
   return sent == expected ? 0 : 1;
 }

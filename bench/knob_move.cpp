@@ -10,46 +10,24 @@
 #include <cstdlib>
 #include <vector>
 
-#include "common/app.h"
-#include "editor/frm_device_editor.h"
-#include "emulator/device.h"
-#include "emulator/servers.h"
-#include "link/link_components.h"
+#include "editor_rig.h"
 #include "loopback_echo.h"
-#include "ui/headless.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr int kDev = 1;
-
-struct KnobBench {
-  explicit KnobBench(int port) : app(services.Services()) {
-    TcpLinkOptions options;
-    options.portOverride = port;
-    CreateLinkComponents(app, options);
-    DeviceListEntry& entry = app.list.DeviceList[kDev];
-    entry.Listed = kTrue;
-    entry.Address = "127.0.0.1";
-    entry.LinkKind = kLinkTcp;
-    entry.Connected = kTrue;
-    app.TcpLink->Connect(kDev, entry.Address, 1001, 200);
-    app.shell.EditorDevice = kDev;
-    editor.Show();
-    app.link.SendSuspended = kFalse;
-    app.list.DeviceList[kDev].Connected = kTrue;
+struct KnobBench : bench::EditorRig {
+  bool Open() {
+    if (!EditorRig::Open()) return false;
     editor.Slider1[5].SetValue(120);
     editor.Slider1[5].UserFocus();
+    return true;
   }
   // n steps of output 2's gain knob, alternating down and up so the value stays inside its range.
   double Run(int n) {
-    const auto start = Clock::now();
+    const auto start = bench::Clock::now();
     for (int i = 0; i < n; ++i) editor.Slider1[5].UserKeyDown(i % 2 == 0 ? ui::vbKeyDown : ui::vbKeyUp);
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / n;
+    return std::chrono::duration<double, std::micro>(bench::Clock::now() - start).count() / n;
   }
-  ui::HeadlessServices services;
-  App app;
-  FrmDeviceEditor editor{app};
 };
 
 }  // namespace
@@ -57,11 +35,13 @@ struct KnobBench {
 int main(int argc, char** argv) {
   const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
   const int rounds = argc > 2 ? std::max(3, std::atoi(argv[2])) : 15;
-  emu::Device device({1, 0});
-  emu::TcpServer server(device, "127.0.0.1", 0);
-  if (!server.Start()) return 1;
+  KnobBench bench;
+  if (!bench.Open()) {
+    std::fprintf(stderr, "cannot start the emulated device (loopback address 127.0.0.2)\n");
+    return 1;
+  }
+  emu::Device& device = bench.Device();
   device.SetLogLimit(64);
-  KnobBench bench(server.Port());
   bench::LoopbackEchoMicros(200);  // warm-up
   bench.Run(200);
 
@@ -74,19 +54,13 @@ int main(int argc, char** argv) {
     ratios.push_back(k / b);
   }
   const int sent = device.CountOf(0x07);
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
-  std::vector<double> sorted = ratios;
-  std::sort(sorted.begin(), sorted.end());
-  const double q1 = sorted[sorted.size() / 4], q3 = sorted[(3 * sorted.size()) / 4];
+  const auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
   std::printf("knob steps: %d per round, %d rounds, interleaved with the bare round trips\n", n, rounds);
-  std::printf("bare 13-byte round trip:      %8.2f us (median)\n", median(bare));
-  std::printf("gain-knob step end to end:    %8.2f us (median)\n", median(knob));
+  std::printf("bare 13-byte round trip:      %8.2f us (median)\n", bench::Median(bare));
+  std::printf("gain-knob step end to end:    %8.2f us (median)\n", bench::Median(knob));
   std::printf("ratio knob step / bare:       %8.3f median, quartiles %.3f .. %.3f, range %.3f .. %.3f "
               "(goal: at most 1.20)\n",
-              median(ratios), q1, q3, sorted.front(), sorted.back());
+              bench::Median(ratios), bench::Quantile(ratios, 0.25), bench::Quantile(ratios, 0.75), *lowest, *highest);
   std::printf("gain frames the device received: %d (expected %d)\n", sent, 200 + n * rounds);
   return sent == 200 + n * rounds ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A bare round trip for comparison: n 13-byte frames over a plain loopback TCP connection, each echoed by
-// a thread. Returns the mean microseconds per round trip.
+// A bare round trip for comparison: 13-byte frames over a plain loopback TCP connection, each echoed by a
+// thread; n of them in a row (LoopbackEchoMicros, the mean microseconds per round trip), or one at a time
+// on a connection that stays open (EchoConnection).
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <thread>
 
 namespace bench {
@@ -56,6 +58,33 @@ struct EchoPeer {
   int listener = -1;
   sockaddr_in sa{};
   std::thread thread;
+};
+
+// One connection to an echo peer that stays open, for round trips taken one at a time between the turns
+// of a subject. The peer ends when the connection closes.
+class EchoConnection {
+ public:
+  EchoConnection() : peer_(std::numeric_limits<int>::max()) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    NoDelay(fd_);
+    ::connect(fd_, reinterpret_cast<const sockaddr*>(&peer_.sa), sizeof peer_.sa);
+  }
+  ~EchoConnection() { ::close(fd_); }
+  EchoConnection(const EchoConnection&) = delete;
+  EchoConnection& operator=(const EchoConnection&) = delete;
+
+  // Microseconds of one 13-byte round trip.
+  double RoundTripMicros() {
+    const auto start = std::chrono::steady_clock::now();
+    ::send(fd_, frame_, sizeof frame_, MSG_NOSIGNAL);
+    RecvAll(fd_, frame_, sizeof frame_);
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  }
+
+ private:
+  EchoPeer peer_;
+  int fd_ = -1;
+  std::uint8_t frame_[13] = {0xF0, 0x55, 1, 0x1A, 0, 0, 0, 0, 0, 0, 0, 0, 0xF7};
 };
 
 inline double LoopbackEchoMicros(int n) {

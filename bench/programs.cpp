@@ -32,7 +32,6 @@ constexpr int kSlot = 3;
 using bench::Clock;
 using bench::Median;
 using bench::MsSince;
-using bench::Quantile;
 
 struct Rig : bench::EmulatedRig {
   bool Start() {
@@ -53,7 +52,7 @@ struct Rig : bench::EmulatedRig {
     return n;
   }
   // `perDevice` bare identify exchanges on each of the first `count` devices' connections.
-  double Bare(int count, int perDevice) {
+  double BareIdentify(int count, int perDevice) {
     const std::vector<std::uint8_t> frame = BuildIdentifyFrame();
     std::vector<std::uint8_t> reply(13);
     const auto start = Clock::now();
@@ -66,51 +65,36 @@ struct Rig : bench::EmulatedRig {
   }
 };
 
-struct Series {
-  std::vector<double> subjectMs, bareMs, ratios;
-  int transactions = 0;
-  int failures = 0;
-};
-
-void Print(const char* what, const Series& s) {
-  std::printf("%s\n", what);
-  std::printf("  transactions:             %d (%d failed runs)\n", s.transactions, s.failures);
-  std::printf("  subject, median:          %8.2f ms\n", Median(s.subjectMs));
-  std::printf("  bare round trips, median: %8.2f ms\n", Median(s.bareMs));
-  std::printf("  ratio median:             %8.3f (spread %.3f .. %.3f, quartiles %.3f .. %.3f)\n", Median(s.ratios),
-              Quantile(s.ratios, 0.0), Quantile(s.ratios, 1.0), Quantile(s.ratios, 0.25), Quantile(s.ratios, 0.75));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
+  const int rounds = bench::RoundsArgument(argc, argv, 15);
   Rig rig;
-  if (!rig.Start()) {
-    std::fprintf(stderr, "cannot start the emulated devices (loopback addresses 127.0.0.2..11)\n");
-    return 1;
-  }
+  if (!rig.Start()) return bench::CannotStart(kMaxDevices);
   App& app = rig.app;
 
   // A recall on the edited device.
-  Series one;
+  bench::AgainstBare one;
+  int transactions = 0, failures = 0;
   app.shell.CurrentDevice = 1;
   for (int r = 0; r < rounds; ++r) {
     rig.ClearLogs();
     auto start = Clock::now();
-    if (ProgramStore(app).RecallProgram(kSlot) != ProgramResult::Done) ++one.failures;
-    one.subjectMs.push_back(MsSince(start));
-    one.transactions = rig.Frames(1);
-    one.bareMs.push_back(rig.Bare(1, one.transactions));
-    one.ratios.push_back(one.subjectMs.back() / one.bareMs.back());
+    if (ProgramStore(app).RecallProgram(kSlot) != ProgramResult::Done) ++failures;
+    const double subject = MsSince(start);
+    transactions = rig.Frames(1);
+    one.Add(subject, rig.BareIdentify(1, transactions));
   }
-  Print("Recall on the edited device", one);
+  std::printf("Recall on the edited device\n");
+  std::printf("  transactions:             %d (%d failed runs)\n", transactions, failures);
+  one.Print("recall");
 
   // A store and a recall on several devices, in device-number order.
-  const int counts[] = {1, 2, 5, 10};
+  const std::vector<int> counts = {1, 2, 5, 10};
   std::vector<double> perDevice;
   for (int count : counts) {
-    Series s;
+    bench::AgainstBare s;
+    transactions = failures = 0;
     for (int r = 0; r < rounds; ++r) {
       rig.ClearLogs();
       auto start = Clock::now();
@@ -118,21 +102,18 @@ int main(int argc, char** argv) {
       std::string name = "Round " + std::to_string(r);
       const std::string name16 = PadName(name);
       for (int dev = 1; dev <= count; ++dev) {
-        if (store.StoreOnDevice(dev, kSlot, name16) != ProgramResult::Done) ++s.failures;
-        if (store.RecallOnDevice(dev, kSlot) != ProgramResult::Done) ++s.failures;
+        if (store.StoreOnDevice(dev, kSlot, name16) != ProgramResult::Done) ++failures;
+        if (store.RecallOnDevice(dev, kSlot) != ProgramResult::Done) ++failures;
       }
-      s.subjectMs.push_back(MsSince(start));
-      s.transactions = rig.Frames(count);
-      s.bareMs.push_back(rig.Bare(count, s.transactions / count));
-      s.ratios.push_back(s.subjectMs.back() / s.bareMs.back());
+      const double subject = MsSince(start);
+      transactions = rig.Frames(count);
+      s.Add(subject, rig.BareIdentify(count, transactions / count));
     }
-    const std::string title = "Store and recall on " + std::to_string(count) + " device(s)";
-    Print(title.c_str(), s);
+    std::printf("Store and recall on %d device(s)\n", count);
+    std::printf("  transactions:             %d (%d failed runs)\n", transactions, failures);
+    s.Print("store and recall");
     perDevice.push_back(Median(s.subjectMs) / count);
   }
-  std::printf("Growth with the devices (median time per device)\n");
-  for (std::size_t i = 0; i < perDevice.size(); ++i)
-    std::printf("  %2d device(s):             %8.2f ms per device (%.2f x the one-device figure)\n", counts[i],
-                perDevice[i], perDevice[i] / perDevice[0]);
+  bench::PrintGrowth("device", counts, perDevice);
   return 0;
 }

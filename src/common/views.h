@@ -101,8 +101,6 @@ struct Views {
 
   // The device editor's calls into the engine, the curves and the FIR panel until their modules land.
   std::function<void(int dev)> ClearLinkMasks;        // LinkMasks(dev) = 0
-  // The all-channel graph window FrmViewGraph, modal (the editor's "View All").
-  std::function<void()> ShowAllChannelGraph;
   // FrmIdList.ImageStatusLock(dev).Picture = ImageLocked / ImageUnLocked .Picture (set by the device list).
   std::function<void(int dev, bool locked)> ShowListLockPicture;
 };

@@ -1,5 +1,6 @@
 #include "curves/mod_graph.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/app.h"
@@ -139,6 +140,27 @@ void ChannelTotal(CurveFamilies& c, const EditorAccess& ed, int ch, int i) {
   c.TotalPhase[U(ch)][U(i)] = phase;
 }
 
+// The totals of channel ch at points 0..last, summed band by band over the points: each point's sum is
+// taken in the same order as ChannelTotal's, with the band curves read front to back.
+void ChannelTotals(CurveFamilies& c, const EditorAccess& ed, int ch, int last) {
+  if (last < 0) return;
+  double* magnitude = c.TotalMagnitude[U(ch)].data();
+  double* phase = c.TotalPhase[U(ch)].data();
+  std::fill(magnitude, magnitude + last + 1, 0.0);
+  std::fill(phase, phase + last + 1, 0.0);
+  if (ed.ChannelEqBypass(ch) != 0) return;
+  const int first = ChannelFirstBand[U(ch)];
+  const int count = ChannelLastBand[U(ch)] + 1;
+  for (int b = first; b < first + count; ++b) {
+    const double* bandMagnitude = c.BandMagnitude[U(b)].data();
+    const double* bandPhase = c.BandPhase[U(b)].data();
+    for (int i = 0; i <= last; ++i) {
+      magnitude[i] += bandMagnitude[i];
+      phase[i] += bandPhase[i];
+    }
+  }
+}
+
 // The phase view's correction of a total: an inverted channel loses 180 degrees, then the phase is wrapped.
 void PolarityAndWrap(CurveFamilies& c, const EditorAccess& ed, int ch, int i) {
   double& phase = c.TotalPhase[U(ch)][U(i)];
@@ -146,15 +168,26 @@ void PolarityAndWrap(CurveFamilies& c, const EditorAccess& ed, int ch, int i) {
   curves::WrapPhase(phase);
 }
 
-// Point i of a drawing sweep: the channel's total, then its segment in the view.
-void TotalAndSegment(ModGraph& graph, CurveFamilies& c, const EditorAccess& ed, int ch, int i, bool phaseView) {
-  ChannelTotal(c, ed, ch, i);
+// The segment of channel ch that ends at point i, its total in place (the phase view corrects it first).
+void Segment(ModGraph& graph, CurveFamilies& c, const EditorAccess& ed, int ch, int i, bool phaseView) {
   if (phaseView) {
     PolarityAndWrap(c, ed, ch, i);
     graph.DrawPhaseSegment(static_cast<std::int16_t>(i), static_cast<std::int16_t>(ch));
   } else {
     graph.DrawMagnitudeSegment(static_cast<std::int16_t>(i), static_cast<std::int16_t>(ch));
   }
+}
+
+// Point i of a drawing sweep: the channel's total, then its segment in the view.
+void TotalAndSegment(ModGraph& graph, CurveFamilies& c, const EditorAccess& ed, int ch, int i, bool phaseView) {
+  ChannelTotal(c, ed, ch, i);
+  Segment(graph, c, ed, ch, i, phaseView);
+}
+
+// Points 0..last of a drawing sweep: the channel's totals, then their segments in the view.
+void TotalsAndSegments(ModGraph& graph, CurveFamilies& c, const EditorAccess& ed, int ch, int last, bool phaseView) {
+  ChannelTotals(c, ed, ch, last);
+  for (int i = 0; i <= last; ++i) Segment(graph, c, ed, ch, i, phaseView);
 }
 
 }  // namespace
@@ -185,8 +218,8 @@ void ModGraph::UpdateBandCurve(std::int16_t band) {
     const ResponsePoint p = eval.At(turns, static_cast<double>(freqs[i]));
     c.BandMagnitude[U(band)][U(i)] = p.Magnitude;
     c.BandPhase[U(band)][U(i)] = p.Phase;
-    TotalAndSegment(*this, c, ed, ch, i, phaseView);
   }
+  TotalsAndSegments(*this, c, ed, ch, last, phaseView);
 }
 
 void ModGraph::UpdateChannelCurve(std::int16_t ch) {
@@ -194,11 +227,7 @@ void ModGraph::UpdateChannelCurve(std::int16_t ch) {
   const EditorAccess ed{app_};
   BeginRedraw();
   CurveFamilies& c = app_.curves.Families();
-  const bool phaseView = ed.PhaseView();
-  const int last = ed.PointLast();
-  for (int i = 0; i <= last; ++i) {
-    TotalAndSegment(*this, c, ed, ch, i, phaseView);
-  }
+  TotalsAndSegments(*this, c, ed, ch, ed.PointLast(), ed.PhaseView());
 }
 
 void ModGraph::ComputeChannelCurve(std::int16_t band) {
@@ -208,9 +237,9 @@ void ModGraph::ComputeChannelCurve(std::int16_t band) {
   CurveFamilies& c = app_.curves.Families();
   const bool phaseView = ed.PhaseView();
   const int last = ed.PointLast();
-  for (int i = 0; i <= last; ++i) {
-    ChannelTotal(c, ed, ch, i);
-    if (phaseView) PolarityAndWrap(c, ed, ch, i);
+  ChannelTotals(c, ed, ch, last);
+  if (phaseView) {
+    for (int i = 0; i <= last; ++i) PolarityAndWrap(c, ed, ch, i);
   }
 }
 
@@ -219,9 +248,7 @@ void ModGraph::ComputeBandCurveAndTotal(std::int16_t ch) {
   const EditorAccess ed{app_};
   const int first = ChannelFirstBand[U(ch)];
   for (int b = first; b <= first + ChannelLastBand[U(ch)]; ++b) ComputeBandCurve(static_cast<std::int16_t>(b));
-  CurveFamilies& c = app_.curves.Families();
-  const int last = ed.PointLast();
-  for (int i = 0; i <= last; ++i) ChannelTotal(c, ed, ch, i);
+  ChannelTotals(app_.curves.Families(), ed, ch, ed.PointLast());
 }
 
 // ---- IIR crossovers
@@ -356,5 +383,5 @@ void ModGraph::DrawGraphGrid(std::int16_t view) {
   const EditorAccess ed{app_};
   ui::PictureBox* graph = ed.Graph();
   if (graph == nullptr) return;
-  curves::DrawGrid(*graph, ed.Labels(), view != 0, curves::EditorLevelLabelTops, app_.curves.Scale);
+  curves::DrawGrid(*graph, ed.Labels(), view != 0, EditorControls::GraphLevelLabelTops, app_.curves.Scale);
 }

@@ -3,8 +3,9 @@
 // the graph, the gain knobs, the frequency, gain and Q boxes and the Q up-downs.
 //
 // Every edit that reaches the device ends with the band sent, copied to the linked channels and its curve
-// redrawn (ApplyEqBand). A marker drag moves the editor's state and the curve only; the band is sent when
-// the marker is released, or when the drag ends because a message box or dialog took the mouse.
+// redrawn (ApplyEqBand). A marker drag sends the band on every move and the release sends nothing more; a
+// drag that a message box or dialog ends in the middle of a move sends the band once more, so the device
+// holds what the marker shows.
 
 #include <algorithm>
 #include <cmath>

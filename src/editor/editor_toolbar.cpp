@@ -15,6 +15,7 @@
 #include "editor/frm_edit_label.h"
 #include "editor/frm_read.h"
 #include "editor/frm_store.h"
+#include "editor/frm_view_graph.h"
 #include "programs/preset_files.h"
 #include "shell/frm_version.h"
 #include "ui/form_runner.h"
@@ -76,7 +77,7 @@ void FrmDeviceEditor::Label300_DblClick(int /*Index*/) {
 }
 
 void FrmDeviceEditor::ImgViewAll_Click() {
-  if (app_.views.ShowAllChannelGraph) app_.views.ShowAllChannelGraph();
+  ShowDialog<FrmViewGraph>(app_);
   const int ch = app_.editor.CurrentChannel;
   if (ch >= 0 && ch < kEditorChannelCount)
     ModGraph(app_).UpdateBandCurve(ChannelFirstBand[static_cast<std::size_t>(ch)]);

@@ -2,13 +2,13 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 #include "common/app.h"
 #include "common/numeric.h"
 #include "curves/graph_grid.h"
 #include "curves/phase.h"
+#include "editor/graph_readout.h"
 #include "engine/editor_controls.h"
 #include "engine/linking.h"
 #include "engine/phase_threshold.h"
@@ -51,16 +51,6 @@ constexpr std::array<GraphView, 3> kViews = {{
 constexpr std::array<const char*, 3> kUnitTexts = {"dB; ", "Deg; ", "ms; "};
 
 double Single(double v) { return static_cast<double>(static_cast<float>(v)); }
-
-// A single-precision number as the readout writes it: up to seven significant digits, no trailing zeros.
-std::string SingleText(float v, char sep) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
-  std::string t(buf);
-  for (char& c : t)
-    if (c == '.') c = sep;
-  return t;
-}
 
 void SetLeftIf(ui::Label& l, int v) {
   if (l.Left() != v) l.SetLeft(v);
@@ -487,27 +477,16 @@ void FormExternalFir::TextThrPhase_KeyPress(int& KeyAscii) {
 }
 
 std::string FormExternalFir::FreqGainText(float& X, float& Y) {
-  const float w = static_cast<float>(Picture1.Width());
-  const float h = static_cast<float>(Picture1.Height());
-  Y = Y < 0 ? 0 : (Y > h ? h : Y);
-  X = X < 0 ? 0 : (X > w ? w : X);
-  if (ViewIndex < 0 || ViewIndex > 2) return "";
-  const GraphView& g = kViews[static_cast<std::size_t>(ViewIndex)];
-  const double u = h / g.span;
-  const double value = g.top - Y / u;
-  const double freq = 20 * std::pow(10.0, X / (w / (Log10(20000.0) - Log10(20.0))));
-  const float v1 = static_cast<float>(std::nearbyint(value * 10) / 10);
-  const float f1 = static_cast<float>(std::nearbyint(freq * 10) / 10);
+  const int view = ViewIndex >= 0 && ViewIndex < 3 ? ViewIndex : 0;
+  const GraphView& g = kViews[static_cast<std::size_t>(view)];
   const char sep = app_.shell.DecimalComma != kFalse ? ',' : '.';
-  return SingleText(v1, sep) + kUnitTexts[static_cast<std::size_t>(ViewIndex)] + SingleText(f1, sep) + "Hz";
+  return graph_readout::Text(X, Y, static_cast<float>(Picture1.Width()), static_cast<float>(Picture1.Height()), g.span,
+                             g.top, kUnitTexts[static_cast<std::size_t>(view)], sep);
 }
 
 void FormExternalFir::Picture1_MouseDown(float X, float Y) {
-  LblFreqGain.SetVisible(true);
-  LblFreqGain.ZOrder(0);
-  LblFreqGain.SetCaption(FreqGainText(X, Y));
+  graph_readout::Begin(LblFreqGain, Picture1, FreqGainText(X, Y));
   CursorActive = true;
-  Picture1.SetMousePointer(ui::vbCrosshair);
 }
 
 void FormExternalFir::Picture1_MouseMove(float X, float Y) {
@@ -516,8 +495,7 @@ void FormExternalFir::Picture1_MouseMove(float X, float Y) {
 
 void FormExternalFir::Picture1_MouseUp() {
   CursorActive = false;
-  LblFreqGain.SetVisible(false);
-  Picture1.SetMousePointer(ui::vbDefault);
+  graph_readout::End(LblFreqGain, Picture1);
 }
 
 void FormExternalFir::Timer1_Timer() {

@@ -299,7 +299,7 @@ void EditorControls::BuildChannelPage() {
   // Response graph with its buttons.
   ui::Frame& graph = Panel(Frame6.Add(0), &page, kSectionLeft, 0, 8115, 3435, "");
   ui::PictureBox& pic1 = Picture1.Add(0);
-  pic1.Place(&graph, 120, 180, 7875, 2640);
+  pic1.Place(&graph, kGraphLeft, kGraphTop, kGraphWidth, kGraphHeight);
   pic1.SetBackColor(col::kBlack);
   pic1.SetForeColor(0x505050);
   for (int i = 0; i <= 16; ++i) {
@@ -313,19 +313,30 @@ void EditorControls::BuildChannelPage() {
     m.SetVisible(false);
   }
   // Wide enough for "Freq=20000Hz; Gain=-14.5dB" inside the graph's right edge.
-  Text(LblFreqGain, &pic1, 4875, 60, 2880, 255, "", col::kText, ui::vbRightJustify);
+  Text(LblFreqGain, &pic1, kGraphWidth - 3000, 60, 2880, 255, "", col::kText, ui::vbRightJustify);
   LblFreqGain.SetVisible(false);
-  OptionGraph.Add(0).Place(&graph, 180, 2940, 735, 315);
-  OptionGraph.Add(1).Place(&graph, 960, 2940, 855, 315);
+  // Axis labels: frequencies under the picture (the grid painter sets their Left), levels in a column on
+  // either side (it sets their Caption and Top).
+  const char* freqs[] = {"20Hz", "100Hz", "1 kHz", "10 kHz", "20 kHz"};
+  const int freqWidths[] = {375, 465, 420, 510, 510};
+  const ui::FontInfo axis{"MS Sans Serif", 6.75f};
+  for (int j = 0; j < 5; ++j)
+    Text(LblFreqGraph.Add(j), &graph, 240, kGraphTop + kGraphHeight + 30, freqWidths[j], 195, freqs[j], col::kOff).SetFont(axis);
+  for (int k = 0; k < 7; ++k) {
+    Text(LblAmpGraph.Add(k), &graph, 0, 0, kGraphLeft - 30, 195, "", col::kOff, ui::vbRightJustify).SetFont(axis);
+    Text(LblAmpGraph.Add(k + 10), &graph, kGraphLeft + kGraphWidth + 30, 0, 360, 195, "", col::kOff).SetFont(axis);
+  }
+  OptionGraph.Add(0).Place(&graph, 180, 3000, 735, 315);
+  OptionGraph.Add(1).Place(&graph, 960, 3000, 855, 315);
   for (int v = 0; v < 2; ++v) {
     OptionGraph[v].SetCaption(v == 0 ? "Mag" : "Phase");
     OptionGraph[v].SetBackColor(col::kBack);
     OptionGraph[v].SetForeColor(v == 0 ? col::kOn : col::kOff);
   }
   OptionGraph[0].SetValue(true);
-  Picture(ImgViewAll, &graph, 6060, 2940, 915, 375, pic::kButtonDark, "View all channels");
-  Text(LblViewAll, &graph, 6060, 3000, 915, 255, "View All", col::kOff, ui::vbCenter);
-  Text(LblShowCursor, &graph, 7080, 3000, 915, 255, "Cursor", col::kOff, ui::vbCenter);
+  Picture(ImgViewAll, &graph, 6060, 3000, 915, 375, pic::kButtonDark, "View all channels");
+  Text(LblViewAll, &graph, 6060, 3060, 915, 255, "View All", col::kOff, ui::vbCenter);
+  Text(LblShowCursor, &graph, 7080, 3060, 915, 255, "Cursor", col::kOff, ui::vbCenter);
   LblShowCursor.SetBorderStyle(1);
 
   // Delay.

@@ -137,6 +137,19 @@ class EditorControls : public ui::Form {
   ui::ControlArray<ui::Frame> FramePage{*this, "FramePage"};  // 0 channel, 1 level, 2 routing
 
   // ---- Channel page: graph, band markers, meter, gain, delay, polarity, mute ----------------------
+  // The response graph Picture1(0) in its frame Frame6(0), in twips. It is narrower than the graph of a
+  // window given to the graph alone, with the same proportions, so that the grid painter's label
+  // positions (scaled by the picture's width) line up with the level lines; GraphLevelLabelTops is the
+  // painter's column of level-label tops for this picture: (top + k x height / 6 - half a label) / scale.
+  static constexpr int kGraphLeft = 390;
+  static constexpr int kGraphTop = 120;
+  static constexpr int kGraphWidth = 7290;
+  static constexpr int kGraphHeight = 2640;
+  static constexpr std::array<double, 7> GraphLevelLabelTops = {
+      (kGraphTop + 0 * kGraphHeight / 6.0 - 97.5) * 12600 / kGraphWidth, (kGraphTop + 1 * kGraphHeight / 6.0 - 97.5) * 12600 / kGraphWidth,
+      (kGraphTop + 2 * kGraphHeight / 6.0 - 97.5) * 12600 / kGraphWidth, (kGraphTop + 3 * kGraphHeight / 6.0 - 97.5) * 12600 / kGraphWidth,
+      (kGraphTop + 4 * kGraphHeight / 6.0 - 97.5) * 12600 / kGraphWidth, (kGraphTop + 5 * kGraphHeight / 6.0 - 97.5) * 12600 / kGraphWidth,
+      (kGraphTop + 6 * kGraphHeight / 6.0 - 97.5) * 12600 / kGraphWidth};
   ui::ControlArray<ui::Frame> Frame6{*this, "Frame6"};  // 0: the graph and its buttons
   ui::ControlArray<ui::PictureBox> Picture1{*this, "Picture1"};  // 0 response graph, 1 FIR graph
   ui::ControlArray<ui::Label> Label5{*this, "Label5"};           // band markers 0..16 on Picture1(0)

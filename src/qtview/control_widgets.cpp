@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,7 +32,15 @@
 
 namespace qtview {
 
+void PaintedWidget::RequestUpdate() {
+  if (updateRequested_) return;
+  update();
+  // Qt drops a request for a widget it does not show, and paints one it shows again anyway.
+  updateRequested_ = isVisible() && updatesEnabled();
+}
+
 void PaintedWidget::paintEvent(QPaintEvent*) {
+  updateRequested_ = false;
   if (!paint_) return;
   QPainter painter(this);
   paint_(painter, rect());
@@ -433,12 +444,28 @@ void SyncLine(ui::Control& control, QWidget& widget, Prop, const RenderContext& 
 
 // ---- PictureBox
 
+// What a picture box's display list paints, in the list's order: runs of joined lines as polylines (or one
+// line), every other operation as it stands. Made once per state of the list and kept for the repaints
+// that follow (a marker dragged over a graph repaints parts of it many times per drawing).
+struct PaintItem {
+  int op = -1;  // the display-list index of an operation other than a line; -1 for a run of lines
+  QPolygonF run;
+  int color = 0;
+  int width = 1;
+};
+
+struct PaintList {
+  std::uint64_t revision = 0;
+  int width = -1, height = -1;  // the box's size in twips, which a user scale maps through
+  std::vector<PaintItem> items;
+};
+
 // Collects consecutive display-list lines into polylines: a line continues the run when it starts where
 // the run ends, or (for curves drawn from each point back to the one before) ends where it began.
 class LineRuns {
  public:
-  explicit LineRuns(QPainter& painter) : painter_(painter) {}
-  void Add(QPointF a, QPointF b, int color, int width, const QPalette& pal) {
+  explicit LineRuns(std::vector<PaintItem>& out) : out_(out) {}
+  void Add(QPointF a, QPointF b, int color, int width) {
     if (!run_.isEmpty() && color == color_ && width == width_) {
       if (dir_ != Dir::Backward && end_ == a) {
         Append(b);
@@ -461,19 +488,17 @@ class LineRuns {
     end_ = b;
     color_ = color;
     width_ = width;
-    qcolor_ = ToQColor(color, pal);
     dir_ = Dir::None;
   }
   void Flush() {
     if (run_.size() >= 2) {
-      painter_.setPen(QPen(qcolor_, width_));
-      if (run_.size() == 2) {
-        painter_.drawLine(run_[0], run_[1]);
-      } else {
-        painter_.drawPolyline(run_);
-      }
+      PaintItem item;
+      item.run = std::move(run_);
+      item.color = color_;
+      item.width = width_;
+      out_.push_back(std::move(item));
     }
-    run_.clear();
+    run_ = QPolygonF();
   }
 
  private:
@@ -489,14 +514,40 @@ class LineRuns {
     }
     run_ << p;
   }
-  QPainter& painter_;
+  std::vector<PaintItem>& out_;
   QPolygonF run_;
   QPointF end_;  // where the next line of the run must join (the last point added, kept or merged)
   int color_ = 0;
   int width_ = 1;
-  QColor qcolor_;
   Dir dir_ = Dir::None;
 };
+
+// The box's point in pixels of its widget.
+QPointF PicturePoint(const ui::PictureBox& c, int dpi, double x, double y) {
+  auto px = [&](double twips) { return twips * dpi / 1440.0; };
+  return QPointF(px(c.ToTwipsX(x)), px(c.ToTwipsY(y)));
+}
+
+void MakePaintList(const ui::PictureBox& c, int dpi, PaintList& list) {
+  list.items.clear();
+  list.revision = c.Revision();
+  list.width = c.Width();
+  list.height = c.Height();
+  LineRuns runs(list.items);
+  const std::vector<ui::DrawOp>& ops = c.DisplayList();
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    const ui::DrawOp& op = ops[i];
+    if (op.kind == ui::DrawOp::Kind::Line) {
+      runs.Add(PicturePoint(c, dpi, op.x1, op.y1), PicturePoint(c, dpi, op.x2, op.y2), op.color, std::max(1, op.width));
+      continue;
+    }
+    runs.Flush();
+    PaintItem item;
+    item.op = static_cast<int>(i);
+    list.items.push_back(std::move(item));
+  }
+  runs.Flush();
+}
 
 QWidget* CreatePictureBox(ui::Control&, QWidget* parent, const RenderContext&) { return new PaintedWidget(parent); }
 
@@ -504,29 +555,36 @@ void SyncPictureBox(ui::Control& control, QWidget& widget, Prop what, const Rend
   auto* c = static_cast<ui::PictureBox*>(&control);
   auto& w = static_cast<PaintedWidget&>(widget);
   if (what == Prop::Drawing && w.HasPaint()) {
-    w.update();  // the paint function reads the display list as it stands
+    w.RequestUpdate();  // the paint function reads the display list as it stands
     return;
   }
   const int dpi = context.dpi;
   const PictureRegistry* pictures = context.pictures;
   w.setAutoFillBackground(false);
-  w.SetPaint([c, dpi, pictures, &w](QPainter& p, const QRect& r) {
+  auto list = std::make_shared<PaintList>();
+  list->revision = c->Revision() + 1;  // made at the first paint
+  w.SetPaint([c, dpi, pictures, list, &w](QPainter& p, const QRect& r) {
     const QPalette pal = w.palette();
     p.fillRect(r, ToQColor(c->BackColor(), pal));
     if (pictures != nullptr && !c->Picture().empty()) {
       pictures->Paint(c->Picture(), p, QRectF(QPointF(0, 0), QSizeF(pictures->NaturalSize(c->Picture()))));
     }
-    auto px = [&](double twips) { return twips * dpi / 1440.0; };
-    auto at = [&](double x, double y) { return QPointF(px(c->ToTwipsX(x)), px(c->ToTwipsY(y))); };
-    // Lines that join end to start in one pen (a curve drawn point by point, in either direction) go out as
-    // one polyline.
-    LineRuns runs(p);
-    for (const ui::DrawOp& op : c->DisplayList()) {
-      if (op.kind == ui::DrawOp::Kind::Line) {
-        runs.Add(at(op.x1, op.y1), at(op.x2, op.y2), op.color, std::max(1, op.width), pal);
+    if (list->revision != c->Revision() || list->width != c->Width() || list->height != c->Height()) {
+      MakePaintList(*c, dpi, *list);
+    }
+    auto at = [&](double x, double y) { return PicturePoint(*c, dpi, x, y); };
+    const std::vector<ui::DrawOp>& ops = c->DisplayList();
+    for (const PaintItem& item : list->items) {
+      if (item.op < 0) {
+        p.setPen(QPen(ToQColor(item.color, pal), item.width));
+        if (item.run.size() == 2) {
+          p.drawLine(item.run[0], item.run[1]);
+        } else {
+          p.drawPolyline(item.run);
+        }
         continue;
       }
-      runs.Flush();
+      const ui::DrawOp& op = ops[static_cast<std::size_t>(item.op)];
       const QColor color = ToQColor(op.color, pal);
       switch (op.kind) {
         case ui::DrawOp::Kind::Line:
@@ -554,7 +612,6 @@ void SyncPictureBox(ui::Control& control, QWidget& widget, Prop what, const Rend
         }
       }
     }
-    runs.Flush();
     if (c->BorderStyle() != 0) {
       p.setPen(pal.color(QPalette::Dark));
       p.setBrush(Qt::NoBrush);

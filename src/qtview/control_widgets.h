@@ -28,12 +28,16 @@ class PaintedWidget : public QWidget {
   explicit PaintedWidget(QWidget* parent = nullptr) : QWidget(parent) {}
   void SetPaint(PaintFn paint) { paint_ = std::move(paint); }
   bool HasPaint() const { return static_cast<bool>(paint_); }
+  // update() for a widget whose drawing changes in many small steps (a curve drawn point by point): the
+  // first request since the last paint goes to Qt, the others would only repeat it.
+  void RequestUpdate();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   PaintFn paint_;
+  bool updateRequested_ = false;
 };
 
 // The widget of a control, parented to `parent`; nullptr for kinds without a widget (timers, menus).

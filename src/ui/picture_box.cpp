@@ -10,12 +10,14 @@ PictureBox::PictureBox(ui::Form& form, std::string name, int index)
 void PictureBox::Add(DrawOp op) {
   op.width = drawWidth_;
   ops_.push_back(std::move(op));
+  ++revision_;
   Notify(Prop::Drawing);
 }
 
 void PictureBox::Cls() {
   ops_.clear();
   ++clsCount_;
+  ++revision_;
   currentX_ = ScaleLeft();
   currentY_ = ScaleTop();
   Notify(Prop::Drawing);
@@ -105,6 +107,7 @@ void PictureBox::ChangeScale(bool user, double x1, double y1, double x2, double 
     currentX_ = FromTwipsX(penX);
     currentY_ = FromTwipsY(penY);
   }
+  ++revision_;
   Notify(Prop::Scale);
 }
 

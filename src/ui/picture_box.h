@@ -11,6 +11,7 @@
 //   display list and the pen are re-expressed in the new scale, so the renderer maps every operation
 //   with the present scale (ToTwipsX/ToTwipsY).
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,9 @@ class PictureBox : public Control {
 
   const std::vector<DrawOp>& DisplayList() const { return ops_; }
   int ClsCount() const { return clsCount_; }
+  // Changes whenever the display list or the scale it is expressed in changes, so that a renderer can keep
+  // what it made of the list until then.
+  std::uint64_t Revision() const { return revision_; }
 
  private:
   void Add(DrawOp op);
@@ -82,6 +86,7 @@ class PictureBox : public Control {
   int ColorOr(int color) const { return color == -1 ? ForeColor() : color; }
   std::vector<DrawOp> ops_;
   int clsCount_ = 0;
+  std::uint64_t revision_ = 0;
   double currentX_ = 0, currentY_ = 0;
   int drawWidth_ = 1;
   bool autoRedraw_ = false;

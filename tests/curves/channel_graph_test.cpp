@@ -229,3 +229,33 @@ TEST_F(ChannelGraphTest, CrossoverEditRedrawsItsOutputAndKeepsTheOtherEdge) {
 
 }  // namespace
 
+namespace {
+
+// The editor's axis labels stand at their lines: each level label centred on its level line, each
+// frequency label around its frequency's line, in both views.
+TEST_F(ChannelGraphTest, AxisLabelsLineUpWithTheGridOfTheEditorsGraph) {
+  for (std::int16_t view : {std::int16_t{0}, std::int16_t{1}}) {
+    ModGraph(t.app).DrawGraphGrid(view);
+    const ui::PictureBox& pic = Graph();
+    for (int k = 0; k < 7; ++k) {
+      const double line = pic.Top() + k * pic.Height() / 6.0;
+      for (int label : {k, k + 10}) {
+        const ui::Label& l = editor->LblAmpGraph[label];
+        EXPECT_NEAR(l.Top() + l.Height() / 2.0, line, 1.0) << view << " " << label;
+        EXPECT_EQ(l.Caption(), (view == 0 ? std::vector<std::string>{"+30", "+20", "+10", " 0", "-10", "-20", "-30"}
+                                          : std::vector<std::string>{"+180", "+120", "+60", " 0", "-60", "-120", "-180"})[static_cast<std::size_t>(k)]);
+      }
+      EXPECT_LT(editor->LblAmpGraph[k].Left() + editor->LblAmpGraph[k].Width(), pic.Left() + 1);
+      EXPECT_GT(editor->LblAmpGraph[k + 10].Left(), pic.Left() + pic.Width() - 1);
+    }
+    const double hz[] = {100, 1000, 10000};
+    for (int j = 1; j <= 3; ++j) {
+      const ui::Label& l = editor->LblFreqGraph[j];
+      const double x = pic.Left() + pic.Width() / 3.0 * std::log10(hz[j - 1] / 20);
+      EXPECT_NEAR(l.Left() + l.Width() / 2.0, x, 150) << j;
+      EXPECT_GT(l.Top(), pic.Top() + pic.Height() - 1);
+    }
+  }
+}
+
+}  // namespace

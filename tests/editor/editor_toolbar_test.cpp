@@ -140,17 +140,16 @@ TEST_F(EditorToolbarTest, RecallFromTheToolbarFillsTheEditor) {
 TEST_F(EditorToolbarTest, ViewAllRedrawsTheChannelGraphAfterTheWindowCloses) {
   Open();
   editor.ImgNameTab[1].UserClick();
-  int shown = 0;
-  t.app.views.ShowAllChannelGraph = [&] {
-    ++shown;
-    EXPECT_EQ(t.app.listFlags.EditorBusy, kFalse);
-  };
   for (ui::Control* c : {static_cast<ui::Control*>(&editor.ImgViewAll), static_cast<ui::Control*>(&editor.LblViewAll)}) {
+    ExpectDialog();
     const int before = editor.Picture1[0].ClsCount();
     c->UserClick();
     EXPECT_EQ(editor.Picture1[0].ClsCount(), before + 1) << c->FullName();
+    // The window's grid wrote the shared scale; the editor's redraw took it back.
+    EXPECT_EQ(t.app.curves.Scale.GraphWidth, editor.Picture1[0].Width()) << c->FullName();
   }
-  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(opened, (std::vector<std::string>{"FrmViewGraph", "FrmViewGraph"}));
+  EXPECT_EQ(busyInside, (std::vector<bool>{false, false}));
 }
 
 TEST_F(EditorToolbarTest, FirmwareUpdateOnlyOverUsb) {

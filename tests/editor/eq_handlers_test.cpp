@@ -101,24 +101,24 @@ class EqHandlers : public ::testing::Test {
   FrmDeviceEditor editor{t.app};
 };
 
-// The graph the markers stand on: 7875 x 2640 twips, so 2625 twips a decade from 20 Hz, 0 dB at the
+// The graph the markers stand on: 7290 x 2640 twips, so 2430 twips a decade from 20 Hz, 0 dB at the
 // marker Top 1320 + 54 = 1374; the expectations below are worked out from these.
 TEST_F(EqHandlers, MarkersStandOnTheGraphAtTheirBandsValues) {
   const GraphScale& sc = t.app.curves.Scale;
-  ASSERT_EQ(sc.GraphWidth, 7875);
+  ASSERT_EQ(sc.GraphWidth, 7290);
   ASSERT_EQ(sc.GraphHeight, 2640);
   ASSERT_EQ(sc.GraphMidY, 1320);
-  ASSERT_NEAR(sc.GraphMarkerLogScale, 2625, 1e-9);
+  ASSERT_NEAR(sc.GraphMarkerLogScale, 2430, 1e-9);
   ASSERT_EQ(sc.GraphMarkerDbScale, 60);
   // 1000 Hz, 0 dB; 20 Hz, +15 dB; 20000 Hz, -15 dB.
   SetBand(0, 0, "1000", 30, 30);
   SetBand(1, 0, "20", 0, 30);
   SetBand(2, 0, "20000", 60, 30);
-  EXPECT_EQ(editor.Label5[0].Left(), 4400);
+  EXPECT_EQ(editor.Label5[0].Left(), 4068);
   EXPECT_EQ(editor.Label5[0].Top(), 1374);
   EXPECT_EQ(editor.Label5[1].Left(), -60);
   EXPECT_EQ(editor.Label5[1].Top(), 1320 - 846);
-  EXPECT_EQ(editor.Label5[2].Left(), 7875 - 60);
+  EXPECT_EQ(editor.Label5[2].Left(), 7290 - 60);
   EXPECT_EQ(editor.Label5[2].Top(), 1320 + 954);
 }
 
@@ -134,13 +134,13 @@ TEST_F(EqHandlers, DraggingABellMarkerMovesFrequencyAndGainAndSendsEveryMove) {
   EXPECT_EQ(t.app.editor.DragActive, kTrue);
   EXPECT_TRUE(editor.LblFreqGain.Visible());
   EXPECT_EQ(editor.LblFreqGain.Caption(), "Freq=1000Hz; Gain=0dB");
-  // The centre follows the pointer: 790 twips right is 1000 Hz x 2 (Left 5190), 198 down is -3.3 dB, which
+  // The centre follows the pointer: 732 twips right is 1000 Hz x 2 (Left 4800), 198 down is -3.3 dB, which
   // the sender snaps to the knob's 0.5 dB step: -3.5 dB, gain code 23, the marker at that height.
   editor.UserMouseMoveAt(ui::vbLeftButton, 0, x0 + 400, y0 + 100);
   EXPECT_EQ(Frames(0x0C), 1);
-  editor.UserMouseMoveAt(ui::vbLeftButton, 0, x0 + 790, y0 + 198);
+  editor.UserMouseMoveAt(ui::vbLeftButton, 0, x0 + 732, y0 + 198);
   EXPECT_EQ(Frames(0x0C), 2);
-  EXPECT_EQ(marker.Left(), 5190);
+  EXPECT_EQ(marker.Left(), 4800);
   EXPECT_EQ(marker.Top(), 1584);
   EXPECT_EQ(editor.TxtEqGain[0].Text(), "-3.5");
   EXPECT_EQ(editor.TxtEqFreq[0].Text(), "2000");
@@ -154,7 +154,7 @@ TEST_F(EqHandlers, DraggingABellMarkerMovesFrequencyAndGainAndSendsEveryMove) {
   EXPECT_NE(Magnitude(0, 2000), before);
 
   // The release sends nothing more.
-  editor.UserMouseUpAt(ui::vbLeftButton, 0, x0 + 790, y0 + 198);
+  editor.UserMouseUpAt(ui::vbLeftButton, 0, x0 + 732, y0 + 198);
   EXPECT_EQ(t.app.editor.DragActive, kFalse);
   EXPECT_FALSE(editor.LblFreqGain.Visible());
   EXPECT_EQ(Frames(0x0C), 2);
@@ -178,7 +178,7 @@ TEST_F(EqHandlers, MarkersStopAtTheGraphsEdgesAndALowPassMovesOnlySideways) {
     editor.UserMouseUpAt(ui::vbLeftButton, 0, x + dx, y + dy);
   };
   drag(1, 20000, -900);
-  EXPECT_EQ(editor.Label5[1].Left(), 7815);
+  EXPECT_EQ(editor.Label5[1].Left(), 7230);
   EXPECT_EQ(editor.Label5[1].Top(), 1374);
   EXPECT_EQ(editor.TxtEqFreq[1].Text(), "20000");
   EXPECT_EQ(editor.TxtEqGain[1].Text(), "0");
@@ -462,7 +462,7 @@ TEST_F(EqHandlers, ALockedDeviceTakesNoEdit) {
   editor.UserMouseDownAt(ui::vbLeftButton, 0, x, y);
   editor.UserMouseMoveAt(ui::vbLeftButton, 0, x + 500, y - 300);
   editor.UserMouseUpAt(ui::vbLeftButton, 0, x + 500, y - 300);
-  EXPECT_EQ(marker.Left(), 4400);
+  EXPECT_EQ(marker.Left(), 4068);
   EXPECT_EQ(ds().BandFreq[0], 1000);
   editor.TxtEqGain[0].SetText("6");
   editor.TxtEqGain[0].UserKeyPress(13);

@@ -573,3 +573,49 @@ TEST_F(RendererTest, CurvesDrawnSegmentBySegmentPaintWhole) {
 }
 
 }  // namespace
+
+namespace qtview_test {
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget& w) { w.installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+  int paints = 0;
+};
+
+// What a picture box painted is kept between paints, and follows every change: a drawing changed after a
+// paint is painted again (however many lines went into it), and a user scale maps to the box's new size.
+TEST_F(RendererTest, APictureBoxPaintsTheDrawingAsItStandsAtEachPaint) {
+  CurveForm form(Services());
+  ui::PictureBox& pic = form.Picture;
+  pic.Scale(0, 0, 100, 100);
+  pic.Line(50, 0, 50, 100, 0x0000FF);  // a vertical line at the middle: 1500 twips, 100 px
+  Open(form);
+  QWidget* w = WidgetOf(pic);
+  ASSERT_NE(w, nullptr);
+  QImage shot = w->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(100, 50), QColor(255, 0, 0));
+
+  pic.Move(0, 0, 1500, 1500);  // the same user scale over half the width: the line at 50 px
+  shot = w->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(50, 50), QColor(255, 0, 0));
+  EXPECT_EQ(shot.pixelColor(99, 50), QColor(0, 0, 0));
+
+  PaintCounter counter(*w);
+  for (int round = 0; round < 3; ++round) {
+    counter.paints = 0;
+    for (int k = 0; k < 40; ++k) pic.Line(0, k, 100, k, 0x00FF00);
+    QApplication::processEvents();
+    EXPECT_GE(counter.paints, 1) << round;
+  }
+  pic.Cls();
+  QApplication::processEvents();
+  shot = w->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(50, 50), QColor(0, 0, 0));
+}
+
+}  // namespace qtview_test

@@ -67,8 +67,8 @@ TEST(EqMarkerRealWindow, DraggingABandMarkerReshapesTheCurveAndTheDevicesBand) {
   ASSERT_TRUE(marker->isVisible());
   const double before = app.curves.Families().TotalMagnitude[0][Point(2000)];
 
-  // 53 pixels right (795 twips: the frequency x 2) and 24 up (360 twips: +6 dB).
-  const QPoint end = testsupport::PressAndMove(marker, QPoint(53, -24), 12);
+  // 49 pixels right (735 twips: the frequency x 2) and 24 up (360 twips: +6 dB).
+  const QPoint end = testsupport::PressAndMove(marker, QPoint(49, -24), 12);
   EXPECT_TRUE(editor.LblFreqGain.Visible());
   const int moves = rig.emulated.device().CountOf(0x0C);
   EXPECT_GE(moves, 6);  // the device follows the marker move by move

@@ -1,30 +1,127 @@
-// The copy dialogs in a real X window (run under xvfb), drawn by the Qt renderer against emulated devices:
-// a user picks the source and three destinations with the mouse and copies the whole settings, then two
-// channels; each destination holds the copy. Screenshots of both dialogs are saved next to the test.
+// The copy dialogs in a real X window (run under xvfb), drawn by the Qt renderer against emulated devices,
+// in the program's own main window with the device list and the device editor open on a destination. A
+// user opens the copy dialog from the main toolbar's Copy button, picks the source and three destinations
+// with the mouse and copies the whole settings, then ticked channels; each destination's memory holds the
+// copy and the editor shows it. Then the editor's own copy button copies one input onto another.
+// Screenshots of the dialogs and of the editor are saved next to the test.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPixmap>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
-#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "common/app.h"
+#include "devices/frm_id_list.h"
+#include "devices/mod_id_list.h"
 #include "editor/frm_copy.h"
 #include "editor/frm_copy_out.h"
-#include "engine/editor_controls.h"
+#include "editor/frm_device_editor.h"
 #include "link/commands.h"
-#include "programs_fixture.h"
-#include "screen_grab.h"
-#include "qtview/pictures.h"
-#include "qtview/renderer.h"
+#include "link/device_memory.h"
+#include "link_app.h"
 #include "qtview/form_view.h"
 #include "qtview/main_frame_window.h"
+#include "qtview/pictures.h"
+#include "qtview/renderer.h"
+#include "screen_grab.h"
+#include "shell/mdi_frm_main.h"
 
 namespace {
 
-// The whole screen with the form on it, once its window is shown.
+constexpr int kDevices = 4;
+constexpr int kFirstDev = 5;
+constexpr int kBlock = 96;       // the program block's place in device memory
+constexpr int kFirTaps0 = 768;   // output 1's taps
+
+// Runs modal forms through the Qt renderer; the next one shown gets the queued action once its event
+// loop runs (the action works the dialog as a user would and closes it).
+class ModalDriver : public ui::FormRunner {
+ public:
+  explicit ModalDriver(qtview::Renderer& renderer) : renderer_(renderer) {}
+  void Next(std::function<void(ui::Form&)> action) { next_ = std::move(action); }
+  void ShowModal(ui::Form& form) override {
+    if (auto action = std::exchange(next_, nullptr)) {
+      QTimer::singleShot(0, [action, &form] { action(form); });
+      ++driven;
+    }
+    renderer_.ShowModal(form);
+  }
+  void PopupMenu(ui::Form& form, ui::Menu& menu, float x, float y) override { renderer_.PopupMenu(form, menu, x, y); }
+  int driven = 0;
+
+ private:
+  qtview::Renderer& renderer_;
+  std::function<void(ui::Form&)> next_;
+};
+
+// The program's main window, device list and device editor over four emulated devices of one model,
+// listed, connected and read as after a connect.
+struct CopyDesk {
+  CopyDesk() {
+    t.app.svc.forms = &driver;  // before the forms are made: they copy the services
+    std::filesystem::copy_file(TALVEX_DATA_DIR "/GraphFxy.ini", std::filesystem::path(t.base.Path()) / "GraphFxy.ini");
+    for (int i = 0; i < kDevices; ++i)
+      emulated.push_back(std::make_unique<testsupport::EmulatedTcpDevice>(
+          emu::Identity{static_cast<std::uint8_t>(kFirstDev + i), 0}, "127.0.0." + std::to_string(2 + i)));
+    main = std::make_unique<MDIFrmMain>(t.app);
+    list = std::make_unique<FrmIdList>(t.app);
+    editor = std::make_unique<FrmDeviceEditor>(t.app);
+    for (ui::Form* f : {static_cast<ui::Form*>(main.get()), static_cast<ui::Form*>(list.get()),
+                        static_cast<ui::Form*>(editor.get())})
+      renderer.Attach(*f);
+    main->Show();  // the start-up load: grid, configuration, link components, workspace
+    ok = !main->LoadFailed();
+    main->TimerCheckDev.SetEnabled(false);
+    main->TimerAutoLock.SetEnabled(false);
+    list->Show();
+    t.app.link.MaxReplyWaitMs = 300;
+    for (int i = 0; i < kDevices && ok; ++i) {
+      const int d = dev(i);
+      ok = t.AddTcpDevice(d, *emulated[static_cast<std::size_t>(i)]);
+      t.app.link.DeviceIds[d] = static_cast<std::int16_t>(d);
+      t.app.list.DisplayNames[d] = "Stage amp " + std::to_string(i + 1);
+      t.app.list.DeviceList[d].DisplayName = t.app.list.DisplayNames[d];
+      DeviceMemory memory(t.app);
+      ok = ok && memory.ReadHeaderAndProgramNames(static_cast<std::int16_t>(d)) &&
+           memory.ReadProgramBlock(static_cast<std::int16_t>(d));
+      t.app.devices.DeviceHeaders[d].Standby = 0;
+      ModIdList(t.app).ShowDeviceRow(static_cast<std::int16_t>(d));
+    }
+  }
+  ~CopyDesk() {
+    for (ui::Form* f : {static_cast<ui::Form*>(editor.get()), static_cast<ui::Form*>(list.get()),
+                        static_cast<ui::Form*>(main.get())})
+      renderer.Detach(*f);
+  }
+  int dev(int i) const { return kFirstDev + i; }
+  emu::Device& device(int i) { return emulated[static_cast<std::size_t>(i)]->device(); }
+
+  // The editor opened on device d, as a double click on its row does.
+  void OpenEditor(int d) {
+    t.app.shell.EditorDevice = static_cast<std::int16_t>(d);
+    editor->Show();
+    t.app.list.DeviceList[d].EditorOpen = kTrue;
+  }
+
+  qtview::PictureRegistry pictures;
+  qtview::Renderer renderer{pictures, 96};
+  ModalDriver driver{renderer};
+  testsupport::LinkTestApp t;
+  std::vector<std::unique_ptr<testsupport::EmulatedTcpDevice>> emulated;
+  std::unique_ptr<MDIFrmMain> main;
+  std::unique_ptr<FrmIdList> list;
+  std::unique_ptr<FrmDeviceEditor> editor;
+  bool ok = false;
+};
+
 void Shoot(qtview::Renderer& renderer, ui::Form& form, const char* file) {
   qtview::FormView* view = renderer.ViewOf(form);
   ASSERT_NE(view, nullptr);
@@ -32,76 +129,97 @@ void Shoot(qtview::Renderer& renderer, ui::Form& form, const char* file) {
   EXPECT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, file));
 }
 
+// A mouse click near the left end of the control's widget (where a box or a button's caption is).
 void Click(qtview::Renderer& renderer, ui::Control& control) {
   QWidget* w = renderer.WidgetOf(control);
-  ASSERT_NE(w, nullptr);
-  QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(8, w->height() / 2));
+  ASSERT_NE(w, nullptr) << control.FullName();
+  ASSERT_TRUE(w->isVisible()) << control.FullName();
+  QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(std::min(8, w->width() / 2), w->height() / 2));
   QApplication::processEvents();
 }
 
-TEST(CopyDialogRealWindow, OneDeviceCopiedToThreeWholeAndByChannel) {
-  qtview::PictureRegistry pictures;
-  qtview::Renderer renderer(pictures, 96);
-  progtest::ProgramsBench b(4);
-  ASSERT_TRUE(b.ok);
-  App& app = b.app();
-  for (int i = 0; i < 4; ++i) app.list.DisplayNames[b.dev(i)] = "Stage amp " + std::to_string(i + 1);
-  const int src = b.dev(0);
+TEST(CopyRealWindow, FromTheToolbarOneDeviceToThreeWholeThenByChannel) {
+  CopyDesk desk;
+  ASSERT_TRUE(desk.ok);
+  App& app = desk.t.app;
+  qtview::Renderer& renderer = desk.renderer;
+  const int src = desk.dev(0);
   SetFieldText(app.devices.ProgramBlocks[src].ProgramName, "Festival        ");
-  app.devices.ProgramBlocks[src].InputGain[0] = 180;
+  app.devices.ProgramBlocks[src].InputGain[0] = 180;  // +6 dB
+  for (int t = 0; t < kTapCount; ++t) app.devices.FirTaps[src][0][static_cast<std::size_t>(t)] = 0x123456 + t;
+  desk.OpenEditor(desk.dev(2));
+  ASSERT_TRUE(desk.editor->Loaded());
+  const std::vector<std::uint8_t> identityBefore[] = {desk.device(1).MemoryRange(0, 0, 46),
+                                                   desk.device(2).MemoryRange(0, 0, 46),
+                                                   desk.device(3).MemoryRange(0, 0, 46)};
 
-  {
-    FrmCopy dialog(app);
-    renderer.Attach(dialog);
-    dialog.Show();
+  // Whole settings: the source and three destinations picked with the mouse.
+  desk.driver.Next([&](ui::Form& form) {
+    auto& dialog = dynamic_cast<FrmCopy&>(form);
     Click(renderer, dialog.Option1[src]);
-    for (int i = 1; i <= 3; ++i) Click(renderer, dialog.Check1[b.dev(i)]);
+    for (int i = 1; i <= 3; ++i) Click(renderer, dialog.Check1[desk.dev(i)]);
     EXPECT_TRUE(dialog.Option1[src].Value());
-    EXPECT_EQ(dialog.Check1[b.dev(3)].Value(), 1);
+    EXPECT_FALSE(dialog.Check1[src].Enabled());
+    EXPECT_FALSE(dialog.Check2[0].Enabled());
     Shoot(renderer, dialog, "frm_copy.png");
-    dialog.LabelButton[0].UserClick();
-    renderer.Detach(dialog);
-  }
+    Click(renderer, dialog.LabelButton[0]);
+  });
+  Click(renderer, desk.main->ImageButton[5]);
+  ASSERT_EQ(desk.driver.driven, 1);
   for (int i = 1; i <= 3; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(b.device(i).MemoryRange(0, 728, 8), std::vector<std::uint8_t>({'F', 'e', 's', 't', 'i', 'v', 'a', 'l'}));
-    EXPECT_EQ(b.device(i).Memory(0, 96 + 30), 180);
+    EXPECT_EQ(desk.device(i).MemoryRange(0, 728, 8), std::vector<std::uint8_t>({'F', 'e', 's', 't', 'i', 'v', 'a', 'l'}));
+    EXPECT_EQ(desk.device(i).Memory(0, kBlock + 30), 180);
+    EXPECT_EQ(desk.device(i).MemoryRange(0, kFirTaps0 + 3 * 2, 3), (std::vector<std::uint8_t>{0x12, 0x34, 0x58}));
+    // Its own identity (network settings, name, password, ...) stays.
+    EXPECT_EQ(desk.device(i).MemoryRange(0, 0, 46), identityBefore[i - 1]);
   }
+  // The destination open in the editor shows the copy.
+  EXPECT_EQ(app.shell.CurrentDevice, desk.dev(2));
+  EXPECT_EQ(desk.editor->GainText[0].Text(), "6");
 
-  app.devices.ProgramBlocks[src].InputGain[1] = 90;
+  // Ticked channels: input B and output 4.
+  app.devices.ProgramBlocks[src].InputGain[1] = 180;
+  ASSERT_NE(desk.editor->GainText[1].Text(), "6");
   app.devices.ProgramBlocks[src].OutputGain[3] = 60;
-  {
-    FrmCopy dialog(app);
-    renderer.Attach(dialog);
-    dialog.Show();
+  for (int i = 1; i <= 3; ++i) desk.device(i).ClearLog();
+  desk.driver.Next([&](ui::Form& form) {
+    auto& dialog = dynamic_cast<FrmCopy&>(form);
     Click(renderer, dialog.Option1[src]);
-    for (int i = 1; i <= 3; ++i) Click(renderer, dialog.Check1[b.dev(i)]);
+    for (int i = 1; i <= 3; ++i) Click(renderer, dialog.Check1[desk.dev(i)]);
     Click(renderer, dialog.Option2[1]);
+    EXPECT_TRUE(dialog.Check2[7].Enabled());
     Click(renderer, dialog.Check2[1]);
     Click(renderer, dialog.Check2[7]);
-    EXPECT_TRUE(dialog.Check2[7].Enabled());
     Shoot(renderer, dialog, "frm_copy_channels.png");
-    dialog.LabelButton[0].UserClick();
-    renderer.Detach(dialog);
-  }
+    Click(renderer, dialog.LabelButton[0]);
+  });
+  Click(renderer, desk.main->ImageButton[5]);
+  ASSERT_EQ(desk.driver.driven, 2);
   for (int i = 1; i <= 3; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(b.device(i).Memory(0, 96 + 31), 90);
-    EXPECT_EQ(b.device(i).Memory(0, 96 + 399), 60);
+    EXPECT_EQ(desk.device(i).Memory(0, kBlock + 31), 180);
+    EXPECT_EQ(desk.device(i).Memory(0, kBlock + 399), 60);
+    EXPECT_EQ(desk.device(i).CountOf(CmdApplyImage), 0);  // live commands, no program upload
   }
-  EXPECT_TRUE(b.Messages().empty());
+  EXPECT_EQ(desk.editor->GainText[1].Text(), "6");
+  EXPECT_TRUE(desk.t.services.messages.Texts().empty());
 
-  EditorControls editor(app.svc);
-  app.views.Editor = &editor;
-  const char* names[] = {"Kick", "Snare", "Vox", "Keys", "Sub", "Low", "Mid", "High"};
-  for (int ch = 0; ch < 8; ++ch) editor.Label300[ch].SetCaption(names[ch]);
-  app.shell.DialogTarget = 1;
-  FrmCopyOut out(app);
-  renderer.Attach(out);
-  out.Show();
-  Shoot(renderer, out, "frm_copy_out.png");
-  renderer.Detach(out);
-  app.views.Editor = nullptr;
+  // The editor's own copy button, now inside its toolbar: input A onto input C of the edited device.
+  ui::Image& copyInputs = desk.editor->ImageBtn[11];
+  ASSERT_TRUE(renderer.WidgetOf(copyInputs) != nullptr && renderer.WidgetOf(copyInputs)->isVisible());
+  EXPECT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "copy_editor_toolbar.png"));
+  desk.driver.Next([&](ui::Form& form) {
+    auto& dialog = dynamic_cast<FrmCopyOut&>(form);
+    EXPECT_EQ(dialog.Caption(), "Copy Input");
+    dialog.Combo1[1].UserChoose(2);
+    Shoot(renderer, dialog, "frm_copy_out.png");
+    Click(renderer, dialog.LblShowCursor[0]);
+  });
+  Click(renderer, copyInputs);
+  ASSERT_EQ(desk.driver.driven, 3);
+  EXPECT_EQ(desk.device(2).Memory(0, kBlock + 32), 180);
+  desk.editor->UserClose();
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+// The all-channel graph window in a real X window (run under xvfb), opened with the editor's "View All"
+// button over an emulated device: a shaped EQ on two inputs and a four-way IIR crossover on the outputs,
+// drawn by the Qt renderer in both views, output 2 summed with input A, the cursor readout held with the
+// mouse. Screenshots are saved next to the test.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "curves/mod_graph.h"
+#include "editor/frm_view_graph.h"
+#include "editor_in_window.h"
+#include "qtview/main_frame_window.h"
+#include "screen_grab.h"
+
+namespace {
+
+constexpr int kDev = EditorInRealWindow::kDev;
+
+// Hands every modal form to the renderer and, once it runs, to a check of the test.
+class ModalSpy : public ui::FormRunner {
+ public:
+  ModalSpy(qtview::Renderer& renderer, std::function<void(ui::Form&)> inside)
+      : renderer_(renderer), inside_(std::move(inside)) {}
+  void ShowModal(ui::Form& form) override {
+    ++shown;
+    QTimer::singleShot(200, [this, &form] { inside_(form); });
+    renderer_.ShowModal(form);
+  }
+  void PopupMenu(ui::Form& form, ui::Menu& menu, float x, float y) override { renderer_.PopupMenu(form, menu, x, y); }
+  int shown = 0;
+
+ private:
+  qtview::Renderer& renderer_;
+  std::function<void(ui::Form&)> inside_;
+};
+
+void Click(qtview::Renderer& renderer, const ui::Control& control) {
+  QWidget* widget = renderer.WidgetOf(control);
+  ASSERT_NE(widget, nullptr) << control.FullName();
+  QTest::mouseClick(widget, Qt::LeftButton);
+  QApplication::processEvents();
+}
+
+TEST(ViewGraphRealWindow, OpenedFromTheEditorShowsEveryChannelInBothViews) {
+  EditorInRealWindow rig(true);
+  ASSERT_TRUE(rig.connected);
+  App& app = rig.t.app;
+  ASSERT_GT(app.shell.GraphPointLast, 6000);
+  FrmDeviceEditor& editor = rig.editor;
+  DeviceSettingsRecord& ds = app.devices.DeviceSettings[kDev];
+  auto band = [&](int b, int type, double hz, double gain, double q) {
+    ds.BandType[static_cast<std::size_t>(b)] = static_cast<std::int16_t>(type);
+    ds.BandFreq[static_cast<std::size_t>(b)] = hz;
+    ds.BandGain[static_cast<std::size_t>(b)] = gain;
+    ds.BandQ[static_cast<std::size_t>(b)] = q;
+  };
+  for (int b = 0; b < 68; ++b) band(b, 0, 1000, 0, 1);  // flat bells
+  band(0, 0, 1000, 6, 2);     // input A: a bell at 1 kHz
+  band(1, 5, 80, 4, 0.7);     // and a low shelf
+  band(13, 0, 3000, -8, 1.5); // input B: a dip at 3 kHz
+  // A four-way crossover: sub below 100 Hz, low 100..800 Hz, mid 800 Hz..5 kHz, high above 5 kHz.
+  const double edges[8] = {20, 100, 100, 800, 800, 5000, 5000, 20000};
+  for (int k = 0; k < 8; ++k) {
+    ds.CrossoverFreq[static_cast<std::size_t>(k)] = edges[k];
+    ds.CrossoverSlope[static_cast<std::size_t>(k)] = (k == 0 || k == 7) ? 0 : 6;
+  }
+  const char* names[] = {"Vocals", "Guitar", "Keys", "Playback", "Sub", "Low", "Mid", "High"};
+  for (int ch = 0; ch < 8; ++ch) app.devices.ChannelNames[kDev][static_cast<std::size_t>(ch)] = names[ch];
+  ModGraph graph(app);
+  for (int ch = 0; ch < 8; ++ch) graph.ComputeBandCurveAndTotal(static_cast<std::int16_t>(ch));
+  for (int k = 0; k < 8; ++k) graph.ComputeCrossoverCurve(static_cast<std::int16_t>(k));
+
+  qtview::MainFrameWindow* main = rig.renderer.MainFrame();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  FrmViewGraph* seen = nullptr;
+  ModalSpy spy(rig.renderer, [&](ui::Form& form) {
+    auto* w = dynamic_cast<FrmViewGraph*>(&form);
+    seen = w;
+    if (w == nullptr) {
+      form.Unload();
+      return;
+    }
+    EXPECT_EQ(w->Caption(), "View All Graph");
+    for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(w->CheckView[ch].Value(), 1) << ch;
+    Click(rig.renderer, w->Option1[5 + 1]);  // output 2 + input A
+    EXPECT_TRUE(w->Option1[6].Value());
+    EXPECT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "view_graph_magnitude.png"));
+
+    // The readout while the button is held in the middle of the picture: 0 dB at 632.5 Hz, give or take
+    // the pixel the middle falls on.
+    QWidget* picture = rig.renderer.WidgetOf(w->Picture1[0]);
+    EXPECT_NE(picture, nullptr);
+    if (picture != nullptr) {
+      QTest::mousePress(picture, Qt::LeftButton, Qt::NoModifier, QPoint(picture->width() / 2, picture->height() / 4));
+      QApplication::processEvents();
+      EXPECT_TRUE(w->LblFreqGain.Visible());
+      EXPECT_EQ(w->LblFreqGain.Caption().substr(0, 4), "15dB");
+      EXPECT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "view_graph_readout.png"));
+      QTest::mouseRelease(picture, Qt::LeftButton, Qt::NoModifier, QPoint(picture->width() / 2, picture->height() / 4));
+      QApplication::processEvents();
+      EXPECT_FALSE(w->LblFreqGain.Visible());
+    }
+
+    Click(rig.renderer, w->OptionGraph[1]);
+    EXPECT_EQ(w->ViewIndex, 1);
+    EXPECT_EQ(w->LblAmpGraph[0].Caption(), "+180");
+    EXPECT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "view_graph_phase.png"));
+    w->UserClose();
+  });
+  app.svc.forms = &spy;
+  Click(rig.renderer, editor.ImgViewAll);
+  app.svc.forms = &rig.renderer;
+  EXPECT_EQ(spy.shown, 1);
+  EXPECT_NE(seen, nullptr);
+  // Closed, the editor's graph is drawn again on its own scale.
+  EXPECT_EQ(app.curves.Scale.GraphWidth, editor.Picture1[0].Width());
+}
+
+}  // namespace
