@@ -437,6 +437,7 @@ void EditorControls::BuildEqBands(int side, ui::Frame& container, int left, int 
   const int first = side == 0 ? 0 : 13;
   const int cell = pitch - 45;
   const ui::FontInfo small{"MS Sans Serif", 7.0f};
+  const ui::FontInfo frequencyType{"MS Sans Serif", 6.0f};
   for (int b = 0; b < bands; ++b) {
     const int i = first + b;
     const int x = 120 + pitch * b;
@@ -451,7 +452,8 @@ void EditorControls::BuildEqBands(int side, ui::Frame& container, int left, int 
     Picture(ImgCmpbase.Add(20 + i), &eq, mid - 120, 780, 240, 1335, pic::kTrack);
     Knob(ImgEQGain.Add(i), &eq, mid - 127, 1320);
     Holder(Slider2.Add(i), &eq, width + 60 + 300 * b, 300, 60);
-    Box(TxtEqFreq.Add(i), &eq, x, 2280, cell, 255, "1000").SetFont(small);
+    // A frequency takes up to five digits ("20000"): its box takes a smaller type and most of the gap.
+    Box(TxtEqFreq.Add(i), &eq, x - 15, 2280, cell + 30, 255, "1000").SetFont(frequencyType);
     Box(TxtEqQ.Add(i), &eq, x, 2580, cell, 255, "1").SetFont(small);
     ui::UpDown& q = UDEqQ.Add(i);
     q.Place(&eq, mid - 127, 2865, 255, 315);

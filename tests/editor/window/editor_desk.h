@@ -1,7 +1,7 @@
 #pragma once
 // The desk of the editor's real-window tests: the main frame, the device list and the device editor
 // attached to a Qt renderer over a fresh App, with one emulated device of the given model listed and
-// on-line in row `dev`. Double-click its row to open the editor.
+// on-line in row `dev`, and the program's frequency grid. Double-click its row to open the editor.
 
 #include <string>
 
@@ -12,12 +12,14 @@
 #include "qtview/main_frame_window.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
+#include "shipped_grid.h"
 
 namespace testsupport {
 
 struct EditorDesk {
   EditorDesk(int model, const std::string& name, int dev = 1, std::uint8_t id = 5)
       : device(emu::Identity{id, static_cast<std::uint8_t>(model)}), row(dev) {
+    LoadShippedGrid(t.app);  // the graphs show their curves, as in the program
     t.app.svc.forms = &renderer;
     frame.SetMdiContainer(true);
     frame.SetCaption("VEK Talvex");

@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "common/app.h"
-#include "common/frequency_grid.h"
 #include "editor/frm_device_editor.h"
 #include "link_app.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
+#include "shipped_grid.h"
 #include "ui/form.h"
 
 struct EditorInRealWindow {
@@ -18,15 +18,7 @@ struct EditorInRealWindow {
   // withGrid: the frequency grid shipped with the program is read first, so the graphs show their curves
   // as in the program (the other tests keep the set-up quick without it).
   explicit EditorInRealWindow(bool withGrid = false) {
-#ifdef TALVEX_DATA_DIR
-    if (withGrid) {
-      FrequencyGrid grid = ReadFrequencyGrid(TALVEX_DATA_DIR "/GraphFxy.ini");
-      if (grid.error == GridError::None) {
-        t.app.shell.GraphPointLast = grid.lastPoint;
-        t.app.shell.GraphFrequencies = std::move(grid.frequencies);
-      }
-    }
-#endif
+    if (withGrid) testsupport::LoadShippedGrid(t.app);
     frame.SetMdiContainer(true);
     frame.SetCaption("VEK Talvex");
     frame.Move(0, 0, 1100 * 15, 760 * 15);

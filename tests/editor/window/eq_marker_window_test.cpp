@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <cmath>
 
@@ -91,6 +94,45 @@ TEST(EqMarkerRealWindow, DraggingABandMarkerReshapesTheCurveAndTheDevicesBand) {
   EXPECT_GT(app.curves.Families().TotalMagnitude[0][Point(2000)] - before, 4.0);
 
   ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "eq_marker_window.png"));
+}
+
+// Whether the line edit shows its whole text: the text's width against the room its style leaves inside
+// the frame, less the line edit's own margin of 2 pixels a side.
+bool ShowsWhole(QLineEdit& line) {
+  QStyleOptionFrame opt;
+  opt.initFrom(&line);
+  opt.rect = line.rect();
+  opt.lineWidth = line.hasFrame() ? line.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, &line) : 0;
+  const QRect room = line.style()->subElementRect(QStyle::SE_LineEditContents, &opt, &line);
+  return line.fontMetrics().horizontalAdvance(line.text()) <= room.width() - 4;
+}
+
+// Five-digit frequencies show whole in the band sets of an input and of an output.
+TEST(EqMarkerRealWindow, FiveDigitFrequenciesShowWhole) {
+  EditorInRealWindow rig;
+  ASSERT_TRUE(rig.connected);
+  FrmDeviceEditor& editor = rig.editor;
+  App& app = rig.t.app;
+  qtview::MainFrameWindow* main = rig.renderer.MainFrame();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  for (int page : {0, 4}) {
+    editor.ImgNameTab[page].UserClick();
+    const int first = page == 0 ? 0 : 13, count = page == 0 ? 13 : 4;
+    for (int i = first; i < first + count; ++i) {
+      editor.TxtEqFreq[i].SetText(i % 2 == 0 ? "20000" : "16000");
+      ModEq(app).SendEqBand(i);
+    }
+    QApplication::processEvents();
+    for (int i = first; i < first + count; ++i) {
+      auto* line = qobject_cast<QLineEdit*>(rig.renderer.WidgetOf(editor.TxtEqFreq[i]));
+      ASSERT_NE(line, nullptr) << i;
+      EXPECT_EQ(line->text().toStdString(), i % 2 == 0 ? "20000" : "16000");
+      EXPECT_TRUE(ShowsWhole(*line)) << "band set " << i;
+    }
+    ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR,
+                                            page == 0 ? "eq_frequencies_input.png" : "eq_frequencies_output.png"));
+  }
 }
 
 }  // namespace
