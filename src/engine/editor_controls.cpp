@@ -183,7 +183,7 @@ void EditorControls::BuildHolders() {
       {&ImgFirBPON, pic::kFirBandPassOn}, {&ImgFirBPOFF, pic::kFirBandPassOff},
       {&ImgFirBypON, pic::kFirBypassOn}, {&ImgFirBypOFF, pic::kFirBypassOff},
       {&ImgFirExtON, pic::kFirExternalOn}, {&ImgFirExtOFF, pic::kFirExternalOff},
-      {&ImgStoreON, pic::kStoreOn},    {&ImgStoreOFF, pic::kStoreOff},
+      {&ImgStoreON, pic::kUpdateFirLit}, {&ImgStoreOFF, pic::kUpdateFir},  // the FIR update button's blink
   };
   int k = 0;
   for (const auto& [image, id] : holders) {
@@ -545,7 +545,7 @@ void EditorControls::BuildOutputSections() {
     ComboWinType.AddItem(w);
   Picture(ImageLoadFIR, &fir, 60, 3240, 435, 405, "tool_open", "Load FIR from PC");
   Picture(ImageSaveFIR, &fir, 540, 3240, 405, 375, "tool_save", "Save FIR to PC");
-  Picture(ImagePrec, &fir, 1260, 3300, 420, 360, "tool_recall", "Reload preview settings");
+  Picture(ImagePrec, &fir, 1260, 3300, 420, 360, pic::kFirRevert, "Reload preview settings");
   Picture(ImgUpdateFIR, &fir, 1800, 3240, 465, 435, pic::kUpdateFir, "Update FIR to Device");
   ui::Frame& ext = Panel(FrameExtFir, &fir, 120, 900, 2115, 2115, "");
   ext.SetVisible(false);
@@ -565,6 +565,7 @@ void EditorControls::BuildOutputSections() {
   const char* firLevels[] = {"+10", "-10", "-30", "-50", "-70", "-90", "-110"};
   for (int k = 0; k < 7; ++k) {
     Text(LblAmpGraph1.Add(k), &firGraph, 0, 160, 405, 195, firLevels[k], col::kOff, ui::vbRightJustify).SetFont(firAxis);
+    // Right of the picture (which ends at 6105), so that no sign hides under it.
     Text(LblAmpGraph1.Add(k + 10), &firGraph, 6120, 160, 360, 195, firLevels[k], col::kOff).SetFont(firAxis);
   }
 }

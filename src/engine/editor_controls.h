@@ -50,6 +50,8 @@ inline constexpr const char* kFirExternalOff = "fir_ext_off";
 inline constexpr const char* kStoreOn = "store_on";
 inline constexpr const char* kStoreOff = "store_off";
 inline constexpr const char* kUpdateFir = "update_fir";
+inline constexpr const char* kUpdateFirLit = "update_fir_lit";
+inline constexpr const char* kFirRevert = "fir_revert";
 inline constexpr const char* kLock = "lock_closed";
 }  // namespace editor_pictures
 

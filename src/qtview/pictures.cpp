@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include <QFontMetricsF>
@@ -355,6 +356,83 @@ void PaintToolIcon(QPainter& p, const QRectF& area, char kind) {
   }
 }
 
+// A FIR kind button: the button face (lit when the kind is chosen) with the kind's response drawn on it
+// ('l' low pass, 'h' high pass, 'b' band pass, 'y' bypass) or, for an imported FIR, the letters "EXT".
+void PaintFirKind(QPainter& p, const QRectF& area, char kind, bool lit) {
+  if (lit) PaintButton(p, area, true);
+  else PaintDarkButton(p, area);
+  const QRectF r = area.adjusted(area.width() * 0.16, area.height() * 0.22, -area.width() * 0.16, -area.height() * 0.22);
+  const auto at = [&r](double fx, double fy) { return QPointF(r.left() + r.width() * fx, r.top() + r.height() * fy); };
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor ink = lit ? QColor(40, 30, 10) : QColor(215, 218, 224);
+  if (kind == 'e') {
+    QFont font = p.font();
+    font.setBold(true);
+    font.setPixelSize(std::max(6, static_cast<int>(r.height() * 0.55)));
+    p.setFont(font);
+    p.setPen(ink);
+    p.drawText(r.adjusted(-r.width() * 0.1, 0, r.width() * 0.1, 0), Qt::AlignCenter, "EXT");
+    return;
+  }
+  p.setPen(QPen(ink, std::max(1.2, r.width() / 11), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  QPainterPath shape;
+  switch (kind) {
+    case 'l':
+      shape.moveTo(at(0, 0.25));
+      shape.lineTo(at(0.45, 0.25));
+      shape.cubicTo(at(0.65, 0.25), at(0.72, 0.6), at(0.85, 1));
+      break;
+    case 'h':
+      shape.moveTo(at(0.15, 1));
+      shape.cubicTo(at(0.28, 0.6), at(0.35, 0.25), at(0.55, 0.25));
+      shape.lineTo(at(1, 0.25));
+      break;
+    case 'b':
+      shape.moveTo(at(0, 1));
+      shape.cubicTo(at(0.12, 0.55), at(0.2, 0.25), at(0.35, 0.25));
+      shape.lineTo(at(0.65, 0.25));
+      shape.cubicTo(at(0.8, 0.25), at(0.88, 0.55), at(1, 1));
+      break;
+    default:  // bypass: flat
+      shape.moveTo(at(0, 0.5));
+      shape.lineTo(at(1, 0.5));
+      break;
+  }
+  p.drawPath(shape);
+}
+
+// The update button of the FIR panel: an arrow into the device, lit while the edit waits to be sent.
+void PaintUpdateFir(QPainter& p, const QRectF& area, bool lit) {
+  if (lit) PaintButton(p, area, true);
+  else PaintDarkButton(p, area);
+  const QRectF r = Square(area).adjusted(area.height() * 0.22, area.height() * 0.2, -area.height() * 0.22,
+                                         -area.height() * 0.2);
+  const auto at = [&r](double fx, double fy) { return QPointF(r.left() + r.width() * fx, r.top() + r.height() * fy); };
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(lit ? QColor(40, 30, 10) : QColor(215, 218, 224), std::max(1.2, r.width() / 9), Qt::SolidLine,
+                Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPolyline(QPolygonF({at(0, 0.65), at(0, 0.95), at(1, 0.95), at(1, 0.65)}));
+  p.drawLine(at(0.5, 0.05), at(0.5, 0.72));
+  p.drawPolyline(QPolygonF({at(0.25, 0.47), at(0.5, 0.72), at(0.75, 0.47)}));
+}
+
+// Back to the settings last sent: an arrow turning back.
+void PaintRevert(QPainter& p, const QRectF& area) {
+  PaintButton(p, area, false);
+  const QRectF r = Square(area).adjusted(area.height() * 0.2, area.height() * 0.2, -area.height() * 0.2,
+                                         -area.height() * 0.2);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double pen = std::max(1.2, r.width() / 8);
+  p.setPen(QPen(QColor(40, 52, 70), pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(r, 90 * 16, 270 * 16);  // from twelve o'clock anticlockwise round to three
+  const QPointF tip(r.center().x(), r.top());
+  p.drawPolyline(QPolygonF({tip + QPointF(r.width() * 0.22, -r.height() * 0.2), tip,
+                            tip + QPointF(r.width() * 0.22, r.height() * 0.2)}));
+}
+
 }  // namespace
 
 PictureRegistry::PictureRegistry() {
@@ -376,6 +454,16 @@ PictureRegistry::PictureRegistry() {
   // A store button's two blink phases.
   Register("store_off", {64, 24}, PaintDarkButton);
   Register("store_on", {64, 24}, [](QPainter& p, const QRectF& r) { PaintButton(p, r, true); });
+  Register("update_fir", {31, 29}, [](QPainter& p, const QRectF& r) { PaintUpdateFir(p, r, false); });
+  Register("update_fir_lit", {31, 29}, [](QPainter& p, const QRectF& r) { PaintUpdateFir(p, r, true); });
+  Register("fir_revert", {28, 24}, PaintRevert);
+  for (const auto& [name, kind] : {std::pair<const char*, char>{"lp", 'l'}, {"hp", 'h'}, {"bp", 'b'}, {"byp", 'y'},
+                                   {"ext", 'e'}}) {
+    const char k = kind;
+    for (const bool lit : {false, true})
+      Register(std::string("fir_") + name + (lit ? "_on" : "_off"), {27, 27},
+               [k, lit](QPainter& p, const QRectF& r) { PaintFirKind(p, r, k, lit); });
+  }
   for (const auto& [id, kind] : {std::pair<const char*, char>{"tool_group", 'g'}, {"tool_open", 'o'}, {"tool_save", 's'},
                                  {"tool_store", 'd'}, {"tool_recall", 'u'}, {"tool_copy", 'c'}, {"tool_password", 'k'}}) {
     const char k = kind;

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the real-window tests (under xvfb): taking the screen until a pixel of a window shows the
 // colour a check expects, for a few seconds at most (a window is painted some time after it is shown,
-// later on a loaded machine); saving a screenshot; a mouse drag through the window system.
+// later on a loaded machine); saving a screenshot; a mouse drag and typing through the window system.
 
 #include <algorithm>
 #include <cstdlib>
@@ -72,6 +72,17 @@ inline void ReleaseAt(QWidget* widget, QPoint at) {
 // moves of 5 pixels and releases it there.
 inline void DragVertically(QWidget* widget, int pixels) {
   ReleaseAt(widget, PressAndMove(widget, QPoint(0, pixels), std::max(1, std::abs(pixels) / 5)));
+}
+
+// Clicks into a text box, clears what it holds through the keyboard, types `text` and presses Enter.
+inline void TypeInto(QWidget* box, const char* text) {
+  if (box == nullptr) return;
+  QTest::mouseClick(box, Qt::LeftButton);
+  QTest::keyClick(box, Qt::Key_End);
+  for (int i = 0; i < 12; ++i) QTest::keyClick(box, Qt::Key_Backspace);
+  QTest::keyClicks(box, QString::fromLatin1(text));
+  QTest::keyClick(box, Qt::Key_Return);
+  QApplication::processEvents();
 }
 
 }  // namespace testsupport

@@ -23,15 +23,7 @@ namespace {
 constexpr int kDev = EditorInRealWindow::kDev;
 constexpr int kBlock = 96;
 
-void TypeInto(QWidget* box, const char* text) {
-  ASSERT_NE(box, nullptr);
-  QTest::mouseClick(box, Qt::LeftButton);
-  QTest::keyClick(box, Qt::Key_End);
-  for (int i = 0; i < 12; ++i) QTest::keyClick(box, Qt::Key_Backspace);
-  QTest::keyClicks(box, QString::fromLatin1(text));
-  QTest::keyClick(box, Qt::Key_Return);
-  QApplication::processEvents();
-}
+using testsupport::TypeInto;
 
 TEST(DynamicsRealWindow, PanelsEditTheDeviceLive) {
   EditorInRealWindow w;
