@@ -20,18 +20,11 @@
 #include "qtview/main_frame_window.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
+#include "screen_grab.h"
 
 namespace {
 
-void Shoot(const std::string& name) {
-  QApplication::processEvents();
-  QTest::qWait(150);
-  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
-  ASSERT_FALSE(shot.isNull());
-  const QString path = QString::fromStdString(std::string(TALVEX_SCREENSHOT_DIR "/") + name + ".png");
-  ASSERT_TRUE(shot.save(path, "PNG"));
-  std::printf("screenshot: %s\n", path.toLocal8Bit().constData());
-}
+void Shoot(const std::string& name) { ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, name + ".png")); }
 
 class PanelsRealWindow : public ::testing::TestWithParam<int> {};
 

@@ -13,18 +13,11 @@
 #include <string>
 
 #include "editor_desk.h"
+#include "screen_grab.h"
 
 namespace {
 
-void Shoot(const std::string& name) {
-  QApplication::processEvents();
-  QTest::qWait(150);
-  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
-  ASSERT_FALSE(shot.isNull());
-  const QString path = QString::fromStdString(std::string(TALVEX_SCREENSHOT_DIR "/") + name + ".png");
-  ASSERT_TRUE(shot.save(path, "PNG"));
-  std::printf("screenshot: %s\n", path.toLocal8Bit().constData());
-}
+void Shoot(const std::string& name) { ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, name + ".png")); }
 
 class EditorRealWindow : public ::testing::TestWithParam<int> {};
 

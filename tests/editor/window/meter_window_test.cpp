@@ -48,9 +48,7 @@ TEST(MeterRealWindow, MovingMetersReachTheScreen) {
   EXPECT_EQ(device.CountOf(0x24), 1);
   std::array<int, 126> before{};
   for (int i = 0; i < 112; ++i) before[static_cast<std::size_t>(i)] = editor.ShapeLed[i].FillColor();
-  QApplication::processEvents();
-  QTest::qWait(150);
-  Save(QGuiApplication::primaryScreen()->grabWindow(0), "editor_meters_a");
+  ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "editor_meters_a.png"));
 
   // A moment later the levels have moved.
   emu::ApplyAnimationStep(device, 75);
@@ -73,9 +71,7 @@ TEST(MeterRealWindow, MovingMetersReachTheScreen) {
   emu::ApplyAnimationStep(device, 90);
   desk.t.services.clock.Advance(80);
   for (int k = 0; k < 14; ++k) EXPECT_EQ(editor.ShapeLed[112 + k].FillColor(), editor.ShapeLed[98 + k].FillColor());
-  QApplication::processEvents();
-  QTest::qWait(150);
-  Save(QGuiApplication::primaryScreen()->grabWindow(0), "editor_meters_channel");
+  ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "editor_meters_channel.png"));
 
   editor.UserClose();
 }
