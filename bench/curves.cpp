@@ -27,7 +27,7 @@
 #include "curves/crossover_response.h"
 #include "curves/eq_response.h"
 #include "curves/mod_graph.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "interleaved_rounds.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"

@@ -18,7 +18,7 @@
 #include "common/app.h"
 #include "common/frequency_grid.h"
 #include "emulated_rig.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "fir/mod_fir.h"
 #include "curves/mod_graph.h"
 #include "platform/filter_design.h"

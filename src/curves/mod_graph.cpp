@@ -11,7 +11,7 @@
 #include "curves/eq_response.h"
 #include "curves/graph_grid.h"
 #include "curves/phase.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "ui/picture_box.h"
 
 using curves::BandEvaluator;

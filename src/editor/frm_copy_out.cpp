@@ -2,7 +2,7 @@
 
 #include "common/app.h"
 #include "editor/program_dialogs.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "engine/editor_lock.h"
 #include "engine/flag_scope.h"
 #include "programs/device_copy.h"

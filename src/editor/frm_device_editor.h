@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "engine/knob_strip.h"
 
 struct App;

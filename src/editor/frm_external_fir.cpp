@@ -9,7 +9,7 @@
 #include "curves/graph_grid.h"
 #include "curves/phase.h"
 #include "editor/graph_readout.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "engine/linking.h"
 #include "engine/phase_threshold.h"
 #include "fir/fir_import.h"

@@ -9,7 +9,7 @@
 #include "curves/mod_graph.h"
 #include "curves/phase.h"
 #include "editor/graph_readout.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "engine/flag_scope.h"
 
 namespace col = editor_colors;

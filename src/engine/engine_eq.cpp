@@ -8,7 +8,7 @@
 #include "common/app.h"
 #include "common/tables.h"
 #include "curves/mod_graph.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "engine/editor_lock.h"
 #include "link/commands.h"
 #include "link/rxtx.h"

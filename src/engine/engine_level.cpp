@@ -6,7 +6,7 @@
 
 #include "common/app.h"
 #include "common/tables.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "engine/editor_lock.h"
 #include "engine/flag_scope.h"
 #include "engine/knob_strip.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/app.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "engine/knob_strip.h"
 #include "link/commands.h"
 #include "link/rxtx.h"

@@ -10,7 +10,7 @@
 #include "curves/mod_graph.h"
 #include "engine/channel_names.h"
 #include "engine/crossover.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "engine/engine_channel_mode.h"
 #include "engine/engine_delay.h"
 #include "engine/engine_dynamics.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "common/app.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "engine/editor_lock.h"
 #include "engine/knob_strip.h"
 #include "link/commands.h"

@@ -3,7 +3,7 @@
 #include "engine/engine_sources.h"
 
 #include "common/app.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
 

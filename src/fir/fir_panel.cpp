@@ -7,7 +7,7 @@
 
 #include "common/device_records.h"
 #include "common/numeric.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "ui/format.h"
 #include "curves/mod_graph.h"
 #include "fir/fir_internal.h"

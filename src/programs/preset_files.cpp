@@ -9,7 +9,7 @@
 #include "common/numeric.h"
 #include "common/shell_state.h"
 #include "common/tables.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "fir/mod_fir.h"
 #include "link/commands.h"
 #include "link/device_image.h"

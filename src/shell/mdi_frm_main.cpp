@@ -11,7 +11,7 @@
 #include "curves/mod_graph.h"
 #include "devices/frm_change_password.h"
 #include "editor/frm_copy.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "engine/engine_eq.h"
 #include "engine/linking.h"
 #include "editor/frm_store_p.h"

@@ -11,7 +11,7 @@
 
 #include "curves/mod_graph.h"
 #include "curves/phase.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "link_app.h"
 #include "ui/picture_box.h"
 

@@ -7,7 +7,7 @@
 #include "devices/frm_ip_setting.h"
 #include "devices/frm_sys_type.h"
 #include "devices/mod_id_list.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "devices_fixture.h"
 
 namespace {

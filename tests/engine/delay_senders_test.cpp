@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/app.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "engine/engine_delay.h"
 #include "link_app.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/app.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "engine/engine_dynamics.h"
 #include "link_app.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "ui/headless.h"
 
 namespace {

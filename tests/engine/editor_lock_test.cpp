@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "engine/channel_names.h"
 #include "engine/crossover.h"
 #include "engine/editor_lock.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/app.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "engine/engine_eq.h"
 #include "link_app.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/app.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "engine/engine_level.h"
 #include "engine/engine_routing.h"
 #include "link_app.h"

@@ -7,7 +7,7 @@
 
 #include "common/app.h"
 #include "common/tables.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "engine/linking.h"
 #include "link/commands.h"
 #include "link_app.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/app.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "engine/engine_noise_generator.h"
 #include "engine/engine_sources.h"
 #include "engine/linking.h"

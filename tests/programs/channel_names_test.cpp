@@ -8,7 +8,7 @@
 
 #include "editor/frm_edit_label.h"
 #include "engine/channel_names.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "link/commands.h"
 #include "programs_fixture.h"
 

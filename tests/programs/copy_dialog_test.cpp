@@ -10,7 +10,7 @@
 
 #include "editor/frm_copy.h"
 #include "editor/frm_copy_out.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "link/commands.h"
 #include "programs_fixture.h"
 

@@ -13,7 +13,7 @@
 
 #include "link/commands.h"
 #include "link/device_image.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "programs/preset_files.h"
 #include "programs_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/app.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "link/device_memory.h"
 #include "link_app.h"
 

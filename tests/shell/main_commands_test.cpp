@@ -4,7 +4,7 @@
 #include <map>
 
 #include "common/app.h"
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 #include "shell/editor_opening.h"
 #include "shell/frm_version.h"
 #include "shell/mdi_frm_main.h"

@@ -1,4 +1,4 @@
-#include "engine/editor_controls.h"
+#include "controls/editor_controls.h"
 
 #include <array>
 #include <string>
