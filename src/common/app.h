@@ -12,6 +12,7 @@
 #include "common/device_records.h"
 #include "common/editor_state.h"
 #include "common/fir_settings.h"
+#include "common/group_editor_state.h"
 #include "common/group_records.h"
 #include "common/init_config.h"
 #include "common/link_state.h"
@@ -51,6 +52,7 @@ struct App {
   ChannelLinkState links;  // link sets and stereo pairs per device
   FirState fir;
   GroupState groups;
+  GroupEditorState groupEditor;  // the group windows' and the group editor's run-long state, group curves
   EditorState editor;
   Views views;
   Settings settings;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "common/types.h"
 
@@ -20,6 +21,10 @@ struct LinkState {
   Bool16 TransactionDone = kFalse;  // False while a SendCommand transaction is under way
   Bool16 SilentOffline = kFalse;    // set around the device poll's status requests
   Bool16 ShowCommError = kFalse;    // set once the device editor has been set up
+
+  // While set, SendCommandStrict adds a device whose command failed here instead of telling the user at
+  // once: a run over a group's members tells the user once, naming every member that failed.
+  std::vector<std::int16_t>* StrictFailures = nullptr;
 
   // Upper bound on every reply wait in ms; 0 keeps each command's own time-out. Tests shorten the waits
   // with it; the program leaves it at 0.

@@ -9,6 +9,7 @@
 #include <string>
 
 class EditorControls;
+class GroupEditorControls;
 namespace ui {
 class Form;
 }
@@ -22,6 +23,9 @@ struct Views {
   // The device editor's controls (set by FrmDeviceEditor's constructor, cleared by its destructor; engine
   // tests set a plain EditorControls). The engine reads and writes the editor through it.
   EditorControls* Editor = nullptr;
+  // The group editor's controls while FrmEditGroup exists (set and cleared by the window; group module
+  // tests set a plain GroupEditorControls). The group modules read and write the group editor through it.
+  GroupEditorControls* GroupEditor = nullptr;
 
   // FrmIdList.LabelStatus(dev).Caption = caption
   std::function<void(int dev, const std::string& caption)> SetListStatusCaption;

@@ -107,7 +107,11 @@ std::int16_t ModRxTx::SendCommandStrict(std::int16_t dev, DeviceCommand cmd, con
   if (outcome == Outcome::Done) return 0;
   if (outcome == Outcome::Failed) {
     MarkOffline(dev);
-    ShowCommMessage(std::string(kCommClosedStrictMessage) + app_.list.DeviceList[dev].Address);
+    if (app_.link.StrictFailures != nullptr) {
+      app_.link.StrictFailures->push_back(dev);
+    } else {
+      ShowCommMessage(std::string(kCommClosedStrictMessage) + app_.list.DeviceList[dev].Address);
+    }
     if (app_.views.SetListStatusCaption) app_.views.SetListStatusCaption(dev, kOfflineCaption);
   }
   return -1;

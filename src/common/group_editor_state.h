@@ -1,0 +1,41 @@
+#pragma once
+// State of the group editor and the group windows that lives for the whole run (the windows themselves come
+// and go): the group and channel shown, the delay unit and graph view, the band markers, and the response
+// curves of the group open in the group editor.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "common/curve_state.h"
+#include "common/types.h"
+
+inline constexpr int kGroupBandSets = 17;  // band control sets 0..12 (input shown) and 13..16 (output shown)
+
+// The curves of one group's parameter set, in the order of its cache file.
+struct GroupCurveFamilies {
+  std::array<ResponseCurve, kCurveBands> GroupBandMagnitude{};
+  std::array<ResponseCurve, kCurveBands> GroupBandPhase{};
+  std::array<ResponseCurve, kCurveChannels> GroupTotalMagnitude{};
+  std::array<ResponseCurve, kCurveChannels> GroupTotalPhase{};
+};
+
+struct GroupEditorState {
+  // The group windows.
+  std::int16_t ActiveGroup = 0;  // group of the window last loaded, activated or focused
+
+  // The group editor.
+  std::int16_t GroupEditorGroup = 0;     // group shown, 0..7
+  std::int16_t GroupEditorChannel = 0;   // channel on show: 0..3 inputs A..D, 4..7 outputs 1..4
+  std::int16_t GroupDelayUnit = 0;       // 0 milliseconds, 1 metres
+  std::int16_t GroupGraphViewMode = 0;   // 0 magnitude, 1 phase
+  std::array<Bool16, kCurveChannels> GroupShowMarkers{};  // band markers shown, per channel
+
+  // Curves of the group open in the group editor; allocated on first use (one set for all groups: the
+  // others stay in their cache files).
+  std::unique_ptr<GroupCurveFamilies> Curves;
+  GroupCurveFamilies& EnsureCurves() {
+    if (!Curves) Curves = std::make_unique<GroupCurveFamilies>();
+    return *Curves;
+  }
+};

@@ -1,0 +1,47 @@
+#include "group_engine/member_failures.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/app.h"
+#include "link/rxtx.h"
+#include "ui/services.h"
+
+MemberFailureReport::MemberFailureReport(App& app)
+    : app_(app), failures_(&own_), previous_(app.link.StrictFailures), outer_(app.link.StrictFailures == nullptr) {
+  if (!outer_) {
+    failures_ = app.link.StrictFailures;
+  } else {
+    app.link.StrictFailures = &own_;
+  }
+}
+
+MemberFailureReport::~MemberFailureReport() {
+  if (!outer_) return;
+  app_.link.StrictFailures = previous_;
+  Tell();
+}
+
+void MemberFailureReport::Add(std::int16_t dev) {
+  if (!Failed(dev)) failures_->push_back(dev);
+}
+
+bool MemberFailureReport::Failed(int dev) const {
+  return std::find(failures_->begin(), failures_->end(), dev) != failures_->end();
+}
+
+void MemberFailureReport::Tell() {
+  if (!outer_ || told_ || own_.empty()) return;
+  told_ = true;
+  std::vector<std::int16_t> devs = own_;
+  std::sort(devs.begin(), devs.end());
+  devs.erase(std::unique(devs.begin(), devs.end()), devs.end());
+  std::string text = kCommClosedStrictMessage;
+  for (std::size_t i = 0; i < devs.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += app_.list.DeviceList[static_cast<std::size_t>(devs[i])].Address;
+  }
+  if (app_.svc.messages != nullptr) {
+    app_.svc.messages->Show(text, kCommProblemTitle, ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+  }
+}
