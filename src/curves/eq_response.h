@@ -5,10 +5,9 @@
 #include <cstdint>
 
 #include "common/curve_state.h"
+#include "common/tables.h"  // kEqTypeCount, the band types 0..16
 
 namespace curves {
-
-inline constexpr int kEqTypeCount = 17;  // band types 0..16
 
 // A band's stored parameters as the editor holds them.
 struct BandParams {
