@@ -26,8 +26,10 @@ bool EnsurePrivateFolder(const std::string& folder);
 // Opens path for reading without following a link, creating it empty when absent (created is then set),
 // and reads the records into families. Anything but a regular file is left alone (Failed).
 CacheRead ReadCurveFile(const std::string& path, CurveFamilies& families, bool* created = nullptr);
-// Writes every record to a fresh file beside path and renames it over path; a link at path is replaced,
-// never followed. False when the file could not be written whole (the old file then stays).
+// Writes every record to path: over the file there when it is a regular file of ours with no other name,
+// else to a fresh file beside it that is then renamed over path (a link at path is replaced, never
+// followed). False when the file could not be written whole: the file written over may then be torn, a
+// replaced one stays as it was.
 bool WriteCurveFile(const std::string& path, const CurveFamilies& families);
 
 }  // namespace curves
