@@ -296,9 +296,7 @@ enum class OutputShape { EqOnly, Iir, Fir };
 OutputShape ShapeOf(const App& app, const EditorAccess& ed, int ch) {
   if (ch < 4) return OutputShape::EqOnly;
   if (ed.CrossoverMode(ch) == 0) return OutputShape::Iir;
-  const int o = ch - 4;
-  const FirSettings& applied = app.fir.FirSettingsApplied[U(ed.Device())][U(o)];
-  return applied.FirType == kFirTypeBypass ? OutputShape::EqOnly : OutputShape::Fir;
+  return ModGraph::FirCurveCounts(app, ed.Device(), ch - 4) ? OutputShape::Fir : OutputShape::EqOnly;
 }
 
 double Rounded(double v) { return std::nearbyint(v); }
@@ -356,6 +354,11 @@ void DrawSegment(App& app, int i, int ch, bool phaseView) {
 }
 
 }  // namespace
+
+bool ModGraph::FirCurveCounts(const App& app, int dev, int output) {
+  if (!ValidDevice(dev) || output < 0 || output >= kOutputCount) return false;
+  return app.fir.FirSettingsApplied[U(dev)][U(output)].FirType != kFirTypeBypass;
+}
 
 void ModGraph::DrawMagnitudeSegment(std::int16_t i, std::int16_t ch) { DrawSegment(app_, i, ch, false); }
 

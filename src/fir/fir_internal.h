@@ -9,6 +9,7 @@
 #include "common/device_records.h"
 #include "common/fir_settings.h"
 
+class EditorControls;
 class FilterDesignComponent;
 namespace ui {
 class ProgressBar;
@@ -75,5 +76,7 @@ ui::ProgressBar* EditorProgressBar(App& app);
 void UploadFailed(App& app, ui::ProgressBar* bar);
 // Redraws the main response graph for channel ch.
 void RedrawChannel(App& app, int ch);
+// The kind buttons: all unlit, then the one of `kind` lit (a kind outside 0..4 lights none).
+void ShowKindPictures(EditorControls& e, int kind);
 
 }  // namespace fir
