@@ -59,17 +59,6 @@ void GetDoubles(const unsigned char* in, ResponseCurve& curve) {
   }
 }
 
-// The records of the families in file order, each as one piece of memory.
-template <class Families, class Curve>
-std::vector<iovec> RecordPieces(Families& families) {
-  std::vector<iovec> pieces;
-  pieces.reserve(kCacheRecordCount);
-  ForEachRecord(families, [&](Curve& curve) {
-    pieces.push_back(iovec{const_cast<double*>(curve.data()), kCacheRecordBytes});
-  });
-  return pieces;
-}
-
 // Moves the pieces in order through readv or writev, as many calls as the system needs; the bytes moved (a
 // read stops short at the end of the file), -1 on an error.
 long TransferAll(int fd, std::vector<iovec> pieces, bool write) {
@@ -95,12 +84,26 @@ long TransferAll(int fd, std::vector<iovec> pieces, bool write) {
 }
 
 // Reads up to size bytes; the count read (less at the end of the file), -1 on an error.
-long ReadUpTo(int fd, unsigned char* data, std::size_t size) {
-  return TransferAll(fd, {iovec{data, size}}, false);
-}
+long ReadUpTo(int fd, unsigned char* data, std::size_t size) { return TransferAll(fd, {iovec{data, size}}, false); }
 
 bool WriteAllBytes(int fd, const unsigned char* data, std::size_t size) {
   return TransferAll(fd, {iovec{const_cast<unsigned char*>(data), size}}, true) == static_cast<long>(size);
+}
+
+// Every record from the start of fd.
+bool WriteRecords(int fd, std::span<const ResponseCurve* const> records) {
+  if (kNativeLayout) {
+    std::vector<iovec> pieces;
+    pieces.reserve(records.size());
+    for (const ResponseCurve* curve : records) pieces.push_back(iovec{const_cast<double*>(curve->data()), kCacheRecordBytes});
+    return TransferAll(fd, std::move(pieces), true) == static_cast<long>(records.size() * kCacheRecordBytes);
+  }
+  std::vector<unsigned char> record(kCacheRecordBytes);
+  for (const ResponseCurve* curve : records) {
+    PutDoubles(*curve, record.data());
+    if (!WriteAllBytes(fd, record.data(), record.size())) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -113,7 +116,7 @@ bool EnsurePrivateFolder(const std::string& folder) {
   return errno == EEXIST && ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-CacheRead ReadCurveFile(const std::string& path, CurveFamilies& families, bool* created) {
+CacheRead ReadCurveRecords(const std::string& path, std::span<ResponseCurve* const> records, bool* created) {
   if (created) *created = false;
   fdio::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
   if (!fd.Valid()) {
@@ -129,62 +132,36 @@ CacheRead ReadCurveFile(const std::string& path, CurveFamilies& families, bool* 
   if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return CacheRead::Failed;
   if (kNativeLayout) {
     // Only whole records are taken: the read covers as many as the file holds.
-    const auto whole = std::min<std::size_t>(static_cast<std::size_t>(st.st_size) / kCacheRecordBytes, kCacheRecordCount);
-    std::vector<iovec> pieces = RecordPieces<CurveFamilies, ResponseCurve>(families);
-    pieces.resize(whole);
+    const auto whole = std::min<std::size_t>(static_cast<std::size_t>(st.st_size) / kCacheRecordBytes, records.size());
+    std::vector<iovec> pieces;
+    pieces.reserve(whole);
+    for (std::size_t k = 0; k < whole; ++k) pieces.push_back(iovec{records[k]->data(), kCacheRecordBytes});
     const long n = TransferAll(fd.Get(), std::move(pieces), false);
     if (n < 0) return CacheRead::Failed;
-    return static_cast<std::size_t>(n) == kCacheFileBytes ? CacheRead::Complete : CacheRead::Short;
+    return static_cast<std::size_t>(n) == records.size() * kCacheRecordBytes ? CacheRead::Complete : CacheRead::Short;
   }
   std::vector<unsigned char> record(kCacheRecordBytes);
-  CacheRead result = CacheRead::Complete;
-  ForEachRecord(families, [&](ResponseCurve& curve) {
-    if (result != CacheRead::Complete) return;
+  for (ResponseCurve* curve : records) {
     const long n = ReadUpTo(fd.Get(), record.data(), record.size());
-    if (n < 0) {
-      result = CacheRead::Failed;
-      return;
-    }
-    if (static_cast<std::size_t>(n) < record.size()) {
-      result = CacheRead::Short;  // a partial record is not taken
-      return;
-    }
-    GetDoubles(record.data(), curve);
-  });
-  return result;
-}
-
-namespace {
-
-// Every record from the start of fd.
-bool WriteRecords(int fd, const CurveFamilies& families) {
-  if (kNativeLayout) {
-    return TransferAll(fd, RecordPieces<const CurveFamilies, const ResponseCurve>(families), true) ==
-           static_cast<long>(kCacheFileBytes);
+    if (n < 0) return CacheRead::Failed;
+    if (static_cast<std::size_t>(n) < record.size()) return CacheRead::Short;  // a partial record is not taken
+    GetDoubles(record.data(), *curve);
   }
-  std::vector<unsigned char> record(kCacheRecordBytes);
-  bool ok = true;
-  ForEachRecord(families, [&](const ResponseCurve& curve) {
-    if (!ok) return;
-    PutDoubles(curve, record.data());
-    ok = WriteAllBytes(fd, record.data(), record.size());
-  });
-  return ok;
+  return CacheRead::Complete;
 }
 
-}  // namespace
-
-bool WriteCurveFile(const std::string& path, const CurveFamilies& families) {
+bool WriteCurveRecords(const std::string& path, std::span<const ResponseCurve* const> records) {
+  const auto fileBytes = static_cast<off_t>(records.size() * kCacheRecordBytes);
   // A regular file of ours with no other name is written where it lies: renaming a fresh file over an
   // existing one makes the file system write the new one out at once, which costs several times the
   // write itself. A file that a failed write leaves torn is never trusted, since a failed save marks the
-  // device's curves as not computed, so the next set-up computes them instead of loading them.
+  // curves as not computed, so the next set-up computes them instead of loading them.
   fdio::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
   if (fd.Valid()) {
     struct stat st {};
     if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid()) {
-      bool ok = WriteRecords(fd.Get(), families);
-      if (ok && st.st_size > static_cast<off_t>(kCacheFileBytes)) ok = ::ftruncate(fd.Get(), kCacheFileBytes) == 0;
+      bool ok = WriteRecords(fd.Get(), records);
+      if (ok && st.st_size > fileBytes) ok = ::ftruncate(fd.Get(), fileBytes) == 0;
       if (::close(fd.Release()) != 0) ok = false;
       return ok;
     }
@@ -196,11 +173,23 @@ bool WriteCurveFile(const std::string& path, const CurveFamilies& families) {
   ::unlink(temp.c_str());  // a leftover of an earlier run with the same process number
   fd = fdio::UniqueFd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!fd.Valid()) return false;
-  bool ok = WriteRecords(fd.Get(), families);
+  bool ok = WriteRecords(fd.Get(), records);
   if (::close(fd.Release()) != 0) ok = false;
   if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) ::unlink(temp.c_str());
   return ok;
+}
+
+CacheRead ReadCurveFile(const std::string& path, CurveFamilies& families, bool* created) {
+  std::vector<ResponseCurve*> records;
+  ForEachRecord(families, [&](ResponseCurve& curve) { records.push_back(&curve); });
+  return ReadCurveRecords(path, records, created);
+}
+
+bool WriteCurveFile(const std::string& path, const CurveFamilies& families) {
+  std::vector<const ResponseCurve*> records;
+  ForEachRecord(families, [&](const ResponseCurve& curve) { records.push_back(&curve); });
+  return WriteCurveRecords(path, records);
 }
 
 }  // namespace curves
