@@ -14,7 +14,6 @@
 #include "controls/editor_controls.h"
 #include "ui/picture_box.h"
 
-using curves::BandEvaluator;
 using curves::BandParams;
 using curves::ResponsePoint;
 
@@ -188,19 +187,10 @@ void ModGraph::UpdateBandCurve(std::int16_t band) {
   const EditorAccess ed{app_};
   BeginRedraw();
   CurveFamilies& c = app_.curves.Families();
-  const BandParams params = ed.Band(band);
-  const BandEvaluator eval(params, curves::WorkingQ(params));
-  PhaseTurnState& turns = app_.curves.Turns;
-  curves::StartSweepA(turns);
-  const bool phaseView = ed.PhaseView();
-  const float* freqs = ed.Frequencies();
   const int last = ed.PointLast();
-  for (int i = 0; i <= last; ++i) {
-    const ResponsePoint p = eval.At(turns, static_cast<double>(freqs[i]));
-    c.BandMagnitude[U(band)][U(i)] = p.Magnitude;
-    c.BandPhase[U(band)][U(i)] = p.Phase;
-  }
-  TotalsAndSegments(*this, c, ed, ch, last, phaseView);
+  curves::SweepBand(app_.curves.Turns, ed.Band(band), ed.Frequencies(), last, c.BandMagnitude[U(band)].data(),
+                    c.BandPhase[U(band)].data());
+  TotalsAndSegments(*this, c, ed, ch, last, ed.PhaseView());
 }
 
 void ModGraph::UpdateChannelCurve(std::int16_t ch) {
@@ -243,16 +233,13 @@ void ModGraph::UpdateCrossoverCurve(std::int16_t k) {
   const int ch = 4 + k / 2;
   BeginRedraw();
   CurveFamilies& c = app_.curves.Families();
-  PhaseTurnState& turns = app_.curves.Turns;
-  curves::StartSweepB(turns);
   const bool phaseView = ed.PhaseView();
   const float* freqs = ed.Frequencies();
   const int last = ed.PointLast();
+  curves::SweepCrossover(app_.curves.Turns, code, lowPass, f0, freqs, last, c.CrossoverMagnitude[U(k)].data(),
+                         c.CrossoverPhase[U(k)].data());
   for (int i = 0; i <= last; ++i) {
-    if (!curves::CrossoverSweepPoint(turns, code, lowPass, f0, static_cast<double>(freqs[i]),
-                                     c.CrossoverMagnitude[U(k)][U(i)], c.CrossoverPhase[U(k)][U(i)])) {
-      continue;  // 0 Hz: no total, no segment
-    }
+    if (freqs[i] == 0.0f) continue;  // 0 Hz: no total, no segment
     TotalAndSegment(*this, c, ed, ch, i, phaseView);
   }
 }
