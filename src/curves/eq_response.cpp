@@ -183,7 +183,7 @@ ResponsePoint BandEvaluator::AtOf(PhaseTurnState& t, double f) const {
 }
 
 template <int T>
-void BandEvaluator::SweepOf(PhaseTurnState& t, const float* freqs, int last, double* magnitude, double* phase) const {
+[[gnu::target_clones("avx2", "default")]] void BandEvaluator::SweepOf(PhaseTurnState& t, const float* freqs, int last, double* magnitude, double* phase) const {
   const auto n = static_cast<std::size_t>(last + 1);
   // 1. Every point at once: the magnitude (a ratio's dB through the branch-free logarithm where it covers
   //    the ratio), the phase ratio and its arctangent. The 0 Hz points get 0.
@@ -322,19 +322,26 @@ void SweepBand(PhaseTurnState& t, const BandParams& band, const float* freqs, in
   eval.Sweep(t, freqs, last, magnitude, phase);
 }
 
-void SumBandCurves(const ResponseCurve* bandMagnitude, const ResponseCurve* bandPhase, int count, bool bypassed,
+[[gnu::target_clones("avx2", "default")]] void SumBandCurves(const ResponseCurve* bandMagnitude, const ResponseCurve* bandPhase, int count, bool bypassed,
                    int last, ResponseCurve& magnitude, ResponseCurve& phase) {
   if (last < 0) return;
-  const auto end = static_cast<std::ptrdiff_t>(last) + 1;
-  std::fill(magnitude.begin(), magnitude.begin() + end, 0.0);
-  std::fill(phase.begin(), phase.begin() + end, 0.0);
+  const auto end = static_cast<std::size_t>(last) + 1;
+  std::fill(magnitude.begin(), magnitude.begin() + static_cast<std::ptrdiff_t>(end), 0.0);
+  std::fill(phase.begin(), phase.begin() + static_cast<std::ptrdiff_t>(end), 0.0);
   if (bypassed) return;
-  for (int b = 0; b < count; ++b) {
-    const double* m = bandMagnitude[b].data();
-    const double* p = bandPhase[b].data();
-    for (std::ptrdiff_t i = 0; i < end; ++i) {
-      magnitude[static_cast<std::size_t>(i)] += m[i];
-      phase[static_cast<std::size_t>(i)] += p[i];
+  // Block by block, so that the sums stay in the cache while every band is added to them in band order.
+  constexpr std::size_t kBlock = 512;
+  double* m = magnitude.data();
+  double* p = phase.data();
+  for (std::size_t from = 0; from < end; from += kBlock) {
+    const std::size_t to = std::min(end, from + kBlock);
+    for (int b = 0; b < count; ++b) {
+      const double* bm = bandMagnitude[b].data();
+      const double* bp = bandPhase[b].data();
+      for (std::size_t i = from; i < to; ++i) {
+        m[i] += bm[i];
+        p[i] += bp[i];
+      }
     }
   }
 }
