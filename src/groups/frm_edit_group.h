@@ -8,8 +8,10 @@
 // gain, mutes, standby, polarity, delay, links) and edit_group_eq.cpp (the EQ section and its bands).
 
 #include "controls/group_controls.h"
+#include "engine/knob_strip.h"
 
 struct App;
+struct GroupParams;
 
 class FrmEditGroup : public GroupEditorControls {
  public:
@@ -21,6 +23,13 @@ class FrmEditGroup : public GroupEditorControls {
  private:
   void WireLevelHandlers();
   void WireEqHandlers();
+
+  // The level family (edit_group_level.cpp).
+  GroupParams& EditedParams();
+  void EditDelay();
+  void DelayUpDownChange(ui::UpDown& upDown, int outputMax);
+  void TextDly_KeyPress(int& KeyAscii);
+  KnobStrip masterGain_;  // GainSl / GainText / Slider1 (8)
 
   App& app_;
 };
