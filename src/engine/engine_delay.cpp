@@ -11,6 +11,8 @@
 #include "engine/editor_lock.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
+#include "ui/format.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -55,6 +57,29 @@ std::string DelayText(int ms, int fine, bool output, bool metres, bool decimalCo
   const long long us = 1000LL * a + (static_cast<long long>(f) * (output ? 208 : 104)) / 10;
   if (metres) return FixedText(us * 34, 5, decimalComma);  // m = us x 0.34 / 1000
   return FixedText(us, 3, decimalComma);
+}
+
+bool DelayBoxKey(int& KeyAscii, bool decimalComma) {
+  if ((KeyAscii >= '0' && KeyAscii <= '9') || KeyAscii == 8 || KeyAscii == ' ') return false;
+  if (KeyAscii == '.' || KeyAscii == ',') {
+    KeyAscii = decimalComma ? ',' : '.';
+    return false;
+  }
+  if (KeyAscii != 13) {
+    KeyAscii = ' ';  // the box takes no other key, not even a minus sign
+    return false;
+  }
+  KeyAscii = 0;
+  return true;
+}
+
+std::optional<DelayParts> ReadTypedDelay(const std::string& text, bool output, bool metres, bool decimalComma) {
+  std::string t = ui::Trim(text);
+  t = t.substr(0, t.find(' '));
+  if (decimalComma) std::replace(t.begin(), t.end(), '.', ',');
+  const std::optional<double> v = t.empty() ? std::nullopt : ui::ParseNumber(t, decimalComma ? ',' : '.');
+  if (!v) return std::nullopt;
+  return DelayBytes(*v, output, metres);
 }
 
 void ModDelay::ShowDelay() {

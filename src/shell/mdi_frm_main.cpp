@@ -117,6 +117,7 @@ MDIFrmMain::~MDIFrmMain() {
   views.SetMainPointerBusy = nullptr;
   views.ShowChangePasswordDialog = nullptr;
   views.PopupEqTypeMenu = nullptr;
+  views.OpenDeviceEditor = nullptr;
 }
 
 void MDIFrmMain::EndProgram() {
@@ -210,6 +211,9 @@ void MDIFrmMain::InstallHooks() {
   views.LogoutDevice = [this](int dev) { LogoutDevice(dev); };
   views.CloseAllLinks = [this]() { CloseAllLinks(); };
   views.SetMainPointerBusy = [this](bool busy) { SetMousePointer(busy ? ui::vbArrowHourglass : ui::vbDefault); };
+  views.OpenDeviceEditor = [this](std::int16_t& dev, std::int16_t& reload) {
+    EditorOpening(app_).OpenDeviceEditor(dev, reload);
+  };
   // The toolbar's password button opens the change-password dialog.
   InstallAdministrationHooks(app_);
   // The toolbar's store and recall on several devices open FrmStoreP in the mode DialogAction holds.
