@@ -138,6 +138,9 @@ Bool16 FrmConnect::ReadSettings(std::int16_t dev) {
   // Failures inside the reads end them as the reads decide; the device has identified itself, so it
   // counts as connected whatever the senders left.
   memory.ReadProgramBlock(dev);
+  // The block holds an output's FIR settings but not the taps of a designed FIR: they are the design of
+  // those settings, as the device plays them (an imported FIR's taps were read with the block).
+  ModFir(app_).DesignAppliedTaps(dev);
   Advance(14 + 8);
   memory.ReadHeaderAndProgramNames(dev);
   ProgressBar1.SetValue(kReadProgressMax);
@@ -195,10 +198,9 @@ Bool16 FrmConnect::LoadSettings(std::int16_t dev) {
     if (!WriteBlock(dev, a, image.data() + a)) return kFalse;
   }
 
-  const ProgramBlock& block = app_.devices.ProgramBlocks[dev];
   RebuildFirSettings(app_, dev);
+  ModFir(app_).DesignAppliedTaps(dev);
   for (int o = 0; o < kOutputCount; ++o) {
-    if (block.FirType[o] != kFirTypeExtFir) ModFir(app_).DesignFirTaps(dev, o);
     const std::array<std::uint8_t, kTapBytes> bytes = EncodeTaps(app_.devices.FirTaps[dev][o]);
     for (int k = 0; k < kTapBytes; k += kMemoryChunk) {
       if (!WriteBlock(dev, kImageSize + kTapBytes * o + k, bytes.data() + k)) {

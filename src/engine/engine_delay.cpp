@@ -148,6 +148,7 @@ void ModDelay::SendDelay() {
 }
 
 void ModDelay::SetDelayUnit(int unit) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   const int dev = app_.shell.CurrentDevice;
   if (!ed || dev < 0 || static_cast<std::size_t>(dev) >= app_.devices.DeviceHeaders.size()) return;
