@@ -5,7 +5,8 @@
 // falls on both alike; prints the median ratio with its spread, the time per member as the group grows,
 // and the file bytes the process read and wrote per member (rchar and wchar of /proc/self/io).
 // Then one master-gain step of the group editor's knob (a key on its value holder, as a drag step does)
-// on a group of 10 members, against its 10 bare round trips, the same way.
+// on a group of 10 members, against its 10 bare round trips, the same way (replayed in the order they
+// went out: each step one frame to every member in turn).
 // Usage: group_sync [rounds]   (default 7)
 
 #include <cstdio>
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     for (int i = 0; i < kSteps; ++i) editor.Slider1[8].UserKeyDown(i % 2 == 0 ? ui::vbKeyDown : ui::vbKeyUp);
     const double knobMs = MsSince(start);
-    knob.Add(knobMs / kSteps, rig.Bare(kKnobMembers, transactions) / kSteps);
+    knob.Add(knobMs / kSteps, rig.BareInTurn(kKnobMembers, transactions) / kSteps);
   }
   rig.app.views.GroupEditor = nullptr;
   std::printf("One master-gain knob step on %d members (%d steps a round; goal: within 1.2 x)\n", kKnobMembers, kSteps);
