@@ -11,8 +11,10 @@
 #include <functional>
 
 #include "controls/group_controls.h"
+#include "engine/knob_strip.h"
 
 struct App;
+struct GroupParams;
 
 class FrmEditGroup : public GroupEditorControls {
  public:
@@ -53,6 +55,13 @@ class FrmEditGroup : public GroupEditorControls {
   void WireEqHandlers();
   void SetHooks();
   void ClearHooks();
+
+  // The level family (edit_group_level.cpp).
+  GroupParams& EditedParams();
+  void EditDelay();
+  void DelayUpDownChange(ui::UpDown& upDown, int outputMax);
+  void TextDly_KeyPress(int& KeyAscii);
+  KnobStrip masterGain_;  // GainSl / GainText / Slider1 (8)
 
   App& app_;
 };
