@@ -6,6 +6,7 @@
 #include "common/settings.h"
 #include "devices/frm_id_list.h"
 #include "editor/frm_device_editor.h"
+#include "groups/group_window_set.h"
 #include "qtview/program.h"
 #include "shell/frm_splash.h"
 #include "shell/mdi_frm_main.h"
@@ -18,6 +19,8 @@ int RunTalvex(qtview::Program& program, const std::function<void(App&, MDIFrmMai
   frmSplash splash(app, mainFrame);
   FrmIdList deviceList(app);
   FrmDeviceEditor editor(app);
+  // The group windows are made as their groups are shown; each is attached before it first shows.
+  GroupWindows groups(app, [&program](ui::Form& window) { program.Attach(window); });
   program.Attach(mainFrame);
   program.Attach(splash);
   program.Attach(deviceList);
@@ -27,6 +30,7 @@ int RunTalvex(qtview::Program& program, const std::function<void(App&, MDIFrmMai
   if (started) started(app, mainFrame);
   const int code = program.Exec();
   app.views.EndProgram = nullptr;
+  groups.ForEachWindow([&program](ui::Form& window) { program.Forms().Detach(window); });
   program.Forms().Detach(editor);
   program.Forms().Detach(deviceList);
   program.Forms().Detach(splash);
