@@ -1,5 +1,6 @@
 #include "common/group_records.h"
 
+#include "common/channel_links.h"
 #include "ui/text.h"
 
 namespace {
@@ -82,4 +83,12 @@ std::string ProgramLabel(const DeviceState& devices, int dev) {
   const DeviceHeader& header = devices.DeviceHeaders[static_cast<std::size_t>(dev)];
   const ProgramBlock& block = devices.ProgramBlocks[static_cast<std::size_t>(dev)];
   return "P" + std::to_string((header.CurrentProgram & 127) + 1) + ":" + ui::Trim(FieldText(block.ProgramName));
+}
+
+std::vector<int> GroupLinkTargets(const GroupParams& params, int ch) {
+  std::array<std::int16_t, 8> linkOut{};
+  std::array<std::int16_t, kStereoPairCount> stereo{};
+  for (int i = 0; i < 8; ++i) linkOut[static_cast<std::size_t>(i)] = params.At(GroupParams::kLinkOut + i);
+  for (int k = 0; k < kStereoPairCount; ++k) stereo[static_cast<std::size_t>(k)] = params.At(GroupParams::kStereoLink + k);
+  return LinkTargets(linkOut, stereo, ch);
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/device_records.h"
 #include "common/types.h"
@@ -113,3 +114,8 @@ void ResetGroups(GroupState& state);
 // A device's program label in the group windows: "P", its current slot + 1, ":", the program name without
 // blanks at either end ("P5:Live"). Empty for a device number outside 0..100.
 std::string ProgramLabel(const DeviceState& devices, int dev);
+
+// The link targets of group editor channel ch (0..7) in the parameter set: the stereo partner alone when
+// ch's pair is stereo-linked; else, when ch's link-out byte is set, every other channel of its side whose
+// link-out byte is set, in ascending order; else none. Only a byte of exactly 1 counts.
+std::vector<int> GroupLinkTargets(const GroupParams& params, int ch);

@@ -4,6 +4,7 @@
 // before, and its destructor clears the ones it set; an unset hook does nothing. Tests that replace a hook
 // do so after constructing the form.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -90,6 +91,9 @@ struct Views {
   std::function<void(int group, int dev, const std::string& name)> SetGroupMemberName;  // LabelType(dev) of g
   std::function<std::string(int group, int dev)> GetGroupMemberIpCaption;            // LabelIp(dev) of g
   std::function<void()> EditorShow;                   // FrmDeviceEditor shown modeless; its load runs InitGUI
+  // EditorOpening::OpenDeviceEditor(dev, reload) for the modules below the shell (set by the main window):
+  // the group synchronisation sets the editor up again on a member it changed.
+  std::function<void(std::int16_t& dev, std::int16_t& reload)> OpenDeviceEditor;
   // The search dialog's own TCP component, made anew at each opening. Unset: one with the default options
   // on the App's event poster and network service.
   std::function<std::unique_ptr<TcpLinkComponent>()> CreateSearchTcpLink;

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "common/tables.h"
+#include "controls/control_layout.h"
 
 namespace {
 
 namespace pic = editor_pictures;
 namespace col = editor_colors;
+using namespace control_layout;
 
 constexpr int kPageLeft = 262;
 constexpr int kPageTop = 1110;
@@ -30,83 +32,6 @@ constexpr std::array<const char*, 6> kOutputStages = {"HP/LP", "PEQ", "Delay", "
 constexpr std::array<int, 8> kChannelColor = {0x0000FF, 0xFF0000, 0xFF00FF, 0x00FFFF,
                                               0xC0C000, 0x00FF00, 0xC00000, 0x0080FF};
 
-// A frame in the editor's look: dark, with a light caption.
-ui::Frame& Panel(ui::Frame& f, ui::Control* container, int left, int top, int width, int height,
-                 const std::string& caption = "") {
-  f.Place(container, left, top, width, height);
-  f.SetCaption(caption);
-  f.SetBackColor(col::kBack);
-  f.SetForeColor(col::kText);
-  return f;
-}
-
-// A frame without border or caption: a group that only holds other controls.
-ui::Frame& Group(ui::Frame& f, ui::Control* container, int left, int top, int width, int height) {
-  Panel(f, container, left, top, width, height);
-  f.SetBorderStyle(0);
-  return f;
-}
-
-ui::Label& Text(ui::Label& l, ui::Control* container, int left, int top, int width, int height,
-                const std::string& caption, int color = col::kText, int align = ui::vbLeftJustify) {
-  l.Place(container, left, top, width, height);
-  l.SetCaption(caption);
-  l.SetBackStyle(0);
-  l.SetForeColor(color);
-  l.SetAlignment(align);
-  return l;
-}
-
-ui::Image& Picture(ui::Image& i, ui::Control* container, int left, int top, int width, int height,
-                   const std::string& picture, const std::string& tip = "") {
-  i.Place(container, left, top, width, height);
-  i.SetPicture(picture);
-  i.SetStretch(true);
-  i.SetToolTipText(tip);
-  return i;
-}
-
-ui::TextBox& Box(ui::TextBox& t, ui::Control* container, int left, int top, int width, int height,
-                 const std::string& text) {
-  t.Place(container, left, top, width, height);
-  t.SetText(text);
-  t.SetAlignment(ui::vbCenter);
-  t.SetBackColor(col::kBlack);
-  t.SetForeColor(col::kText);
-  return t;
-}
-
-ui::CheckBox& Check(ui::CheckBox& c, ui::Control* container, int left, int top, int width, int height,
-                    const std::string& caption) {
-  c.Place(container, left, top, width, height);
-  c.SetCaption(caption);
-  c.SetBackColor(col::kBack);
-  c.SetForeColor(col::kOff);
-  return c;
-}
-
-ui::ComboBox& List(ui::ComboBox& c, ui::Control* container, int left, int top, int width) {
-  c.Place(container, left, top, width, 315);
-  c.SetStyle(2);
-  return c;
-}
-
-ui::Slider& Holder(ui::Slider& s, ui::Control* container, int left, int top, int max) {
-  s.Place(container, left, top, 255, 1500);
-  s.SetOrientation(ui::sldVertical);
-  s.SetMax(max);
-  s.SetSmallChange(1);
-  s.SetLargeChange(5);
-  return s;
-}
-
-ui::Image& Knob(ui::Image& k, ui::Control* container, int left, int top) {
-  Picture(k, container, left, top, 255, 255, pic::kKnob);
-  k.SetMousePointer(ui::vbCustom);
-  k.SetMouseIcon("knob_pointer");
-  return k;
-}
-
 ui::Shape& Lamp(ui::Shape& s, ui::Control* container, int left, int top, int width, int height, int color) {
   s.Place(container, left, top, width, height);
   s.SetShapeType(0);
@@ -121,16 +46,6 @@ ui::Line& Wire(ui::Line& l, ui::Control* container, int x1, int y1, int x2, int 
   l.SetPoints(x1, y1, x2, y2);
   l.SetBorderColor(color);
   return l;
-}
-
-// One knob strip: the value box on top, the track under the knob, the knob at the top of its travel.
-void Strip(ui::Frame& strip, ui::TextBox& box, ui::Image& track, ui::Image& knob, int width, int trackTop,
-           int trackHeight, int knobTop) {
-  strip.SetBorderStyle(0);
-  strip.SetBackColor(col::kBack);
-  Box(box, &strip, 0, 0, width, 285, "0");
-  Picture(track, &strip, (width - 240) / 2, trackTop, 240, trackHeight, pic::kTrack);
-  Knob(knob, &strip, (width - 255) / 2, knobTop);
 }
 
 }  // namespace
@@ -298,35 +213,8 @@ void EditorControls::BuildChannelPage() {
 
   // Response graph with its buttons.
   ui::Frame& graph = Panel(Frame6.Add(0), &page, kSectionLeft, 0, 8115, 3435, "");
-  ui::PictureBox& pic1 = Picture1.Add(0);
-  pic1.Place(&graph, kGraphLeft, kGraphTop, kGraphWidth, kGraphHeight);
-  pic1.SetBackColor(col::kBlack);
-  pic1.SetForeColor(0x505050);
-  for (int i = 0; i <= 16; ++i) {
-    ui::Label& m = Label5.Add(i);
-    m.Place(&pic1, 600 + 400 * (i % 13), 1200, 120, 120);
-    m.SetCaption(std::to_string(i < 13 ? i + 1 : i - 12));
-    m.SetBackColor(col::kOn);
-    m.SetForeColor(col::kBlack);
-    m.SetAlignment(ui::vbCenter);
-    m.SetFont({"Small Fonts", 5.0f});
-    m.SetVisible(false);
-  }
-  // Wide enough for "Freq=20000Hz; Gain=-14.5dB" inside the graph's right edge.
-  Text(LblFreqGain, &pic1, kGraphWidth - 3000, 60, 2880, 255, "", col::kText, ui::vbRightJustify);
-  LblFreqGain.SetVisible(false);
-  // Axis labels: frequencies under the picture (the grid painter sets their Left), levels in a column on
-  // either side (it sets their Caption and Top).
-  const char* freqs[] = {"20Hz", "100Hz", "1 kHz", "10 kHz", "20 kHz"};
-  const int freqWidths[] = {375, 465, 420, 510, 510};
-  const ui::FontInfo axis{"MS Sans Serif", 6.75f};
-  const ui::FontInfo levelAxis{"MS Sans Serif", 6.0f};  // "+180" whole in the column beside the picture
-  for (int j = 0; j < 5; ++j)
-    Text(LblFreqGraph.Add(j), &graph, 240, kGraphTop + kGraphHeight + 30, freqWidths[j], 195, freqs[j], col::kOff).SetFont(axis);
-  for (int k = 0; k < 7; ++k) {
-    Text(LblAmpGraph.Add(k), &graph, 0, 0, kGraphLeft - 15, 195, "", col::kOff, ui::vbRightJustify).SetFont(levelAxis);
-    Text(LblAmpGraph.Add(k + 10), &graph, kGraphLeft + kGraphWidth + 15, 0, 375, 195, "", col::kOff).SetFont(levelAxis);
-  }
+  ResponseGraph(graph, Picture1.Add(0), Label5, LblFreqGain, LblFreqGraph, LblAmpGraph,
+                {kGraphLeft, kGraphTop, kGraphWidth, kGraphHeight});
   OptionGraph.Add(0).Place(&graph, 180, 3000, 735, 315);
   OptionGraph.Add(1).Place(&graph, 960, 3000, 855, 315);
   for (int v = 0; v < 2; ++v) {
@@ -796,11 +684,9 @@ void EditorControls::BuildRoutingPage() {
   Panel(Frame5, &page, 7980, 4680, 2235, 735, "ADC Headroom [+12dB]");
   Check(CheckADC, &Frame5, 240, 300, 1095, 315, "Enable");
   Panel(Frame2, &page, 7980, 5460, 2235, 735, "Device Name");
-  Text(LabelDeviceName, &Frame2, 120, 330, 1455, 255, "", col::kText);
   Text(LabelEditNameDevice, &Frame2, 1620, 300, 495, 285, "Edit", col::kOn, ui::vbCenter);
   LabelEditNameDevice.SetBorderStyle(1);
   Panel(FrameIPConfig, &page, 7980, 6240, 2235, 735, "IP Address");
-  Text(LabelIpAddress, &FrameIPConfig, 120, 330, 1455, 255, "", col::kText);
   Text(LblBtnIP, &FrameIPConfig, 1620, 300, 495, 285, "Edit", col::kOn, ui::vbCenter);
   LblBtnIP.SetBorderStyle(1);
   for (int p = 0; p < 2; ++p) {

@@ -13,61 +13,12 @@
 
 #include <array>
 
+#include "controls/control_layout.h"
 #include "ui/control_array.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/picture_box.h"
 #include "ui/timer.h"
-
-// Picture ids the editor's images use (drawn by the renderer).
-namespace editor_pictures {
-inline constexpr const char* kTabOn = "tab_on";
-inline constexpr const char* kTabOff = "tab_off";
-inline constexpr const char* kKnob = "knob";
-inline constexpr const char* kKnobFocused = "knob_focus";
-inline constexpr const char* kTrack = "fader_track";
-inline constexpr const char* kMuteOn = "mute_on";
-inline constexpr const char* kMuteOff = "mute_off";
-inline constexpr const char* kRoutOn = "route_on";
-inline constexpr const char* kRoutOff = "route_off";
-inline constexpr const char* kStandbyOn = "standby_on";
-inline constexpr const char* kStandbyOff = "standby_off";
-inline constexpr const char* kButton = "button";
-inline constexpr const char* kButtonDark = "button_dark";
-inline constexpr const char* kLogo = "logo";
-inline constexpr const char* kOnline = "led_on";
-inline constexpr const char* kOffline = "led_off";
-inline constexpr const char* kFirLowPassOn = "fir_lp_on";
-inline constexpr const char* kFirLowPassOff = "fir_lp_off";
-inline constexpr const char* kFirHighPassOn = "fir_hp_on";
-inline constexpr const char* kFirHighPassOff = "fir_hp_off";
-inline constexpr const char* kFirBandPassOn = "fir_bp_on";
-inline constexpr const char* kFirBandPassOff = "fir_bp_off";
-inline constexpr const char* kFirBypassOn = "fir_byp_on";
-inline constexpr const char* kFirBypassOff = "fir_byp_off";
-inline constexpr const char* kFirExternalOn = "fir_ext_on";
-inline constexpr const char* kFirExternalOff = "fir_ext_off";
-inline constexpr const char* kStoreOn = "store_on";
-inline constexpr const char* kStoreOff = "store_off";
-inline constexpr const char* kUpdateFir = "update_fir";
-inline constexpr const char* kUpdateFirLit = "update_fir_lit";
-inline constexpr const char* kFirRevert = "fir_revert";
-inline constexpr const char* kLock = "lock_closed";
-}  // namespace editor_pictures
-
-// State colours of the editor (0x00BBGGRR).
-namespace editor_colors {
-inline constexpr int kOn = 33023;          // orange: a switch that is on, a choice that is made
-inline constexpr int kOff = 12632256;      // light grey: off, not chosen, an unlit LED
-inline constexpr int kRed = 255;           // clip, thermal warning, a locked device, a bypassed band
-inline constexpr int kYellow = 65535;      // limiter active
-inline constexpr int kGreen = 65280;       // level LEDs
-inline constexpr int kBlock = 14737632;    // signal-flow diagram blocks
-inline constexpr int kBack = 0x404040;     // window and frame background
-inline constexpr int kPanel = 0x303030;    // page background
-inline constexpr int kText = 0xFFFFFF;
-inline constexpr int kBlack = 0;
-}  // namespace editor_colors
 
 class EditorControls : public ui::Form {
  public:
@@ -353,11 +304,11 @@ class EditorControls : public ui::Form {
   // Device panels.
   ui::Frame Frame5{*this, "Frame5"};  // "ADC Headroom [+12dB]"
   ui::CheckBox CheckADC{*this, "CheckADC"};
+  // The name and address panels hold only their "Edit" buttons, which open the dialogs; the window's
+  // caption shows the device's address and name.
   ui::Frame Frame2{*this, "Frame2"};  // "Device Name"
-  ui::Label LabelDeviceName{*this, "LabelDeviceName"};
   ui::Label LabelEditNameDevice{*this, "LabelEditNameDevice"};
   ui::Frame FrameIPConfig{*this, "FrameIPConfig"};  // "IP Address"
-  ui::Label LabelIpAddress{*this, "LabelIpAddress"};
   ui::Label LblBtnIP{*this, "LblBtnIP"};
   ui::ControlArray<ui::Frame> FrameChMode{*this, "FrameChMode"};  // 0 "Ch1-2", 1 "Ch3-4"
   ui::ControlArray<ui::Image> ImageBtnChMode{*this, "ImageBtnChMode"};

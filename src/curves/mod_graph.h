@@ -59,6 +59,9 @@ class ModGraph {
   void ComputeCrossoverCurve(std::int16_t k);
 
   // ---- Painting on the editor's graph.
+  // Whether output `output` (0..3) of device `dev`, running its FIR crossover, adds its FIR curve to its
+  // total on a magnitude graph: every applied kind does (an imported FIR too) but the bypass.
+  static bool FirCurveCounts(const App& app, int dev, int output);
   void DrawMagnitudeSegment(std::int16_t i, std::int16_t ch);
   void DrawPhaseSegment(std::int16_t i, std::int16_t ch);
   void RedrawChannelGraph(std::int16_t ch);

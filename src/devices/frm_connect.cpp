@@ -3,6 +3,7 @@
 #include "common/app.h"
 #include "devices/dialog_buttons.h"
 #include "devices/mod_id_list.h"
+#include "fir/mod_fir.h"
 #include "link/commands.h"
 #include "link/device_memory.h"
 #include "link/rxtx.h"
@@ -134,6 +135,9 @@ Bool16 FrmConnect::ReadSettings(std::int16_t dev) {
   // Failures inside the reads end them as the reads decide; the device has identified itself, so it
   // counts as connected whatever the senders left.
   memory.ReadProgramBlock(dev);
+  // The block holds an output's FIR settings but not the taps of a designed FIR: they are the design of
+  // those settings, as the device plays them (an imported FIR's taps were read with the block).
+  ModFir(app_).DesignAppliedTaps(dev);
   Advance(14 + 8);
   memory.ReadHeaderAndProgramNames(dev);
   ProgressBar1.SetValue(kReadProgressMax);

@@ -12,8 +12,6 @@
 #include "engine/flag_scope.h"
 #include "engine/knob_strip.h"
 #include "engine/linking.h"
-#include "ui/format.h"
-#include "ui/text.h"
 
 void FrmDeviceEditor::WireDelayHandlers() {
   UpDownDlyA.Change = [this](int) { UpDownDlyA_Change(); };
@@ -46,38 +44,20 @@ void FrmDeviceEditor::UpDownDlyF_Change() { DelayUpDownChange(UpDownDlyF, kOutpu
 void FrmDeviceEditor::TextDly_KeyPress(int& KeyAscii) {
   if (app_.editor.RefreshInProgress != kFalse) return;
   const bool comma = app_.shell.DecimalComma != 0;
-  if ((KeyAscii >= '0' && KeyAscii <= '9') || KeyAscii == 8 || KeyAscii == ' ') return;
-  if (KeyAscii == '.' || KeyAscii == ',') {
-    KeyAscii = comma ? ',' : '.';
-    return;
-  }
-  if (KeyAscii != 13) {
-    KeyAscii = ' ';  // the box takes no other key, not even a minus sign
-    return;
-  }
-  KeyAscii = 0;
-  std::string t = ui::Trim(TextDly.Text());
-  // The number is what stands before the first blank; in a comma locale a pasted point is a comma too.
-  t = t.substr(0, t.find(' '));
-  if (comma) {
-    for (char& c : t) {
-      if (c == '.') c = ',';
-    }
-  }
-  const std::optional<double> v = t.empty() ? std::nullopt : ui::ParseNumber(t, comma ? ',' : '.');
-  if (!v) {
+  if (!DelayBoxKey(KeyAscii, comma)) return;
+  const int ch = app_.editor.CurrentChannel;
+  const int dev = app_.shell.CurrentDevice;
+  const bool metres = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)].DelayUnit == 1;
+  const std::optional<DelayParts> parts = ReadTypedDelay(TextDly.Text(), ch > 3, metres, comma);
+  if (!parts) {
     if (ui::MessageBoxService* m = Svc().messages)
       m->Show(kIncorrectValueMessage, kWarningTitle, ui::MsgButtons::OK, ui::MsgIcon::None);
     return;
   }
-  const int ch = app_.editor.CurrentChannel;
-  const int dev = app_.shell.CurrentDevice;
-  const bool metres = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)].DelayUnit == 1;
-  const DelayParts parts = DelayBytes(*v, ch > 3, metres);
   {
     FlagScope quiet(app_.editor.RefreshInProgress, kTrue);
-    UpDownDlyA.SetValue(parts.ms);
-    UpDownDlyF.SetValue(parts.fine);
+    UpDownDlyA.SetValue(parts->ms);
+    UpDownDlyF.SetValue(parts->fine);
   }
   EditDelay();
 }

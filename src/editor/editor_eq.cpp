@@ -42,11 +42,6 @@ KnobSpec EqGainKnob() {
   return spec;
 }
 
-int QKindOfType(int type) {
-  type = std::clamp(type, 0, kEqTypeCount - 1);
-  return type == 0 ? 0 : (type >= 13 ? 2 : 1);
-}
-
 }  // namespace
 
 int FrmDeviceEditor::EqBandOf(int index) const { return ModEq::BandOfSet(app_.editor.CurrentChannel, index); }
@@ -233,10 +228,10 @@ void FrmDeviceEditor::Label5_MouseMove(int Index, int /*Button*/, int /*Shift*/,
   }
   ds.BandGain[U(band)] = g1;
   ds.BandFreq[U(band)] = f;
-  ShowMarkerReadout(band);
   // The device follows the marker move by move, as it follows a knob; the sender snaps the gain to the
-  // knob's step and puts the marker at it.
+  // knob's step and puts the marker at it, and the readout shows what was sent.
   ApplyEqBand(Index);
+  ShowMarkerReadout(band);
   app_.editor.BandMarkerMoved = kFalse;
 }
 
@@ -313,8 +308,14 @@ void FrmDeviceEditor::TxtEqQ_KeyPress(int Index, int& KeyAscii) {
     return;
   }
   const int type = app_.devices.DeviceSettings[U(app_.shell.CurrentDevice)].BandType[U(band)];
-  // The up-down's change sends the band when the code moves.
-  upDown->SetValue(NearestQIndex(*q, static_cast<std::int16_t>(QKindOfType(type))));
+  // The up-down's change sends the band when the code moves; a typed Q that comes to the code in use sends
+  // nothing, and the box shows the Q of that code again.
+  const int code = NearestQIndex(*q, static_cast<std::int16_t>(ModEq::QKindOf(type)));
+  if (code == upDown->Value()) {
+    ModEq(app_).ShowEqQ(Index);
+    return;
+  }
+  upDown->SetValue(code);
 }
 
 void FrmDeviceEditor::UDEqQ_Change(int Index) {

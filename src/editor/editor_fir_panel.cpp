@@ -14,6 +14,7 @@
 #include "engine/linking.h"
 #include "fir/mod_fir.h"
 #include "ui/format.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -202,12 +203,10 @@ void FrmDeviceEditor::ShowExternalFirImport() {
   app_.editor.RefreshInProgress = kTrue;
   ComboHpLpType.SetListIndex(kFirTypeExtFir);
   app_.editor.RefreshInProgress = kFalse;
+  fir::ShowKindPictures(*this, kFirTypeExtFir);
   mod.RedrawFirGraph(ch - 4);
   fir::CopyCurve(app_.curves.FirCurves(dev)[ch - 4], fir.FirGraphCurve[dev], app_.shell.GraphPointLast);
   LabelExtTaps.SetCaption("Taps = " + std::to_string(256 + 32 * fir.ExternalFirTapsIndex));
-  const std::string& name = fir.ExternalFirName;
-  const auto first = name.find_first_not_of(' ');
-  LabelExtName.SetCaption(first == std::string::npos ? std::string()
-                                                     : name.substr(first, name.find_last_not_of(' ') - first + 1));
+  LabelExtName.SetCaption(ui::Trim(fir.ExternalFirName));
   ModGraph(app_).RedrawChannelGraph(ch);
 }

@@ -4,6 +4,7 @@
 #include "ui/form_runner.h"
 #include "editor/program_dialogs.h"
 #include "engine/channel_names.h"
+#include "ui/text.h"
 
 using namespace program_dialogs;
 
@@ -34,6 +35,7 @@ FrmEditLabel::FrmEditLabel(App& app) : ui::Form("FrmEditLabel", app.svc), app_(a
     box.SetMaxLength(6);
     box.SetAlignment(ui::vbCenter);
     box.KeyPress = [this](int Index, int& KeyAscii) { Text1_KeyPress(Index, KeyAscii); };
+    box.Change = [this](int Index) { Text1_Change(Index); };
   }
   PlaceButtonPair(ImgBtnCursor, LblShowCursor, 1845, 2130, 0, "Confirm", "Cancel",
                   [this](int Index) { ButtonAction(Index); });
@@ -44,7 +46,9 @@ void FrmEditLabel::Form_Load() {
   const auto d = static_cast<std::size_t>(ValidDevice(dev) ? dev : 0);
   const int model = app_.devices.DeviceSettings[d].ModelCode;
   for (int ch = 0; ch < kChannels; ++ch) {
-    Text1[ch].SetText(app_.devices.ChannelNames[d][static_cast<std::size_t>(ch)]);
+    // The name without the blanks that centre it in six characters: the box takes six, and the name is
+    // centred again when it is sent.
+    Text1[ch].SetText(ui::Trim(app_.devices.ChannelNames[d][static_cast<std::size_t>(ch)]));
     Text1[ch].Refresh();
     Text1[ch].SetEnabled(true);
     const bool shown = !HiddenForModel(model, ch);
@@ -55,6 +59,10 @@ void FrmEditLabel::Form_Load() {
 
 void FrmEditLabel::Text1_KeyPress(int Index, int& KeyAscii) {
   if (ui::TextBox* box = Text1.Find(Index)) RefuseDoubleByteKey(app_, *box, KeyAscii);
+}
+
+void FrmEditLabel::Text1_Change(int Index) {
+  if (ui::TextBox* box = Text1.Find(Index)) RefuseDoubleByteText(app_, *box);
 }
 
 void FrmEditLabel::ButtonAction(int Index) {
@@ -68,9 +76,9 @@ void FrmEditLabel::ButtonAction(int Index) {
   for (int ch = 0; ch < kChannels; ++ch)
     if (Text1[ch].Visible() && NameMissing(app_, Text1[ch].Text())) return;
   if (!Confirm(app_, kAreYouSure, kEditNamesTitle)) return;
-  auto& names = app_.devices.ChannelNames[static_cast<std::size_t>(dev)];
+  std::array<std::string, kChannels> names;
   for (int ch = 0; ch < kChannels; ++ch) names[static_cast<std::size_t>(ch)] = Text1[ch].Text();
-  EditorChannelNames(app_).SendChannelNames();
+  EditorChannelNames(app_).SetChannelNames(names);
   Unload();
 }
 

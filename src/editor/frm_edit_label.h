@@ -16,6 +16,7 @@ class FrmEditLabel : public ui::Form {
   void Form_Load() override;
   void ButtonAction(int Index);  // 0 confirm, 1 cancel
   void Text1_KeyPress(int Index, int& KeyAscii);
+  void Text1_Change(int Index);
 
   ui::Frame Frame1{*this, "Frame1"};
   ui::ControlArray<ui::TextBox> Text1{*this, "Text1"};   // channels 0..7

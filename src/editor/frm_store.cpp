@@ -4,6 +4,7 @@
 #include "ui/form_runner.h"
 #include "editor/program_dialogs.h"
 #include "programs/program_store.h"
+#include "ui/text.h"
 
 using namespace program_dialogs;
 
@@ -26,6 +27,7 @@ FrmStore::FrmStore(App& app) : ui::Form("FrmStore", app.svc), app_(app) {
   List1.DblClick = [this](int) { List1_DblClick(); };
   Combo1.Click = [this](int) { Combo1_Click(); };
   Text1.KeyPress = [this](int, int& KeyAscii) { Text1_KeyPress(KeyAscii); };
+  Text1.Change = [this](int) { Text1_Change(); };
 }
 
 void FrmStore::Form_Load() {
@@ -41,12 +43,12 @@ void FrmStore::Form_Load() {
   List1.SetListIndex(0);
   Combo1.SetListIndex(0);
   app_.editor.RefreshInProgress = kFalse;
-  Text1.SetText(NameOfEntry(List1.List(0)));
+  Text1.SetText(ui::TrimTrailing(NameOfEntry(List1.List(0))));
 }
 
 void FrmStore::List1_DblClick() {
   if (app_.editor.RefreshInProgress == kTrue) return;
-  Text1.SetText(NameOfEntry(List1.Text()));
+  Text1.SetText(ui::TrimTrailing(NameOfEntry(List1.Text())));
   app_.editor.RefreshInProgress = kTrue;
   Combo1.SetListIndex(List1.ListIndex());
   app_.editor.RefreshInProgress = kFalse;
@@ -60,6 +62,8 @@ void FrmStore::Combo1_Click() {
 }
 
 void FrmStore::Text1_KeyPress(int& KeyAscii) { RefuseDoubleByteKey(app_, Text1, KeyAscii); }
+
+void FrmStore::Text1_Change() { RefuseDoubleByteText(app_, Text1); }
 
 void FrmStore::ButtonAction(int Index) {
   if (Index != 1) {

@@ -16,6 +16,7 @@ class FrmStore : public ui::Form {
   void List1_DblClick();
   void Combo1_Click();
   void Text1_KeyPress(int& KeyAscii);
+  void Text1_Change();
   void ButtonAction(int Index);  // 1 store, 0 cancel
 
   ui::Label Label3{*this, "Label3"};  // "Memory Program"

@@ -51,6 +51,7 @@ FrmStoreP::FrmStoreP(App& app) : ui::Form("FrmStoreP", app.svc), app_(app) {
   Text1.Place(nullptr, 3840, 6645, 2400, 315);
   Text1.SetMaxLength(kProgramNameLength);
   Text1.KeyPress = [this](int, int& KeyAscii) { Text1_KeyPress(KeyAscii); };
+  Text1.Change = [this](int) { Text1_Change(); };
   devices::PlaceDialogButton(ImgBtn, LblBtn, LabelButton, 0, nullptr, 9120, 6615, "Store");
   devices::PlaceDialogButton(ImgBtn, LblBtn, LabelButton, 1, nullptr, 10500, 6615, "Cancel");
   LabelButton.Wire([this](ui::Label& b) { b.Click = [this](int Index) { LabelButton_Click(Index); }; });
@@ -92,6 +93,8 @@ void FrmStoreP::Check1_Click(int Index) {
 }
 
 void FrmStoreP::Text1_KeyPress(int& KeyAscii) { RefuseDoubleByteKey(app_, Text1, KeyAscii); }
+
+void FrmStoreP::Text1_Change() { RefuseDoubleByteText(app_, Text1); }
 
 bool FrmStoreP::AnyTicked() const {
   for (int dev = 1; dev <= kMaxDevice; ++dev)

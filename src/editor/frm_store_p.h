@@ -17,6 +17,7 @@ class FrmStoreP : public ui::Form {
   void Check1_Click(int Index);
   void LabelButton_Click(int Index);  // 0 the action, 1 cancel
   void Text1_KeyPress(int& KeyAscii);
+  void Text1_Change();
 
   ui::Frame Frame5{*this, "Frame5"};  // "On-line destination device(s)"
   ui::ControlArray<ui::CheckBox> Check1{*this, "Check1"};  // index = device number 1..100

@@ -11,6 +11,7 @@
 #include "editor/graph_readout.h"
 #include "controls/editor_controls.h"
 #include "engine/flag_scope.h"
+#include "ui/text.h"
 
 namespace col = editor_colors;
 
@@ -44,12 +45,6 @@ constexpr int kRightLevelLeft = 12960;
 constexpr int kRightLevelWidth = 480;  // to the frame's right edge: "+180" whole
 // The level captions of the phase view ("+180") must fit the 24 pixels left of the picture.
 constexpr float kLevelFontSize = 7;
-
-std::string Trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 void PlaceLabel(ui::Label& l, ui::Control* in, int left, int top, int width, const char* text, int align) {
   l.Place(in, left, top, width, kLabelHeight);
@@ -181,9 +176,9 @@ void FrmViewGraph::Form_Load() {
     FlagScope quiet(refreshing, kTrue);
     if (ValidDevice(dev)) {
       const auto& names = app_.devices.ChannelNames[U(dev)];
-      for (int ch = 0; ch < kCurveChannels; ++ch) CheckView[ch].SetCaption(Trimmed(names[U(ch)]));
+      for (int ch = 0; ch < kCurveChannels; ++ch) CheckView[ch].SetCaption(ui::Trim(names[U(ch)]));
       for (int k = 0; k < 4; ++k)
-        for (int i = 0; i < 4; ++i) Option1[kOptionsPerOutput * k + 1 + i].SetCaption("+ " + Trimmed(names[U(i)]));
+        for (int i = 0; i < 4; ++i) Option1[kOptionsPerOutput * k + 1 + i].SetCaption("+ " + ui::Trim(names[U(i)]));
     }
     const DeviceHeader* header = ValidDevice(dev) ? &app_.devices.DeviceHeaders[U(dev)] : nullptr;
     const int model = ValidDevice(dev) ? app_.devices.DeviceSettings[U(dev)].ModelCode : 0;
@@ -276,16 +271,16 @@ void FrmViewGraph::DrawChannelSegment(std::int16_t p, std::int16_t ch) {
   const int k = ch - 4;
   const int input = k >= 0 ? AddedInput(k) : -1;
 
-  // What an output adds beyond its total (and the input's): both crossover edges in IIR mode, the designed
-  // FIR's magnitude in FIR mode (an external FIR, a bypass and the phase view add nothing).
+  // What an output adds beyond its total (and the input's): both crossover edges in IIR mode, the FIR's
+  // magnitude in FIR mode as the editor's graph adds it, an imported FIR's too (a bypass and the phase view
+  // add nothing).
   const FirCurveSet* fir = nullptr;
   bool iir = false;
   if (k >= 0) {
     if (app_.devices.DeviceSettings[U(dev)].CrossoverMode[U(ch)] == 0) {
       iir = true;
-    } else if (!phase) {
-      const int type = app_.fir.FirSettingsApplied[U(dev)][U(k)].FirType;
-      if (type >= 0 && type <= 2) fir = app_.curves.FindFirCurves(dev);
+    } else if (!phase && ModGraph::FirCurveCounts(app_, dev, k)) {
+      fir = app_.curves.FindFirCurves(dev);
     }
   }
   const GraphScale& s = app_.curves.Scale;

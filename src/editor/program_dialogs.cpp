@@ -25,15 +25,27 @@ void PlaceButtonPair(ui::ControlArray<ui::Image>& pictures, ui::ControlArray<ui:
   captions.Wire([action](ui::Label& b) { b.Click = action; });
 }
 
+namespace {
+void RefuseDoubleByte(App& app, ui::TextBox& box) {
+  app.svc.messages->Show(kAsciiOnlyMessage, kAppTitle, ui::MsgButtons::OK, ui::MsgIcon::Information);
+  box.SetText("");
+}
+}  // namespace
+
 void RefuseDoubleByteKey(App& app, ui::TextBox& box, int& KeyAscii) {
   if (KeyAscii >= 0) return;
-  app.svc.messages->Show(kAsciiOnlyMessage, kAppTitle, ui::MsgButtons::OK, ui::MsgIcon::Information);
   KeyAscii = 0;
-  box.SetText("");
+  RefuseDoubleByte(app, box);
+}
+
+void RefuseDoubleByteText(App& app, ui::TextBox& box) {
+  if (box.Text().empty() || box.CharCode(0) >= 0) return;
+  RefuseDoubleByte(app, box);
 }
 
 bool NameMissing(App& app, const std::string& name) {
-  if (!name.empty() && name != " ") return false;
+  // A name of blanks stores as blanks only: no name at all.
+  if (name.find_first_not_of(' ') != std::string::npos) return false;
   app.svc.messages->Show(kNameMissing, kEditNamesTitle, ui::MsgButtons::OK, ui::MsgIcon::Information);
   return true;
 }

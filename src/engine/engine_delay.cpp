@@ -11,6 +11,8 @@
 #include "engine/editor_lock.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
+#include "ui/format.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -57,6 +59,29 @@ std::string DelayText(int ms, int fine, bool output, bool metres, bool decimalCo
   return FixedText(us, 3, decimalComma);
 }
 
+bool DelayBoxKey(int& KeyAscii, bool decimalComma) {
+  if ((KeyAscii >= '0' && KeyAscii <= '9') || KeyAscii == 8 || KeyAscii == ' ') return false;
+  if (KeyAscii == '.' || KeyAscii == ',') {
+    KeyAscii = decimalComma ? ',' : '.';
+    return false;
+  }
+  if (KeyAscii != 13) {
+    KeyAscii = ' ';  // the box takes no other key, not even a minus sign
+    return false;
+  }
+  KeyAscii = 0;
+  return true;
+}
+
+std::optional<DelayParts> ReadTypedDelay(const std::string& text, bool output, bool metres, bool decimalComma) {
+  std::string t = ui::Trim(text);
+  t = t.substr(0, t.find(' '));
+  if (decimalComma) std::replace(t.begin(), t.end(), '.', ',');
+  const std::optional<double> v = t.empty() ? std::nullopt : ui::ParseNumber(t, decimalComma ? ',' : '.');
+  if (!v) return std::nullopt;
+  return DelayBytes(*v, output, metres);
+}
+
 void ModDelay::ShowDelay() {
   EditorControls* ed = app_.views.Editor;
   const int ch = app_.editor.CurrentChannel;
@@ -100,6 +125,7 @@ void ModDelay::SendDelay() {
 }
 
 void ModDelay::SetDelayUnit(int unit) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   const int dev = app_.shell.CurrentDevice;
   if (!ed || dev < 0 || static_cast<std::size_t>(dev) >= app_.devices.DeviceHeaders.size()) return;

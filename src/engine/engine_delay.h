@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct App;
@@ -27,6 +28,14 @@ DelayParts DelayBytes(double value, bool output, bool metres);
 // (input 0 ms + 65 steps shows 0.676). Metres are the microseconds x 0.34, not cut again. Out-of-range A
 // or F are clamped to the side's range first.
 std::string DelayText(int ms, int fine, bool output, bool metres, bool decimalComma);
+
+// The delay box's key rule: digits, Backspace and the blank pass, "." and "," become the locale's
+// separator, every other key becomes a blank. Enter is taken from the box (KeyAscii 0) and returns true.
+bool DelayBoxKey(int& KeyAscii, bool decimalComma);
+// The delay typed in the box: the text without blanks at either end, cut before its first blank (in a
+// comma locale a point counts as the comma), read as ms (or metres) and split by DelayBytes. Empty when
+// the text is not a number.
+std::optional<DelayParts> ReadTypedDelay(const std::string& text, bool output, bool metres, bool decimalComma);
 
 class ModDelay {
  public:

@@ -24,8 +24,6 @@ bool IsChannel(int ch) { return ch >= 0 && ch <= 7; }
 int BandCount(int ch) { return ch < 4 ? 13 : 4; }
 int FirstControl(int ch) { return ch < 4 ? 0 : kFirstOutputBandControl; }
 
-// Q kind of a filter type: 0 bell, 1 shelving and low/high pass, 2 band pass, notch and all pass.
-int QKind(int type) { return type == 0 ? 0 : (type <= 12 ? 1 : 2); }
 bool GainEnabled(int type) { return ModEq::TypeHasGain(type); }
 bool QEnabled(int type) {
   static constexpr bool kQ[kEqTypeCount] = {true,  false, false, true,  false, false, true,  false, false,
@@ -34,7 +32,7 @@ bool QEnabled(int type) {
 }
 
 double QValue(int q, int type) {
-  switch (QKind(type)) {
+  switch (ModEq::QKindOf(type)) {
     case 0: return EqQValues[static_cast<std::size_t>(q)];
     case 1: return 0.1 + 0.05 * q;
     default: return q + 4;
@@ -52,6 +50,11 @@ int ModEq::BandOfSet(int channel, int index) {
   if (!IsChannel(channel) || index < FirstControl(channel) || index >= FirstControl(channel) + BandCount(channel))
     return -1;
   return ChannelFirstBand[static_cast<std::size_t>(channel)] + index - FirstControl(channel);
+}
+
+int ModEq::QKindOf(int type) {
+  type = std::clamp(type, 0, kEqTypeCount - 1);
+  return type == 0 ? 0 : (type <= 12 ? 1 : 2);
 }
 
 bool ModEq::TypeHasGain(int type) {
@@ -94,10 +97,7 @@ void ModEq::SendEqBand(int index) {
   hz = std::floor(hz);
 
   const std::string qText = ui::FormatNumber(QValue(q, type), sep);
-  if (ui::TextBox* box = ed->TxtEqQ.Find(index)) {
-    box->SetText(qText);
-    box->Refresh();
-  }
+  ShowEqQ(index);
   if (ui::Label* lbl = ed->LblEQType.Find(index)) lbl->SetCaption(std::string(EqTypeShortNames[static_cast<std::size_t>(type)]));
   const double gain = (kEqGainSteps - s) / 2.0 - 15;
   if (ui::TextBox* box = ed->TxtEqGain.Find(index)) {
@@ -156,6 +156,21 @@ void ModEq::SendEqBand(int index) {
                             static_cast<std::uint8_t>(side), static_cast<std::uint8_t>(b),
                             static_cast<std::uint8_t>(bypassed ? 1 : 0), static_cast<std::uint8_t>(type),
                             freqHi(), freqLo(), static_cast<std::uint8_t>(q), code);
+}
+
+void ModEq::ShowEqQ(int index) {
+  EditorControls* ed = app_.views.Editor;
+  const int k = BandOfSet(app_.editor.CurrentChannel, index);
+  if (!ed || k < 0) return;
+  ui::UpDown* upDown = ed->UDEqQ.Find(index);
+  ui::TextBox* box = ed->TxtEqQ.Find(index);
+  if (!upDown || !box) return;
+  const int type = std::clamp<int>(
+      app_.devices.DeviceSettings[static_cast<std::size_t>(app_.shell.CurrentDevice)].BandType[static_cast<std::size_t>(k)],
+      0, kEqTypeCount - 1);
+  const char sep = app_.shell.DecimalComma != 0 ? ',' : '.';
+  box->SetText(ui::FormatNumber(QValue(std::clamp(upDown->Value(), 0, 100), type), sep));
+  box->Refresh();
 }
 
 std::int16_t ModEq::SendEqBypass(int index) {

@@ -27,10 +27,15 @@ class ModEq {
   // Whether band type `type` has a gain (its gain controls are enabled and its marker moves vertically);
   // a type outside the table is read as the nearest one.
   static bool TypeHasGain(int type);
+  // The Q kind of a band type (0 bell, 1 shelves and low and high passes, 2 band pass, notch and all
+  // passes), the kind NearestQIndex takes; a type outside the table is read as the nearest one.
+  static int QKindOf(int type);
 
   // Band controls -> boxes in canonical form, DeviceSettingsRecord, program block, marker, knob, enabled
   // states; CmdSetInputEqBand or CmdSetOutputEqBand. No curve is recomputed here.
   void SendEqBand(int index);
+  // The Q box of band control `index` shows the Q its up-down's code stands for with the band's type.
+  void ShowEqQ(int index);
   // CheckEqByp(index) (0 input page, 1 output page) -> flag and program-block bit; CmdSetEqBypass.
   std::int16_t SendEqBypass(int index);
   void ShowEqBypassState();

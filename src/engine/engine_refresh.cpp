@@ -53,7 +53,78 @@ int Switch(std::uint8_t stored) { return stored != 0 ? 1 : 0; }
 
 int HiddenSlider(int max, int code) { return max - std::clamp(code, 0, max); }
 
+std::uint8_t AtMost(std::uint8_t code, int max) { return static_cast<std::uint8_t>(std::min<int>(code, max)); }
+
+// A two-byte frequency brought into the editable range.
+void FreqIntoRange(std::uint8_t& hi, std::uint8_t& lo) {
+  const int hz = Freq(hi, lo);
+  hi = static_cast<std::uint8_t>(hz >> 8);
+  lo = static_cast<std::uint8_t>(hz & 0xFF);
+}
+
+template <int N>
+void BandsIntoRange(ChannelField<N>& type, ChannelField<N>& hi, ChannelField<N>& lo, ChannelField<N>& q,
+                    ChannelField<N>& gain) {
+  for (int c = 0; c < 4; ++c) {
+    for (int b = 0; b < N; ++b) {
+      type(c, b) = static_cast<std::uint8_t>(BandType(type(c, b)));
+      FreqIntoRange(hi(c, b), lo(c, b));
+      q(c, b) = AtMost(q(c, b), 100);
+      gain(c, b) = AtMost(gain(c, b), kEqGainCodeMax);
+    }
+  }
+}
+
+void DelayIntoRange(std::uint8_t& hi, std::uint8_t& lo, std::uint8_t& fine, int maxMs, int maxFine) {
+  const int ms = std::min(Word(hi, lo), maxMs);
+  hi = static_cast<std::uint8_t>(ms >> 8);
+  lo = static_cast<std::uint8_t>(ms & 0xFF);
+  fine = AtMost(fine, maxFine);
+}
+
+template <std::size_t N>
+void CodesIntoRange(const std::array<ByteField<4>*, N>& fields, const std::array<std::int16_t, N>& max) {
+  for (std::size_t k = 0; k < N; ++k)
+    for (std::uint8_t& code : *fields[k]) code = AtMost(code, max[k]);
+}
+
 }  // namespace
+
+void BringProgramBlockIntoRange(ProgramBlock& pb, bool networkInput) {
+  for (std::uint8_t& source : pb.InputSource) {
+    if (!networkInput && source > 1) source = 0;
+    source = AtMost(source, 2);
+  }
+  for (std::uint8_t& cell : pb.Routing.raw)
+    cell = static_cast<std::uint8_t>((cell & kRoutedBit) | std::min(cell & 0x7F, kMixMax));
+  for (std::uint8_t& gain : pb.InputGain) gain = AtMost(gain, kGainMax);
+  for (std::uint8_t& gain : pb.OutputGain) gain = AtMost(gain, kGainMax);
+  pb.MasterGain = AtMost(pb.MasterGain, kGainMax);
+  pb.MasterVolume = AtMost(pb.MasterVolume, kVolumeMax);
+
+  for (std::size_t c = 0; c < 4; ++c) {
+    DelayIntoRange(pb.InputDelayHi[c], pb.InputDelayLo[c], pb.InputDelayFine[c], kInputDelayMaxMs, kInputDelayMaxFine);
+    DelayIntoRange(pb.OutputDelayHi[c], pb.OutputDelayLo[c], pb.OutputDelayFine[c], kOutputDelayMaxMs,
+                   kOutputDelayMaxFine);
+  }
+  CodesIntoRange<3>({&pb.GateThreshold, &pb.GateRelease, &pb.GateAttack}, GateSliderMax);
+  CodesIntoRange<6>({&pb.CompThreshold, &pb.CompRatio, &pb.CompKnee, &pb.CompRelease, &pb.CompAttack, &pb.CompMakeUp},
+                    CompSliderMax);
+  CodesIntoRange<3>({&pb.LimiterThreshold, &pb.LimiterRelease, &pb.LimiterAttack}, LimSliderMax);
+
+  // Band bypass masks keep the bits of the bands a channel has: 13 for an input, 4 for an output.
+  for (int c = 0; c < 4; ++c) pb.InputBandBypass(c, 1) = static_cast<std::uint8_t>(pb.InputBandBypass(c, 1) & 0x1F);
+  for (std::uint8_t& mask : pb.OutputBandBypass) mask = static_cast<std::uint8_t>(mask & 0x0F);
+  BandsIntoRange(pb.InputBandType, pb.InputBandFreqHi, pb.InputBandFreqLo, pb.InputBandQ, pb.InputBandGain);
+  BandsIntoRange(pb.OutputBandType, pb.OutputBandFreqHi, pb.OutputBandFreqLo, pb.OutputBandQ, pb.OutputBandGain);
+
+  for (std::size_t o = 0; o < 4; ++o) {
+    FreqIntoRange(pb.HighPassFreqHi[o], pb.HighPassFreqLo[o]);
+    FreqIntoRange(pb.LowPassFreqHi[o], pb.LowPassFreqLo[o]);
+    pb.HighPassSlope[o] = AtMost(pb.HighPassSlope[o], kSlopeMax);
+    pb.LowPassSlope[o] = AtMost(pb.LowPassSlope[o], kSlopeMax);
+  }
+}
 
 bool ModEditorRefresh::Editable() const {
   const int dev = app_.shell.CurrentDevice;

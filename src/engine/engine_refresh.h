@@ -15,6 +15,14 @@
 // the range-checked value back.
 
 struct App;
+struct ProgramBlock;
+
+// A program block brought into the ranges the refresh takes its stored bytes into, for every channel at
+// once: band types, Q codes, band gains and bypass masks, band and crossover frequencies, crossover
+// slopes, gains and the master volume, mix codes, delays, the noise gate, compressor and limiter codes,
+// and the input sources (`networkInput`: the device offers the "Network" source). A block treated so and
+// then sent as it stands (a loaded preset) reaches the device as the editor shows it.
+void BringProgramBlockIntoRange(ProgramBlock& pb, bool networkInput);
 
 class ModEditorRefresh {
  public:

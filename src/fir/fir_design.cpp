@@ -124,6 +124,7 @@ bool ModFir::DesignFirTaps(int dev, int out) {
   if (!ValidDevice(dev) || out < 0 || out >= kOutputCount) return false;
   const FirSettings& s = app_.fir.FirSettingsApplied[dev][out];
   OutputTaps& taps = app_.devices.FirTaps[dev][out];
+  if (s.FirType == kFirTypeExtFir) return false;
   if (s.FirType == kFirTypeBypass) {
     fir::UnitImpulse(taps);
     return true;
@@ -132,6 +133,10 @@ bool ModFir::DesignFirTaps(int dev, int out) {
   if (fir::Design(designer, fir::ArgsFor(s, true)) != 0) return false;
   fir::ScaledTaps(designer.Coefficients(), taps);
   return true;
+}
+
+void ModFir::DesignAppliedTaps(int dev) {
+  for (int out = 0; out < kOutputCount; ++out) DesignFirTaps(dev, out);
 }
 
 bool ModFir::DesignFirForPreset(int out) {

@@ -239,7 +239,7 @@ ExternalFirRead ReadExternalFir(const std::string& bytes, bool csv, bool decimal
     return r;
   }
   if (r.values.size() % 32 != 0) {
-    r.message = " File wrong, use one of the followings taps:\n256, 288, 320, 352, 384, 416, 448, 480, 512";
+    r.message = " File wrong, use one of the followings taps:\r\n256, 288, 320, 352, 384, 416, 448, 480, 512";
     return r;
   }
   r.tapsIndex = static_cast<int>((r.values.size() - 256) / 32);

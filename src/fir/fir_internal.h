@@ -9,6 +9,7 @@
 #include "common/device_records.h"
 #include "common/fir_settings.h"
 
+class EditorControls;
 class FilterDesignComponent;
 namespace ui {
 class ProgressBar;
@@ -50,8 +51,12 @@ bool StorableSettings(const FirSettings& s);
 // The settings into output out's FIR fields of a program block (name padded with blanks, control codes as
 // blanks).
 void StoreFirFields(ProgramBlock& block, int out, const FirSettings& s);
-// The settings block (packed from the program block), the 32 tap writes, FirTaps, then the apply; the bar
-// (when given) advances after each acknowledged command. Stops at the first failure.
+// Output out's FIR fields of `block` as `before` holds them: an upload that failed puts back the fields
+// that go with the applied settings, so the block never keeps settings the device did not take.
+void PutBackFirFields(ProgramBlock& block, int out, const ProgramBlock& before);
+// The settings block (packed from the program block), the 32 tap writes, then the apply, and FirTaps once
+// the apply was acknowledged; the bar (when given) advances after each acknowledged command. Stops at the
+// first failure.
 WriteResult WriteOutputFir(App& app, int dev, int out, const std::array<std::uint8_t, kTapBytes>& tapBytes,
                            ui::ProgressBar* bar);
 // Points 0..last of `from` (zeros where it is shorter) into `to` (a vector grows to hold them; an array
@@ -71,5 +76,7 @@ ui::ProgressBar* EditorProgressBar(App& app);
 void UploadFailed(App& app, ui::ProgressBar* bar);
 // Redraws the main response graph for channel ch.
 void RedrawChannel(App& app, int ch);
+// The kind buttons: all unlit, then the one of `kind` lit (a kind outside 0..4 lights none).
+void ShowKindPictures(EditorControls& e, int kind);
 
 }  // namespace fir

@@ -55,7 +55,6 @@ bool FirModeOf(const App& app, int dev, int out) {
 
 namespace fir {
 
-// The kind pictures: all off, then the chosen one lit (a kind outside 0..4 lights none).
 void ShowKindPictures(EditorControls& e, int kind) {
   ui::Image* const off[kFirTypeCount] = {&e.ImgFirLPOFF, &e.ImgFirHPOFF, &e.ImgFirBPOFF, &e.ImgFirBypOFF,
                                          &e.ImgFirExtOFF};

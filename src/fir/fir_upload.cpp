@@ -6,6 +6,7 @@
 #include <array>
 
 #include "common/device_records.h"
+#include "common/edit_lock.h"
 #include "common/numeric.h"
 #include "fir/fir_internal.h"
 #include "fir/mod_fir.h"
@@ -29,6 +30,19 @@ bool StorableSettings(const FirSettings& s) {
   return s.Name.size() <= static_cast<std::size_t>(kFirNameLength) && FitsByte(s.TapsIndex) &&
          FitsByte(s.FirType) && FitsByte(s.WindowIndex) && FitsByte(s.AttenuationIndex) && s.HighPassEdge >= 0 &&
          s.LowPassEdge >= 0;
+}
+
+void PutBackFirFields(ProgramBlock& block, int out, const ProgramBlock& before) {
+  const auto o = static_cast<std::size_t>(out);
+  block.FirTapsIndex[o] = before.FirTapsIndex[o];
+  block.FirType[o] = before.FirType[o];
+  block.FirWindowIndex[o] = before.FirWindowIndex[o];
+  block.FirAttenuationIndex[o] = before.FirAttenuationIndex[o];
+  for (int k = 0; k < 2; ++k) {
+    block.FirHighPassEdge(out, k) = before.FirHighPassEdge(out, k);
+    block.FirLowPassEdge(out, k) = before.FirLowPassEdge(out, k);
+  }
+  for (int i = 0; i < kFirNameLength; ++i) block.FirName(out, i) = before.FirName(out, i);
 }
 
 void StoreFirFields(ProgramBlock& block, int out, const FirSettings& s) {
@@ -67,9 +81,10 @@ WriteResult WriteOutputFir(App& app, int dev, int out, const std::array<std::uin
   const int base = kImageSize + kTapBytes * out;
   for (int i = 0; i < kTapBytes; i += kMemoryChunk)
     if (!write(base + i, tapBytes.data() + i)) return WriteResult::WriteFailed;
-  DecodeTaps(tapBytes.data(), app.devices.FirTaps[static_cast<std::size_t>(dev)][static_cast<std::size_t>(out)]);
   if (rxtx.SendCommand(static_cast<std::int16_t>(dev), CmdApplyFir, static_cast<std::uint8_t>(out)) != 0)
     return WriteResult::ApplyFailed;
+  // The PC's taps follow the applied settings: they change only with an acknowledged apply.
+  DecodeTaps(tapBytes.data(), app.devices.FirTaps[static_cast<std::size_t>(dev)][static_cast<std::size_t>(out)]);
   if (bar) bar->SetValue(bar->Value() + 1);
   return WriteResult::Done;
 }
@@ -86,7 +101,7 @@ int ModFir::PackFirSettings(int dev) {
 }
 
 bool ModFir::UploadFir(int ch) {
-  if (ch < 4 || ch > 7) return false;
+  if (ch < 4 || ch > 7 || !EditorDeviceEditable(app_)) return false;
   const int dev = app_.shell.CurrentDevice;
   const int k = ch - 4;
   if (!ValidDevice(dev)) return false;
@@ -102,9 +117,13 @@ bool ModFir::UploadFir(int ch) {
     bar->SetVisible(true);
   }
   const auto bytes = EncodeTaps(app_.fir.DesignedFirCoefs);
-  fir::StoreFirFields(app_.devices.ProgramBlocks[static_cast<std::size_t>(dev)], k, edit);
+  ProgramBlock& block = app_.devices.ProgramBlocks[static_cast<std::size_t>(dev)];
+  const ProgramBlock before = block;
+  fir::StoreFirFields(block, k, edit);
   if (fir::WriteOutputFir(app_, dev, k, bytes, bar) != fir::WriteResult::Done) {
-    // The applied copy stays as it was, so the update button keeps blinking and the user can try again.
+    // The applied copy stays as it was, so the update button keeps blinking and the user can try again;
+    // the program block (saved, loaded and copied from) goes back to the fields that go with it.
+    fir::PutBackFirFields(block, k, before);
     fir::UploadFailed(app_, bar);
     return false;
   }
@@ -123,7 +142,7 @@ namespace fir {
 // shows no progress (the bar is only hidden after the apply) and copies its response as well.
 bool WriteLinkedOutput(App& app, int ch, const std::array<std::uint8_t, kTapBytes>& tapBytes, bool imported) {
   const int source = app.editor.CurrentChannel - 4;
-  if (ch < 4 || ch > 7 || source < 0 || source > 3) return false;
+  if (ch < 4 || ch > 7 || source < 0 || source > 3 || !EditorDeviceEditable(app)) return false;
   const int dev = app.shell.CurrentDevice;
   const int t = ch - 4;
   if (!ValidDevice(dev)) return false;
@@ -142,8 +161,11 @@ bool WriteLinkedOutput(App& app, int ch, const std::array<std::uint8_t, kTapByte
   }
   FirSettings& target = fc.FirSettingsEdit[dev][t];
   target = from;
-  StoreFirFields(app.devices.ProgramBlocks[static_cast<std::size_t>(dev)], t, target);
+  ProgramBlock& block = app.devices.ProgramBlocks[static_cast<std::size_t>(dev)];
+  const ProgramBlock before = block;
+  StoreFirFields(block, t, target);
   const WriteResult result = WriteOutputFir(app, dev, t, tapBytes, imported ? nullptr : bar);
+  if (result != WriteResult::Done) PutBackFirFields(block, t, before);
   if (result == WriteResult::WriteFailed && imported) return false;
   if (bar) bar->SetVisible(false);
   if (result != WriteResult::Done) return false;
@@ -162,15 +184,20 @@ bool ModFir::UploadFirToLinkedOutput(int ch) {
 }
 
 bool ModFir::UpdateFIRExt(int ch) {
-  if (ch < 4 || ch > 7) return false;
+  if (ch < 4 || ch > 7 || !EditorDeviceEditable(app_)) return false;
   const int dev = app_.shell.CurrentDevice;
   const int k = ch - 4;
   if (!ValidDevice(dev)) return false;
   FirSettings& edit = app_.fir.FirSettingsEdit[dev][k];
   edit.FirType = kFirTypeExtFir;
   if (!fir::StorableSettings(edit)) return false;
-  fir::StoreFirFields(app_.devices.ProgramBlocks[static_cast<std::size_t>(dev)], k, edit);
-  if (fir::WriteOutputFir(app_, dev, k, app_.fir.Import.TapBytes, nullptr) != fir::WriteResult::Done) return false;
+  ProgramBlock& block = app_.devices.ProgramBlocks[static_cast<std::size_t>(dev)];
+  const ProgramBlock before = block;
+  fir::StoreFirFields(block, k, edit);
+  if (fir::WriteOutputFir(app_, dev, k, app_.fir.Import.TapBytes, nullptr) != fir::WriteResult::Done) {
+    fir::PutBackFirFields(block, k, before);
+    return false;
+  }
   app_.fir.FirSettingsApplied[dev][k] = edit;
   const int last = app_.shell.GraphPointLast;
   auto& fc = app_.fir;

@@ -4,7 +4,8 @@
 // 512 taps, the coefficient and settings files, the preset design and the store of an imported FIR.
 //
 // Every procedure works on app.shell.CurrentDevice and, where it says so, on the output of
-// app.editor.CurrentChannel (4..7 = outputs 0..3), except DesignFirTaps, which designs any device.
+// app.editor.CurrentChannel (4..7 = outputs 0..3), except DesignFirTaps and DesignAppliedTaps, which design
+// any device.
 //
 // Buffers: the editor's design of the edited settings lives in app.fir.DesignedFirCoefs (what UploadFir
 // sends); the preset design lives apart in app.fir.PresetFirCoefs, so saving a preset never changes what
@@ -50,9 +51,13 @@ class ModFir {
   // refuses on an output that runs its IIR crossover are not in use and pass silently; refused settings on
   // outputs in FIR mode give one "Wrong XOver paramaters" for the whole set-up, not one per output.
   void ComputeFirCurves();
-  // Designs the applied settings of output out of device dev into FirTaps (Bypass: unit impulse). False,
-  // silently and with FirTaps unchanged, when the component refused.
+  // The taps output out of device dev plays by its applied settings, designed into FirTaps (Bypass: the
+  // unit impulse). An imported FIR (ExtFIR) cannot be designed again and keeps its taps. False, silently
+  // and with FirTaps unchanged, for an imported FIR and for settings the component refuses.
   bool DesignFirTaps(int dev, int out);
+  // DesignFirTaps for the four outputs of dev: after its FIR settings came from a program block (a connect's
+  // read or load, a recall, a copy), the PC's taps of every designed output are those the device plays.
+  void DesignAppliedTaps(int dev);
 
   // --- Upload ---
   // Device dev's 96-byte FIR settings block from its program block into ImageBuffer 0..95; returns 96.

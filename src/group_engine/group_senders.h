@@ -1,11 +1,23 @@
 #pragma once
 // The group senders: each puts one parameter of a group's parameter set into one member device's records
-// and sends it through the strict sender; SyncGroupToDevice brings one member wholly in line with its group.
-// A sender does nothing for a device that is not a member of the group.
+// and then sends it through the strict sender, so the PC's copy of a member always matches what was sent
+// to it (an off-line member gets its records written and no frame). SyncGroupToDevice brings one member
+// wholly in line with its group.
+//
+// A sender does nothing at all for a device that is not a member of the group (or a group or device number
+// out of range). The channel senders (mute, polarity, delay, EQ bypass, EQ band) also skip a locked member
+// and a channel the member's model lacks; the master senders (gain, master mute, standby) reach every
+// member, locked ones included.
+//
+// The band sender changes the member's EQ records; it leaves the member's response curves and their cache
+// file alone and clears the member's CurvesComputed instead, so the device editor computes that member's
+// curves afresh from the new records when it next loads it. The curves the device editor shows (app.curves)
+// are never touched.
 
 #include <cstdint>
 
 struct App;
+struct GroupParams;
 
 class ModGroupSenders {
  public:
@@ -14,10 +26,12 @@ class ModGroupSenders {
   void SendGroupMasterGainToDevice(int g, int dev);
   void SendGroupMasterMuteToDevice(int g, int dev);
   void SendGroupStandbyToDevice(int g, int dev);
+  // ch 0..7: inputs A..D, outputs 1..4.
   void SendGroupChannelMuteToDevice(int g, int dev, int ch);
   void SendGroupPolarityToDevice(int g, int dev, int ch);
   void SendGroupDelayToDevice(int g, int dev, int ch);
   void SendGroupEqBypassToDevice(int g, int dev, int ch);
+  // band 0..12 of an input, 0..3 of an output.
   void SendGroupEqBandToDevice(int g, int dev, int ch, int band);
 
   // The member may take the group's edits of input ch (0..3) / output ch (4..7): not locked, and the
@@ -25,9 +39,29 @@ class ModGroupSenders {
   bool MemberInputAvailable(int dev, int ch) const;
   bool MemberOutputAvailable(int dev, int ch) const;
 
-  // Every parameter of group g sent to member dev, in the fixed order.
+  // Every parameter of group g sent to member dev, in the fixed order: master gain; each input's 13 bands,
+  // EQ bypass, delay, mute and polarity; each output's 4 bands and the same four; master mute; standby.
+  // Then the member's curves are marked for recomputing and, when the device editor shows the member, the
+  // editor is set up again from the new records. Failures are told once, at the end of the outermost run.
   void SyncGroupToDevice(int g, int dev);
 
+  // dev (1..100) belongs to group g (0..7).
+  bool IsMember(int g, int dev) const;
+
  private:
+  enum class Flag { Mute, Polarity, EqBypass };
+  struct Channels {
+    int inputs, outputs;
+  };
+  // The channels of each side the member takes edits for: those of its model, none while it is locked.
+  Channels ModelChannelsOf(int dev) const;
+  void SendGroupFlagToDevice(int g, int dev, int ch, Flag flag);
+  // The channel ch of the member exists and the member is not locked.
+  bool ChannelAvailable(int dev, int ch) const;
+  // The one-byte memory write of the master-mute byte (address 48).
+  std::int16_t WriteMasterMuteByte(int dev, std::uint8_t value);
+  void Failed();
+  GroupParams& Params(int g);
+
   App& app_;
 };

@@ -5,6 +5,7 @@
 #include "common/app.h"
 #include "devices/dialog_buttons.h"
 #include "devices/mod_id_list.h"
+#include "fir/mod_fir.h"
 #include "group_engine/group_senders.h"
 #include "group_engine/member_failures.h"
 #include "groups/group_window_set.h"
@@ -129,6 +130,8 @@ Bool16 FrmConnectGrp::ReadMember(int g, std::int16_t dev) {
   // A read that fails leaves the member off-line: its partial records are never taken as read, nor the
   // group's settings put on top of them.
   if (!memory.ReadProgramBlock(dev)) return kFalse;
+  // The taps of a designed output are the design of its settings, as the device plays them.
+  ModFir(app_).DesignAppliedTaps(dev);
   Advance(14 + 8);
   if (!memory.ReadHeaderAndProgramNames(dev)) return kFalse;
   ProgressBar1.SetValue(kGroupReadProgressMax);

@@ -127,6 +127,7 @@ CopyResult DeviceCopy::CopyDeviceToDevice(int src, int dst) {
   CopyHeaderFields(src, dst);
   devices.FirTaps[d] = devices.FirTaps[s];
   for (int o = 0; o < kOutputCount; ++o) CopyFirRecords(src, o, dst, o);
+  ModFir(app_).DesignAppliedTaps(dst);
   if (!Connected(dst)) return CopyResult::NotConnected;
 
   // The header goes back as the device holds it, with the source's operating bytes on it, so that its
@@ -274,6 +275,7 @@ void DeviceCopy::CopyOutputRecords(int src, int s, int dst, int d) {
   auto& taps = app_.devices.FirTaps;
   taps[static_cast<std::size_t>(dst)][static_cast<std::size_t>(d)] = taps[static_cast<std::size_t>(src)][static_cast<std::size_t>(s)];
   CopyFirRecords(src, s, dst, d);
+  ModFir(app_).DesignFirTaps(dst, d);
 }
 
 bool DeviceCopy::SendOutput(int dst, int d) {

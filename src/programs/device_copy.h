@@ -2,7 +2,8 @@
 // Copying settings between devices: a whole device (program block, taps, operating header bytes) to
 // another device of the same model, and single channels field by field with the commands that set them
 // live. The PC's records of the destination take the copy first; then the destination's memory or live
-// settings are written.
+// settings are written. An output with a designed FIR takes the taps its copied settings design, not the
+// taps the PC holds for the source; an imported FIR (or settings the design refuses) takes the source's.
 //
 // Every command of a copy goes through the strict sender: a destination that does not answer is taken
 // off-line and the user is told its address, whether or not the device editor has been set up, and the

@@ -68,10 +68,9 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
   }
 
   // Designed outputs get the taps their settings design now, never taps the PC held from before.
-  const ProgramBlock& block = app_.devices.ProgramBlocks[d];
   RebuildFirSettings(app_, dev);
+  ModFir(app_).DesignAppliedTaps(dev);
   for (int o = 0; o < kOutputCount; ++o) {
-    if (block.FirType[static_cast<std::size_t>(o)] != kFirTypeExtFir) ModFir(app_).DesignFirTaps(dev, o);
     const std::array<std::uint8_t, kTapBytes> bytes = EncodeTaps(app_.devices.FirTaps[d][static_cast<std::size_t>(o)]);
     for (int k = 0; k < kTapBytes; k += kMemoryChunk) {
       if (WriteBlock(dev, FirTapAddresses[static_cast<std::size_t>(o)] + k, bytes.data() + k)) continue;

@@ -10,6 +10,7 @@
 #include "common/shell_state.h"
 #include "common/tables.h"
 #include "controls/editor_controls.h"
+#include "engine/engine_refresh.h"
 #include "fir/mod_fir.h"
 #include "link/commands.h"
 #include "link/device_image.h"
@@ -151,6 +152,9 @@ void PresetFiles::LoadPresetFile() {
 
   const auto d = static_cast<std::size_t>(dev);
   app_.devices.ProgramBlocks[d] = content->block;
+  // Bytes outside their ranges are brought into them before the upload, as the editor's refresh would
+  // afterwards, so that the device takes the block the editor shows.
+  BringProgramBlockIntoRange(app_.devices.ProgramBlocks[d], app_.devices.DeviceSettings[d].IdentifyByte6 == 0);
   for (int o = 0; o < kOutputCount; ++o) {
     const auto oi = static_cast<std::size_t>(o);
     app_.programs.PresetTaps[oi] = content->taps[oi];
@@ -200,7 +204,9 @@ bool PresetFiles::UploadPreset(const std::string& fileName) {
   for (int out = 0; out < kOutputCount; ++out) {
     const auto tapBytes = EncodeTaps(app_.programs.PresetTaps[static_cast<std::size_t>(out)]);
     for (int o = 0; o < kTapBytes; o += kMemoryChunk) {
-      if (!write(FirTapAddresses[static_cast<std::size_t>(out)] + o, tapBytes.data() + o)) break;
+      // A device that stopped answering has not taken the preset: the load ends as after a failed block
+      // write, without the caption of a loaded file.
+      if (!write(FirTapAddresses[static_cast<std::size_t>(out)] + o, tapBytes.data() + o)) return end(false);
       step();
     }
   }

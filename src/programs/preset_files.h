@@ -4,8 +4,9 @@
 // no header. Each model keeps its presets in its own folder with its own extension.
 //
 // The save writes the editor device's block and the FIR it plays on each output; the load checks the whole
-// file before anything changes, puts it into the device's records, uploads it to the device with memory
-// writes, has the device apply it and refreshes the editor.
+// file before anything changes, puts it into the device's records with every value brought into its
+// range, uploads it to the device with memory writes, has the device apply it and refreshes the editor.
+// A write that gets no answer ends the load: the editor is not refreshed and its caption stays.
 
 #include <array>
 #include <cstdint>

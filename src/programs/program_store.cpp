@@ -6,6 +6,7 @@
 #include "common/shell_state.h"
 #include "curves/mod_graph.h"
 #include "engine/engine_refresh.h"
+#include "fir/mod_fir.h"
 #include "link/commands.h"
 #include "link/device_image.h"
 #include "link/device_memory.h"
@@ -102,6 +103,12 @@ bool ProgramStore::ReadBlockBack(int dev, bool strict, ui::ProgressBar* bar) {
   return true;
 }
 
+void ProgramStore::TakeStoredName(int dev, int slot, const std::string& name16) {
+  const auto d = static_cast<std::size_t>(dev);
+  app_.devices.DeviceSettings[d].ProgramNames[static_cast<std::size_t>(slot)] = name16;
+  SetFieldText(app_.devices.ProgramBlocks[d].ProgramName, name16);
+}
+
 void ProgramStore::SetLiveProgram(int dev, int slot) {
   const auto d = static_cast<std::size_t>(dev);
   app_.devices.DeviceHeaders[d].CurrentProgram = static_cast<std::uint8_t>(slot);
@@ -137,9 +144,6 @@ ProgramResult ProgramStore::StoreProgram(int slot, std::string& name, ui::Progre
   }
   const auto d = static_cast<std::size_t>(dev);
   const std::string name16 = PadName(name);
-  DeviceSettingsRecord& settings = app_.devices.DeviceSettings[d];
-  settings.ProgramNames[static_cast<std::size_t>(slot)] = name16;
-  SetFieldText(app_.devices.ProgramBlocks[d].ProgramName, name16);
 
   ShowBar(bar, 3);
   if (!WriteName(dev, false, name16)) {
@@ -152,6 +156,8 @@ ProgramResult ProgramStore::StoreProgram(int slot, std::string& name, ui::Progre
     return ProgramResult::Failed;
   }
   StepBar(bar);
+  TakeStoredName(dev, slot, name16);
+  DeviceSettingsRecord& settings = app_.devices.DeviceSettings[d];
 
   // The dump is only a record for the user; the device holds the program whether it is written or not.
   DeviceImagePacking(app_).PackProgramBlock(dev);
@@ -195,6 +201,9 @@ ProgramResult ProgramStore::RecallProgram(int slot, ui::ProgressBar* bar, ui::La
     if (app_.fir.FirSettingsApplied[d][static_cast<std::size_t>(o)].FirType == kFirTypeExtFir)
       memory.ReadFirTaps(static_cast<std::int16_t>(dev), static_cast<std::int16_t>(o));
   }
+  // A designed FIR's taps are not read: they are the design of the recalled settings, as the device plays
+  // them.
+  ModFir(app_).DesignAppliedTaps(dev);
 
   SetLiveProgram(dev, slot);
   if (app_.views.RefreshGroupProgramLabels) app_.views.RefreshGroupProgramLabels();
@@ -214,13 +223,12 @@ ProgramResult ProgramStore::StoreOnDevice(int dev, int slot, const std::string& 
   const auto d = static_cast<std::size_t>(dev);
   std::string name16 = name;
   name16 = PadName(name16);
-  DeviceSettingsRecord& settings = app_.devices.DeviceSettings[d];
-  settings.ProgramNames[static_cast<std::size_t>(slot)] = name16;
-  SetFieldText(app_.devices.ProgramBlocks[d].ProgramName, name16);
 
   if (!WriteName(dev, true, name16)) return ProgramResult::Failed;
   if (!Exchange(dev, true, CmdStoreProgram, static_cast<std::uint8_t>(slot))) return ProgramResult::Failed;
 
+  TakeStoredName(dev, slot, name16);
+  DeviceSettingsRecord& settings = app_.devices.DeviceSettings[d];
   SetLiveProgram(dev, slot);
   settings.LoadedProgramName = settings.ProgramNames[static_cast<std::size_t>(slot)];
   if (app_.list.DeviceList[d].EditorOpen == kTrue && app_.views.SetEditorCaption)

@@ -5,6 +5,7 @@
 //
 // A device that is not connected is never "stored to" or "recalled from": the senders would skip every
 // command and report success, so these procedures look at the connection first and after every command.
+// A store changes the PC's name of the slot and of the live program only once the device has stored.
 
 #include <cstdint>
 #include <string>
@@ -75,6 +76,8 @@ class ProgramStore {
   // The 14 program block reads into ImageBuffer 96..767; on success the block is unpacked into the device's
   // records and its four outputs' FIR settings are rebuilt from it.
   bool ReadBlockBack(int dev, bool strict, ui::ProgressBar* bar);
+  // The slot's entry in the PC's list of names and the live block's name, once the device has stored.
+  void TakeStoredName(int dev, int slot, const std::string& name16);
   void SetLiveProgram(int dev, int slot);
   void TellNotConnected(const char* title, const char* what);
 

@@ -111,12 +111,16 @@ int KeyAsciiOf(const QKeyEvent& event) {
     case Qt::Key_Backtab: return 0;
     default: break;
   }
-  const QString text = event.text();
-  if (text.size() != 1) return 0;
-  const std::string ansi = ToAnsi(text);
+  return KeyAsciiOfText(event.text());
+}
+
+int KeyAsciiOfText(const QString& text) {
+  std::vector<int> codes;
+  const std::string ansi = ToAnsi(text, &codes);
+  if (ansi.size() != 1) return 0;  // no character, or more than one
+  if (codes[0] != 0) return codes[0];  // outside the code page: the toolkit's double-byte key
   const auto c = static_cast<unsigned char>(ansi[0]);
   if (c < 32 || c == 127) return 0;
-  if (ansi[0] == '?' && text[0] != QLatin1Char('?')) return 0;  // outside the code page
   return c;
 }
 

@@ -33,8 +33,11 @@ int ShiftOf(Qt::KeyboardModifiers modifiers);
 // The toolkit's key code of a key (vbKeyLeft, 65 for "A" ...), 0 when it has none.
 int VbKeyCode(const QKeyEvent& event);
 // The character a key types as the toolkit sees it (8 Backspace, 13 Enter, 27 Escape, Ctrl+C 3, ...);
-// 0 for keys that type nothing.
+// 0 for keys that type nothing. A character the code page cannot hold comes as its negative code
+// (ui::UnheldCharCode), as the toolkit hands a double-byte character to KeyPress.
 int KeyAsciiOf(const QKeyEvent& event);
+// The same for the one character of `text` (0 when it holds none or more than one).
+int KeyAsciiOfText(const QString& text);
 
 QCursor CursorFor(int mousePointer, const std::string& mouseIcon, const PictureRegistry& pictures);
 QFont FontFor(const ui::FontInfo& font, int dpi, const QFont& base);

@@ -93,7 +93,10 @@ ui::MsgResult ResultFor(QMessageBox::StandardButton pressed, ui::MsgButtons butt
 
 ui::MsgResult QtMessageBoxService::Show(const std::string& text, const std::string& title, ui::MsgButtons buttons,
                                         ui::MsgIcon icon) {
-  QMessageBox box(IconFor(icon), FromAnsi(title), FromAnsi(text), ButtonsFor(buttons), DialogParent());
+  // Texts break their lines with CR LF; the box breaks at the LF alone.
+  QString shown = FromAnsi(text);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QMessageBox box(IconFor(icon), FromAnsi(title), shown, ButtonsFor(buttons), DialogParent());
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(FirstButtonOf(buttons));
   box.setEscapeButton(EscapeButtonFor(buttons));

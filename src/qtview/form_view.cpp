@@ -183,7 +183,10 @@ void FormView::WireTextBox(ui::Control& control, QWidget& widget) {
       syncing_ = false;
       return;
     }
-    Deliver([box, text] { box->SetText(ToAnsi(text)); });
+    std::vector<int> codes;
+    std::string ansi = ToAnsi(text, &codes);
+    const int caret = static_cast<int>(ToAnsi(text.left(line->cursorPosition())).size());
+    Deliver([box, ansi = std::move(ansi), codes = std::move(codes), caret] { box->UserEdit(ansi, codes, caret); });
   });
 }
 
@@ -658,7 +661,9 @@ bool FormView::HandleClipboard(ui::Control& control, int keyAscii) {
       if (box.Locked()) return true;
       QString text = clipboard->text();
       if (!box.MultiLine()) text = text.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
-      box.SetSelText(ToAnsi(text));
+      std::vector<int> codes;
+      const std::string ansi = ToAnsi(text, &codes);
+      box.UserPaste(ansi, codes);
       return true;
     }
     default:
@@ -715,6 +720,25 @@ bool FormView::HandleKey(ui::Control* control, QKeyEvent& event) {
     if (took != 0) Deliver([this, control, took] { HandleClipboard(*control, took); });
   }
   return true;
+}
+
+// Characters an input method commits are typed characters: each goes through KeyPress as a key would
+// (one the code page cannot hold as its negative code), up to the first one the handler drops, and the
+// event keeps only its composing text for the native box.
+void FormView::HandleInputMethod(ui::Control& control, QInputMethodEvent& event) {
+  const QString commit = event.commitString();
+  if (commit.isEmpty() || control.Kind() != ui::ControlKind::TextBox) return;
+  event.setCommitString(QString());
+  for (const char32_t cp : commit.toUcs4()) {
+    const int ascii = KeyAsciiOfText(QString::fromUcs4(&cp, 1));
+    if (ascii == 0) continue;
+    if (controlsByWidget_.end() == std::find_if(controlsByWidget_.begin(), controlsByWidget_.end(),
+                                                [&control](const auto& p) { return p.second == &control; }))
+      return;  // the handler removed the box
+    int took = 0;
+    Deliver([&control, ascii, &took] { took = control.UserKeyPress(ascii); });
+    if (took == 0) return;
+  }
 }
 
 bool FormView::eventFilter(QObject* watched, QEvent* event) {
@@ -807,6 +831,9 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
       return HandleMouse(*control, *widget, static_cast<QMouseEvent&>(*event));
     case QEvent::KeyPress:
       return HandleKey(control, static_cast<QKeyEvent&>(*event));
+    case QEvent::InputMethod:
+      HandleInputMethod(*control, static_cast<QInputMethodEvent&>(*event));
+      return false;  // what is left of it (the text being composed) is the native box's
     case QEvent::KeyRelease: {
       auto& ke = static_cast<QKeyEvent&>(*event);
       const int code = VbKeyCode(ke);

@@ -16,6 +16,7 @@
 #include "ui/form.h"
 
 class QDialog;
+class QInputMethodEvent;
 class QKeyEvent;
 class QMdiSubWindow;
 class QMenu;
@@ -92,6 +93,7 @@ class FormView : public QObject, public ui::FormObserver {
   bool HandleMouse(ui::Control& control, QWidget& widget, QMouseEvent& event);
   bool HandleKey(ui::Control* control, QKeyEvent& event);
   bool HandleClipboard(ui::Control& control, int keyAscii);
+  void HandleInputMethod(ui::Control& control, QInputMethodEvent& event);
   ui::Control* FindButton(bool cancel) const;
   ui::Control* ControlOf(QObject* widget) const;
   bool CloseRequested();

@@ -12,6 +12,7 @@
 #include "devices/frm_change_password.h"
 #include "editor/frm_copy.h"
 #include "controls/editor_controls.h"
+#include "engine/editor_lock.h"
 #include "engine/engine_eq.h"
 #include "engine/linking.h"
 #include "editor/frm_store_p.h"
@@ -116,6 +117,7 @@ MDIFrmMain::~MDIFrmMain() {
   views.SetMainPointerBusy = nullptr;
   views.ShowChangePasswordDialog = nullptr;
   views.PopupEqTypeMenu = nullptr;
+  views.OpenDeviceEditor = nullptr;
 }
 
 void MDIFrmMain::EndProgram() {
@@ -209,6 +211,9 @@ void MDIFrmMain::InstallHooks() {
   views.LogoutDevice = [this](int dev) { LogoutDevice(dev); };
   views.CloseAllLinks = [this]() { CloseAllLinks(); };
   views.SetMainPointerBusy = [this](bool busy) { SetMousePointer(busy ? ui::vbArrowHourglass : ui::vbDefault); };
+  views.OpenDeviceEditor = [this](std::int16_t& dev, std::int16_t& reload) {
+    EditorOpening(app_).OpenDeviceEditor(dev, reload);
+  };
   // The toolbar's password button opens the change-password dialog.
   InstallAdministrationHooks(app_);
   // The toolbar's store and recall on several devices open FrmStoreP in the mode DialogAction holds.
@@ -289,7 +294,8 @@ void MDIFrmMain::ShapeEqFilter_Click(int Index) {
   const int ch = app_.editor.CurrentChannel;
   const int k = ModEq::BandOfSet(ch, s);
   EditorControls* editor = views.Editor;
-  if (k < 0 || Index < 0 || Index >= kEqTypeCount || !editor) return;
+  // A locked device keeps its band type as well as the rest of the band.
+  if (k < 0 || Index < 0 || Index >= kEqTypeCount || !editor || !ModEditorLock(app_).EditAllowed()) return;
   ui::TextBox* freq = editor->TxtEqFreq.Find(s);
   ui::Label* type = editor->LblEQType.Find(s);
   ui::Slider* gain = editor->Slider2.Find(s);

@@ -37,8 +37,11 @@ TextBox::TextBox(ui::Form& form, std::string name, int index)
 void TextBox::SetText(const std::string& v) {
   std::string t = v;
   if (maxLength_ > 0 && static_cast<int>(t.size()) > maxLength_) t.resize(maxLength_);
+  // Text written by code holds only characters of the code page, also when it equals the text held.
+  codes_.assign(text_.size(), 0);
   if (t == text_) return;
   text_ = t;
+  codes_.assign(text_.size(), 0);
   // Writing the text puts the caret at the start, as the toolkit does.
   anchor_ = 0;
   caret_ = 0;
@@ -78,11 +81,23 @@ void TextBox::MoveCaret(int v, bool extend) {
   Notify(Prop::Selection);
 }
 
-void TextBox::UserPaste(const std::string& text) {
+void TextBox::UserPaste(const std::string& text, const std::vector<int>& codes) {
   if (locked_ || !InputEnabled()) return;
   std::string t = text;
   if (!multiLine_) t = t.substr(0, t.find_first_of("\r\n"));
-  Replace(SelStart(), SelLength(), t);
+  Replace(SelStart(), SelLength(), t, codes);
+}
+
+void TextBox::UserEdit(const std::string& text, const std::vector<int>& codes, int caret) {
+  if (locked_ || !InputEnabled()) return;
+  Replace(0, static_cast<int>(text_.size()), text, codes);
+  MoveCaret(caret, false);
+}
+
+int TextBox::CharCode(int pos) const {
+  if (pos < 0 || pos >= static_cast<int>(text_.size())) return 0;
+  const int code = static_cast<std::size_t>(pos) < codes_.size() ? codes_[static_cast<std::size_t>(pos)] : 0;
+  return code != 0 ? code : static_cast<unsigned char>(text_[static_cast<std::size_t>(pos)]);
 }
 
 void TextBox::SetLocked(bool v) { Update(locked_, v, Prop::Style); }
@@ -96,23 +111,29 @@ std::string TextBox::DisplayText() const {
   return std::string(text_.size(), passwordChar_[0]);
 }
 
-void TextBox::Replace(int start, int length, const std::string& with) {
+void TextBox::Replace(int start, int length, const std::string& with, const std::vector<int>& codes) {
   start = std::clamp(start, 0, static_cast<int>(text_.size()));
   length = std::clamp(length, 0, static_cast<int>(text_.size()) - start);
-  std::string t = text_.substr(0, start) + with + text_.substr(start + length);
   std::string inserted = with;
-  if (maxLength_ > 0 && static_cast<int>(t.size()) > maxLength_) {
+  if (maxLength_ > 0 && static_cast<int>(text_.size() - length + with.size()) > maxLength_) {
     const int room = std::max(0, maxLength_ - (static_cast<int>(text_.size()) - length));
     inserted = with.substr(0, room);
-    t = text_.substr(0, start) + inserted + text_.substr(start + length);
   }
+  std::vector<int> insertedCodes(inserted.size(), 0);
+  for (std::size_t i = 0; i < inserted.size() && i < codes.size(); ++i) insertedCodes[i] = codes[i];
+  const std::string t = text_.substr(0, start) + inserted + text_.substr(start + length);
+  codes_.resize(text_.size(), 0);
+  std::vector<int> c(codes_.begin(), codes_.begin() + start);
+  c.insert(c.end(), insertedCodes.begin(), insertedCodes.end());
+  c.insert(c.end(), codes_.begin() + start + length, codes_.end());
   anchor_ = start + static_cast<int>(inserted.size());
   caret_ = anchor_;
-  if (t == text_) {
+  if (t == text_ && c == codes_) {
     Notify(Prop::Selection);
     return;
   }
   text_ = t;
+  codes_ = std::move(c);
   Notify(Prop::Text);
   Raise(Change);
 }

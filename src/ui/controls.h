@@ -79,8 +79,18 @@ class TextBox : public Control {
   void UserSelect(int anchor, int caret);
   // The user pastes text (Ctrl+V or the box's own menu): it replaces the selection without KeyPress and
   // Change follows when the text changed. A single-line box takes the text up to its first line break.
-  // Nothing happens while the box is Locked or takes no input.
-  void UserPaste(const std::string& text);
+  // Nothing happens while the box is Locked or takes no input. `codes` (one per byte of `text`, as
+  // ui::Utf8ToCp1252 gives them; empty when every character is held) marks the characters the code page
+  // could not hold, so that a Change handler can tell them from a typed "?" (CharCode).
+  void UserPaste(const std::string& text, const std::vector<int>& codes = {});
+  // The native box changed the whole text itself (a drop, its own menu): the text and its codes replace
+  // the old ones, the caret goes to `caret`, and Change follows when the text changed. Nothing happens
+  // while the box is Locked or takes no input.
+  void UserEdit(const std::string& text, const std::vector<int>& codes, int caret);
+  // The code of the character at `pos` as KeyPress would have received it: the byte's value, or for a
+  // character the user put in that the code page cannot hold (kept in the text as "?"), its negative code
+  // (ui::UnheldCharCode). 0 outside the text. Text written by code holds no such characters.
+  int CharCode(int pos) const;
   int MaxLength() const { return maxLength_; }
   void SetMaxLength(int v) { maxLength_ = v; }
   bool Locked() const { return locked_; }
@@ -102,10 +112,12 @@ class TextBox : public Control {
   void OnKeyDown(int keyCode, int shift) override;
 
  private:
-  void Replace(int start, int length, const std::string& with);
+  void Replace(int start, int length, const std::string& with, const std::vector<int>& codes = {});
   // Moves the caret to v; without `extend` the anchor follows (nothing selected).
   void MoveCaret(int v, bool extend);
   std::string text_;
+  // One entry per byte of text_: 0, or the negative code of the character a "?" stands for.
+  std::vector<int> codes_;
   int anchor_ = 0;
   int caret_ = 0;
   int maxLength_ = 0;

@@ -38,8 +38,13 @@ std::string Cp1252ToUtf8(const std::string& bytes) {
   return out;
 }
 
-std::string Utf8ToCp1252(const std::string& utf8) {
+std::string Utf8ToCp1252(const std::string& utf8, std::vector<int>* codes) {
   std::string out;
+  if (codes) codes->clear();
+  auto put = [&](char c, int code) {
+    out += c;
+    if (codes) codes->push_back(code);
+  };
   const std::size_t n = utf8.size();
   std::size_t i = 0;
   while (i < n) {
@@ -61,20 +66,24 @@ std::string Utf8ToCp1252(const std::string& utf8) {
     static const char32_t kMinForLength[5] = {0, 0, 0x80, 0x800, 0x10000};
     if (ok && (cp < kMinForLength[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)) ok = false;
     if (!ok) {
-      out += '?';
+      put('?', UnheldCharCode(0xFFFD));
       ++i;
       continue;
     }
     i += len;
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-      out += static_cast<char>(cp);
+      put(static_cast<char>(cp), 0);
       continue;
     }
-    char mapped = '?';
+    int held = -1;
     for (int k = 0; k < 32; ++k) {
-      if (kHigh[k] == cp) mapped = static_cast<char>(0x80 + k);
+      if (kHigh[k] == cp) held = k;
     }
-    out += mapped;
+    if (held >= 0) {
+      put(static_cast<char>(0x80 + held), 0);
+    } else {
+      put('?', UnheldCharCode(cp));
+    }
   }
   return out;
 }
@@ -102,6 +111,11 @@ std::string Trim(const std::string& text, std::string_view blanks) {
   const std::size_t first = text.find_first_not_of(blanks);
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+std::string TrimTrailing(const std::string& text, std::string_view blanks) {
+  const std::size_t last = text.find_last_not_of(blanks);
+  return last == std::string::npos ? std::string() : text.substr(0, last + 1);
 }
 
 }  // namespace ui

@@ -444,3 +444,40 @@ TEST_F(EditorRefreshTest, RandomBlocksAndHeadersLoadIntoEveryPage) {
 }
 
 }  // namespace
+
+namespace {
+// The types whose Q box is enabled: bell, the Q shelves, the Q passes, band pass, notch, the second all
+// pass.
+bool TypeTakesQ(int type) {
+  for (int t : {0, 3, 6, 9, 12, 13, 14, 16})
+    if (type == t) return true;
+  return false;
+}
+}  // namespace
+
+TEST_F(EditorRefreshTest, EachBandsQBoxFollowsItsTypeAfterSetUpAndTabClicks) {
+  for (int model = 0; model < 5; ++model) {
+    for (std::uint8_t locked : {0, 1}) {
+      SCOPED_TRACE("model " + std::to_string(model) + (locked ? " locked" : ""));
+      List(model);
+      hdr().Locked = locked;
+      t.app.editor.EditorPage = 0;
+      t.app.editor.CurrentChannel = 0;
+      Open();
+      for (int ch : {1, 0, 2, 5, 4, 3, 7, 6, 0}) {
+        SCOPED_TRACE("channel " + std::to_string(ch));
+        if (!editor.ImgNameTab[ch].Visible()) continue;  // a channel the model lacks
+        editor.ImgNameTab[ch].UserClick();
+        ASSERT_EQ(t.app.editor.CurrentChannel, ch);
+        const int first = ch < 4 ? 0 : 13;
+        for (int b = 0; b < (ch < 4 ? 13 : 4); ++b) {
+          const int k = ChannelFirstBand[static_cast<std::size_t>(ch)] + b;
+          const bool on = ds().BandBypass[static_cast<std::size_t>(k)] == 0;
+          EXPECT_EQ(editor.TxtEqQ[first + b].Enabled(), on && TypeTakesQ(ds().BandType[static_cast<std::size_t>(k)]))
+              << "band " << b << " type " << ds().BandType[static_cast<std::size_t>(k)];
+        }
+      }
+      editor.Unload();
+    }
+  }
+}

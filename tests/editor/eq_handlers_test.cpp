@@ -144,6 +144,7 @@ TEST_F(EqHandlers, DraggingABellMarkerMovesFrequencyAndGainAndSendsEveryMove) {
   EXPECT_EQ(marker.Top(), 1584);
   EXPECT_EQ(editor.TxtEqGain[0].Text(), "-3.5");
   EXPECT_EQ(editor.TxtEqFreq[0].Text(), "2000");
+  EXPECT_EQ(editor.LblFreqGain.Caption(), "Freq=2000Hz; Gain=-3.5dB");  // what was sent, not -3.3
   EXPECT_EQ(ds().BandGain[0], -3.5);
   EXPECT_EQ(ds().BandFreq[0], 2000);
   EXPECT_EQ(LastArgs(), (std::vector<int>{0x0C, 0, 0, 0, 0, 0x07, 0xD0, 30, 23}));
@@ -310,11 +311,11 @@ TEST_F(EqHandlers, TypedQTakesTheNearestCodeOfTheBandsType) {
     EXPECT_EQ(Frames(0x0C), 1);
     EXPECT_EQ(editor.TxtEqQ[6].Text(), c.shown);
   }
-  // A Q that maps to the code already set sends nothing and leaves the typed text.
+  // A Q that maps to the code already set sends nothing, and the box shows the Q in use again.
   device().ClearLog();
   Type(editor.TxtEqQ[6], "127");
   EXPECT_EQ(Frames(0x0C), 0);
-  EXPECT_EQ(editor.TxtEqQ[6].Text(), "127");
+  EXPECT_EQ(editor.TxtEqQ[6].Text(), "128");
   // Control keys are dropped, separators become the locale's; no number warns and adds a blank.
   editor.TxtEqQ[6].SetText("");
   editor.TxtEqQ[6].UserType("\x16,a");
@@ -329,6 +330,12 @@ TEST_F(EqHandlers, TypedQTakesTheNearestCodeOfTheBandsType) {
   editor.UDEqQ[6].UserDown();
   EXPECT_EQ(Mem(InQ(0, 6)), 99);
   EXPECT_EQ(editor.TxtEqQ[6].Text(), "121");
+  // A bell at its first code, Q 0.4: "0.05" comes to that code too.
+  SetBand(6, 0, "1000", 30, 0);
+  device().ClearLog();
+  Type(editor.TxtEqQ[6], "0.05");
+  EXPECT_EQ(Frames(0x0C), 0);
+  EXPECT_EQ(editor.TxtEqQ[6].Text(), "0.4");
 }
 
 // The type label opens the main window's menu over the band with the band's type checked; the menu's

@@ -139,7 +139,8 @@ TEST_F(ViewGraphTest, AnOutputAddsTheChosenInputAndItsCrossoverOrFirTerm) {
   struct Case {
     int firType;
     double y;
-  } fir[] = {{0, 2784 + 576}, {1, 2784 + 576}, {2, 2784 + 576}, {kFirTypeBypass, 2784}, {kFirTypeExtFir, 2784}};
+  } fir[] = {{0, 2784 + 576}, {1, 2784 + 576}, {2, 2784 + 576}, {kFirTypeBypass, 2784},
+             {kFirTypeExtFir, 2784 + 576}};  // an imported FIR's response counts, as on the editor's graph
   ds.CrossoverMode[4] = 1;
   for (const Case& f : fir) {
     t.app.fir.FirSettingsApplied[kDev][0].FirType = static_cast<std::int16_t>(f.firType);

@@ -32,7 +32,7 @@ std::string Values(int n, const std::string& sep, const std::string& end, const 
 }
 
 TEST(ExternalFirReader, SmallFiles) {
-  const std::string taps = " File wrong, use one of the followings taps:\n256, 288, 320, 352, 384, 416, 448, 480, 512";
+  const std::string taps = " File wrong, use one of the followings taps:\r\n256, 288, 320, 352, 384, 416, 448, 480, 512";
   struct Case {
     const char* what;
     std::string bytes;

@@ -15,6 +15,7 @@
 #include "fir/mod_fir.h"
 #include "fir_fixture.h"
 #include "link/commands.h"
+#include "link/device_memory.h"
 
 namespace {
 
@@ -166,6 +167,45 @@ TEST_F(ImportWindowTest, ImportThenStoreWritesTheOutputAndItsLinkedOutput) {
   }
   EXPECT_EQ(app().fir.ExternalFirResponse[kDev][3], app().fir.ExternalFirResponse[kDev][2]);
   EXPECT_EQ(device().CountOf(CmdApplyFir), 2);
+}
+
+TEST_F(ImportWindowTest, AStoreFailingHalfWayLeavesTheOutputWithItsAppliedFir) {
+  // Output 3 plays a designed low pass; an import is stored and the device stops answering half-way.
+  ProgramBlock& block = app().devices.ProgramBlocks[kDev];
+  block.FirType[2] = kFirTypeLowPass;
+  block.FirLowPassEdge(2, 0) = 3000 >> 8;
+  block.FirLowPassEdge(2, 1) = 3000 & 0xFF;
+  block.FirTapsIndex[2] = 8;
+  block.FirWindowIndex[2] = 1;
+  block.FirAttenuationIndex[2] = 59;
+  block.FirName.SetText(2, "Low");
+  RebuildFirSettings(app(), kDev);
+  const FirSettings applied = app().fir.FirSettingsApplied[kDev][2];
+  ASSERT_TRUE(ModFir(app()).DesignFirTaps(kDev, 2));
+  const auto tapsBefore = app().devices.FirTaps[kDev][2];
+
+  FormExternalFir w(app());
+  w.Load();
+  w.Show();
+  svc().files.QueueResult(WriteTweeter());
+  w.ImageBtn_Click();
+  ASSERT_TRUE(w.ImportPending);
+  device().InjectFault({emu::Fault::Silent, CmdWriteMemory, -1, 0, 5, 10});
+  w.ImageBtnStore_Click();
+  EXPECT_EQ(svc().messages.Texts().back(), "FIR not updated");
+  EXPECT_EQ(device().CountOf(CmdApplyFir), 0);
+
+  // The block, the applied copy and the taps still describe the FIR the output played before.
+  EXPECT_EQ(app().fir.FirSettingsApplied[kDev][2], applied);
+  EXPECT_EQ(FirSettingsFromProgramBlock(block, 2), applied);
+  EXPECT_EQ(block.FirName.Text(2), "Low             ");
+  EXPECT_EQ(app().devices.FirTaps[kDev][2], tapsBefore);
+  // Closing without a store: the editor's Revert brings the edit back to them too.
+  svc().messages.QueueAnswer(ui::MsgResult::Yes);
+  EXPECT_TRUE(w.UserClose());
+  EXPECT_EQ(app().fir.ExternalFirStored, kFalse);
+  ModFir(app()).RevertFirEdit();
+  EXPECT_EQ(app().fir.FirSettingsEdit[kDev][2], applied);
 }
 
 TEST_F(ImportWindowTest, ClosingWithAnUnstoredImportAsksFirst) {

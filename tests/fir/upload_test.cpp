@@ -10,6 +10,7 @@
 #include "fir/mod_fir.h"
 #include "fir_fixture.h"
 #include "link/commands.h"
+#include "link/device_memory.h"
 #include "link/rxtx.h"
 
 namespace {
@@ -110,8 +111,11 @@ TEST_F(UploadTest, ShortDesignsAndBypassSendAllTapsWithZerosAfterThem) {
 }
 
 TEST_F(UploadTest, AWriteFailingHalfWayLeavesTheSettingsUnappliedAndTellsTheUser) {
+  RebuildFirSettings(app(), kDev);  // the applied settings as a connect leaves them, from the block
+  app().fir.FirSettingsEdit[kDev][2] = MidBand();
   const FirSettings before = app().fir.FirSettingsApplied[kDev][2];
   const auto tapsBefore = app().devices.FirTaps[kDev][2];
+  const ProgramBlock blockBefore = app().devices.ProgramBlocks[kDev];
   emu::FaultPlan plan;
   plan.kind = emu::Fault::Silent;
   plan.onlyCommand = CmdWriteMemory;
@@ -129,16 +133,26 @@ TEST_F(UploadTest, AWriteFailingHalfWayLeavesTheSettingsUnappliedAndTellsTheUser
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0], kCommCloseMessage);
   EXPECT_EQ(texts[1], "FIR not updated");
+  // The program block (saved, loaded and copied from) holds the applied settings, not the refused ones;
+  // Revert then brings the edit to them as well.
+  EXPECT_EQ(FirSettingsFromProgramBlock(app().devices.ProgramBlocks[kDev], 2), before);
+  EXPECT_EQ(app().devices.ProgramBlocks[kDev].FirName.raw, blockBefore.FirName.raw);
+  EXPECT_EQ(app().devices.ProgramBlocks[kDev].FirType, blockBefore.FirType);
+  ModFir(app()).RevertFirEdit();
+  EXPECT_EQ(app().fir.FirSettingsEdit[kDev][2], before);
 }
 
-TEST_F(UploadTest, AnApplyNotAcknowledgedKeepsTheTapsButNotTheCurvesOrTheAppliedCopy) {
+TEST_F(UploadTest, AnApplyNotAcknowledgedLeavesThePcWithTheAppliedSettingsAndTheirTaps) {
+  RebuildFirSettings(app(), kDev);
+  app().fir.FirSettingsEdit[kDev][2] = MidBand();
   device().InjectFault({emu::Fault::Silent, CmdApplyFir});
   const FirSettings before = app().fir.FirSettingsApplied[kDev][2];
+  const auto tapsBefore = app().devices.FirTaps[kDev][2];
   EXPECT_FALSE(ModFir(app()).UploadFir(6));
   EXPECT_EQ(device().CountOf(CmdWriteMemory), 34);
   EXPECT_EQ(app().fir.FirSettingsApplied[kDev][2], before);
-  EXPECT_EQ(app().devices.FirTaps[kDev][2][255],
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(app().fir.DesignedFirCoefs[255]) & 0xFFFFFF));
+  EXPECT_EQ(FirSettingsFromProgramBlock(app().devices.ProgramBlocks[kDev], 2), before);
+  EXPECT_EQ(app().devices.FirTaps[kDev][2], tapsBefore);
   EXPECT_EQ(app().curves.FindFirCurves(kDev), nullptr);
 }
 

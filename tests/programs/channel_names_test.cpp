@@ -119,7 +119,7 @@ TEST(FrmEditLabel, EachModelShowsItsChannelsAndAllEightAreSent) {
       EXPECT_EQ(dialog.Label3[ch].Visible(), c.shown[static_cast<std::size_t>(ch)]) << ch;
       EXPECT_TRUE(dialog.Text1[ch].Enabled());
     }
-    EXPECT_EQ(dialog.Text1[4].Text(), " Out1 ");
+    EXPECT_EQ(dialog.Text1[4].Text(), "Out1");  // without the blanks that centre it
     dialog.Text1[0].SetText("");
     dialog.Text1[0].UserType("Vocals1");  // a seventh character cannot be typed
     EXPECT_EQ(dialog.Text1[0].Text(), "Vocals");
@@ -144,7 +144,7 @@ TEST(FrmEditLabel, EmptyShownNamesBlockHiddenOnesDoNotAndCancelKeepsAll) {
   {
     FrmEditLabel dialog(app);
     dialog.Show();
-    dialog.Text1[1].SetText(" ");
+    dialog.Text1[1].SetText("   ");  // blanks only count as no name
     dialog.LblShowCursor[0].UserClick();
     EXPECT_EQ(b.Messages(), std::vector<std::string>{"Please input the Name !"});
     EXPECT_TRUE(dialog.Loaded());

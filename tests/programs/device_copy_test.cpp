@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "devices/frm_connect.h"
+#include "fir/mod_fir.h"
 #include "link/commands.h"
 #include "link/device_image.h"
 #include "programs/device_copy.h"
+#include "programs/program_store.h"
 #include "programs_fixture.h"
 
 namespace {
@@ -51,12 +54,25 @@ void MakeSourceDistinct(App& app, int src) {
   h.Locked = 1; h.DelayUnit = 1; h.BridgeCh12 = 1; h.CurrentProgram = 7;
   for (int o = 0; o < kOutputCount; ++o)
     for (int t = 0; t < kTapCount; ++t) app.devices.FirTaps[src][o][t] = (o + 1) * 1000 - t * 37;
+  // Outputs 0, 1 and 3 play designed band passes; output 2 an imported FIR, whose taps only the PC holds.
   for (int o = 0; o < kOutputCount; ++o) {
-    app.fir.FirSettingsApplied[src][o] = FirSettings{2, static_cast<std::int16_t>(o), 300, 5000, 1, 40, "Fir" + std::to_string(o)};
+    const std::int16_t type = o == 2 ? kFirTypeExtFir : kFirTypeBandPass;
+    app.fir.FirSettingsApplied[src][o] = FirSettings{static_cast<std::int16_t>(o), type, 300, 5000, 1, 40, "Fir" + std::to_string(o)};
     app.fir.FirSettingsEdit[src][o] = FirSettings{8, 0, 999, 999, 0, 0, "pending"};
     app.fir.ExternalFirResponse[src][o] = std::vector<double>(8, -1.0 - o);
+    b.FirType[static_cast<std::size_t>(o)] = static_cast<std::uint8_t>(type);
   }
   app.fir.FirGraphCurve[src] = std::vector<double>(8, -9.0);
+}
+
+// The taps output `out` of dev plays by its applied settings (the PC's taps of dev stay as they are).
+OutputTaps DesignedTaps(App& app, int dev, int out) {
+  const OutputTaps held = app.devices.FirTaps[dev][out];
+  EXPECT_TRUE(ModFir(app).DesignFirTaps(dev, out));
+  const OutputTaps designed = app.devices.FirTaps[dev][out];
+  app.devices.FirTaps[dev][out] = held;
+  EXPECT_NE(designed, held) << "a planted tap set is never the design";
+  return designed;
 }
 
 std::vector<std::uint8_t> ImageOf(App& app, int dev) {
@@ -118,9 +134,13 @@ TEST(WholeDeviceCopy, TwoDestinationsTakeTheSourceAndKeepTheirIdentity) {
     }
     EXPECT_EQ(memory[48], 0);
     EXPECT_TRUE(std::equal(source.begin() + kHeaderSize, source.end(), memory.begin() + kHeaderSize));
-    const auto taps = EncodeTaps(app.devices.FirTaps[src][0]);
-    EXPECT_EQ(d.MemoryRange(0, 768, kTapBytes), std::vector<std::uint8_t>(taps.begin(), taps.end()));
-    EXPECT_EQ(d.MemoryRange(0, 5376, 3), std::vector<std::uint8_t>({0, 0x0F, 0xA0}));
+    // The designed outputs take the design of their settings, the imported one the source's taps.
+    for (int o = 0; o < kOutputCount; ++o) {
+      const auto taps = EncodeTaps(app.devices.FirTaps[dst][o]);
+      EXPECT_EQ(d.MemoryRange(0, 768 + kTapBytes * o, kTapBytes), std::vector<std::uint8_t>(taps.begin(), taps.end()));
+    }
+    EXPECT_EQ(app.devices.FirTaps[dst][2], app.devices.FirTaps[src][2]);
+    EXPECT_EQ(app.devices.FirTaps[dst][3], DesignedTaps(app, src, 3));
 
     // The PC's records follow the device: its own identity, the source's settings.
     const DeviceHeader& h = app.devices.DeviceHeaders[dst];
@@ -179,7 +199,8 @@ TEST(WholeDeviceCopy, OfflineDestinationTakesTheRecordsAndNoFrame) {
   EXPECT_EQ(DeviceCopy(app).CopyDeviceToDevice(b.dev(0), b.dev(1)), CopyResult::NotConnected);
   EXPECT_TRUE(b.device(1).FrameLog().empty());
   EXPECT_EQ(ImageOf(app, b.dev(1)).at(600), ImageOf(app, b.dev(0)).at(600));
-  EXPECT_EQ(app.devices.FirTaps[b.dev(1)], app.devices.FirTaps[b.dev(0)]);
+  EXPECT_EQ(app.devices.FirTaps[b.dev(1)][2], app.devices.FirTaps[b.dev(0)][2]);
+  EXPECT_EQ(app.devices.FirTaps[b.dev(1)][0], DesignedTaps(app, b.dev(0), 0));
   EXPECT_EQ(app.devices.DeviceHeaders[b.dev(1)].Locked, 0);
 }
 
@@ -350,6 +371,64 @@ TEST(ChannelCopy, SilentDestinationEndsTheChannelAtTheFirstUnansweredCommand) {
   EXPECT_EQ(app.list.DeviceList[b.dev(1)].Connected, kFalse);
   EXPECT_EQ(DeviceCopy(app).CopyChannelToDevice(b.dev(0), b.dev(1), 5), CopyResult::NotConnected);
   EXPECT_EQ(b.device(1).FrameLog().size(), 4u);
+}
+
+// The program designs and uploads FIRs to the source device; then the PC's records of it come from the
+// device again (a fresh connect read, or a store, another upload and a recall of the stored program),
+// which hold the FIR settings but not the taps of a designed FIR. Every copy still gives the destination
+// device the taps the source device plays.
+TEST(CopiesOfDesignedFirs, DestinationPlaysTheTapsTheSourcePlays) {
+  for (const bool recall : {false, true}) {
+    SCOPED_TRACE(recall ? "after a store and recall" : "after a fresh connect read");
+    ProgramsBench b(3);
+    ASSERT_TRUE(b.ok);
+    App& app = b.app();
+    const int src = b.dev(0);
+    app.shell.GraphPointLast = 100;
+    auto upload = [&](int ch, const FirSettings& s) {
+      app.editor.CurrentChannel = static_cast<std::int16_t>(ch);
+      app.fir.FirSettingsEdit[src][ch - 4] = s;
+      ASSERT_TRUE(ModFir(app).DesignEditedFir(ch - 4));
+      ASSERT_TRUE(ModFir(app).UploadFir(ch));
+    };
+    auto deviceTaps = [](emu::Device& d, int out) { return d.MemoryRange(0, 768 + kTapBytes * out, kTapBytes); };
+    upload(4, FirSettings{8, kFirTypeHighPass, 1000, 0, 1, 59, "High"});
+    upload(5, FirSettings{4, kFirTypeLowPass, 0, 2000, 3, 59, "Low"});
+    const auto played = deviceTaps(b.device(0), 0);
+
+    if (!recall) {
+      // A new run: the PC holds the taps of a device listed without being read.
+      for (OutputTaps& taps : app.devices.FirTaps[src]) {
+        taps.fill(0);
+        taps[0] = kTapUnity;
+      }
+      app.list.DeviceList[src].Connected = kFalse;
+      FrmConnect connect(app);
+      connect.Load();
+      ASSERT_EQ(connect.SendConnectDevice(static_cast<std::int16_t>(src)), kTrue);
+    } else {
+      std::string name = "Designed";
+      ASSERT_EQ(ProgramStore(app).StoreProgram(3, name), ProgramResult::Done);
+      upload(4, FirSettings{0, kFirTypeLowPass, 0, 500, 1, 59, "Other"});
+      ASSERT_NE(deviceTaps(b.device(0), 0), played);
+      ASSERT_EQ(ProgramStore(app).RecallProgram(3), ProgramResult::Done);
+    }
+    ASSERT_EQ(deviceTaps(b.device(0), 0), played);
+
+    EXPECT_EQ(DeviceCopy(app).CopyDeviceToDevice(src, b.dev(1)), CopyResult::Done);
+    for (int ch : {4, 5}) EXPECT_EQ(DeviceCopy(app).CopyChannelToDevice(src, b.dev(2), ch), CopyResult::Done);
+    for (int o = 0; o < kOutputCount; ++o) {
+      SCOPED_TRACE(o);
+      EXPECT_EQ(deviceTaps(b.device(1), o), deviceTaps(b.device(0), o));
+      if (o < 2) {
+        EXPECT_EQ(deviceTaps(b.device(2), o), deviceTaps(b.device(0), o));
+      }
+      // The PC's taps of the source are what it plays, so the workspace and later copies hold them too.
+      const auto held = EncodeTaps(app.devices.FirTaps[src][o]);
+      EXPECT_EQ(std::vector<std::uint8_t>(held.begin(), held.end()), deviceTaps(b.device(0), o));
+    }
+    EXPECT_TRUE(b.Messages().empty());
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "link/commands.h"
 #include "link/device_image.h"
 #include "controls/editor_controls.h"
+#include "engine/engine_refresh.h"
 #include "programs/preset_files.h"
 #include "programs_fixture.h"
 
@@ -268,20 +269,88 @@ TEST(PresetFiles, LoadIntoAnOfflineDeviceFillsTheRecordsAndSendsNothing) {
   EXPECT_EQ(b.caption, "IP:127.0.0.2 QVR4-1200N - file loaded: p.q41");
 }
 
-TEST(PresetFiles, FailedBlockWriteEndsTheLoadWithoutRefreshOrCaption) {
+// A file whose block holds bytes no editor produces: the upload sends the block brought into range, so the
+// device holds what the editor shows; the editor's refresh of every channel page then changes nothing.
+TEST(PresetFiles, OutOfRangeBytesReachTheDeviceAsTheEditorShowsThem) {
   PresetBench b;
   ASSERT_TRUE(b.ok);
   App& app = b.app();
-  const std::string path = b.Save("p.q41");
-  EditorFillProbe probe(app);
-  b.device().InjectFault({emu::Fault::Silent, CmdWriteMemory});
-  b.device().ClearLog();
+  const std::string path = b.Save("odd.q41");
+  std::string bytes = ReadFile(path);
+  struct Odd {
+    const char* what;
+    int offset;  // record layout
+    std::uint8_t value;
+  };
+  const Odd odd[] = {
+      {"band type of input A band 0", 69, 200},         {"0 Hz band: input B band 3, high", 121 + 1 + 12, 0},
+      {"0 Hz band: input B band 3, low", 173 + 1 + 12, 0}, {"Q code of input C band 5", 225 + 2 + 20, 250},
+      {"gain code of input D band 12", 277 + 3 + 48, 255}, {"input A band bypass, bands 8..12", 65, 0xFF},
+      {"output 2 band bypass", 427 + 1, 0xF3},           {"Q code of output 3 band 1", 479 + 2 + 4, 250},
+      {"band type of output 4 band 3", 431 + 3 + 12, 99}, {"high-pass slope of output 1", 512, 50},
+      {"low-pass edge of output 2, high", 528 + 1, 0xFF}, {"routing of input C to output 1", 354 + 4 * 2, 0xFF},
+      {"input gain A", 30, 250},                          {"master volume", 394, 255},
+      {"input delay C, high", 34 + 2, 0xFF},              {"output delay fine 4", 408 + 3, 200},
+      {"gate threshold A", 48, 200},                      {"compressor knee B", 346 + 1, 255},
+      {"limiter attack 3", 418 + 2, 255},                 {"input source D", 3, 9},
+  };
+  for (const Odd& o : odd) bytes[static_cast<std::size_t>(o.offset)] = static_cast<char>(o.value);
+  WriteFile(path, bytes);
+
+  EditorControls editor(app.svc);
+  app.views.Editor = &editor;
+  app.editor.CurrentChannel = 0;
   b.Load(path);
-  EXPECT_EQ(b.device().FrameLog().size(), 1u);
-  EXPECT_FALSE(probe.EditorFilled());
-  EXPECT_EQ(b.caption, "untouched");
-  EXPECT_EQ(app.list.DeviceList[b.dev()].Connected, kFalse);
-  EXPECT_EQ(app.programs.PresetTaps[0][0], kTapUnity);  // the records hold the file
+  DeviceImagePacking(app).PackProgramBlock(b.dev());
+  const std::vector<std::uint8_t> sent(app.devices.ImageBuffer.begin() + 96, app.devices.ImageBuffer.end());
+  EXPECT_EQ(b.device().MemoryRange(0, 96, 672), sent);
+  const ProgramBlock& pb = app.devices.ProgramBlocks[b.dev()];
+  EXPECT_EQ(pb.InputBandType(0, 0), 16);
+  EXPECT_EQ(pb.InputBandFreqHi(1, 3) * 256 + pb.InputBandFreqLo(1, 3), 20);
+  EXPECT_EQ(pb.InputBandQ(2, 5), 100);
+  EXPECT_EQ(pb.OutputBandQ(2, 1), 100);
+
+  // Every channel page as a tab click shows it: each section's sender stores what it shows.
+  for (int ch = 0; ch < 8; ++ch) {
+    app.editor.CurrentChannel = static_cast<std::int16_t>(ch);
+    app.link.SendSuspended = kTrue;
+    ModEditorRefresh(app).RefreshChannelPage();
+    app.link.SendSuspended = kFalse;
+  }
+  app.views.Editor = nullptr;
+  DeviceImagePacking(app).PackProgramBlock(b.dev());
+  const std::vector<std::uint8_t> shown(app.devices.ImageBuffer.begin() + 96, app.devices.ImageBuffer.end());
+  for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], sent[i]) << "program byte " << i;
+  EXPECT_EQ(b.caption, "IP:127.0.0.2 QVR4-1200N - file loaded: odd.q41");
+}
+
+// A write that gets no answer, in the block or half-way through the taps, ends the load: no apply, no
+// refresh, and the caption and the loaded program's name stay as they were.
+TEST(PresetFiles, LoadFailingHalfWayKeepsTheCaptionAndTheProgramName) {
+  struct Case {
+    const char* what;
+    int answered;  // memory writes answered before the device falls silent
+  };
+  for (const Case& c : {Case{"first block write", 0}, Case{"in the taps of output 1", 14 + 40}}) {
+    SCOPED_TRACE(c.what);
+    PresetBench b;
+    ASSERT_TRUE(b.ok);
+    App& app = b.app();
+    const std::string path = b.Save("p.q41");
+    const std::string loaded = app.devices.DeviceSettings[b.dev()].LoadedProgramName;
+    EditorFillProbe probe(app);
+    b.device().InjectFault({emu::Fault::Silent, CmdWriteMemory, -1, 0, 5, c.answered});
+    b.device().ClearLog();
+    b.Load(path);
+    EXPECT_EQ(b.device().FrameLog().size(), static_cast<std::size_t>(c.answered) + 1u);
+    EXPECT_EQ(b.device().CountOf(CmdApplyImage), 0);
+    EXPECT_FALSE(probe.EditorFilled());
+    EXPECT_EQ(b.caption, "untouched");
+    EXPECT_EQ(app.devices.DeviceSettings[b.dev()].LoadedProgramName, loaded);
+    EXPECT_EQ(app.list.DeviceList[b.dev()].Connected, kFalse);
+    EXPECT_EQ(app.programs.PresetTaps[0][0], kTapUnity);  // the records hold the file
+    EXPECT_EQ(b.Messages(), std::vector<std::string>{" The system will be close the communication with this device"});
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "editor/program_dialogs.h"
 #include "link/commands.h"
 #include "programs_fixture.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ TEST(FrmStore, OpensOnPositionOneWithTheNameOfSlotZero) {
     EXPECT_EQ(dialog.List1.ListIndex(), 0);
     EXPECT_EQ(dialog.Combo1.ListIndex(), 0);
     EXPECT_EQ(dialog.List1.List(0), "01: " + app.devices.DeviceSettings[b.dev()].ProgramNames[0]);
-    EXPECT_EQ(dialog.Text1.Text(), app.devices.DeviceSettings[b.dev()].ProgramNames[0]);
+    // The name without the blanks that pad it to 16 characters, so that the box takes typing.
+    EXPECT_EQ(dialog.Text1.Text(), ui::TrimTrailing(app.devices.DeviceSettings[b.dev()].ProgramNames[0]));
     EXPECT_FALSE(dialog.ProgressBar1.Visible());
     EXPECT_EQ(dialog.Caption(), "Store Program");
   }
@@ -44,15 +46,15 @@ TEST(FrmStore, OpensOnPositionOneWithTheNameOfSlotZero) {
 TEST(FrmStore, ListAndPositionFollowEachOther) {
   ProgramsBench b;
   App& app = b.app();
-  app.devices.DeviceSettings[b.dev()].ProgramNames[11] = "Twelve          ";
+  app.devices.DeviceSettings[b.dev()].ProgramNames[11] = " Twelve         ";
   app.shell.ExtendedPrograms = kTrue;
   FrmStore dialog(app);
   dialog.Load();
-  EXPECT_EQ(dialog.List1.List(11), "12: Twelve          ");
+  EXPECT_EQ(dialog.List1.List(11), "12:  Twelve         ");
   EXPECT_EQ(dialog.List1.List(8), "09: " + app.devices.DeviceSettings[b.dev()].ProgramNames[8]);
   dialog.List1.UserChoose(11);
   dialog.List1.UserDblClick();
-  EXPECT_EQ(dialog.Text1.Text(), "Twelve          ");
+  EXPECT_EQ(dialog.Text1.Text(), " Twelve");  // its leading blank is the name's own
   EXPECT_EQ(dialog.Combo1.ListIndex(), 11);
   dialog.Text1.SetText("Mine");
   dialog.Combo1.UserChoose(30);
@@ -66,7 +68,8 @@ TEST(FrmStore, RefusedNamesAndNoSendNothing) {
   FrmStore dialog(app);
   dialog.Show();
   b.device().ClearLog();
-  for (const char* name : {"", " "}) {
+  // A name of blanks would be stored as blanks only: no name either.
+  for (const char* name : {"", " ", "    "}) {
     dialog.Text1.SetText(name);
     dialog.LblShowCursor[1].UserClick();
   }
@@ -74,12 +77,13 @@ TEST(FrmStore, RefusedNamesAndNoSendNothing) {
   b.t.services.messages.QueueAnswer(MsgResult::No);
   dialog.ImgBtnCursor[1].UserClick();
   const auto& shown = b.t.services.messages.Transcript();
-  ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(shown[0].text, "Please input the Name !");
-  EXPECT_EQ(shown[0].title, "Edit Names");
-  EXPECT_EQ(shown[1].text, "Please input the Name !");
-  EXPECT_EQ(shown[2].text, "               Are you sure ? ");
-  EXPECT_EQ(shown[2].title, "Store Program");
+  ASSERT_EQ(shown.size(), 4u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(shown[static_cast<std::size_t>(i)].text, "Please input the Name !");
+    EXPECT_EQ(shown[static_cast<std::size_t>(i)].title, "Edit Names");
+  }
+  EXPECT_EQ(shown[3].text, "               Are you sure ? ");
+  EXPECT_EQ(shown[3].title, "Store Program");
   EXPECT_TRUE(dialog.Loaded());
   EXPECT_TRUE(b.device().FrameLog().empty());
 
@@ -91,6 +95,19 @@ TEST(FrmStore, RefusedNamesAndNoSendNothing) {
   EXPECT_EQ(shown.back().text, program_dialogs::kAsciiOnlyMessage);
   dialog.Text1.UserType("Gr\xFC\xDF" "e 1234567890123");
   EXPECT_EQ(dialog.Text1.Text(), "Gr\xFC\xDF" "e 1234567890");  // at most 16 characters
+
+  // Pasted text that starts with a character the code page cannot hold: the same message, the box
+  // emptied; a "?" of its own, or such a character further on (held as "?"), is taken.
+  const std::size_t before = shown.size();
+  dialog.Text1.SetText("");
+  dialog.Text1.UserPaste("?ab", {-0x4E2D, 0, 0});
+  EXPECT_EQ(dialog.Text1.Text(), "");
+  ASSERT_EQ(shown.size(), before + 1);
+  EXPECT_EQ(shown.back().text, program_dialogs::kAsciiOnlyMessage);
+  dialog.Text1.UserPaste("?ab");
+  dialog.Text1.UserPaste("c?", {0, -0x4E2D});
+  EXPECT_EQ(dialog.Text1.Text(), "?abc?");
+  EXPECT_EQ(shown.size(), before + 1);
 
   dialog.LblShowCursor[0].UserClick();
   EXPECT_FALSE(dialog.Loaded());

@@ -151,12 +151,16 @@ TEST(StoreProgram, DeviceThatStopsAnsweringKeepsTheOldStateAndWritesNoDump) {
   App& app = b.app();
   b.device().InjectFault({emu::Fault::Silent, CmdStoreProgram});
   const auto loaded = app.devices.DeviceSettings[b.dev()].LoadedProgramName;
+  const auto names = app.devices.DeviceSettings[b.dev()].ProgramNames;
+  const auto blockName = app.devices.ProgramBlocks[b.dev()].ProgramName;
 
   std::string name = "Lost";
   EXPECT_EQ(ProgramStore(app).StoreProgram(3, name), ProgramResult::Failed);
   EXPECT_EQ(app.list.DeviceList[b.dev()].Connected, kFalse);
-  // The name records changed before sending; the rest stays as it was.
-  EXPECT_EQ(app.devices.DeviceSettings[b.dev()].ProgramNames[3], "Lost            ");
+  // The name was written but the device did not store: the PC keeps the names the device holds.
+  EXPECT_EQ(b.device().CountOf(CmdWriteMemory), 1);
+  EXPECT_EQ(app.devices.DeviceSettings[b.dev()].ProgramNames, names);
+  EXPECT_EQ(app.devices.ProgramBlocks[b.dev()].ProgramName, blockName);
   EXPECT_EQ(app.devices.DeviceSettings[b.dev()].LoadedProgramName, loaded);
   EXPECT_EQ(app.devices.DeviceHeaders[b.dev()].CurrentProgram, 0);
   EXPECT_EQ(b.caption, "untouched");
@@ -316,6 +320,7 @@ TEST(ProgramsOnSeveralDevices, StoreOnThreeDevicesWithOneSilent) {
   }
   EXPECT_EQ(app.list.DeviceList[b.dev(1)].Connected, kFalse);
   EXPECT_EQ(app.devices.DeviceHeaders[b.dev(1)].CurrentProgram, 0);
+  EXPECT_NE(app.devices.DeviceSettings[b.dev(1)].ProgramNames[12], "Hal             ");  // never stored there
   EXPECT_EQ(b.Messages(), std::vector<std::string>{" The system closed the communication with the device 127.0.0.3"});
   EXPECT_LT(ms.count(), 2 * 300 + 250);  // one time-out: nothing more is sent to the silent device
   EXPECT_EQ(b.t.StatusCaption(b.dev(1)), "Off-line");

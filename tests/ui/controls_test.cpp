@@ -357,6 +357,43 @@ TEST_F(ControlsTest, PasteReplacesTheSelectionWithoutKeyPress) {
   EXPECT_EQ(form.Text1.Text(), "12,570");
 }
 
+// Characters the code page cannot hold come in as "?" that still tell what they stand for, through every
+// edit; text written by code never does.
+TEST_F(ControlsTest, UnheldCharactersKeepTheirCodesThroughEdits) {
+  const int han = -0x4E2D;
+  form.Text1.SetMaxLength(5);
+  form.Text1.UserPaste("?b?", {han, 0, 0});  // the second "?" is a typed one
+  EXPECT_EQ(form.Text1.Text(), "?b?");
+  EXPECT_EQ((std::vector<int>{form.Text1.CharCode(0), form.Text1.CharCode(1), form.Text1.CharCode(2)}),
+            (std::vector<int>{han, 'b', '?'}));
+  form.Text1.SetSelStart(0);
+  form.Text1.UserType("a");
+  EXPECT_EQ(form.Text1.CharCode(0), 'a');
+  EXPECT_EQ(form.Text1.CharCode(1), han);
+  form.Text1.SetSelStart(5);
+  form.Text1.UserPaste("??", {han, han});  // beyond the length limit: one fits
+  EXPECT_EQ(form.Text1.Text(), "a?b??");
+  EXPECT_EQ(form.Text1.CharCode(4), han);
+  EXPECT_EQ(form.Text1.CharCode(5), 0);
+  form.Text1.SetSelStart(0);
+  form.Text1.UserKeyDown(ui::vbKeyDelete);
+  EXPECT_EQ(form.Text1.CharCode(0), han);
+  int changes = 0;
+  form.Text1.Change = [&](int) { ++changes; };
+  form.Text1.UserEdit("x?", {0, han}, 1);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(form.Text1.CharCode(1), han);
+  EXPECT_EQ(form.Text1.Caret(), 1);
+  form.Text1.SetText("x?");  // the same text from code: now a plain "?", without a change
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(form.Text1.CharCode(1), '?');
+  int key = 0;
+  form.Text1.KeyPress = [&](int, int& k) { key = k; };
+  EXPECT_EQ(form.Text1.UserKeyPress(han), han);  // a double-byte key the handler leaves is dropped
+  EXPECT_EQ(key, han);
+  EXPECT_EQ(form.Text1.Text(), "x?");
+}
+
 TEST_F(ControlsTest, MouseCaptureFromPressToReleaseInControlTwips) {
   form.Frame1.Place(nullptr, 1000, 1000, 4000, 4000);
   form.Img.Add(3, &form.Frame1, 500, 500, 600, 600);

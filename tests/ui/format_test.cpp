@@ -60,6 +60,10 @@ TEST(TextTest, Cp1252RoundTripAndLabelText) {
   EXPECT_EQ(utf8, "\u20AC caf\u00E9 \u2013 \u0178");
   EXPECT_EQ(Utf8ToCp1252(utf8), bytes);
   EXPECT_EQ(Utf8ToCp1252("\u4E2D x"), "? x");
+  // Which "?" stand for characters the code page lacks: their negative code points.
+  std::vector<int> codes;
+  EXPECT_EQ(Utf8ToCp1252("\u4E2D?\u20AC\U0001F600", &codes), "??\x80?");
+  EXPECT_EQ(codes, (std::vector<int>{-0x4E2D, 0, 0, -0x1F600}));
   EXPECT_EQ(Utf8ToCp1252("\xC3"), "?");  // a truncated sequence
   // Second spellings of plain characters, surrogates and code points beyond Unicode are malformed: an
   // overlong "<" must not come through as "<".

@@ -146,6 +146,9 @@ TEST(CopyRealWindow, FromTheToolbarOneDeviceToThreeWholeThenByChannel) {
   const int src = desk.dev(0);
   SetFieldText(app.devices.ProgramBlocks[src].ProgramName, "Festival        ");
   app.devices.ProgramBlocks[src].InputGain[0] = 180;  // +6 dB
+  // Output 1 plays an imported FIR: its taps, which cannot be designed again, travel as the PC holds them.
+  app.devices.ProgramBlocks[src].FirType[0] = kFirTypeExtFir;
+  app.fir.FirSettingsApplied[src][0].FirType = kFirTypeExtFir;
   for (int t = 0; t < kTapCount; ++t) app.devices.FirTaps[src][0][static_cast<std::size_t>(t)] = 0x123456 + t;
   desk.OpenEditor(desk.dev(2));
   ASSERT_TRUE(desk.editor->Loaded());

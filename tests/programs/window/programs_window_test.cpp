@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <string>
 
@@ -18,7 +21,9 @@
 #include "editor/frm_read.h"
 #include "editor/frm_store.h"
 #include "editor/frm_store_p.h"
+#include "editor/program_dialogs.h"
 #include "programs_fixture.h"
+#include "qtview/dialogs.h"
 #include "qtview/form_view.h"
 #include "qtview/main_frame_window.h"
 #include "qtview/pictures.h"
@@ -90,6 +95,114 @@ TEST(ProgramDialogsRealWindow, StoreTypedIntoTheWidgetsReachesTheDevice) {
   renderer.Attach(names);
   names.Show();
   Shoot(renderer, names, "frm_edit_label.png");
+  renderer.Detach(names);
+}
+
+void SendKey(QWidget* w, const QString& text) {
+  QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, text, Qt::NoModifier);
+  QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, text, Qt::NoModifier);
+  QApplication::processEvents();
+}
+
+void Commit(QWidget* w, const QString& text) {
+  QInputMethodEvent event;
+  event.setCommitString(text);
+  QApplication::sendEvent(w, &event);
+  QApplication::processEvents();
+}
+
+// A fresh store dialog holds the name of slot 1 without its pad, so typing goes on after it; a name of
+// blanks is no name; characters the code page cannot hold, typed, committed by an input method or
+// pasted at the start, are refused with the message and empty the box.
+TEST(ProgramDialogsRealWindow, NameBoxesTakeTypingAndRefuseDoubleByteCharacters) {
+  qtview::PictureRegistry pictures;
+  qtview::Renderer renderer(pictures, 96);
+  progtest::ProgramsBench b;
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  app.devices.DeviceSettings[b.dev()].ProgramNames[0] = "Show 1          ";
+  const std::string refused = program_dialogs::kAsciiOnlyMessage;
+
+  FrmStore store(app);
+  renderer.Attach(store);
+  store.Show();
+  auto* name = qobject_cast<QLineEdit*>(renderer.WidgetOf(store.Text1));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text(), "Show 1");
+  QTest::mouseClick(name, Qt::LeftButton);
+  QTest::keyClick(name, Qt::Key_End);
+  QTest::keyClicks(name, " late");
+  QApplication::processEvents();
+  EXPECT_EQ(store.Text1.Text(), "Show 1 late");
+  EXPECT_EQ(name->text(), "Show 1 late");
+  Shoot(renderer, store, "frm_store_typed.png");
+
+  // Each way in for a character outside the code page, and a "?" of the user's own that stays.
+  const std::size_t before = b.Messages().size();
+  SendKey(name, QString::fromUtf8("\u4E2D"));
+  EXPECT_EQ(store.Text1.Text(), "");
+  EXPECT_EQ(name->text(), "");
+  QTest::keyClicks(name, "Hall?");
+  Commit(name, QString::fromUtf8("\u540D\u524D"));  // one message for the whole commit
+  EXPECT_EQ(store.Text1.Text(), "");
+  QApplication::clipboard()->setText(QString::fromUtf8("\u97F3\u697D Night"));
+  QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(store.Text1.Text(), "");
+  EXPECT_EQ(b.Messages().size(), before + 3);
+  for (std::size_t i = before; i < b.Messages().size(); ++i) EXPECT_EQ(b.Messages()[i], refused);
+  QTest::keyClicks(name, "Hall?");
+  EXPECT_EQ(store.Text1.Text(), "Hall?");
+
+  // The message as the user sees it.
+  qtview::QtMessageBoxService qtMessages;
+  ui::MessageBoxService* headless = app.svc.messages;
+  app.svc.messages = &qtMessages;
+  QTimer::singleShot(300, [] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (box == nullptr) return;
+    box->grab().save(QStringLiteral(TALVEX_SCREENSHOT_DIR "/name_box_refused.png"), "PNG");
+    std::printf("screenshot: %s\n", TALVEX_SCREENSHOT_DIR "/name_box_refused.png");
+    box->close();
+  });
+  SendKey(name, QString::fromUtf8("\u4E2D"));
+  app.svc.messages = headless;
+
+  // Blanks only: no name, nothing sent.
+  name->selectAll();
+  QTest::keyClicks(name, "   ");
+  EXPECT_EQ(store.Text1.Text(), "   ");
+  b.device().ClearLog();
+  store.LblShowCursor[1].UserClick();
+  EXPECT_EQ(b.Messages().back(), "Please input the Name !");
+  EXPECT_TRUE(b.device().FrameLog().empty());
+  EXPECT_TRUE(store.Loaded());
+  renderer.Detach(store);
+
+  // The channel names open without the blanks that centre them, so a box of six takes more letters.
+  const char* centred[8] = {"  Vox ", " Gtr  ", " Keys ", "Drums ", "  FL  ", "  FR  ", " Sub  ", " Mon  "};
+  for (int ch = 0; ch < 8; ++ch) app.devices.ChannelNames[b.dev()][ch] = centred[ch];
+  FrmEditLabel names(app);
+  renderer.Attach(names);
+  names.Show();
+  auto* vox = qobject_cast<QLineEdit*>(renderer.WidgetOf(names.Text1[0]));
+  ASSERT_NE(vox, nullptr);
+  EXPECT_EQ(vox->text(), "Vox");
+  QTest::mouseClick(vox, Qt::LeftButton);
+  QTest::keyClick(vox, Qt::Key_End);
+  QTest::keyClicks(vox, "al");
+  EXPECT_EQ(names.Text1[0].Text(), "Voxal");
+  SendKey(vox, QString::fromUtf8("\u4E2D"));
+  EXPECT_EQ(names.Text1[0].Text(), "");
+  EXPECT_EQ(b.Messages().back(), refused);
+  QTest::keyClicks(vox, "Lead");
+  Shoot(renderer, names, "frm_edit_label_typed.png");
+  b.device().ClearLog();
+  b.t.services.messages.QueueAnswer(ui::MsgResult::Yes);
+  names.LblShowCursor[0].UserClick();
+  EXPECT_EQ(b.device().MemoryRange(0, 100, 6), std::vector<std::uint8_t>({' ', 'L', 'e', 'a', 'd', ' '}));
+  // centred again by the rule for three letters
+  EXPECT_EQ(b.device().MemoryRange(0, 106, 6), std::vector<std::uint8_t>({' ', ' ', 'G', 't', 'r', ' '}));
   renderer.Detach(names);
 }
 

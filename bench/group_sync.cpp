@@ -1,0 +1,95 @@
+// Group synchronisation against in-process emulated members over loopback TCP: a group of 1, 10 and 50
+// members synchronised member by member in device-number order, as the group window's synchronise runs
+// it. Each round runs the synchronisation and then replays the very frames the members received as bare
+// exchanges on the same connections (same bytes out, same reply lengths back), so the machine's noise
+// falls on both alike; prints the median ratio with its spread, the time per member as the group grows,
+// and the file bytes the process read and wrote per member (rchar and wchar of /proc/self/io).
+// Usage: group_sync [rounds]   (default 7)
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/app.h"
+#include "common/group_records.h"
+#include "emulated_rig.h"
+#include "group_engine/group_senders.h"
+#include "group_engine/member_failures.h"
+
+namespace {
+
+constexpr int kMaxMembers = 50;
+
+using bench::Clock;
+using bench::Median;
+using bench::MsSince;
+
+// rchar + wchar of this process: the bytes its read and write calls moved.
+long long IoBytes() {
+  std::ifstream in("/proc/self/io");
+  std::string key;
+  long long value = 0, total = 0;
+  while (in >> key >> value)
+    if (key == "rchar:" || key == "wchar:") total += value;
+  return total;
+}
+
+struct Rig : bench::EmulatedRig {
+  bool Start() {
+    if (!EmulatedRig::Start(kMaxMembers)) return false;
+    GroupRecord& group = app.groups.Groups[0];
+    group.InUse = kTrue;
+    group.Params = BuildDefaultGroupParams();
+    group.Params.MasterGain() = 100;
+    // Members playing (not in standby) and unlocked, as the PC's records say.
+    for (int dev = 1; dev <= kMaxMembers; ++dev) app.devices.DeviceHeaders[static_cast<std::size_t>(dev)] = {};
+    return true;
+  }
+  void Members(int count) {
+    for (int dev = 1; dev <= kMaxMembers; ++dev)
+      app.groups.Groups[0].Member[static_cast<std::size_t>(dev)] = dev <= count ? kTrue : kFalse;
+  }
+  void Sync(int count) {
+    MemberFailureReport report(app);
+    ModGroupSenders senders(app);
+    for (int dev = 1; dev <= count; ++dev) senders.SyncGroupToDevice(0, dev);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = bench::RoundsArgument(argc, argv, 7);
+  Rig rig;
+  if (!rig.Start()) return bench::CannotStart(kMaxMembers);
+  const std::vector<int> counts = {1, 10, kMaxMembers};
+  std::vector<double> perMember;
+  for (int count : counts) {
+    rig.Members(count);
+    bench::AgainstBare series;
+    int transactions = 0;
+    long long ioPerMember = 0;
+    for (int r = 0; r < rounds; ++r) {
+      rig.ClearLogs();
+      const long long ioBefore = IoBytes();
+      const auto start = Clock::now();
+      rig.Sync(count);
+      const double syncMs = MsSince(start);
+      ioPerMember = (IoBytes() - ioBefore) / count;
+      series.Add(syncMs, rig.Bare(count, transactions));
+    }
+    std::printf("Synchronisation of %d member(s)\n", count);
+    std::printf("  transactions:             %d (%d per member; goal 103)\n", transactions, transactions / count);
+    std::printf("  file bytes read, written: %lld per member (goal: at most 1 MB)\n",
+                ioPerMember);
+    series.Print("synchronisation");
+    perMember.push_back(Median(series.subjectMs) / count);
+    if (transactions != 103 * count) {
+      std::fprintf(stderr, "a member did not receive the whole synchronisation\n");
+      return 1;
+    }
+  }
+  bench::PrintGrowth("member", counts, perMember);
+  return 0;
+}

@@ -1,0 +1,364 @@
+// The group senders and the synchronisation of a member, against emulated members over loopback TCP: the
+// frames each member receives, in order, the member's memory and the PC's records afterwards, locked
+// members, members in standby, models without some channels, a member that stops answering, and the
+// curves of the device editor and the members' cache files.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "group_engine/group_senders.h"
+#include "group_engine/member_failures.h"
+#include "group_members.h"
+
+namespace {
+
+using grouptest::DistinctParams;
+using grouptest::GroupMembers;
+using grouptest::kBlock;
+
+constexpr int kMasterMuteByte = 48;
+constexpr int kStandbyByte = grouptest::kStandbyAddress;
+
+// One frame as a short text: the command in hex, then for the channel commands their channel and side
+// (or band), for a memory write its address and first data byte.
+std::string Describe(const std::vector<std::uint8_t>& f) {
+  char buf[64];
+  const int cmd = f[3];
+  switch (cmd) {
+    case 0x08:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+      std::snprintf(buf, sizeof buf, "%02X %d %d", cmd, f[4], f[5]);
+      break;
+    case 0x20:
+      std::snprintf(buf, sizeof buf, "W%d=%d", f[5] << 16 | f[6] << 8 | f[7], f[9]);
+      break;
+    default:
+      std::snprintf(buf, sizeof buf, "%02X", cmd);
+  }
+  return buf;
+}
+
+std::vector<std::string> Received(emu::Device& d) {
+  std::vector<std::string> out;
+  for (const auto& f : d.FrameLog()) out.push_back(Describe(f.bytes));
+  return out;
+}
+
+// What a synchronisation sends to one member, in order: master gain; each input's 13 bands, EQ bypass,
+// delay, mute, polarity; each output's 4 bands and the same; master mute; standby. `inputs` and `outputs`
+// are the channels the model has (none for a locked member); a member in standby (before the sync) has
+// its master-mute byte written around each output mute and polarity, and takes master mute as a write.
+std::vector<std::string> ExpectedSync(int inputs, int outputs, bool standby, int masterMute) {
+  std::vector<std::string> s = {"04"};
+  const std::string mm = "W48=" + std::to_string(masterMute);
+  for (int side = 0; side < 2; ++side) {
+    for (int c = 0; c < (side == 0 ? inputs : outputs); ++c) {
+      const std::string cs = " " + std::to_string(c) + " ";
+      for (int b = 0; b < (side == 0 ? 13 : 4); ++b) s.push_back((side == 0 ? "0C" : "0D") + cs + std::to_string(b));
+      s.push_back("0B" + cs + std::to_string(side));
+      s.push_back("09" + cs + std::to_string(side));
+      for (const char* cmd : {"08", "0A"}) {
+        if (side == 1 && standby) s.push_back("W48=1");
+        s.push_back(cmd + cs + std::to_string(side));
+        if (side == 1 && standby) s.push_back(mm);
+      }
+    }
+  }
+  s.push_back(standby ? mm : "03");
+  s.push_back("01");
+  return s;
+}
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(GroupSync, EveryModelLockedAndStandbyMembersGetTheirFramesInOrderAndHoldTheGroupsValues) {
+  // Members: models 0, 1 and 2, a locked model 0 and a model 0 in standby.
+  GroupMembers g({{3, 0}, {7, 1}, {12, 2}, {20, 0}, {41, 0}});
+  ASSERT_TRUE(g.ok);
+  g.SetHeaderByte(3, 62, 1);             // locked
+  g.SetHeaderByte(4, kStandbyByte, 1);   // in standby
+  g.params() = DistinctParams();
+  const ProgramBlock lockedBefore = g.block(3);
+  const ProgramBlock model1Before = g.block(1);
+
+  ModGroupSenders senders(g.app());
+  for (int i = 0; i < 5; ++i) senders.SyncGroupToDevice(g.group(), g.dev(i));
+
+  struct Expect {
+    int inputs, outputs;
+    bool standby;
+    std::size_t frames;
+  };
+  const Expect expect[] = {{4, 4, false, 103}, {2, 2, false, 53}, {2, 3, false, 61}, {0, 0, false, 3}, {4, 4, true, 119}};
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE("member " + std::to_string(g.dev(i)));
+    const auto got = Received(g.device(i));
+    EXPECT_EQ(got.size(), expect[i].frames);
+    EXPECT_EQ(got, ExpectedSync(expect[i].inputs, expect[i].outputs, expect[i].standby, 1));
+    // Every frame carries the member's id.
+    for (const auto& f : g.device(i).FrameLog()) EXPECT_EQ(f.bytes[2], 20 + g.dev(i));
+    // The device holds what the PC holds for it, and both hold the group's master values.
+    EXPECT_EQ(g.DeviceProgramBlock(i), g.PcProgramBlock(i));
+    EXPECT_EQ(g.device(i).Memory(0, kBlock + 28), 100);
+    EXPECT_EQ(g.device(i).Memory(0, kMasterMuteByte), 1);
+    EXPECT_EQ(g.device(i).Memory(0, kStandbyByte), 0);
+    EXPECT_EQ(g.header(i).MasterMute, 1);
+    EXPECT_EQ(g.header(i).Standby, 0);
+    EXPECT_EQ(g.app().list.DeviceList[static_cast<std::size_t>(g.dev(i))].Standby, 0);
+    EXPECT_EQ(g.app().devices.CurvesComputed[static_cast<std::size_t>(g.dev(i))], kFalse);
+  }
+
+  // The model 0 member holds every channel's values of the group.
+  const ProgramBlock& pb = g.block(0);
+  const GroupParams& p = g.params();
+  EXPECT_EQ(pb.InputBandType(2, 11), p.Band(GroupParams::kInputBandType, 2, 11));
+  EXPECT_EQ(pb.InputBandFreqLo(3, 12), p.Band(GroupParams::kInputBandFreqLo, 3, 12));
+  EXPECT_EQ(pb.OutputBandGain(3, 3), p.Band(GroupParams::kOutputBandGain, 3, 3));
+  EXPECT_EQ(pb.OutputDelayFine[2], p.Channel(GroupParams::kOutputDelayFine, 2));
+  EXPECT_EQ(pb.InputMutes & 0x0F, 0b0101);
+  EXPECT_EQ(pb.OutputPolarity & 0x0F, 0b1100);
+  EXPECT_EQ(pb.InputEqBypass & 0x0F, 0b0010);
+  // Odd-numbered bands bypassed: input A's bands 1, 3, .. 11; output 1's bands 0 and 2 (n = 13, 15).
+  EXPECT_EQ(pb.InputBandBypass(0, 0), 0b10101010);
+  EXPECT_EQ(pb.InputBandBypass(0, 1), 0b01010);
+  EXPECT_EQ(pb.OutputBandBypass[0], 0b0101);
+
+  // The locked member keeps every channel record; only its master gain changed.
+  ProgramBlock expectedLocked = lockedBefore;
+  expectedLocked.MasterGain = 100;
+  EXPECT_EQ(std::vector<std::uint8_t>(reinterpret_cast<const std::uint8_t*>(&g.block(3)),
+                                      reinterpret_cast<const std::uint8_t*>(&g.block(3)) + sizeof(ProgramBlock)),
+            std::vector<std::uint8_t>(reinterpret_cast<const std::uint8_t*>(&expectedLocked),
+                                      reinterpret_cast<const std::uint8_t*>(&expectedLocked) + sizeof(ProgramBlock)));
+  // The model 1 member keeps inputs C, D and outputs 3, 4 as they were.
+  EXPECT_EQ(g.block(1).InputDelayLo[2], model1Before.InputDelayLo[2]);
+  EXPECT_EQ(g.block(1).OutputBandFreqLo(3, 1), model1Before.OutputBandFreqLo(3, 1));
+  EXPECT_EQ(g.block(1).OutputMutes & 0x0C, model1Before.OutputMutes & 0x0C);
+  EXPECT_TRUE(g.Messages().empty());
+}
+
+TEST(GroupSync, StandbyAsItWasBeforeTheSyncDecidesTheMasterMuteWrites) {
+  // The group puts the member into standby: the member was not in it, so no writes at 48.
+  GroupMembers g({{5, 1}});
+  ASSERT_TRUE(g.ok);
+  g.params() = DistinctParams();
+  g.params().Standby() = 1;
+  g.params().MasterMute() = 0;
+  ModGroupSenders(g.app()).SyncGroupToDevice(g.group(), 5);
+  EXPECT_EQ(Received(g.device(0)), ExpectedSync(2, 2, false, 0));
+  EXPECT_EQ(g.device(0).Memory(0, kStandbyByte), 1);
+  EXPECT_EQ(g.app().list.DeviceList[5].Standby, 1);
+
+  // Now in standby, a mute of output 2 holds the master-mute byte at 1 around the command; an input's
+  // mute gets no writes.
+  g.ClearLogs();
+  ModGroupSenders senders(g.app());
+  g.params().Channel(GroupParams::kOutputMute, 1) = 1;
+  g.params().Channel(GroupParams::kInputMute, 0) = 0;
+  senders.SendGroupChannelMuteToDevice(g.group(), 5, 5);
+  senders.SendGroupChannelMuteToDevice(g.group(), 5, 0);
+  senders.SendGroupMasterMuteToDevice(g.group(), 5);
+  EXPECT_EQ(Received(g.device(0)), (std::vector<std::string>{"W48=1", "08 1 1", "W48=0", "08 0 0", "W48=0"}));
+  EXPECT_EQ(g.device(0).Memory(0, kMasterMuteByte), 0);
+}
+
+TEST(GroupSync, NonMembersAndMissingChannelsAreLeftAlone) {
+  GroupMembers g({{2, 1}, {9, 0}});
+  ASSERT_TRUE(g.ok);
+  g.app().groups.Groups[0].Member[9] = kFalse;  // listed and connected, but not in the group
+  g.params() = DistinctParams();
+  const std::vector<std::uint8_t> before = g.PcProgramBlock(1);
+  const DeviceHeader headerBefore = g.header(1);
+  g.app().devices.CurvesComputed[9] = kTrue;
+  g.app().devices.CurvesComputed[2] = kTrue;
+
+  ModGroupSenders senders(g.app());
+  senders.SyncGroupToDevice(0, 9);
+  senders.SendGroupMasterGainToDevice(0, 9);
+  senders.SendGroupEqBandToDevice(0, 9, 0, 0);
+  senders.SendGroupStandbyToDevice(0, 9);
+  EXPECT_TRUE(g.device(1).FrameLog().empty());
+  EXPECT_EQ(g.PcProgramBlock(1), before);
+  EXPECT_EQ(g.header(1).MasterMute, headerBefore.MasterMute);
+  EXPECT_EQ(g.app().devices.CurvesComputed[9], kTrue);
+
+  // Output 3's band on a two-output model: nothing sent, no record changed, its curves still valid.
+  const std::vector<std::uint8_t> model1 = g.PcProgramBlock(0);
+  senders.SendGroupEqBandToDevice(0, 2, 6, 1);
+  senders.SendGroupDelayToDevice(0, 2, 7);
+  senders.SendGroupEqBandToDevice(0, 2, 4, 4);   // no band 4 on an output
+  senders.SendGroupEqBandToDevice(0, 2, 8, 0);   // no channel 8
+  senders.SendGroupMasterGainToDevice(8, 2);     // no group 8
+  senders.SendGroupMasterGainToDevice(0, 0);     // device 0 is never a member
+  EXPECT_TRUE(g.device(0).FrameLog().empty());
+  EXPECT_EQ(g.PcProgramBlock(0), model1);
+  EXPECT_EQ(g.app().devices.CurvesComputed[2], kTrue);
+
+  EXPECT_FALSE(senders.MemberInputAvailable(2, 2));
+  EXPECT_TRUE(senders.MemberInputAvailable(2, 1));
+  EXPECT_FALSE(senders.MemberOutputAvailable(2, 1));  // outputs are 4..7
+  EXPECT_TRUE(senders.MemberOutputAvailable(2, 5));
+  g.app().list.DeviceList[2].ModelCode = 7;  // a model the program does not know has no channels
+  EXPECT_FALSE(senders.MemberInputAvailable(2, 0));
+  EXPECT_FALSE(senders.MemberOutputAvailable(2, 4));
+}
+
+TEST(GroupSync, ABandSendsTheGroupsByteAndTheWholeMaskOfItsChannel) {
+  GroupMembers g({{4, 0}});
+  ASSERT_TRUE(g.ok);
+  GroupParams& p = g.params();
+  p.Band(GroupParams::kInputBandBypass, 1, 9) = 1;
+  p.Band(GroupParams::kInputBandBypass, 1, 2) = 1;
+  p.Band(GroupParams::kInputBandType, 1, 2) = 3;
+  p.Band(GroupParams::kInputBandFreqHi, 1, 2) = 0x12;
+  p.Band(GroupParams::kInputBandFreqLo, 1, 2) = 0x34;
+  p.Band(GroupParams::kInputBandQ, 1, 2) = 44;
+  p.Band(GroupParams::kInputBandGain, 1, 2) = 50;
+  g.app().devices.CurvesComputed[4] = kTrue;
+  ModGroupSenders(g.app()).SendGroupEqBandToDevice(0, 4, 1, 2);
+
+  const auto log = g.device(0).FrameLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(std::vector<std::uint8_t>(log[0].bytes.begin() + 3, log[0].bytes.end()),
+            (std::vector<std::uint8_t>{0x0C, 1, 2, 1, 3, 0x12, 0x34, 44, 50, 0xF7}));
+  // The PC holds band 9's bypass bit too, although only band 2 went out.
+  EXPECT_EQ(g.block(0).InputBandBypass(1, 0), 0b100);
+  EXPECT_EQ(g.block(0).InputBandBypass(1, 1), 0b10);
+  EXPECT_EQ(g.block(0).InputBandFreqHi(1, 2), 0x12);
+  EXPECT_EQ(g.app().devices.CurvesComputed[4], kFalse);
+}
+
+TEST(GroupSync, AMemberThatStopsAnsweringCostsOneTimeOutAndTheOthersAreSynchronised) {
+  GroupMembers g({{1, 0}, {2, 0}, {3, 0}}, 0, 250);
+  ASSERT_TRUE(g.ok);
+  g.params() = DistinctParams();
+  emu::FaultPlan silent;
+  silent.kind = emu::Fault::Silent;
+  silent.after = 20;  // answers 20 frames, then nothing
+  g.device(1).InjectFault(silent);
+
+  {
+    MemberFailureReport report(g.app());  // the group window's synchronise runs its loop under one report
+    ModGroupSenders senders(g.app());
+    for (int dev = 1; dev <= 3; ++dev) senders.SyncGroupToDevice(0, dev);
+    EXPECT_TRUE(report.Failed(2));
+    EXPECT_TRUE(g.Messages().empty());  // told at the end of the run, not in its middle
+  }
+  // One unanswered frame, then nothing more goes to that member: one wait, not one per command.
+  EXPECT_EQ(g.device(1).FrameLog().size(), 21u);
+  EXPECT_EQ(g.app().list.DeviceList[2].Connected, kFalse);
+  EXPECT_EQ(g.t.StatusCaption(2), "Off-line");
+  EXPECT_EQ(g.onlineRefreshes, 1);
+  // The silent member's records still took the whole group.
+  EXPECT_EQ(g.block(1).OutputDelayLo[3], 33);
+  EXPECT_EQ(g.header(1).MasterMute, 1);
+  for (int i : {0, 2}) {
+    EXPECT_EQ(g.device(i).FrameLog().size(), 103u);
+    EXPECT_EQ(g.DeviceProgramBlock(i), g.PcProgramBlock(i));
+  }
+  ASSERT_EQ(g.Messages().size(), 1u);
+  EXPECT_EQ(g.Messages()[0], " The system closed the communication with the device 127.0.0.3");
+}
+
+TEST(GroupSync, FailuresOfSeveralMembersAreToldOnceInDeviceOrder) {
+  GroupMembers g({{30, 0}, {6, 0}, {15, 0}}, 0, 150);
+  ASSERT_TRUE(g.ok);
+  emu::FaultPlan silent;
+  silent.kind = emu::Fault::Silent;
+  g.device(0).InjectFault(silent);
+  g.device(1).InjectFault(silent);
+  {
+    MemberFailureReport outer(g.app());
+    ModGroupSenders senders(g.app());
+    for (int dev : {30, 6, 15}) senders.SyncGroupToDevice(0, dev);  // each sync joins the outer report
+  }
+  ASSERT_EQ(g.Messages().size(), 1u);
+  EXPECT_EQ(g.Messages()[0], " The system closed the communication with the device 127.0.0.3, 127.0.0.2");
+  EXPECT_EQ(g.device(2).FrameLog().size(), 103u);
+
+  // A synchronisation on its own tells at its end.
+  GroupMembers h({{8, 0}}, 0, 150);
+  ASSERT_TRUE(h.ok);
+  h.device(0).InjectFault(silent);
+  ModGroupSenders(h.app()).SyncGroupToDevice(0, 8);
+  EXPECT_EQ(h.Messages(), (std::vector<std::string>{" The system closed the communication with the device 127.0.0.2"}));
+  EXPECT_EQ(h.device(0).FrameLog().size(), 1u);
+}
+
+TEST(GroupSync, TheDeviceEditorOnAnotherDeviceKeepsItsCurvesAndEveryCacheFileStays) {
+  GroupMembers g({{5, 0}, {6, 0}});
+  ASSERT_TRUE(g.ok);
+  App& app = g.app();
+  app.shell.GraphPointLast = 6826;
+  // The editor shows device 6, which is not a member; its curves and both cache files hold marks.
+  app.groups.Groups[0].Member[6] = kFalse;
+  app.list.DeviceList[6].EditorOpen = kTrue;
+  app.shell.CurrentDevice = 6;
+  app.devices.CurvesComputed[6] = kTrue;
+  app.devices.CurvesComputed[5] = kTrue;
+  CurveFamilies& shown = app.curves.Families();
+  for (int b = 0; b < kCurveBands; ++b) shown.BandMagnitude[static_cast<std::size_t>(b)].fill(b * 0.25);
+  shown.TotalPhase[3].fill(-17.5);
+  const auto before = std::make_unique<CurveFamilies>(shown);
+  const std::filesystem::path tmp = std::filesystem::path(app.shell.AppPath) / "tmp";
+  std::filesystem::create_directories(tmp);
+  for (const char* name : {"yf5", "yf6"}) std::ofstream(tmp / name, std::ios::binary) << "cache of " << name;
+
+  int reloads = 0;
+  app.views.OpenDeviceEditor = [&](std::int16_t&, std::int16_t&) { ++reloads; };
+  g.params() = DistinctParams();
+  ModGroupSenders(app).SyncGroupToDevice(0, 5);
+
+  EXPECT_EQ(g.device(0).FrameLog().size(), 103u);
+  EXPECT_TRUE(app.curves.Families().BandMagnitude == before->BandMagnitude);
+  EXPECT_TRUE(app.curves.Families().TotalPhase == before->TotalPhase);
+  EXPECT_EQ(ReadFile(tmp / "yf5"), "cache of yf5");
+  EXPECT_EQ(ReadFile(tmp / "yf6"), "cache of yf6");
+  EXPECT_EQ(app.devices.CurvesComputed[5], kFalse);  // recomputed when the editor next loads it
+  EXPECT_EQ(app.devices.CurvesComputed[6], kTrue);
+  EXPECT_EQ(reloads, 0);
+  EXPECT_EQ(app.shell.CurrentDevice, 6);
+}
+
+TEST(GroupSync, TheMemberOpenInTheDeviceEditorIsSetUpAgain) {
+  GroupMembers g({{5, 0}});
+  ASSERT_TRUE(g.ok);
+  App& app = g.app();
+  app.list.DeviceList[5].EditorOpen = kTrue;
+  std::vector<std::pair<int, int>> calls;
+  int flagAfter = 0;
+  app.views.OpenDeviceEditor = [&](std::int16_t& dev, std::int16_t& reload) { calls.emplace_back(dev, reload); };
+  ModGroupSenders(app).SyncGroupToDevice(0, 5);
+  flagAfter = app.listFlags.EditorNeedsReload;
+  EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{5, kTrue}}));
+  EXPECT_EQ(flagAfter, kFalse);
+}
+
+TEST(GroupSync, AnOfflineMemberTakesTheRecordsAndNoFrame) {
+  GroupMembers g({{11, 2}});
+  ASSERT_TRUE(g.ok);
+  g.app().list.DeviceList[11].Connected = kFalse;
+  g.params() = DistinctParams();
+  ModGroupSenders(g.app()).SyncGroupToDevice(0, 11);
+  EXPECT_TRUE(g.device(0).FrameLog().empty());
+  EXPECT_EQ(g.block(0).MasterGain, 100);
+  EXPECT_EQ(g.block(0).OutputDelayLo[2], 32);  // output 3 exists on this model
+  EXPECT_TRUE(g.Messages().empty());
+}
+
+}  // namespace
