@@ -6,6 +6,7 @@
 #include "common/settings.h"
 #include "devices/frm_id_list.h"
 #include "editor/frm_device_editor.h"
+#include "groups/group_editor_opening.h"
 #include "groups/group_window_set.h"
 #include "qtview/program.h"
 #include "shell/frm_splash.h"
@@ -19,6 +20,7 @@ int RunTalvex(qtview::Program& program, const std::function<void(App&, MDIFrmMai
   frmSplash splash(app, mainFrame);
   FrmIdList deviceList(app);
   FrmDeviceEditor editor(app);
+  GroupEditorWindow groupEditor(app, [&program](ui::Form& form) { program.Attach(form); });
   // The group windows are made as their groups are shown; each is attached before it first shows.
   GroupWindows groups(app, [&program](ui::Form& window) { program.Attach(window); });
   program.Attach(mainFrame);

@@ -102,8 +102,10 @@ class LockedDevice : public ::testing::Test {
     return s;
   }
   std::size_t Dialogs() const { return t.services.forms.Modals().size() + t.services.files.Requests().size(); }
+  // Rows run in an order in which the tabs can still be clicked (the standby rows hide them).
   void ShowChannel(int ch) {
     if (t.app.editor.CurrentChannel != ch) editor.ImgNameTab[ch].UserClick();
+    EXPECT_EQ(t.app.editor.CurrentChannel, ch);
   }
 
   EmulatedTcpDevice emulated{emu::Identity{1, 0}, "127.0.0.1"};
@@ -143,6 +145,7 @@ TEST_F(LockedDevice, NoSenderLinkRoutineOrToggleStoresOrSendsAnything) {
       {"SendLimiter", 4, Effect::Sends, [&] { ModDynamics(a).SendLimiter(); }},
       {"SendIirCrossover", 4, Effect::Sends, [&] { ModCrossover(a).SendIirCrossover(1); }},
       {"SendCrossoverMode", 4, Effect::Sends, [&] { ModCrossover(a).SendCrossoverMode(); }},
+      {"IIR/FIR choice", 4, Effect::Sends, [&] { editor.ComboSelIirFir_Click(); }},
       {"SendEqBand input", 0, Effect::Sends, [&] { ModEq(a).SendEqBand(3); }},
       {"SendEqBand output", 4, Effect::Sends, [&] { ModEq(a).SendEqBand(14); }},
       {"SendEqBypass", 0, Effect::Sends, [&] { ModEq(a).SendEqBypass(0); }},
