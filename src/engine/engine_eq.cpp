@@ -13,6 +13,7 @@
 #include "link/commands.h"
 #include "link/rxtx.h"
 #include "ui/format.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -59,6 +60,16 @@ double ModEq::QValueOf(int q, int type) {
     case 1: return 0.1 + 0.05 * q;
     default: return q + 4;
   }
+}
+
+std::optional<double> ModEq::TypedQ(const std::string& text, bool decimalComma) {
+  std::string t = ui::Trim(text);
+  if (decimalComma) {
+    std::replace(t.begin(), t.end(), '.', ',');
+  } else if (t.size() > 4) {
+    t.resize(4);
+  }
+  return ui::ParseNumber(t, decimalComma ? ',' : '.');
 }
 
 bool ModEq::TypeHasGain(int type) {

@@ -8,6 +8,8 @@
 // bypass) do nothing while the device is locked (ModEditorLock::EditAllowed).
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 struct App;
 
@@ -36,6 +38,9 @@ class ModEq {
   // The Q that code q (0..100, clamped) stands for with band type `type`: the bell's table, 0.1 + 0.05 q
   // for the shelves and the low and high passes, q + 4 for the band pass, notch and all passes.
   static double QValueOf(int q, int type);
+  // The Q a user typed into a Q box: the trimmed text's first four characters (the whole text, every point
+  // read as a comma, where the locale writes a decimal comma); empty when that is no number.
+  static std::optional<double> TypedQ(const std::string& text, bool decimalComma);
 
   // Band controls -> boxes in canonical form, DeviceSettingsRecord, program block, marker, knob, enabled
   // states; CmdSetInputEqBand or CmdSetOutputEqBand. No curve is recomputed here.

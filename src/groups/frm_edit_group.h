@@ -7,7 +7,10 @@
 // Each family wires its handlers in its own file, called from the constructor: edit_group_level.cpp (master
 // gain, mutes, standby, polarity, delay, links) and edit_group_eq.cpp (the EQ section and its bands).
 
+#include <array>
+
 #include "controls/group_controls.h"
+#include "engine/knob_strip.h"
 
 struct App;
 
@@ -21,6 +24,9 @@ class FrmEditGroup : public GroupEditorControls {
  private:
   void WireLevelHandlers();
   void WireEqHandlers();
+  void AskFlatEq(int side);
+  void OpenEqTypeMenu(int b);
 
   App& app_;
+  std::array<KnobStrip, 17> eqGainStrips_;  // the band sets' gain knobs
 };
