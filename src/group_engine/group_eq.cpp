@@ -503,7 +503,8 @@ void ModGroupEq::GroupMarkerMove(int b, float x, float y) {
   const double hz = sc.GraphMarkerLogScale > 0
                         ? 20 * std::pow(10.0, (marker->Left() + sc.GraphMarkerDbScale) / sc.GraphMarkerLogScale)
                         : kMinHz;
-  const double whole = std::clamp(std::floor(hz), static_cast<double>(kMinHz), static_cast<double>(kMaxHz));
+  // (The whole part of a frequency the float sum lands a hair below, as at the right edge, is that number.)
+  const double whole = std::clamp(std::floor(hz + 1e-6), static_cast<double>(kMinHz), static_cast<double>(kMaxHz));
   freqBox->SetText(ui::FormatNumber(whole, sep));
   // Frequency and gain step together make the band: whenever either moved, the band is stored, drawn,
   // mirrored and sent, so every member follows the marker; the boxes and the readout show what was sent.

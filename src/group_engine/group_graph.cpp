@@ -6,6 +6,7 @@
 #include "common/app.h"
 #include "common/numeric.h"
 #include "common/tables.h"
+#include "controls/group_controls.h"
 #include "curves/curve_cache.h"
 #include "curves/graph_grid.h"
 #include "curves/mod_graph.h"
@@ -54,7 +55,9 @@ int ModGroupGraph::PointLast() const { return CurvePointLast(app_.shell); }
 
 bool ModGroupGraph::PhaseView() const { return app_.groupEditor.GroupGraphViewMode != 0; }
 
-ui::PictureBox* ModGroupGraph::Graph() const { return nullptr; }
+ui::PictureBox* ModGroupGraph::Graph() const {
+  return app_.views.GroupEditor != nullptr ? app_.views.GroupEditor->Picture1.Find(0) : nullptr;
+}
 
 // ---- Curve cache
 
@@ -178,10 +181,68 @@ void ModGroupGraph::GraficaDelayLinkGrp(int band) {
   if (PhaseView()) group_curves::PolarityAndWrap(c, p, ch, PointLast());
 }
 
-void ModGroupGraph::InitGrigliaGraph(int /*view*/) {}
+void ModGroupGraph::InitGrigliaGraph(int view) {
+  GroupEditorControls* ed = app_.views.GroupEditor;
+  ui::PictureBox* graph = Graph();
+  if (ed == nullptr || graph == nullptr) return;
+  curves::GridLabels labels;
+  for (int j = 0; j < 5; ++j) labels.Freq[U(j)] = ed->LblFreqGraph.Find(j);
+  for (int k = 0; k < 7; ++k) {
+    labels.LevelLeft[U(k)] = ed->LblAmpGraph.Find(k);
+    labels.LevelRight[U(k)] = ed->LblAmpGraph.Find(k + 10);
+  }
+  curves::DrawGrid(*graph, labels, view != 0, curves::EditorLevelLabelTops, app_.curves.Scale);
+}
 
 void ModGroupGraph::DrawGroupMagnitudeSegment(int point, int ch) { DrawSegment(point, ch, false); }
 
 void ModGroupGraph::DrawGroupPhaseSegment(int point, int ch) { DrawSegment(point, ch, true); }
 
-void ModGroupGraph::DrawSegment(int /*point*/, int /*ch*/, bool /*phaseView*/) {}
+// The piece of channel ch's total that ends at grid point p: a line from point p - 1 in the channel's
+// colour, or below 20 Hz a stroke from p's place left of the picture to its left edge in the pen as it is.
+void ModGroupGraph::DrawSegment(int p, int ch, bool phaseView) {
+  if (app_.curves.SuppressDrawing == 1) return;
+  ui::PictureBox* graph = Graph();
+  if (graph == nullptr || !ValidChannel(ch) || p < 0 || p > PointLast()) return;
+  if (!phaseView) graph->SetDrawWidth(2);
+  const float* freqs = app_.shell.GraphFrequencies.data();
+  const double f = freqs[p];
+  if (!(f > 0)) return;
+  const GraphScale& s = app_.curves.Scale;
+  const GroupCurveFamilies& c = app_.groupEditor.EnsureCurves();
+  const ResponseCurve& total = phaseView ? c.GroupTotalPhase[U(ch)] : c.GroupTotalMagnitude[U(ch)];
+  auto x = [&](int q) { return std::nearbyint(s.GraphLogScale * Log10(static_cast<double>(freqs[q]) / 20)); };
+  auto y = [&](double v) {
+    return phaseView ? s.GraphZeroY - s.GraphPhaseScale * v : std::nearbyint(s.GraphZeroY - s.GraphDbScale * v);
+  };
+  auto value = [&](int q) { return phaseView ? curves::WrappedPhase(total[U(q)]) : total[U(q)]; };
+  if (f < 20) {
+    const double yp = y(total[U(p)]);  // the stored value, unwrapped
+    graph->Line(x(p), yp, 0, yp);
+    return;
+  }
+  if (p == 0 || !(freqs[p - 1] > 0)) return;  // no point to join from
+  graph->SetForeColor(kChannelCurveColors[ch]);
+  graph->Line(x(p - 1), y(value(p - 1)), x(p), y(value(p)));
+}
+
+void ModGroupGraph::GroupUpdateBandMarkers() {
+  GroupEditorControls* ed = app_.views.GroupEditor;
+  const int ch = app_.groupEditor.GroupEditorChannel;
+  if (ed == nullptr || !ValidChannel(ch)) return;
+  const std::uint8_t eqBypass =
+      group_curves::ChannelByte(Params(EditorGroup()), GroupParams::kInputEqBypass, GroupParams::kOutputEqBypass, ch);
+  const bool shown = app_.groupEditor.GroupMarkersShown[U(ch)] != 0 && eqBypass != 1;
+  const int firstShown = ch < 4 ? 0 : kGroupInputBands;
+  const int lastShown = firstShown + group_curves::ChannelBandCount(ch) - 1;
+  for (int b = lastShown; b >= firstShown; --b) {
+    ui::Label* marker = ed->Label5.Find(b);
+    if (marker == nullptr) continue;
+    marker->SetVisible(shown);
+    if (shown) marker->ZOrder(0);
+  }
+  for (int b = 0; b < kGroupBandSets; ++b) {
+    if (b >= firstShown && b <= lastShown) continue;
+    if (ui::Label* marker = ed->Label5.Find(b)) marker->SetVisible(false);
+  }
+}

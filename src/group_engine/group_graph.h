@@ -15,6 +15,7 @@
 //   GraficaVolGrp(ch)                  channel ch's stored totals drawn (after a flat EQ)
 //   GraficaDelayLinkGrp(band)          the totals of the band's channel rebuilt, no drawing (polarity link)
 //   GroupRecalcChannelCurves()         every band of the channel on show and its redraw (EQ bypass)
+//   GroupUpdateBandMarkers()           the band markers of the channel on show shown or hidden
 //   Load/SaveGroupCurveCache(g)        the file "tmp/yfg<g>" (152 records of 6827 doubles)
 // In the phase view (GroupGraphViewMode not 0) the rebuilt total phase carries the channel's polarity
 // and is wrapped into -180..+180; in the magnitude view it stays the plain sum of the band phases.
@@ -69,6 +70,10 @@ class ModGroupGraph {
   void InitGrigliaGraph(int view);
   void DrawGroupMagnitudeSegment(int point, int ch);
   void DrawGroupPhaseSegment(int point, int ch);
+  // Shows the band markers Label5 of the channel on show, from its last band down to its first, each
+  // brought to the front, when its markers are switched on (GroupMarkersShown) and its EQ bypass byte is
+  // not 1; hides them otherwise, and always hides the other side's.
+  void GroupUpdateBandMarkers();
 
   // The name of group g's cache file below the base directory ("\tmp\yfg" + g).
   static std::string GroupCacheName(int g);

@@ -32,6 +32,7 @@ class GroupEqEditingTest : public ::testing::Test {
     App& a = g.app();
     a.groupEditor.GroupEditorGroup = static_cast<std::int16_t>(g.group());
     a.groupEditor.GroupEditorChannel = 0;
+    for (int c = 0; c < 4; ++c) P().Channel(GroupParams::kInputEqBypass, c) = 0;  // the EQ in use
     form = std::make_unique<FrmEditGroup>(a);
     a.views.GroupEditor = form.get();
     form->Load();
