@@ -9,7 +9,11 @@
 // went out: each step one frame to every member in turn).
 // Usage: group_sync [rounds]   (default 7)
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -100,6 +104,11 @@ int main(int argc, char** argv) {
   constexpr int kKnobMembers = 10;
   constexpr int kSteps = 200;
   rig.Members(kKnobMembers);
+  // The editor's opening reads the group's curve cache below the base directory: a scratch one.
+  const std::filesystem::path base =
+      std::filesystem::temp_directory_path() / ("talvex_group_sync_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(base);
+  rig.app.shell.AppPath = base.string();
   FrmEditGroup editor(rig.app);
   rig.app.views.GroupEditor = &editor;
   rig.app.groupEditor.GroupEditorGroup = 0;
@@ -116,6 +125,8 @@ int main(int argc, char** argv) {
     knob.Add(knobMs / kSteps, rig.BareInTurn(kKnobMembers, transactions) / kSteps);
   }
   rig.app.views.GroupEditor = nullptr;
+  std::error_code ignored;
+  std::filesystem::remove_all(base, ignored);
   std::printf("One master-gain knob step on %d members (%d steps a round; goal: within 1.2 x)\n", kKnobMembers, kSteps);
   std::printf("  transactions per step:    %d (goal %d)\n", transactions / kSteps, kKnobMembers);
   knob.Print("knob step");

@@ -38,11 +38,8 @@ TEST(GroupEditorRealWindow, ASynchronisedGroupFollowsTheKnobTheDelayAndTheMute) 
   frame.Move(0, 0, 1120 * 15, 760 * 15);
   renderer.Attach(frame);
   renderer.Attach(editor);
-  app.views.GroupEditor = &editor;
   app.groupEditor.GroupEditorGroup = 0;
   app.groupEditor.GroupEditorChannel = 0;
-  frame.Show();
-  editor.Show();
 
   // The group's values synchronised to every member, as the group window's synchronise does.
   g.params() = grouptest::DistinctParams();
@@ -52,20 +49,13 @@ TEST(GroupEditorRealWindow, ASynchronisedGroupFollowsTheKnobTheDelayAndTheMute) 
     for (int dev : {3, 8, 12}) senders.SyncGroupToDevice(0, dev);
   }
   for (int i = 0; i < 3; ++i) EXPECT_EQ(g.DeviceProgramBlock(i), g.PcProgramBlock(i)) << g.dev(i);
-  // The editor shows the group: master gain and input A's delay page.
-  editor.Slider1[8].SetValue(240 - g.params().MasterGain());
-  ModGroupLevel(app).GroupApplyMasterGain(8);
-  app.editor.RefreshInProgress = kTrue;
-  editor.UpDownDlyA.SetValue(g.params().Channel(GroupParams::kInputDelayLo, 0));
-  editor.UpDownDlyF.SetValue(g.params().Channel(GroupParams::kInputDelayFine, 0));
-  app.editor.RefreshInProgress = kFalse;
-  app.link.SendSuspended = kTrue;  // shown only: the members hold these already
-  ModGroupLevel level(app);
-  level.GroupApplyDelay();
-  level.GroupApplyMasterMute();
-  level.GroupApplyStandby();
-  level.GroupApplyChannelMute(0);
-  app.link.SendSuspended = kFalse;
+
+  // The editor opened on the group shows it: input A's page, master gain and mutes.
+  frame.Show();
+  editor.Show();
+  ASSERT_EQ(app.views.GroupEditor, &editor);
+  EXPECT_EQ(editor.GainText[8].Text(), "-2");
+  EXPECT_EQ(editor.TextDly.Text(), "30.052");
   EXPECT_EQ(editor.ImageMuteMaster.Picture(), editor.ImgMuteON.Picture());
   EXPECT_EQ(editor.ImgMuteG.Picture(), editor.ImgMuteON.Picture());
 
