@@ -7,7 +7,8 @@
 //   curves --band TYPE F0 GAIN Q         band type 0..16, frequency in Hz, gain in dB, the stored Q
 //   curves --crossover CODE F0 lp|hp     slope code 0..12, corner frequency in Hz
 //   curves --screenshots DIR             PNGs of the editor's graph for a few bands and slopes
-// Usage: curves [ROUNDS]   (default 40); run with QT_QPA_PLATFORM=offscreen where there is no display.
+// Usage: curves [ROUNDS]   (default 40); runs on Qt's offscreen platform
+// unless QT_QPA_PLATFORM names another.
 
 #include <algorithm>
 #include <chrono>

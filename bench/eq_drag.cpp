@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "interleaved_rounds.h"
 #include "common/frequency_grid.h"
 #include "editor_rig.h"
 #include "engine/engine_eq.h"
@@ -102,7 +103,7 @@ struct DragBench : bench::EditorRig {
 int main(int argc, char** argv) {
   const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
   const int rounds = argc > 2 ? std::max(3, std::atoi(argv[2])) : 15;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench::HeadlessByDefault();
   QApplication qt(argc, argv);
   qtview::PictureRegistry pictures;
   qtview::Renderer renderer(pictures, 96);

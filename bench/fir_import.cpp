@@ -5,7 +5,8 @@
 // subject once in turn, starting with the bare read of the file's bytes as the reference; the medians and
 // the 10..90 % spread over the rounds are printed, with the ratio to the reference.
 //
-// Usage: fir_import [ROUNDS]   (default 40); run with QT_QPA_PLATFORM=offscreen where there is no display.
+// Usage: fir_import [ROUNDS]   (default 40); runs on Qt's offscreen platform
+// unless QT_QPA_PLATFORM names another.
 
 #include <algorithm>
 #include <chrono>

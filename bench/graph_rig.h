@@ -17,7 +17,9 @@
 namespace bench {
 
 struct GraphRig {
-  GraphRig(int& argc, char** argv, const std::string& sourceDir) : qt(argc, argv), app(FormServices()) {
+  // Headless (Qt's offscreen platform) unless QT_QPA_PLATFORM names another.
+  GraphRig(int& argc, char** argv, const std::string& sourceDir)
+      : qt((HeadlessByDefault(), argc), argv), app(FormServices()) {
     const std::vector<float> grid = LoadGrid(sourceDir);
     app.shell.GraphFrequencies = grid;
     app.shell.GraphPointLast = static_cast<std::int16_t>(grid.size() - 1);

@@ -76,7 +76,6 @@ void ShapeForScreenshots(GroupParams& p) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 30;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   bench::GraphRig rig(argc, argv, TALVEX_SOURCE_DIR);
   App& app = rig.app;
   const std::filesystem::path base =

@@ -52,6 +52,13 @@ inline void PrintFigures(const std::vector<Figure>& figures) {
   }
 }
 
+// Every benchmark runs headless unless told otherwise: Qt's offscreen platform when QT_QPA_PLATFORM is
+// unset. Call before the Qt application is made.
+inline void HeadlessByDefault() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform == nullptr || *platform == '\0') setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
 // The grid of data/GraphFxy.ini in the source tree; ends the program when it cannot be read.
 inline std::vector<float> LoadGrid(const std::string& sourceDir) {
   const FrequencyGrid grid = ReadFrequencyGrid(sourceDir + "/data/GraphFxy.ini");

@@ -11,10 +11,6 @@
 namespace curves {
 
 using fastmath::Atan;
-using fastmath::LogNormal;
-using fastmath::LogNormalCovers;
-using fastmath::LogNormalMisses;
-using fastmath::LogOrLibrary;
 
 namespace {
 
@@ -42,7 +38,7 @@ inline double BesselRatio(double a, bool lowPass, double f0, double f) {
   return 3 * f * f / std::sqrt(Square(3 * f * f0 / a) + Square(Square(f0 / a) - 3 * f * f));
 }
 
-inline double RatioDb(double ratio) { return 20 * (LogOrLibrary(ratio) / std::log(10.0)); }
+inline double RatioDb(double ratio) { return 20 * (fastmath::Log(ratio) / std::log(10.0)); }
 
 // The first-order phase from the arctangent of -f / f0.
 inline double FirstOrderDegrees(bool lowPass, double atanOfRatio) {
@@ -187,29 +183,14 @@ ResponsePoint CrossoverValue(PhaseTurnState& t, int code, bool lowPass, double f
     return;
   }
   const Slope s = SlopeOf(code, lowPass, f0);
-  // The magnitude, part by part over every point at once with the branch-free logarithm; the points where
-  // it does not cover a ratio are done again as a single point is.
-  bool uncovered = false;
+  // The magnitude, part by part over every point at once.
   for (int k = 0; k < s.partCount; ++k) {
     WithPartRatio(s.parts[static_cast<std::size_t>(k)], lowPass, f0, [&](auto ratio) {
       for (std::size_t i = 0; i < n; ++i) {
-        const double r = ratio(static_cast<double>(freqs[i]));
-        uncovered |= !LogNormalCovers(r) & !zeroHertz(i);
-        const double db = 20 * (LogNormal(r) / std::log(10.0));
+        const double db = RatioDb(ratio(static_cast<double>(freqs[i])));
         magnitude[i] = k == 0 ? db : magnitude[i] + db;
       }
     });
-  }
-  if (uncovered) {
-    for (std::size_t i = 0; i < n; ++i) {
-      if (zeroHertz(i)) continue;
-      const double f = static_cast<double>(freqs[i]);
-      bool covered = true;
-      for (int k = 0; k < s.partCount; ++k)
-        WithPartRatio(s.parts[static_cast<std::size_t>(k)], lowPass, f0,
-                      [&](auto ratio) { covered = covered && LogNormalCovers(ratio(f)); });
-      if (!covered) magnitude[i] = SlopeMagnitude(s, lowPass, f0, f);
-    }
   }
   // The phase terms' ratios and arctangents over every point at once, then the terms summed point by point
   // in grid order, since the sections share one turn counter and its sign memory.

@@ -12,10 +12,6 @@
 namespace curves {
 
 using fastmath::Atan;
-using fastmath::LogNormal;
-using fastmath::LogNormalCovers;
-using fastmath::LogNormalMisses;
-using fastmath::LogOrLibrary;
 
 namespace {
 
@@ -165,7 +161,7 @@ BandEvaluator::Terms BandEvaluator::TermsOf(double f) const {
 namespace {
 
 // The dB of a magnitude ratio, as 20 x Log10 with Log10 = ln / ln 10.
-inline double RatioDb(double ratio) { return 20 * (LogOrLibrary(ratio) / std::log(10.0)); }
+inline double RatioDb(double ratio) { return 20 * (fastmath::Log(ratio) / std::log(10.0)); }
 
 }  // namespace
 
@@ -185,8 +181,8 @@ ResponsePoint BandEvaluator::AtOf(PhaseTurnState& t, double f) const {
 template <int T>
 [[gnu::target_clones("avx2", "default")]] void BandEvaluator::SweepOf(PhaseTurnState& t, const float* freqs, int last, double* magnitude, double* phase) const {
   const auto n = static_cast<std::size_t>(last + 1);
-  // 1. Every point at once: the magnitude (a ratio's dB through the branch-free logarithm where it covers
-  //    the ratio), the phase ratio and its arctangent. The 0 Hz points get 0.
+  // 1. Every point at once: the magnitude (a ratio's dB), the phase ratio and its arctangent. The 0 Hz
+  //    points get 0.
   std::vector<double> frequency(n), ratio(n);
   for (std::size_t i = 0; i < n; ++i) frequency[i] = static_cast<double>(freqs[i]);
   const double* fs = frequency.data();
@@ -200,24 +196,10 @@ template <int T>
     ratios[i] = r;
     phase[i] = f == 0 ? 0.0 : Atan(r);
   }
-  std::uint64_t uncovered = 0;
   if constexpr (MagnitudeIsRatio(T)) {
-    for (std::size_t i = 0; i < n; ++i) {
-      const double m = magnitude[i];
-      uncovered |= LogNormalMisses(m);
-      magnitude[i] = 20 * (LogNormal(m) / std::log(10.0));
-    }
+    for (std::size_t i = 0; i < n; ++i) magnitude[i] = RatioDb(magnitude[i]);
   }
-  // 2. The few ratios the branch-free logarithm does not cover, through the library's.
-  if (MagnitudeIsRatio(T) && uncovered != 0) {
-    for (std::size_t i = 0; i < n; ++i) {
-      const double f = static_cast<double>(freqs[i]);
-      if (f == 0) continue;
-      const double m = TermsOf<T>(f).magnitude;
-      if (!LogNormalCovers(m)) magnitude[i] = RatioDb(m);
-    }
-  }
-  // 3. The phases: plain arctangents at once; counted ones point by point in grid order, since the turn
+  // 2. The phases: plain arctangents at once; counted ones point by point in grid order, since the turn
   //    counter and its sign memory carry from each point to the next.
   if constexpr (KindOf(T) == PhaseKind::Plain) {
     for (std::size_t i = 0; i < n; ++i) {

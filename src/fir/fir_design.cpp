@@ -82,6 +82,7 @@ FilterDesignComponent& ModFir::Designer(int dev, int out) {
     if (!app_.SharedFilterDesign) app_.SharedFilterDesign = std::make_unique<FilterDesignComponent>();
     all[slot] = std::make_unique<FilterDesignComponent>(app_.SharedFilterDesign->PlanCache());
     all[slot]->SampleRate(48000);
+    all[slot]->ResponsePoints(kGraphPointCount);  // the callers read the graph's points only
   }
   return *all[slot];
 }

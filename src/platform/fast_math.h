@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace fastmath {
 
@@ -33,15 +34,18 @@ inline double Atan(double x) {
   return std::copysign(y, x);
 }
 
-// The natural logarithm of a positive normal x (the curves' ratios); Log of anything else (0, negative,
-// subnormal, infinite, not a number) is not this function's to give: LogOrLibrary handles those.
-// x = m 2^e with m in [sqrt(1/2), sqrt(2)), then the Cephes rational approximation of log(1 + (m - 1)).
-inline double LogNormal(double x) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+// The natural logarithm of any x, as the C library gives it: -inf at 0, a not-a-number below 0 and for a
+// not-a-number, +inf at +inf. x = m 2^e with m in [sqrt(1/2), sqrt(2)) (a subnormal x scaled up by 2^54
+// first), then the Cephes rational approximation of log(1 + (m - 1)).
+inline double Log(double x) {
+  const bool tiny = x < 2.2250738585072014e-308;  // subnormal, zero or negative
+  const double xs = tiny ? x * 18014398509481984.0 : x;
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(xs);
   // The mantissa as a value in [1, 2), halved when above sqrt(2) with the exponent raised by one.
   double m = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
   // The biased exponent as a double, exactly, without an integer conversion (which would not vectorise).
-  double e = std::bit_cast<double>((bits >> 52) | 0x4330000000000000ull) - (4503599627370496.0 + 1023.0);
+  double e = std::bit_cast<double>(((bits >> 52) & 0x7FFull) | 0x4330000000000000ull) - (4503599627370496.0 + 1023.0);
+  e = tiny ? e - 54.0 : e;
   const bool high = m > 1.41421356237309504880;
   m = high ? 0.5 * m : m;
   e = high ? e + 1.0 : e;
@@ -56,17 +60,11 @@ inline double LogNormal(double x) {
   double r = y * (z * p / q);
   r = r - e * 2.121944400546905827679e-4;  // e ln 2 in two parts, so the sum keeps the bits of its large part
   r = r - 0.5 * z;
-  return (y + r) + e * 0.693359375;
+  double result = (y + r) + e * 0.693359375;
+  result = x == 0 ? -std::numeric_limits<double>::infinity() : result;
+  result = x == std::numeric_limits<double>::infinity() ? x : result;
+  result = x < 0 ? std::numeric_limits<double>::quiet_NaN() : result;
+  return x != x ? x : result;
 }
-
-inline bool LogNormalCovers(double x) { return (x >= 2.2250738585072014e-308) & (x <= 1.7976931348623157e308); }
-// 1 when LogNormal does not cover x, else 0, in integer arithmetic that a vectorised loop can gather: the
-// positive normal numbers are the bit patterns 0x0010... to 0x7FEF....
-inline std::uint64_t LogNormalMisses(double x) {
-  return (std::bit_cast<std::uint64_t>(x) - 0x0010000000000000ull) >= 0x7FE0000000000000ull ? 1u : 0u;
-}
-
-// The natural logarithm of any x: LogNormal where it covers x, else the library's (0 gives -inf).
-inline double LogOrLibrary(double x) { return LogNormalCovers(x) ? LogNormal(x) : std::log(x); }
 
 }  // namespace fastmath

@@ -7,12 +7,18 @@
 #include <initializer_list>
 #include <numbers>
 
+#include "platform/fast_math.h"
+
 struct FftPlanCache::Plan {
   explicit Plan(int size)
       : n(size),
         in(static_cast<double*>(fftw_malloc(sizeof(double) * static_cast<std::size_t>(size)))),
         out(static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * static_cast<std::size_t>(size / 2 + 1)))),
-        plan(fftw_plan_dft_r2c_1d(size, in, out, FFTW_ESTIMATE)) {}
+        // Measured once (some tens of ms for the graph's transform), the plan then runs at the machine's
+        // best; planning overwrites the buffers, which hold nothing yet.
+        plan(fftw_plan_dft_r2c_1d(size, in, out, FFTW_MEASURE | FFTW_PRESERVE_INPUT)) {
+    std::fill(in, in + size, 0.0);
+  }
   ~Plan() {
     fftw_destroy_plan(plan);
     fftw_free(out);
@@ -22,6 +28,7 @@ struct FftPlanCache::Plan {
   Plan& operator=(const Plan&) = delete;
 
   int n;
+  int filled = 0;  // the input samples from 0 on that may be non-zero; the rest are zero (r2c keeps its input)
   double* in;
   fftw_complex* out;
   fftw_plan plan;
@@ -38,7 +45,8 @@ const std::complex<double>* FftPlanCache::Transform(const std::vector<double>& s
   Plan& p = *slot;
   const auto n = std::min<std::ptrdiff_t>(size, std::ssize(samples));
   std::copy(samples.begin(), samples.begin() + n, p.in);
-  std::fill(p.in + n, p.in + size, 0.0);
+  if (p.filled > n) std::fill(p.in + n, p.in + p.filled, 0.0);  // the zero padding, where it is not yet zero
+  p.filled = static_cast<int>(n);
   fftw_execute(p.plan);
   // fftw_complex is laid out as std::complex<double>.
   return reinterpret_cast<const std::complex<double>*>(p.out);
@@ -60,7 +68,25 @@ std::shared_ptr<FftPlanCache> FilterDesignComponent::PlanCache() {
 void FilterDesignComponent::SampleRate(std::int32_t hz) { sampleRate_ = hz; }
 std::int32_t FilterDesignComponent::SampleRate() const { return sampleRate_; }
 
-void FilterDesignComponent::FrequencyGrid(const std::vector<float>& frequenciesHz) { grid_ = frequenciesHz; }
+void FilterDesignComponent::FrequencyGrid(const std::vector<float>& frequenciesHz) {
+  grid_ = frequenciesHz;
+  gridCheckedSize_ = gridCheckedRate_ = 0;
+}
+
+void FilterDesignComponent::ResponsePoints(std::int32_t count) { responsePoints_ = count > 0 ? count : 0; }
+
+bool FilterDesignComponent::GridOnBins(int transformSize, int sampleRate) {
+  if (gridCheckedSize_ != transformSize || gridCheckedRate_ != sampleRate) {
+    const double binHz = static_cast<double>(sampleRate) / transformSize;
+    gridOnBins_ = grid_.size() <= static_cast<std::size_t>(transformSize / 2 + 1);
+    for (std::size_t p = 0; gridOnBins_ && p < grid_.size(); ++p)
+      gridOnBins_ = static_cast<double>(grid_[p]) == static_cast<double>(static_cast<float>(p * binHz)) &&
+                    static_cast<double>(grid_[p]) / binHz == static_cast<double>(p);
+    gridCheckedSize_ = transformSize;
+    gridCheckedRate_ = sampleRate;
+  }
+  return gridOnBins_;
+}
 const std::vector<float>& FilterDesignComponent::FrequencyGrid() const { return grid_; }
 
 namespace {
@@ -96,17 +122,66 @@ double CosineSum(double x, std::initializer_list<double> a) {
   return w;
 }
 
-// Window value at n of N taps; false for an unknown window.
-bool WindowAt(int window, int n, int taps, double attenuationDb, double& w) {
+// Window value at n of N taps; false for an unknown window. kaiserNorm is I0(beta) of the Kaiser windows
+// (1 and 9), worked out once per design by KaiserNorm.
+double KaiserBetaOf(int window, double attenuationDb) {
+  // Kaiser-Bessel: alpha 2 (beta 2 pi), about 64 dB of stop band.
+  return window == 1 ? KaiserBeta(attenuationDb) : 2.0 * kPi;
+}
+double KaiserNorm(int window, double attenuationDb) {
+  return window == 1 || window == 9 ? BesselI0(KaiserBetaOf(window, attenuationDb)) : 1.0;
+}
+
+// The Kaiser window of `taps` taps, the values WindowAt gives to the bit: the Bessel series of every tap
+// summed in step, each tap's ending where its own would end, so that the loop over the taps runs several
+// at a time.
+std::vector<double> KaiserWindow(double beta, int taps, double kaiserNorm) {
+  const auto n = static_cast<std::size_t>(taps);
+  std::vector<double> x(n), sum(n, 1.0), term(n, 1.0);
+  for (std::size_t t = 0; t < n; ++t) {
+    const double at = taps > 1 ? static_cast<double>(t) / (taps - 1) : 0.5;
+    const double r = 2.0 * at - 1.0;
+    x[t] = beta * std::sqrt(std::max(0.0, 1.0 - r * r));
+  }
+  // The longest series is that of the largest argument; the others have ended by then (checked below).
+  const double largest = *std::max_element(x.begin(), x.end());
+  int steps = 0;
+  for (double s = 1.0, v = 1.0; steps + 1 < 200 && v > 1e-16 * s; ++steps) {
+    const double f = largest / (2.0 * (steps + 1));
+    v *= f * f;
+    s += v;
+  }
+  for (int k = 1; k <= steps; ++k) {
+    for (std::size_t t = 0; t < n; ++t) {
+      const bool on = term[t] > 1e-16 * sum[t];
+      const double f = x[t] / (2.0 * k);
+      const double next = term[t] * (f * f);
+      term[t] = on ? next : term[t];
+      sum[t] = on ? sum[t] + next : sum[t];
+    }
+  }
+  std::vector<double> w(n);
+  for (std::size_t t = 0; t < n; ++t) {
+    // A series that has not ended yet goes on as BesselI0 would.
+    for (int k = steps + 1; k < 200 && term[t] > 1e-16 * sum[t]; ++k) {
+      const double f = x[t] / (2.0 * k);
+      term[t] *= f * f;
+      sum[t] += term[t];
+    }
+    w[t] = sum[t] / kaiserNorm;
+  }
+  return w;
+}
+
+bool WindowAt(int window, int n, int taps, double attenuationDb, double kaiserNorm, double& w) {
   const double x = taps > 1 ? static_cast<double>(n) / (taps - 1) : 0.5;  // 0..1 over the taps
   switch (window) {
     case 0: w = 1.0; return true;
     case 1:
     case 9: {
-      // Kaiser-Bessel: alpha 2 (beta 2 pi), about 64 dB of stop band.
-      const double beta = window == 1 ? KaiserBeta(attenuationDb) : 2.0 * kPi;
+      const double beta = KaiserBetaOf(window, attenuationDb);
       const double r = 2.0 * x - 1.0;
-      w = BesselI0(beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / BesselI0(beta);
+      w = BesselI0(beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / kaiserNorm;
       return true;
     }
     case 2: w = Sinc(2.0 * x - 1.0); return true;
@@ -149,17 +224,25 @@ std::int32_t FilterDesignComponent::DesignFir(std::int32_t length, std::int32_t 
   const int centre = (odd - 1) / 2;
   const double lo = f1 / sampleRate_;  // edges as fractions of the sample rate
   const double hi = f2 / sampleRate_;
-  for (int n = 0; n < odd; ++n) {
-    const double m = n - centre;
-    double ideal = 0.0;
+  const double kaiserNorm = KaiserNorm(window, attenuationDb);
+  std::vector<double> kaiser;
+  if (window == 1 || window == 9) kaiser = KaiserWindow(KaiserBetaOf(window, attenuationDb), odd, kaiserNorm);
+  // The ideal response is even in m to the bit (the sine is odd), so each value serves both sides.
+  std::vector<double> ideal(static_cast<std::size_t>(centre + 1));
+  for (int m = 0; m <= centre; ++m) {
+    double v = 0.0;
     switch (type) {
-      case 0: ideal = 2.0 * lo * Sinc(2.0 * lo * m); break;
-      case 1: ideal = (m == 0 ? 1.0 : 0.0) - 2.0 * lo * Sinc(2.0 * lo * m); break;
-      case 2: ideal = 2.0 * hi * Sinc(2.0 * hi * m) - 2.0 * lo * Sinc(2.0 * lo * m); break;
+      case 0: v = 2.0 * lo * Sinc(2.0 * lo * m); break;
+      case 1: v = (m == 0 ? 1.0 : 0.0) - 2.0 * lo * Sinc(2.0 * lo * m); break;
+      case 2: v = 2.0 * hi * Sinc(2.0 * hi * m) - 2.0 * lo * Sinc(2.0 * lo * m); break;
     }
+    ideal[static_cast<std::size_t>(m)] = v;
+  }
+  for (int n = 0; n < odd; ++n) {
     double w = 0.0;
-    WindowAt(window, n, odd, attenuationDb, w);
-    h[static_cast<std::size_t>(n)] = ideal * w;
+    if (kaiser.empty()) WindowAt(window, n, odd, attenuationDb, kaiserNorm, w);
+    else w = kaiser[static_cast<std::size_t>(n)];
+    h[static_cast<std::size_t>(n)] = ideal[static_cast<std::size_t>(std::abs(n - centre))] * w;
   }
   // Unity gain where the filter passes: 0 Hz for the low pass, half the rate for the high pass.
   if (type == 0 || type == 1) {
@@ -186,26 +269,39 @@ std::int32_t FilterDesignComponent::ComputeResponse(const std::vector<double>& c
   return 0;
 }
 
+namespace {
+
+// A magnitude floor of -200 dB keeps an all-zero response finite.
+constexpr double kPowerFloor = 1e-20;
+
+// 10 log10 of each power, floored, all of them at once.
+[[gnu::target_clones("avx2", "default")]] void PowersToDb(const std::complex<double>* h, std::size_t n, double* db) {
+  for (std::size_t k = 0; k < n; ++k) {
+    const double power = std::max(h[k].real() * h[k].real() + h[k].imag() * h[k].imag(), kPowerFloor);
+    db[k] = 10.0 * (fastmath::Log(power) / std::log(10.0));
+  }
+}
+
+}  // namespace
+
 void FilterDesignComponent::Respond(const std::vector<double>& coefficients, int transformSize, int sampleRate,
                                     bool withPhase) {
   const std::complex<double>* spectrum = Plans().Transform(coefficients, transformSize);
   const int lastBin = transformSize / 2;
-  // A magnitude floor of -200 dB keeps an all-zero response finite.
-  static constexpr double kPowerFloor = 1e-20;
-  auto db = [](const std::complex<double>& h) { return 10.0 * std::log10(std::max(std::norm(h), kPowerFloor)); };
-  if (grid_.empty()) {
-    const auto n = static_cast<std::size_t>(lastBin + 1);
+  // A design leaves the phase of the last ComputeResponse as it was.
+  if (withPhase) phaseStale_ = true;
+  if (grid_.empty() || GridOnBins(transformSize, sampleRate)) {
+    // At the bins themselves: the grid's points, or the first bins as many as asked for.
+    std::size_t n = static_cast<std::size_t>(lastBin + 1);
+    if (!grid_.empty()) n = grid_.size();
+    else if (responsePoints_ > 0) n = std::min(n, static_cast<std::size_t>(responsePoints_));
     magnitude_.resize(n);
-    for (std::size_t k = 0; k < n; ++k) magnitude_[k] = db(spectrum[k]);
-    if (withPhase) {
-      phase_.resize(n);
-      for (std::size_t k = 0; k < n; ++k) phase_[k] = std::arg(spectrum[k]);
-    }
+    PowersToDb(spectrum, n, magnitude_.data());
+    if (withPhase) response_.assign(spectrum, spectrum + n);
     return;
   }
   const double binHz = static_cast<double>(sampleRate) / transformSize;
-  magnitude_.resize(grid_.size());
-  if (withPhase) phase_.resize(grid_.size());
+  std::vector<std::complex<double>> points(grid_.size());
   for (std::size_t p = 0; p < grid_.size(); ++p) {
     // At a bin the spectrum is taken as it is; between two bins it is interpolated linearly.
     double pos = static_cast<double>(grid_[p]) / binHz;
@@ -213,11 +309,19 @@ void FilterDesignComponent::Respond(const std::vector<double>& coefficients, int
     pos = std::clamp(pos, 0.0, static_cast<double>(lastBin));
     const int k = std::min(static_cast<int>(pos), lastBin - 1);
     const double frac = pos - k;
-    const std::complex<double> h = frac == 0.0 ? spectrum[k] : spectrum[k] * (1.0 - frac) + spectrum[k + 1] * frac;
-    magnitude_[p] = db(h);
-    if (withPhase) phase_[p] = std::arg(h);
+    points[p] = frac == 0.0 ? spectrum[k] : spectrum[k] * (1.0 - frac) + spectrum[k + 1] * frac;
   }
+  magnitude_.resize(points.size());
+  PowersToDb(points.data(), points.size(), magnitude_.data());
+  if (withPhase) response_ = std::move(points);
 }
 
 const std::vector<double>& FilterDesignComponent::Magnitude() const { return magnitude_; }
-const std::vector<double>& FilterDesignComponent::Phase() const { return phase_; }
+const std::vector<double>& FilterDesignComponent::Phase() const {
+  if (phaseStale_) {
+    phase_.resize(response_.size());
+    for (std::size_t p = 0; p < response_.size(); ++p) phase_[p] = std::arg(response_[p]);
+    phaseStale_ = false;
+  }
+  return phase_;
+}

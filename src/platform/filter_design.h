@@ -50,8 +50,12 @@ class FilterDesignComponent {
 
   // Frequencies (Hz) of the points at which Magnitude and Phase are given, the graph's frequency grid.
   // Without one they are given at the transform's bins (for 16384 points at 48000 Hz: the grid's points).
+  // A grid whose points all lie on bins (the shipped one does) is read off the bins directly.
   void FrequencyGrid(const std::vector<float>& frequenciesHz);
   const std::vector<float>& FrequencyGrid() const;
+  // Without a grid: how many bins from 0 on the responses give (at most the transform's size / 2 + 1),
+  // so that no work goes into bins nobody reads; 0 (the default) for all of them.
+  void ResponsePoints(std::int32_t count);
 
   // Designs a linear-phase FIR by the window method (windowed sinc). length: the number of taps 9..512,
   // or a taps index 0..8 standing for 256 + 32 x index taps. type: 0 low pass (edge f1), 1 high pass (edge
@@ -92,19 +96,28 @@ class FilterDesignComponent {
   // so a zero response stays finite. The points are the grid's (FrequencyGrid) or, with no grid given,
   // the transform's bins 0..size/2.
   const std::vector<double>& Magnitude() const;
-  // Phase in radians (-pi..pi) per response point, from the last ComputeResponse.
+  // Phase in radians (-pi..pi) per response point, from the last ComputeResponse; worked out from the
+  // response when it is first asked for.
   const std::vector<double>& Phase() const;
 
  private:
   FftPlanCache& Plans();
-  // Magnitude (and, when asked, phase) of `coefficients` at the response points.
+  // Magnitude (and, when asked, the response the phase is taken from) of `coefficients` at the response
+  // points.
   void Respond(const std::vector<double>& coefficients, int transformSize, int sampleRate, bool withPhase);
+  // Whether every grid point lies on a bin of a transform of this size and rate.
+  bool GridOnBins(int transformSize, int sampleRate);
 
   std::shared_ptr<FftPlanCache> plans_;
   std::int32_t sampleRate_ = kDesignSampleRate;
   std::vector<float> grid_;
   std::vector<double> coefficients_;
   std::int32_t latencySamples_ = 0;
+  std::int32_t responsePoints_ = 0;
+  int gridCheckedSize_ = 0, gridCheckedRate_ = 0;  // the transform the grid was last checked against
+  bool gridOnBins_ = false;
   std::vector<double> magnitude_;
-  std::vector<double> phase_;
+  std::vector<std::complex<double>> response_;  // at the response points, for the phase
+  mutable bool phaseStale_ = false;
+  mutable std::vector<double> phase_;
 };

@@ -155,6 +155,7 @@ void MDIFrmMain::CreateFilterDesigns() {
     for (int ch = 0; ch < kFilterDesignChannels; ++ch) {
       app_.FilterDesigns.push_back(create());
       app_.FilterDesigns.back()->SampleRate(kDesignSampleRate);
+      app_.FilterDesigns.back()->ResponsePoints(kGraphPointCount);  // the callers read the graph's points only
     }
   }
   // Step 10: the FIR responses of every device and output start flat at 0 dB (an empty curve reads as 0).

@@ -165,6 +165,41 @@ TEST(FilterDesign, StopBandFollowsTheWindowAndTheKaiserAttenuation) {
   }
 }
 
+// The Kaiser designs are the textbook window method to the bit: the windowed sinc with the window's
+// Bessel series summed tap by tap, normalised to unity gain at 0 Hz.
+TEST(FilterDesign, KaiserLowPassIsTheWindowedSincToTheBit) {
+  auto i0 = [](double x) {
+    double sum = 1.0, term = 1.0;
+    for (int k = 1; k < 200 && term > 1e-16 * sum; ++k) {
+      const double f = x / (2.0 * k);
+      term *= f * f;
+      sum += term;
+    }
+    return sum;
+  };
+  const double pi = std::acos(-1.0);
+  for (double attenuation : {21.0, 40.0, 80.0, 120.0}) {
+    SCOPED_TRACE(attenuation);
+    FilterDesignComponent f;
+    ASSERT_EQ(f.DesignFir(301, 0, 2500, 20000, 1, attenuation), 0);
+    const double beta = attenuation > 50 ? 0.1102 * (attenuation - 8.7)
+                                         : 0.5842 * std::pow(attenuation - 21.0, 0.4) + 0.07886 * (attenuation - 21.0);
+    const double lo = 2500.0 / 48000;
+    std::vector<double> h(301);
+    double sum = 0;
+    for (int n = 0; n < 301; ++n) {
+      const double m = n - 150;
+      const double x = 2.0 * lo * m;
+      const double sinc = x == 0.0 ? 1.0 : std::sin(pi * x) / (pi * x);
+      const double r = 2.0 * (n / 300.0) - 1.0;
+      h[static_cast<std::size_t>(n)] = 2.0 * lo * sinc * (i0(beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / i0(beta));
+      sum += h[static_cast<std::size_t>(n)];
+    }
+    for (double& v : h) v /= sum;
+    EXPECT_EQ(f.Coefficients(), h);
+  }
+}
+
 TEST(FilterDesign, BypassIsAUnitImpulse) {
   FilterDesignComponent f;
   ASSERT_EQ(f.DesignFir(512, 3, 0, 0, 1, 80), 0);

@@ -34,26 +34,25 @@ TEST(FastMath, AtanAgreesWithTheLibrary) {
   }
 }
 
-TEST(FastMath, LogAgreesWithTheLibraryOnNormalNumbers) {
+TEST(FastMath, LogAgreesWithTheLibrary) {
   const double smallest = std::numeric_limits<double>::min(), largest = std::numeric_limits<double>::max();
-  for (double x : {1.0, 2.0, 0.5, 10.0, 1.4142135623730951, 1.4142135623730949, 0.9999999999999999, smallest, largest}) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double x : {1.0, 2.0, 0.5, 10.0, 1.4142135623730951, 1.4142135623730949, 0.9999999999999999, smallest,
+                   largest, smallest / 4, std::numeric_limits<double>::denorm_min()}) {
     SCOPED_TRACE(x);
-    EXPECT_TRUE(fastmath::LogNormalCovers(x));
-    EXPECT_LE(Ulps(fastmath::LogNormal(x), std::log(x)), 1.0);
+    EXPECT_LE(Ulps(fastmath::Log(x), std::log(x)), 1.0);
   }
-  EXPECT_EQ(fastmath::LogNormal(1.0), 0.0);
+  EXPECT_EQ(fastmath::Log(1.0), 0.0);
+  EXPECT_EQ(fastmath::Log(0.0), -inf);
+  EXPECT_EQ(fastmath::Log(inf), inf);
+  EXPECT_TRUE(std::isnan(fastmath::Log(-1.0)));
+  EXPECT_TRUE(std::isnan(fastmath::Log(-inf)));
+  EXPECT_TRUE(std::isnan(fastmath::Log(std::nan(""))));
   std::mt19937_64 rng(11);
-  std::uniform_real_distribution<double> exponent(-700, 700);
+  std::uniform_real_distribution<double> exponent(-740, 709);
   for (int i = 0; i < 200000; ++i) {
     const double x = std::exp(exponent(rng));
-    ASSERT_LE(Ulps(fastmath::LogNormal(x), std::log(x)), 1.0) << x;
-  }
-  // What it does not cover goes to the library.
-  for (double x : {0.0, -1.0, smallest / 4, std::numeric_limits<double>::infinity(), std::nan("")}) {
-    SCOPED_TRACE(x);
-    EXPECT_FALSE(fastmath::LogNormalCovers(x));
-    const double expected = std::log(x), got = fastmath::LogOrLibrary(x);
-    EXPECT_TRUE(got == expected || (std::isnan(got) && std::isnan(expected)));
+    ASSERT_LE(Ulps(fastmath::Log(x), std::log(x)), 1.0) << x;
   }
 }
 
