@@ -129,28 +129,30 @@ void ModGroupLevel::GroupChangeDelayUnit(int index) {
 }
 
 template <class Send>
-void ModGroupLevel::CopyToLinkTargets(std::initializer_list<int (*)(int)> fields, Send send) {
+void ModGroupLevel::CopyToLinkTargets(std::initializer_list<int (*)(int)> fields, bool polarity, Send send) {
   const int ch = app_.groupEditor.GroupEditorChannel;
   if (!ValidChannel(ch)) return;
   GroupParams& p = Params();
   for (int t : GroupLinkTargets(p, ch)) {
     for (int (*field)(int) : fields) p.At(field(t)) = p.At(field(ch));
+    // The phase view's totals carry the polarity: the target's are rebuilt (not drawn).
+    if (polarity) ModGroupGraph(app_).GraficaDelayLinkGrp(ChannelFirstBand[static_cast<std::size_t>(t)]);
     ForEachMember([&send, t](ModGroupSenders& s, int g, int dev) { send(s, g, dev, t); });
   }
 }
 
 void ModGroupLevel::GroupCopyMuteToLinkedChannels() {
-  CopyToLinkTargets({MuteField},
+  CopyToLinkTargets({MuteField}, false,
                     [](ModGroupSenders& s, int g, int dev, int t) { s.SendGroupChannelMuteToDevice(g, dev, t); });
 }
 
 void ModGroupLevel::GroupCopyPolarityToLinkedChannels() {
-  CopyToLinkTargets({PolarityField},
+  CopyToLinkTargets({PolarityField}, true,
                     [](ModGroupSenders& s, int g, int dev, int t) { s.SendGroupPolarityToDevice(g, dev, t); });
 }
 
 void ModGroupLevel::GroupCopyDelayToLinkedChannels() {
-  CopyToLinkTargets({DelayHiField, DelayLoField, DelayFineField},
+  CopyToLinkTargets({DelayHiField, DelayLoField, DelayFineField}, false,
                     [](ModGroupSenders& s, int g, int dev, int t) { s.SendGroupDelayToDevice(g, dev, t); });
 }
 

@@ -52,9 +52,9 @@ class ModGroupLevel {
   void ForEachMember(Send send);
   void ShowDelayText(GroupEditorControls& ed);
   // The fields of the channel on show copied to each link target, each target followed by its member
-  // loop.
+  // loop; a polarity copy also rebuilds the target's totals for the graph.
   template <class Send>
-  void CopyToLinkTargets(std::initializer_list<int (*)(int)> fields, Send send);
+  void CopyToLinkTargets(std::initializer_list<int (*)(int)> fields, bool polarity, Send send);
 
   App& app_;
 };

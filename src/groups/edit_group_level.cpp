@@ -12,6 +12,7 @@
 #include "engine/engine_standby.h"
 #include "engine/flag_scope.h"
 #include "engine/knob_strip.h"
+#include "group_engine/group_graph.h"
 #include "group_engine/member_failures.h"
 #include "group_engine/group_level.h"
 
@@ -64,6 +65,7 @@ void FrmEditGroup::WireLevelHandlers() {
     ModGroupLevel level(app_);
     level.GroupApplyPolarity(ch);
     level.GroupCopyPolarityToLinkedChannels();
+    ModGroupGraph(app_).Grafica_filtro_Grp(ChannelFirstBand[static_cast<std::size_t>(ch)]);
   };
 
   TextDly.KeyPress = [this](int, int& key) { TextDly_KeyPress(key); };
