@@ -24,12 +24,16 @@ struct GroupEditorState {
   // The group windows.
   std::int16_t ActiveGroup = 0;  // group of the window last loaded, activated or focused
 
+  // The group windows' dialogs: hand-over values their opener sets.
+  std::int16_t SettingsGroup = 0;    // group whose name the group settings dialog edits
+  std::int16_t ConnectingGroup = 0;  // group whose members the group connect dialog connects
+
   // The group editor.
   std::int16_t GroupEditorGroup = 0;     // group shown, 0..7
   std::int16_t GroupEditorChannel = 0;   // channel on show: 0..3 inputs A..D, 4..7 outputs 1..4
   std::int16_t GroupDelayUnit = 0;       // 0 milliseconds, 1 metres
   std::int16_t GroupGraphViewMode = 0;   // 0 magnitude, 1 phase
-  std::array<Bool16, kCurveChannels> GroupShowMarkers{};  // band markers shown, per channel
+  std::array<std::int16_t, kCurveChannels> GroupMarkersShown{};  // 1: the channel's band markers are shown
 
   // The group editor's knob drags (one at a time in the window): set from the press on a knob to its
   // release, with the pointer's Y in the knob at the press.

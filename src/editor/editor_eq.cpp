@@ -293,15 +293,7 @@ void FrmDeviceEditor::TxtEqQ_KeyPress(int Index, int& KeyAscii) {
   ui::UpDown* upDown = UDEqQ.Find(Index);
   const int band = EqBandOf(Index);
   if (!box || !upDown || band < 0) return;
-  // The number is read from the first four characters of the trimmed text (the whole of it where the
-  // locale writes a decimal comma, every point read as one).
-  std::string t = ui::Trim(box->Text());
-  if (comma) {
-    std::replace(t.begin(), t.end(), '.', ',');
-  } else if (t.size() > 4) {
-    t.resize(4);
-  }
-  const std::optional<double> q = ui::ParseNumber(t, comma ? ',' : '.');
+  const std::optional<double> q = ModEq::TypedQ(box->Text(), comma);
   if (!q) {
     if (Svc().messages) Svc().messages->Show(kIncorrectQMessage, kWarningTitle, ui::MsgButtons::OK, ui::MsgIcon::None);
     KeyAscii = ' ';

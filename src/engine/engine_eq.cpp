@@ -13,6 +13,7 @@
 #include "link/commands.h"
 #include "link/rxtx.h"
 #include "ui/format.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -25,19 +26,8 @@ int BandCount(int ch) { return ch < 4 ? 13 : 4; }
 int FirstControl(int ch) { return ch < 4 ? 0 : kFirstOutputBandControl; }
 
 bool GainEnabled(int type) { return ModEq::TypeHasGain(type); }
-bool QEnabled(int type) {
-  static constexpr bool kQ[kEqTypeCount] = {true,  false, false, true,  false, false, true,  false, false,
-                                            true,  false, false, true,  true,  true,  false, true};
-  return kQ[type];
-}
-
-double QValue(int q, int type) {
-  switch (ModEq::QKindOf(type)) {
-    case 0: return EqQValues[static_cast<std::size_t>(q)];
-    case 1: return 0.1 + 0.05 * q;
-    default: return q + 4;
-  }
-}
+bool QEnabled(int type) { return ModEq::TypeHasQ(type); }
+double QValue(int q, int type) { return ModEq::QValueOf(q, type); }
 
 template <typename T>
 void Enable(T* c, bool on) {
@@ -55,6 +45,31 @@ int ModEq::BandOfSet(int channel, int index) {
 int ModEq::QKindOf(int type) {
   type = std::clamp(type, 0, kEqTypeCount - 1);
   return type == 0 ? 0 : (type <= 12 ? 1 : 2);
+}
+
+bool ModEq::TypeHasQ(int type) {
+  static constexpr bool kQ[kEqTypeCount] = {true,  false, false, true,  false, false, true,  false, false,
+                                            true,  false, false, true,  true,  true,  false, true};
+  return kQ[static_cast<std::size_t>(std::clamp(type, 0, kEqTypeCount - 1))];
+}
+
+double ModEq::QValueOf(int q, int type) {
+  q = std::clamp(q, 0, 100);
+  switch (QKindOf(type)) {
+    case 0: return EqQValues[static_cast<std::size_t>(q)];
+    case 1: return 0.1 + 0.05 * q;
+    default: return q + 4;
+  }
+}
+
+std::optional<double> ModEq::TypedQ(const std::string& text, bool decimalComma) {
+  std::string t = ui::Trim(text);
+  if (decimalComma) {
+    std::replace(t.begin(), t.end(), '.', ',');
+  } else if (t.size() > 4) {
+    t.resize(4);
+  }
+  return ui::ParseNumber(t, decimalComma ? ',' : '.');
 }
 
 bool ModEq::TypeHasGain(int type) {

@@ -8,6 +8,8 @@
 // bypass) do nothing while the device is locked (ModEditorLock::EditAllowed).
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 struct App;
 
@@ -30,6 +32,15 @@ class ModEq {
   // The Q kind of a band type (0 bell, 1 shelves and low and high passes, 2 band pass, notch and all
   // passes), the kind NearestQIndex takes; a type outside the table is read as the nearest one.
   static int QKindOf(int type);
+  // Whether band type `type` has a Q (its Q box and up-down are enabled); a type outside the table is read
+  // as the nearest one.
+  static bool TypeHasQ(int type);
+  // The Q that code q (0..100, clamped) stands for with band type `type`: the bell's table, 0.1 + 0.05 q
+  // for the shelves and the low and high passes, q + 4 for the band pass, notch and all passes.
+  static double QValueOf(int q, int type);
+  // The Q a user typed into a Q box: the trimmed text's first four characters (the whole text, every point
+  // read as a comma, where the locale writes a decimal comma); empty when that is no number.
+  static std::optional<double> TypedQ(const std::string& text, bool decimalComma);
 
   // Band controls -> boxes in canonical form, DeviceSettingsRecord, program block, marker, knob, enabled
   // states; CmdSetInputEqBand or CmdSetOutputEqBand. No curve is recomputed here.

@@ -232,7 +232,7 @@ void ModGroupGraph::GroupUpdateBandMarkers() {
   if (ed == nullptr || !ValidChannel(ch)) return;
   const std::uint8_t eqBypass =
       group_curves::ChannelByte(Params(EditorGroup()), GroupParams::kInputEqBypass, GroupParams::kOutputEqBypass, ch);
-  const bool shown = app_.groupEditor.GroupShowMarkers[U(ch)] != 0 && eqBypass != 1;
+  const bool shown = app_.groupEditor.GroupMarkersShown[U(ch)] != 0 && eqBypass != 1;
   const int firstShown = ch < 4 ? 0 : kGroupInputBands;
   const int lastShown = firstShown + group_curves::ChannelBandCount(ch) - 1;
   for (int b = lastShown; b >= firstShown; --b) {

@@ -71,7 +71,7 @@ class ModGroupGraph {
   void DrawGroupMagnitudeSegment(int point, int ch);
   void DrawGroupPhaseSegment(int point, int ch);
   // Shows the band markers Label5 of the channel on show, from its last band down to its first, each
-  // brought to the front, when its markers are switched on (GroupShowMarkers) and its EQ bypass byte is
+  // brought to the front, when its markers are switched on (GroupMarkersShown) and its EQ bypass byte is
   // not 1; hides them otherwise, and always hides the other side's.
   void GroupUpdateBandMarkers();
 

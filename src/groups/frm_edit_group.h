@@ -8,6 +8,7 @@
 // family wires its handlers in its own file, called from the constructor: edit_group_level.cpp (master
 // gain, mutes, standby, polarity, delay, links) and edit_group_eq.cpp (the EQ section and its bands).
 
+#include <array>
 #include <functional>
 
 #include "controls/group_controls.h"
@@ -53,6 +54,9 @@ class FrmEditGroup : public GroupEditorControls {
   void WirePageHandlers();
   void WireLevelHandlers();
   void WireEqHandlers();
+  // The EQ family (edit_group_eq.cpp).
+  void AskFlatEq(int side);
+  void OpenEqTypeMenu(int b);
   void SetHooks();
   void ClearHooks();
 
@@ -64,4 +68,5 @@ class FrmEditGroup : public GroupEditorControls {
   KnobStrip masterGain_;  // GainSl / GainText / Slider1 (8)
 
   App& app_;
+  std::array<KnobStrip, 17> eqGainStrips_;  // the band sets' gain knobs
 };

@@ -119,7 +119,7 @@ TEST_F(GroupEditorWindowTest, EachTabShowsItsChannelAndSendsNothing) {
     EXPECT_EQ(w.UpDownDlyF.Value(), 5 + c) << ch;
     EXPECT_EQ(w.CheckEqByp[out ? 1 : 0].Value(), c == 1 ? 1 : 0) << ch;
     for (int b = 0; b < (out ? 4 : 13); ++b) EXPECT_EQ(w.TxtEqFreq[first + b].Text(), std::to_string(BandHz(ch, b))) << ch;
-    EXPECT_EQ(w.FrameEq[out ? 1 : 0].Enabled(), true) << ch;
+    EXPECT_EQ(w.FrameEq[out ? 1 : 0].Enabled(), c != 1) << ch;  // a bypassed EQ keeps its frame disabled
     EXPECT_EQ(w.FrameEq[out ? 0 : 1].Enabled(), false) << ch;
     EXPECT_EQ(w.Check2.Value(), c >= 2 ? 1 : 0) << ch;
     EXPECT_EQ(w.Check2.ForeColor(), c >= 2 ? kOn : kOff) << ch;
@@ -172,7 +172,8 @@ TEST_F(GroupEditorWindowTest, StoredBytesBeyondTheControlsRangesAreHeldAtUse) {
   EXPECT_EQ(p.Channel(GroupParams::kInputDelayFine, 0), 96);
   EXPECT_EQ(p.Channel(GroupParams::kInputDelayHi, 1) * 256 + p.Channel(GroupParams::kInputDelayLo, 1), 450);
   w.ImgNameTab[2].UserClick();
-  EXPECT_EQ(w.TxtEqFreq[0].Text(), "51210");
+  EXPECT_EQ(w.TxtEqFreq[0].Text(), "20000");  // 51210 Hz read in 32 bits, shown and stored at the top
+  EXPECT_EQ(p.Band(GroupParams::kInputBandFreqHi, 2, 0) * 256 + p.Band(GroupParams::kInputBandFreqLo, 2, 0), 20000);
   EXPECT_EQ(w.UDEqQ[1].Value(), 100);
   EXPECT_EQ(w.Slider2[2].Value(), 0);
 }
@@ -196,6 +197,7 @@ TEST_F(GroupEditorWindowTest, ALockedListDisablesEveryParameterFrameAndOpeningSe
   std::vector<bool> want(13, true);
   want[3] = false;  // FrameEqBtn(0): output 3 is on show
   want[6] = false;  // FrameEq(0)
+  want[7] = false;  // FrameEq(1): output 3 of group 1 has its EQ bypassed (the default set)
   EXPECT_EQ(ParameterFramesEnabled(), want);
 }
 

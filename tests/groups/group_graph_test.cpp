@@ -194,7 +194,7 @@ TEST_F(GroupGraphTest, BandMarkersOfTheChannelShown) {
     SCOPED_TRACE(c.ch);
     for (int b = 0; b < 17; ++b) editor->Label5[b].SetVisible(true);
     t.app.groupEditor.GroupEditorChannel = static_cast<std::int16_t>(c.ch);
-    t.app.groupEditor.GroupShowMarkers[U(c.ch)] = static_cast<Bool16>(c.shown);
+    t.app.groupEditor.GroupMarkersShown[U(c.ch)] = static_cast<Bool16>(c.shown);
     Params().Channel(c.ch < 4 ? GroupParams::kInputEqBypass : GroupParams::kOutputEqBypass, c.ch % 4) =
         static_cast<std::uint8_t>(c.eqBypass);
     graph.GroupUpdateBandMarkers();
