@@ -183,6 +183,7 @@ TEST_F(GroupEditorWindowTest, ALockedListDisablesEveryParameterFrameAndOpeningSe
   OpenGroupEditor(app, 0);
   EXPECT_EQ(ParameterFramesEnabled(), std::vector<bool>(13, false));
   W().ImgNameTab[6].UserClick();
+  EXPECT_FALSE(W().FrameEq[1].Enabled());  // the page refresh enables the side's EQ frame, the lock keeps it off
   EXPECT_FALSE(W().FrameGain[8].Enabled());
   EXPECT_FALSE(W().Frame10[0].Enabled());
   // Switching under the lock sends nothing either.
