@@ -29,5 +29,9 @@ CacheRead ReadCurveFile(const std::string& path, CurveFamilies& families, bool* 
 // Writes every record to a fresh file beside path and renames it over path; a link at path is replaced,
 // never followed. False when the file could not be written whole (the old file then stays).
 bool WriteCurveFile(const std::string& path, const CurveFamilies& families);
+// Whether `name` (without its folder) is the temporary name WriteCurveFile writes a cache file under
+// before renaming it: "yf" and a device number, or "yfg" and a group number, then ".new" and a process
+// number.
+bool IsCurveFileTemporary(const std::string& name);
 
 }  // namespace curves

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr const char* kWorkspaceName = "\\tmpPrj.pgm";
 constexpr const char* kProjectFolder = "\\Project";
 constexpr const char* kProjectFilter = "file project (*.prj)|*.prj";
 constexpr const char* kNotFoundText = " File not found. Try again.";
