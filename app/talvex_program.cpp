@@ -6,6 +6,7 @@
 #include "common/settings.h"
 #include "devices/frm_id_list.h"
 #include "editor/frm_device_editor.h"
+#include "groups/group_editor_opening.h"
 #include "qtview/program.h"
 #include "shell/frm_splash.h"
 #include "shell/mdi_frm_main.h"
@@ -18,6 +19,7 @@ int RunTalvex(qtview::Program& program, const std::function<void(App&, MDIFrmMai
   frmSplash splash(app, mainFrame);
   FrmIdList deviceList(app);
   FrmDeviceEditor editor(app);
+  GroupEditorWindow groupEditor(app, [&program](ui::Form& form) { program.Attach(form); });
   program.Attach(mainFrame);
   program.Attach(splash);
   program.Attach(deviceList);

@@ -28,6 +28,7 @@
 #include "curves/eq_response.h"
 #include "curves/mod_graph.h"
 #include "controls/editor_controls.h"
+#include "graph_rig.h"
 #include "interleaved_rounds.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
@@ -96,16 +97,10 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--crossover") == 0) return CrossoverSweep(argc, argv);
   const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 40;
 
-  QApplication qt(argc, argv);
-  ui::HeadlessServices services;
-  qtview::PictureRegistry pictures;
-  qtview::Renderer renderer(pictures, 96);
-  ui::Services s = services.Services();
-  s.forms = &renderer;
-  App app(s);
-  const std::vector<float> grid = LoadGrid();
-  app.shell.GraphFrequencies = grid;
-  app.shell.GraphPointLast = static_cast<std::int16_t>(grid.size() - 1);
+  bench::GraphRig rig(argc, argv, TALVEX_SOURCE_DIR);
+  App& app = rig.app;
+  qtview::Renderer& renderer = rig.renderer;
+  const ui::Services s = rig.FormServices();
   app.shell.CurrentDevice = 1;
   FillProgram(app, 1);
   EditorControls editor(s);

@@ -81,6 +81,32 @@ struct EmulatedRig {
     return MsSince(start);
   }
 
+  // The same replay with the devices taking turns: frame k of every device, in device order, before
+  // frame k + 1 of any: the order of a procedure that sends one frame to each device per step (a knob
+  // move on a group), whose frames a device-by-device replay would hand to each server in one burst.
+  double BareInTurn(int count, int& transactions) {
+    std::vector<std::vector<emu::LoggedFrame>> logs;
+    std::size_t longest = 0;
+    for (int i = 0; i < count; ++i) {
+      logs.push_back(devices[static_cast<std::size_t>(i)]->FrameLog());
+      longest = std::max(longest, logs.back().size());
+    }
+    transactions = 0;
+    std::vector<std::uint8_t> reply;
+    const auto start = Clock::now();
+    for (std::size_t k = 0; k < longest; ++k)
+      for (int i = 0; i < count; ++i) {
+        const auto& log = logs[static_cast<std::size_t>(i)];
+        if (k >= log.size()) continue;
+        const emu::LoggedFrame& f = log[k];
+        reply.assign(static_cast<std::size_t>(ReplyLengthFor(f.command, f.bytes.size() > 8 ? f.bytes[8] : 0)), 0);
+        app.TcpLink->Send(i + 1, f.bytes);
+        app.TcpLink->Receive(i + 1, reply, 1000);
+        ++transactions;
+      }
+    return MsSince(start);
+  }
+
   void ClearLogs() {
     for (auto& d : devices) d->ClearLog();
   }

@@ -26,6 +26,7 @@
 #include "editor/frm_external_fir.h"
 #include "fir/fir_import.h"
 #include "fir/mod_fir.h"
+#include "graph_rig.h"
 #include "interleaved_rounds.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
@@ -52,16 +53,10 @@ std::string BandPassCsv() {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 40;
-  QApplication qt(argc, argv);
-  ui::HeadlessServices services;
-  qtview::PictureRegistry pictures;
-  qtview::Renderer renderer(pictures, 96);
-  ui::Services s = services.Services();
-  s.forms = &renderer;
-  App app(s);
-  const std::vector<float> grid = bench::LoadGrid(TALVEX_SOURCE_DIR);
-  app.shell.GraphFrequencies = grid;
-  app.shell.GraphPointLast = static_cast<std::int16_t>(grid.size() - 1);
+  bench::GraphRig rig(argc, argv, TALVEX_SOURCE_DIR);
+  App& app = rig.app;
+  ui::HeadlessServices& services = rig.services;
+  qtview::Renderer& renderer = rig.renderer;
   app.shell.CurrentDevice = 1;
   app.editor.CurrentChannel = 5;
 

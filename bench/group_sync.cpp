@@ -4,9 +4,16 @@
 // exchanges on the same connections (same bytes out, same reply lengths back), so the machine's noise
 // falls on both alike; prints the median ratio with its spread, the time per member as the group grows,
 // and the file bytes the process read and wrote per member (rchar and wchar of /proc/self/io).
+// Then one master-gain step of the group editor's knob (a key on its value holder, as a drag step does)
+// on a group of 10 members, against its 10 bare round trips, the same way (replayed in the order they
+// went out: each step one frame to every member in turn).
 // Usage: group_sync [rounds]   (default 7)
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,6 +23,7 @@
 #include "emulated_rig.h"
 #include "group_engine/group_senders.h"
 #include "group_engine/member_failures.h"
+#include "groups/frm_edit_group.h"
 
 namespace {
 
@@ -91,5 +99,36 @@ int main(int argc, char** argv) {
     }
   }
   bench::PrintGrowth("member", counts, perMember);
-  return 0;
+
+  // The knob: 200 steps a round, alternating down and up so that the gain stays inside its range.
+  constexpr int kKnobMembers = 10;
+  constexpr int kSteps = 200;
+  rig.Members(kKnobMembers);
+  // The editor's opening reads the group's curve cache below the base directory: a scratch one.
+  const std::filesystem::path base =
+      std::filesystem::temp_directory_path() / ("talvex_group_sync_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(base);
+  rig.app.shell.AppPath = base.string();
+  FrmEditGroup editor(rig.app);
+  rig.app.views.GroupEditor = &editor;
+  rig.app.groupEditor.GroupEditorGroup = 0;
+  editor.Show();
+  editor.Slider1[8].SetValue(120);
+  editor.Slider1[8].UserFocus();
+  bench::AgainstBare knob;
+  int transactions = 0;
+  for (int r = 0; r < rounds; ++r) {
+    rig.ClearLogs();
+    const auto start = Clock::now();
+    for (int i = 0; i < kSteps; ++i) editor.Slider1[8].UserKeyDown(i % 2 == 0 ? ui::vbKeyDown : ui::vbKeyUp);
+    const double knobMs = MsSince(start);
+    knob.Add(knobMs / kSteps, rig.BareInTurn(kKnobMembers, transactions) / kSteps);
+  }
+  rig.app.views.GroupEditor = nullptr;
+  std::error_code ignored;
+  std::filesystem::remove_all(base, ignored);
+  std::printf("One master-gain knob step on %d members (%d steps a round; goal: within 1.2 x)\n", kKnobMembers, kSteps);
+  std::printf("  transactions per step:    %d (goal %d)\n", transactions / kSteps, kKnobMembers);
+  knob.Print("knob step");
+  return transactions == kSteps * kKnobMembers ? 0 : 1;
 }

@@ -31,6 +31,11 @@ struct GroupEditorState {
   std::int16_t GroupGraphViewMode = 0;   // 0 magnitude, 1 phase
   std::array<Bool16, kCurveChannels> GroupShowMarkers{};  // band markers shown, per channel
 
+  // The group editor's knob drags (one at a time in the window): set from the press on a knob to its
+  // release, with the pointer's Y in the knob at the press.
+  Bool16 DragActive = kFalse;
+  float DragStartY = 0;
+
   // Curves of the group open in the group editor; allocated on first use (one set for all groups: the
   // others stay in their cache files).
   std::unique_ptr<GroupCurveFamilies> Curves;

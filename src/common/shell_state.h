@@ -71,6 +71,16 @@ struct ShellState {
 inline constexpr int kGraphPointCount = 6827;  // every response curve holds points 0..6826
 inline constexpr int kGraphPointLastMax = kGraphPointCount - 1;
 
+// The last grid point the curves are computed and drawn for: GraphPointLast within the grid read and the
+// curves' size (-1 when there is no grid).
+inline int CurvePointLast(const ShellState& shell) {
+  const int size = static_cast<int>(shell.GraphFrequencies.size());
+  int last = shell.GraphPointLast;
+  if (last > size - 1) last = size - 1;
+  if (last > kGraphPointLastMax) last = kGraphPointLastMax;
+  return last;
+}
+
 // Path of a data file: AppPath plus a name written as "\name" or "\tmp\yf" (backslashes become slashes).
 std::string DataPath(const ShellState& shell, const std::string& backslashName);
 

@@ -82,7 +82,12 @@ struct Views {
       SetGroupMemberRow;                          // LabelIp/LabelType/LabelStatus/LabelPreset(dev) of g
   std::function<void(int group, float top, float left)> PlaceGroupWindow;
   std::function<void(int type)> GroupEditorEqTypeMenu;  // FrmEditGroup.LblEQTypeMenu(type)
-  std::function<void()> CloseGroupEditorIfOpen;
+  std::function<void()> CloseGroupEditorIfOpen;   // set by GroupEditorWindow (src/groups)
+  // The group editor window: made and shown for GroupEditorGroup (its load sets it up; set by
+  // GroupEditorWindow), and the open window set up again for GroupEditorGroup (FrmEditGroup.InitFrom, set
+  // while the window is loaded).
+  std::function<void()> ShowGroupEditor;
+  std::function<void()> GroupEditorInitFrom;
 
   // The device list window's calls into the group windows, the device editor and the curve caches.
   std::function<void()> RefreshGroupOnlineLabels;

@@ -684,11 +684,9 @@ void EditorControls::BuildRoutingPage() {
   Panel(Frame5, &page, 7980, 4680, 2235, 735, "ADC Headroom [+12dB]");
   Check(CheckADC, &Frame5, 240, 300, 1095, 315, "Enable");
   Panel(Frame2, &page, 7980, 5460, 2235, 735, "Device Name");
-  Text(LabelDeviceName, &Frame2, 120, 330, 1455, 255, "", col::kText);
   Text(LabelEditNameDevice, &Frame2, 1620, 300, 495, 285, "Edit", col::kOn, ui::vbCenter);
   LabelEditNameDevice.SetBorderStyle(1);
   Panel(FrameIPConfig, &page, 7980, 6240, 2235, 735, "IP Address");
-  Text(LabelIpAddress, &FrameIPConfig, 120, 330, 1455, 255, "", col::kText);
   Text(LblBtnIP, &FrameIPConfig, 1620, 300, 495, 285, "Edit", col::kOn, ui::vbCenter);
   LblBtnIP.SetBorderStyle(1);
   for (int p = 0; p < 2; ++p) {

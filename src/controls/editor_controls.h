@@ -304,11 +304,11 @@ class EditorControls : public ui::Form {
   // Device panels.
   ui::Frame Frame5{*this, "Frame5"};  // "ADC Headroom [+12dB]"
   ui::CheckBox CheckADC{*this, "CheckADC"};
+  // The name and address panels hold only their "Edit" buttons, which open the dialogs; the window's
+  // caption shows the device's address and name.
   ui::Frame Frame2{*this, "Frame2"};  // "Device Name"
-  ui::Label LabelDeviceName{*this, "LabelDeviceName"};
   ui::Label LabelEditNameDevice{*this, "LabelEditNameDevice"};
   ui::Frame FrameIPConfig{*this, "FrameIPConfig"};  // "IP Address"
-  ui::Label LabelIpAddress{*this, "LabelIpAddress"};
   ui::Label LblBtnIP{*this, "LblBtnIP"};
   ui::ControlArray<ui::Frame> FrameChMode{*this, "FrameChMode"};  // 0 "Ch1-2", 1 "Ch3-4"
   ui::ControlArray<ui::Image> ImageBtnChMode{*this, "ImageBtnChMode"};

@@ -42,7 +42,7 @@ void GroupEditorControls::Build() {
   BuildLevels();
   BuildDelay();
   BuildEq(0, 13, 720);
-  BuildEq(1, 4, 2400);
+  BuildEq(1, 4, 2880);
   FrameEq[0].ZOrder(0);
   FrameEqBtn[0].ZOrder(0);
 }
@@ -168,9 +168,14 @@ void GroupEditorControls::BuildEq(int side, int bands, int pitch) {
   // Row captions at the left; each band's controls in a column frame captioned with its number.
   const char* rows[] = {"Shape", "Gain [dB]", "Frequency [Hz]", "Q Factor"};
   const int rowTop[] = {210, 450, 2280, 2580};
-  for (int r = 0; r < 4; ++r)
-    Text(LblEqColumn.Add(4 * side + r), &eq, 90, 240 + rowTop[r] + 15, kEqRowLabelsWidth, 225, rows[r], col::kOff)
-        .SetFont(kSmall);
+  for (int r = 0; r < 4; ++r) {
+    // "Frequency [Hz]" takes two lines beside its box.
+    const bool twoLines = r == 2;
+    ui::Label& l = Text(LblEqColumn.Add(4 * side + r), &eq, 90, 240 + rowTop[r] + (twoLines ? -90 : 15),
+                        kEqRowLabelsWidth - 90, twoLines ? 420 : 225, rows[r], col::kOff);
+    l.SetFont(kSmall);
+    l.SetWordWrap(twoLines);
+  }
   // The hidden gain sliders of the side, out of sight.
   ui::Frame& holders = Panel(FrameEqsl.Add(side), nullptr, kClientWidth + 600, 1200 + 1800 * side, 5400, 1695,
                              "Equalizer");

@@ -88,7 +88,7 @@ bool EnsurePrivateFolder(const std::string& folder) {
   return errno == EEXIST && ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-CacheRead ReadCurveFile(const std::string& path, CurveFamilies& families, bool* created) {
+CacheRead ReadCurveRecords(const std::string& path, std::span<ResponseCurve* const> records, bool* created) {
   if (created) *created = false;
   fdio::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
   if (!fd.Valid()) {
@@ -103,39 +103,43 @@ CacheRead ReadCurveFile(const std::string& path, CurveFamilies& families, bool* 
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return CacheRead::Failed;
   std::vector<unsigned char> record(kCacheRecordBytes);
-  CacheRead result = CacheRead::Complete;
-  ForEachRecord(families, [&](ResponseCurve& curve) {
-    if (result != CacheRead::Complete) return;
+  for (ResponseCurve* curve : records) {
     const long n = ReadUpTo(fd.Get(), record.data(), record.size());
-    if (n < 0) {
-      result = CacheRead::Failed;
-      return;
-    }
-    if (static_cast<std::size_t>(n) < record.size()) {
-      result = CacheRead::Short;  // a partial record is not taken
-      return;
-    }
-    GetDoubles(record.data(), curve);
-  });
-  return result;
+    if (n < 0) return CacheRead::Failed;
+    if (static_cast<std::size_t>(n) < record.size()) return CacheRead::Short;  // a partial record is not taken
+    GetDoubles(record.data(), *curve);
+  }
+  return CacheRead::Complete;
 }
 
-bool WriteCurveFile(const std::string& path, const CurveFamilies& families) {
+bool WriteCurveRecords(const std::string& path, std::span<const ResponseCurve* const> records) {
   const std::string temp = path + ".new" + std::to_string(::getpid());
   ::unlink(temp.c_str());  // a leftover of an earlier run with the same process number
   fdio::UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!fd.Valid()) return false;
   std::vector<unsigned char> record(kCacheRecordBytes);
   bool ok = true;
-  ForEachRecord(families, [&](const ResponseCurve& curve) {
-    if (!ok) return;
-    PutDoubles(curve, record.data());
+  for (const ResponseCurve* curve : records) {
+    PutDoubles(*curve, record.data());
     ok = WriteAllBytes(fd.Get(), record.data(), record.size());
-  });
+    if (!ok) break;
+  }
   if (::close(fd.Release()) != 0) ok = false;
   if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) ::unlink(temp.c_str());
   return ok;
+}
+
+CacheRead ReadCurveFile(const std::string& path, CurveFamilies& families, bool* created) {
+  std::vector<ResponseCurve*> records;
+  ForEachRecord(families, [&](ResponseCurve& curve) { records.push_back(&curve); });
+  return ReadCurveRecords(path, records, created);
+}
+
+bool WriteCurveFile(const std::string& path, const CurveFamilies& families) {
+  std::vector<const ResponseCurve*> records;
+  ForEachRecord(families, [&](const ResponseCurve& curve) { records.push_back(&curve); });
+  return WriteCurveRecords(path, records);
 }
 
 bool IsCurveFileTemporary(const std::string& name) {

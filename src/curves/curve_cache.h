@@ -1,9 +1,11 @@
 #pragma once
 // The curve cache file "tmp/yf<n>": the curve families as 168 records of 6827 little-endian doubles, no
-// header: band b's magnitude and phase, then each crossover filter's, then each channel total's.
+// header: band b's magnitude and phase, then each crossover filter's, then each channel total's. The record
+// routines serve every curve file (the group editor's "tmp/yfg<g>" has its own list of records).
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "common/curve_state.h"
@@ -24,12 +26,17 @@ enum class CacheRead {
 bool EnsurePrivateFolder(const std::string& folder);
 
 // Opens path for reading without following a link, creating it empty when absent (created is then set),
-// and reads the records into families. Anything but a regular file is left alone (Failed).
+// and reads the records, one curve after the other in the order given. Anything but a regular file is
+// left alone (Failed).
+CacheRead ReadCurveRecords(const std::string& path, std::span<ResponseCurve* const> records, bool* created = nullptr);
+// Writes the records in the order given to a fresh file beside path and renames it over path; a link at
+// path is replaced, never followed. False when the file could not be written whole (the old file then stays).
+bool WriteCurveRecords(const std::string& path, std::span<const ResponseCurve* const> records);
+
+// The device curve families as the records of their file.
 CacheRead ReadCurveFile(const std::string& path, CurveFamilies& families, bool* created = nullptr);
-// Writes every record to a fresh file beside path and renames it over path; a link at path is replaced,
-// never followed. False when the file could not be written whole (the old file then stays).
 bool WriteCurveFile(const std::string& path, const CurveFamilies& families);
-// Whether `name` (without its folder) is the temporary name WriteCurveFile writes a cache file under
+// Whether `name` (without its folder) is the temporary name WriteCurveRecords writes a cache file under
 // before renaming it: "yf" and a device number, or "yfg" and a group number, then ".new" and a process
 // number.
 bool IsCurveFileTemporary(const std::string& name);

@@ -1,6 +1,8 @@
 #include "curves/eq_response.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "common/numeric.h"
 #include "common/tables.h"
@@ -53,8 +55,8 @@ int ShelfIndex(double gain) {
   return v < 0 ? 0 : v > 60 ? 60 : static_cast<int>(v);
 }
 
-BandEvaluator::BandEvaluator(const BandParams& band, double workingQ)
-    : band_(band), q_(workingQ), flat_(BandIsFlat(band, workingQ)) {
+BandEvaluator::BandEvaluator(const BandParams& band, double workingQ, ShelfQ shelfQ)
+    : band_(band), q_(workingQ), flat_(BandIsFlat(band, workingQ)), shelfQ_(shelfQ) {
   const double g = flat_ ? 0 : band.Gain;
   a_ = std::pow(10.0, g / 40);
   sqrtA_ = std::sqrt(a_);
@@ -68,7 +70,7 @@ double BandEvaluator::ShelfMagnitude(double f) const {
   if (flat_) return 0;
   const int type = band_.Type;
   const double f0 = band_.Freq;
-  const double qh = band_.Q / 2;
+  const double qh = shelfQ_ == ShelfQ::Halved ? band_.Q / 2 : band_.Q;
   const double a = a_;
   double fc = f0;
   double q2 = 1;
@@ -215,13 +217,30 @@ ResponsePoint BandValue(PhaseTurnState& t, const BandParams& band, double workin
 }
 
 void SweepBand(PhaseTurnState& t, const BandParams& band, const float* freqs, int last, double* magnitude,
-               double* phase) {
-  const BandEvaluator eval(band, WorkingQ(band));
+               double* phase, ShelfQ shelfQ) {
+  const BandEvaluator eval(band, WorkingQ(band), shelfQ);
   StartSweepA(t);
   for (int i = 0; i <= last; ++i) {
     const ResponsePoint p = eval.At(t, static_cast<double>(freqs[i]));
     magnitude[i] = p.Magnitude;
     phase[i] = p.Phase;
+  }
+}
+
+void SumBandCurves(const ResponseCurve* bandMagnitude, const ResponseCurve* bandPhase, int count, bool bypassed,
+                   int last, ResponseCurve& magnitude, ResponseCurve& phase) {
+  if (last < 0) return;
+  const auto end = static_cast<std::ptrdiff_t>(last) + 1;
+  std::fill(magnitude.begin(), magnitude.begin() + end, 0.0);
+  std::fill(phase.begin(), phase.begin() + end, 0.0);
+  if (bypassed) return;
+  for (int b = 0; b < count; ++b) {
+    const double* m = bandMagnitude[b].data();
+    const double* p = bandPhase[b].data();
+    for (std::ptrdiff_t i = 0; i < end; ++i) {
+      magnitude[static_cast<std::size_t>(i)] += m[i];
+      phase[static_cast<std::size_t>(i)] += p[i];
+    }
   }
 }
 

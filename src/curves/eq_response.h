@@ -39,10 +39,14 @@ double EqShelfMagnitude(const BandParams& band, double f);                   // 
 double EqShelfPhase(PhaseTurnState& t, const BandParams& band, double f);    // types 1..6, else 0
 double EqPassPhase(PhaseTurnState& t, const BandParams& band, double f);     // types 7..12, else 0
 
+// How the magnitude of the shelves with the band's own Q (types 3 and 6) takes that Q: the device editor
+// halves it; the group editor's curves take it as decoded.
+enum class ShelfQ { Halved, AsDecoded };
+
 // One band's values at successive grid points, with what depends only on the band worked out once.
 class BandEvaluator {
  public:
-  BandEvaluator(const BandParams& band, double workingQ);
+  BandEvaluator(const BandParams& band, double workingQ, ShelfQ shelfQ = ShelfQ::Halved);
   // The band's magnitude and phase at f (0 dB and 0 degrees for a bypassed or flat band and at 0 Hz).
   ResponsePoint At(PhaseTurnState& t, double f) const;
   double ShelfMagnitude(double f) const;
@@ -53,6 +57,7 @@ class BandEvaluator {
   BandParams band_;
   double q_;          // working Q
   bool flat_;
+  ShelfQ shelfQ_;
   double a_;          // 10^(g / 40)
   double sqrtA_;
   double b_;          // 10^(g / 20)
@@ -65,6 +70,11 @@ ResponsePoint BandValue(PhaseTurnState& t, const BandParams& band, double workin
 // One whole sweep of the band over points 0..last of freqs into magnitude and phase, starting from a fresh
 // turn counter; what the editor's curves and the diagnostic program print.
 void SweepBand(PhaseTurnState& t, const BandParams& band, const float* freqs, int last, double* magnitude,
-               double* phase);
+               double* phase, ShelfQ shelfQ = ShelfQ::Halved);
+
+// A channel's totals at points 0..last: the sum of its `count` band curves (consecutive from bandMagnitude
+// and bandPhase) in band order, or 0 everywhere while the channel's EQ is bypassed.
+void SumBandCurves(const ResponseCurve* bandMagnitude, const ResponseCurve* bandPhase, int count, bool bypassed,
+                   int last, ResponseCurve& magnitude, ResponseCurve& phase);
 
 }  // namespace curves

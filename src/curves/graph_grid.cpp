@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/numeric.h"
+#include "curves/phase.h"
 #include "ui/controls.h"
 #include "ui/picture_box.h"
 
@@ -32,6 +33,7 @@ void SetCaption(ui::Label* label, const char* caption) {
 }  // namespace
 
 void ClearGraph(ui::PictureBox& picture) {
+  ClearVectorUpperState();  // the redraw that follows is a loop of scalar floating-point work
   picture.Cls();
   picture.SetDrawWidth(1);
   picture.SetForeColor(kGridLineColor);

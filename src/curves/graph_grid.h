@@ -36,7 +36,8 @@ struct GridLabels {
 void DrawGrid(ui::PictureBox& picture, const GridLabels& labels, bool phaseView,
               const std::array<double, 7>& levelLabelTops, GraphScale& scale);
 
-// The redraw frame every curve redraw starts with: clear, pen width 1, pen colour RGB(80, 80, 80).
+// The redraw frame every curve redraw starts with: clear, pen width 1, pen colour RGB(80, 80, 80) (and the
+// vector registers' upper state cleared, curves/phase.h).
 void ClearGraph(ui::PictureBox& picture);
 
 }  // namespace curves

@@ -63,13 +63,7 @@ struct EditorAccess {
     return l;
   }
   // The last grid point the curves are computed for (-1 when there is no grid).
-  int PointLast() const {
-    const int size = static_cast<int>(app.shell.GraphFrequencies.size());
-    int last = app.shell.GraphPointLast;
-    if (last > size - 1) last = size - 1;
-    if (last > kGraphPointLastMax) last = kGraphPointLastMax;
-    return last;
-  }
+  int PointLast() const { return CurvePointLast(app.shell); }
   const float* Frequencies() const { return app.shell.GraphFrequencies.data(); }
   bool Inverted(int ch) const {
     const ProgramBlock& block = app.devices.ProgramBlocks[U(Device())];
@@ -143,22 +137,9 @@ void ChannelTotal(CurveFamilies& c, const EditorAccess& ed, int ch, int i) {
 // The totals of channel ch at points 0..last, summed band by band over the points: each point's sum is
 // taken in the same order as ChannelTotal's, with the band curves read front to back.
 void ChannelTotals(CurveFamilies& c, const EditorAccess& ed, int ch, int last) {
-  if (last < 0) return;
-  double* magnitude = c.TotalMagnitude[U(ch)].data();
-  double* phase = c.TotalPhase[U(ch)].data();
-  std::fill(magnitude, magnitude + last + 1, 0.0);
-  std::fill(phase, phase + last + 1, 0.0);
-  if (ed.ChannelEqBypass(ch) != 0) return;
   const int first = ChannelFirstBand[U(ch)];
-  const int count = ChannelLastBand[U(ch)] + 1;
-  for (int b = first; b < first + count; ++b) {
-    const double* bandMagnitude = c.BandMagnitude[U(b)].data();
-    const double* bandPhase = c.BandPhase[U(b)].data();
-    for (int i = 0; i <= last; ++i) {
-      magnitude[i] += bandMagnitude[i];
-      phase[i] += bandPhase[i];
-    }
-  }
+  curves::SumBandCurves(&c.BandMagnitude[U(first)], &c.BandPhase[U(first)], ChannelLastBand[U(ch)] + 1,
+                        ed.ChannelEqBypass(ch) != 0, last, c.TotalMagnitude[U(ch)], c.TotalPhase[U(ch)]);
 }
 
 // The phase view's correction of a total: an inverted channel loses 180 degrees, then the phase is wrapped.

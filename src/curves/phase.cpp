@@ -36,12 +36,21 @@ double SectionRadians(PhaseTurnState& t, double q, double f, double f0) {
 
 }  // namespace
 
+void ClearVectorUpperState() {
+#if defined(__x86_64__) && !defined(__AVX__)
+  static const bool hasAvx = __builtin_cpu_supports("avx");
+  if (hasAvx) __asm__ volatile("vzeroupper");
+#endif
+}
+
 void StartSweepA(PhaseTurnState& t) {
+  ClearVectorUpperState();
   t.PhaseTurnsA = 0;
   t.PhaseSign = t.PhaseSignPrevious = 0;
 }
 
 void StartSweepB(PhaseTurnState& t) {
+  ClearVectorUpperState();
   t.PhaseTurnsB = 0;
   t.PhaseSign = t.PhaseSignPrevious = 0;
 }

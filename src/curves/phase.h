@@ -18,8 +18,14 @@ inline double Degrees(double radians) { return radians * kDegreesPerRadian; }
 // A denominator of exactly 0 becomes kZeroGuard.
 inline double Guard(double d) { return d == 0 ? kZeroGuard : d; }
 
+// Marks the upper halves of the vector registers unused before a loop of scalar floating-point work. Code
+// that ran before (the toolkit's painting, a library) may leave them in use, and then on x86 every scalar
+// floating-point instruction of the loop pays for a change of state: a band sweep runs ten times slower.
+// Costs one instruction where the processor has these registers, nothing elsewhere.
+void ClearVectorUpperState();
+
 // Starts a sweep: the counter used by the sweep is 0 and the sign memory empty, so that a sweep never
-// inherits the sign the previous sweep ended with.
+// inherits the sign the previous sweep ended with. Clears the vector registers' upper state too.
 void StartSweepA(PhaseTurnState& t);
 void StartSweepB(PhaseTurnState& t);
 

@@ -8,6 +8,7 @@
 #include "curves/mod_graph.h"
 #include "editor/frm_device_editor.h"
 #include "engine/crossover.h"
+#include "engine/editor_lock.h"
 #include "engine/knob_strip.h"
 #include "engine/linking.h"
 #include "fir/mod_fir.h"
@@ -89,11 +90,11 @@ bool FrmDeviceEditor::ApplyCrossoverEdge(int e, const char* warning) {
 
 // IIR or FIR chosen for the current output: unapplied FIR edits are dropped when leaving FIR, the mode is
 // sent, the panel shown, the output's FIR curve takes the panel's preview and the graph is redrawn; then
-// the linked outputs follow.
+// the linked outputs follow. A locked device keeps its mode, its FIR edits and its curves.
 void FrmDeviceEditor::ComboSelIirFir_Click() {
   const int ch = app_.editor.CurrentChannel;
   const int dev = app_.shell.CurrentDevice;
-  if (ch < 4 || ch > 7 || !ValidDevice(dev)) return;
+  if (ch < 4 || ch > 7 || !ValidDevice(dev) || !ModEditorLock(app_).EditAllowed()) return;
   const auto d = static_cast<std::size_t>(dev);
   ModFir fir(app_);
   if (app_.devices.DeviceSettings[d].CrossoverMode[static_cast<std::size_t>(ch)] == 1 && ImagePrec.Visible())

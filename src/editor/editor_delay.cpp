@@ -29,11 +29,7 @@ void FrmDeviceEditor::EditDelay() {
 
 void FrmDeviceEditor::DelayUpDownChange(ui::UpDown& upDown, int outputMax) {
   if (app_.editor.RefreshInProgress != kFalse) return;
-  if (app_.editor.CurrentChannel > 3) {
-    // The up-downs run to the inputs' limits; an output's are brought back without a second change.
-    FlagScope quiet(app_.editor.RefreshInProgress, kTrue);
-    if (upDown.Value() > outputMax) upDown.SetValue(outputMax);
-  }
+  if (app_.editor.CurrentChannel > 3) HoldOutputDelayUpDown(upDown, outputMax, app_.editor.RefreshInProgress);
   EditDelay();
 }
 
@@ -43,23 +39,10 @@ void FrmDeviceEditor::UpDownDlyF_Change() { DelayUpDownChange(UpDownDlyF, kOutpu
 
 void FrmDeviceEditor::TextDly_KeyPress(int& KeyAscii) {
   if (app_.editor.RefreshInProgress != kFalse) return;
-  const bool comma = app_.shell.DecimalComma != 0;
-  if (!DelayBoxKey(KeyAscii, comma)) return;
-  const int ch = app_.editor.CurrentChannel;
+  if (!DelayBoxKey(KeyAscii, app_.shell.DecimalComma != 0)) return;
   const int dev = app_.shell.CurrentDevice;
   const bool metres = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)].DelayUnit == 1;
-  const std::optional<DelayParts> parts = ReadTypedDelay(TextDly.Text(), ch > 3, metres, comma);
-  if (!parts) {
-    if (ui::MessageBoxService* m = Svc().messages)
-      m->Show(kIncorrectValueMessage, kWarningTitle, ui::MsgButtons::OK, ui::MsgIcon::None);
-    return;
-  }
-  {
-    FlagScope quiet(app_.editor.RefreshInProgress, kTrue);
-    UpDownDlyA.SetValue(parts->ms);
-    UpDownDlyF.SetValue(parts->fine);
-  }
-  EditDelay();
+  if (TakeTypedDelay(app_, TextDly.Text(), UpDownDlyA, UpDownDlyF, app_.editor.CurrentChannel > 3, metres)) EditDelay();
 }
 
 void FrmDeviceEditor::OptionDly_Click(int Index) {

@@ -8,7 +8,6 @@
 #include "common/tables.h"
 #include "curves/mod_graph.h"
 #include "engine/engine_level.h"
-#include "engine/engine_standby.h"
 #include "engine/linking.h"
 
 namespace {
@@ -59,19 +58,8 @@ void FrmDeviceEditor::WireLevelHandlers() {
   ImageMuteMaster.Click = [this](int) { ImageMuteMaster_Click(); };
 }
 
-void FrmDeviceEditor::ToggleMute(int index) {
-  const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
-  ProgramBlock& pb = app_.devices.ProgramBlocks[dev];
-  int ch = index;
-  if (index == kChannelPageControl) ch = app_.editor.CurrentChannel;
-  else if (index < 0 || index > 7) return;
-  if (ch >= 0 && ch <= 3) ToggleBit(pb.InputMutes, ch);
-  else if (ch >= 4 && ch <= 7) ToggleBit(pb.OutputMutes, ch - 4);
-}
-
 void FrmDeviceEditor::ImgMute_Click(int Index) {
-  ToggleMute(Index);
-  ModLevel(app_).SendMute(Index);
+  ModLevel(app_).ToggleMute(Index);
   ModLinking(app_).CopyMuteToLinkedChannels(Index);
 }
 
@@ -89,8 +77,4 @@ void FrmDeviceEditor::Check2_Click(int Index) {
   }
 }
 
-void FrmDeviceEditor::ImageMuteMaster_Click() {
-  std::uint8_t& mute = app_.devices.DeviceHeaders[static_cast<std::size_t>(app_.shell.CurrentDevice)].MasterMute;
-  mute = ToggledSwitch(mute);
-  ModLevel(app_).SendMasterMute();
-}
+void FrmDeviceEditor::ImageMuteMaster_Click() { ModLevel(app_).ToggleMasterMute(); }

@@ -21,10 +21,4 @@ void FrmDeviceEditor::WireRoutingHandlers() {
   ImgCheckRouting.Wire([this](ui::Image& c) { c.Click = [this](int k) { ImgCheckRouting_Click(k); }; });
 }
 
-void FrmDeviceEditor::ImgCheckRouting_Click(int Index) {
-  if (Index < 0 || Index >= kCrossPointCount) return;
-  std::uint8_t& cell =
-      app_.devices.ProgramBlocks[static_cast<std::size_t>(app_.shell.CurrentDevice)].Routing(Index / 4, Index % 4);
-  cell = static_cast<std::uint8_t>(cell ^ kRoutedBit);  // the level bits stay
-  ModRouting(app_).SendRouting(Index);
-}
+void FrmDeviceEditor::ImgCheckRouting_Click(int Index) { ModRouting(app_).ToggleRouting(Index); }

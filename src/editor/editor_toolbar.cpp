@@ -11,6 +11,7 @@
 #include "devices/frm_ip_setting.h"
 #include "devices/fw_update_demo.h"
 #include "editor/frm_copy_out.h"
+#include "engine/editor_lock.h"
 #include "engine/flag_scope.h"
 #include "editor/frm_edit_label.h"
 #include "editor/frm_read.h"
@@ -43,6 +44,8 @@ void FrmDeviceEditor::WireToolbarHandlers() {
 }
 
 void FrmDeviceEditor::ImageBtn_Click(int Index) {
+  // Loading a preset, storing and recalling a program change the device: not while it is locked.
+  if ((Index == 0 || Index == 2 || Index == 3) && !ModEditorLock(app_).EditAllowed()) return;
   FlagScope busy(app_.listFlags.EditorBusy, kTrue);
   switch (Index) {
     case 0:
@@ -72,6 +75,7 @@ void FrmDeviceEditor::ImageBtn_Click(int Index) {
 }
 
 void FrmDeviceEditor::Label300_DblClick(int /*Index*/) {
+  if (!ModEditorLock(app_).EditAllowed()) return;  // a locked device keeps its names
   FlagScope busy(app_.listFlags.EditorBusy, kTrue);
   ShowEditLabelDialog(app_);
 }

@@ -190,6 +190,8 @@ std::vector<int> FrmCopy::CheckedDestinations() const {
   return out;
 }
 
+bool FrmCopy::ChannelChosen(int ch) const { return Check2[ch].Value() == 1 && Check2[ch].Visible(); }
+
 void FrmCopy::SetBusy(bool busy) { LabelButton[0].SetMousePointer(busy ? ui::vbArrowHourglass : ui::vbCustom); }
 
 bool FrmCopy::DropOtherModels(int src) {
@@ -211,8 +213,7 @@ void FrmCopy::CopyChannels(int src, std::vector<int>& missed, std::int16_t& edit
   for (int dev : CheckedDestinations()) {
     bool reached = true;
     for (int ch = 0; ch < kEditorChannelCount; ++ch) {
-      // A box hidden for the source's model is not copied, whatever it was left ticked at.
-      if (Check2[ch].Value() != 1 || !Check2[ch].Visible()) continue;
+      if (!ChannelChosen(ch)) continue;
       const CopyResult r = copy.CopyChannelToDevice(src, dev, ch);
       if (r == CopyResult::Failed || r == CopyResult::NotConnected) reached = false;
       app_.devices.CurvesComputed[static_cast<std::size_t>(dev)] = kFalse;
@@ -254,7 +255,7 @@ void FrmCopy::LabelButton_Click(int Index) {
   const bool channels = Option2[1].Value();
   if (channels) {
     bool any = false;
-    for (int ch = 0; ch < kEditorChannelCount; ++ch) any = any || Check2[ch].Value() == 1;
+    for (int ch = 0; ch < kEditorChannelCount; ++ch) any = any || ChannelChosen(ch);
     if (!any) return refuse("Please select channel(s)");
   }
   SetBusy(true);

@@ -48,6 +48,8 @@ class FrmCopy : public ui::Form {
  private:
   int SelectedSource() const;
   std::vector<int> CheckedDestinations() const;
+  // A channel box the copy uses: ticked and shown for the source's model (a hidden box keeps its tick).
+  bool ChannelChosen(int ch) const;
   // Address, a blank and the name of the device's row in the device list.
   std::string DeviceText(int dev) const;
   // False when the user answered No to dropping the destinations of another model.

@@ -71,7 +71,6 @@ class FrmDeviceEditor : public EditorControls {
   KnobSpec WithKnobPictures(KnobSpec spec);
 
   // Level page and channel page levels (editor_level.cpp).
-  void ToggleMute(int index);
   void ImgMute_Click(int Index);
   void ImgMuteG_Click(int Index);
   void Check2_Click(int Index);

@@ -76,9 +76,9 @@ void FrmEditLabel::ButtonAction(int Index) {
   for (int ch = 0; ch < kChannels; ++ch)
     if (Text1[ch].Visible() && NameMissing(app_, Text1[ch].Text())) return;
   if (!Confirm(app_, kAreYouSure, kEditNamesTitle)) return;
-  auto& names = app_.devices.ChannelNames[static_cast<std::size_t>(dev)];
+  std::array<std::string, kChannels> names;
   for (int ch = 0; ch < kChannels; ++ch) names[static_cast<std::size_t>(ch)] = Text1[ch].Text();
-  EditorChannelNames(app_).SendChannelNames();
+  EditorChannelNames(app_).SetChannelNames(names);
   Unload();
 }
 

@@ -5,6 +5,7 @@
 #include "common/app.h"
 #include "common/tables.h"
 #include "controls/editor_controls.h"
+#include "engine/editor_lock.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
 #include "ui/text.h"
@@ -31,9 +32,15 @@ void EditorChannelNames::StoreChannelName(std::string& name, int ch) {
   else block.OutputName.SetText(ch - kInputs, name);
 }
 
+void EditorChannelNames::SetChannelNames(const std::array<std::string, 8>& names) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
+  app_.devices.ChannelNames[static_cast<std::size_t>(app_.shell.CurrentDevice)] = names;
+  SendChannelNames();
+}
+
 void EditorChannelNames::SendChannelNames() {
   const int dev = app_.shell.CurrentDevice;
-  if (!ValidDevice(dev)) return;
+  if (!ValidDevice(dev) || !ModEditorLock(app_).EditAllowed()) return;
   const auto d = static_cast<std::size_t>(dev);
   auto& names = app_.devices.ChannelNames[d];
   for (int ch = 0; ch < 2 * kInputs; ++ch) StoreChannelName(names[static_cast<std::size_t>(ch)], ch);

@@ -1,17 +1,13 @@
 #include "engine/editor_lock.h"
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "common/tables.h"
 #include "controls/editor_controls.h"
 #include "link/rxtx.h"
 #include "ui/text.h"
 
-bool ModEditorLock::EditAllowed() const {
-  const int dev = app_.shell.CurrentDevice;
-  if (!ValidDevice(dev)) return false;
-  if (app_.link.SendSuspended != kFalse) return true;
-  return app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)].Locked != 1;
-}
+bool ModEditorLock::EditAllowed() const { return EditorDeviceEditable(app_); }
 
 void ModEditorLock::ShowEditorLockState(std::int16_t& /*dev*/) {
   const int dev = app_.shell.CurrentDevice;

@@ -13,10 +13,9 @@ class ModEditorLock {
 
   // Shows the lock state of CurrentDevice (header byte 62 exactly 1 = locked); dev is not read.
   void ShowEditorLockState(std::int16_t& dev);
-  // True when an edit of CurrentDevice may enter the engine: always while the editor is being filled from
-  // stored data (sending suspended), otherwise only while the device is not locked. Every sender and link
-  // routine asks this first, so a locked device is not edited even if a control is reached some other way
-  // than through the disabled frames.
+  // True when an edit of CurrentDevice may enter the engine (the rule of common/edit_lock.h): always while
+  // the editor is being filled from stored data (sending suspended), otherwise only while the device is not
+  // locked. Every sender, link routine and toggling entry of the engine asks this first.
   bool EditAllowed() const;
 
  private:

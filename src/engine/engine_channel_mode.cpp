@@ -8,6 +8,7 @@
 #include "common/app.h"
 #include "common/tables.h"
 #include "controls/editor_controls.h"
+#include "engine/editor_lock.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
 
@@ -141,6 +142,7 @@ void ModChannelMode::ShowSpeakerDriveModel4(int index) {
 }
 
 void ModChannelMode::SendSpeakerDrive(int index) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   if (ed == nullptr || index < 0 || index > 3) return;
   const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);

@@ -9,6 +9,9 @@
 #include "common/tables.h"
 #include "controls/editor_controls.h"
 #include "engine/editor_lock.h"
+#include "engine/flag_scope.h"
+#include "engine/knob_strip.h"
+#include "ui/services.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
 #include "ui/format.h"
@@ -42,8 +45,10 @@ DelayParts DelayBytes(double value, bool output, bool metres) {
   }
   v = std::min(v, output ? 340.9981 : 500.9981);
   if (!(v >= 0)) v = 0;  // negative or not a number
-  const double a = std::floor(v);
-  const double f = std::nearbyint((v - a) / step);  // ties to even in the default rounding mode
+  // A value a hair below a whole millisecond by binary rounding (3.4 m / 0.34 = 9.999999999999998) counts
+  // as that millisecond: 10 ms, not 9 ms and 96 fine steps.
+  const double a = std::floor(v + 1e-9);
+  const double f = std::nearbyint(std::max(0.0, v - a) / step);  // ties to even in the default rounding mode
   DelayParts parts;
   parts.ms = std::clamp(static_cast<int>(a), 0, maxMs);
   parts.fine = std::clamp(static_cast<int>(f), 0, maxFine);
@@ -80,6 +85,24 @@ std::optional<DelayParts> ReadTypedDelay(const std::string& text, bool output, b
   const std::optional<double> v = t.empty() ? std::nullopt : ui::ParseNumber(t, decimalComma ? ',' : '.');
   if (!v) return std::nullopt;
   return DelayBytes(*v, output, metres);
+}
+
+bool TakeTypedDelay(App& app, const std::string& text, ui::UpDown& whole, ui::UpDown& fine, bool output, bool metres) {
+  const std::optional<DelayParts> parts = ReadTypedDelay(text, output, metres, app.shell.DecimalComma != 0);
+  if (!parts) {
+    if (app.svc.messages != nullptr)
+      app.svc.messages->Show(kIncorrectValueMessage, kWarningTitle, ui::MsgButtons::OK, ui::MsgIcon::None);
+    return false;
+  }
+  FlagScope quiet(app.editor.RefreshInProgress, kTrue);
+  whole.SetValue(parts->ms);
+  fine.SetValue(parts->fine);
+  return true;
+}
+
+void HoldOutputDelayUpDown(ui::UpDown& upDown, int max, Bool16& refreshInProgress) {
+  FlagScope quiet(refreshInProgress, kTrue);
+  if (upDown.Value() > max) upDown.SetValue(max);
 }
 
 void ModDelay::ShowDelay() {
@@ -125,6 +148,7 @@ void ModDelay::SendDelay() {
 }
 
 void ModDelay::SetDelayUnit(int unit) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   const int dev = app_.shell.CurrentDevice;
   if (!ed || dev < 0 || static_cast<std::size_t>(dev) >= app_.devices.DeviceHeaders.size()) return;

@@ -8,7 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "common/types.h"
+
 struct App;
+namespace ui {
+class UpDown;
+}
 
 inline constexpr int kInputDelayMaxMs = 500;
 inline constexpr int kInputDelayMaxFine = 96;
@@ -36,6 +41,15 @@ bool DelayBoxKey(int& KeyAscii, bool decimalComma);
 // comma locale a point counts as the comma), read as ms (or metres) and split by DelayBytes. Empty when
 // the text is not a number.
 std::optional<DelayParts> ReadTypedDelay(const std::string& text, bool output, bool metres, bool decimalComma);
+
+// Enter in a delay box: the typed delay put into the two up-downs with RefreshInProgress set around the
+// writes; true when the caller should apply it. Text that is not a number shows "  Incorrect value"
+// (title "Warning") and returns false.
+bool TakeTypedDelay(App& app, const std::string& text, ui::UpDown& whole, ui::UpDown& fine, bool output, bool metres);
+
+// The up-downs run to the inputs' limits; an output's delay stops at 340 ms and 48 fine steps, so its
+// up-down is brought back to `max`, with RefreshInProgress set so that no second change runs.
+void HoldOutputDelayUpDown(ui::UpDown& upDown, int max, Bool16& refreshInProgress);
 
 class ModDelay {
  public:

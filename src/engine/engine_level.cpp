@@ -5,9 +5,11 @@
 #include <algorithm>
 
 #include "common/app.h"
+#include "common/numeric.h"
 #include "common/tables.h"
 #include "controls/editor_controls.h"
 #include "engine/editor_lock.h"
+#include "engine/engine_standby.h"
 #include "engine/flag_scope.h"
 #include "engine/knob_strip.h"
 #include "link/commands.h"
@@ -118,6 +120,22 @@ void ModLevel::SendMute(int index) {
     ui::Image* level = ed->ImgMuteG.Find(ch);
     if (own && level) own->SetPicture(level->Picture());
   }
+}
+
+void ModLevel::ToggleMute(int index) {
+  if (!ModEditorLock(app_).EditAllowed() || index < 0 || index > kChannelPageControl) return;
+  const int ch = index == kChannelPageControl ? app_.editor.CurrentChannel : index;
+  if (!IsChannel(ch)) return;
+  ProgramBlock& pb = app_.devices.ProgramBlocks[static_cast<std::size_t>(app_.shell.CurrentDevice)];
+  ToggleBit(ch < 4 ? pb.InputMutes : pb.OutputMutes, WithinSide(ch));
+  SendMute(index);
+}
+
+void ModLevel::ToggleMasterMute() {
+  if (!ModEditorLock(app_).EditAllowed()) return;
+  std::uint8_t& mute = app_.devices.DeviceHeaders[static_cast<std::size_t>(app_.shell.CurrentDevice)].MasterMute;
+  mute = ToggledSwitch(mute);
+  SendMasterMute();
 }
 
 void ModLevel::SendMasterMute() {

@@ -36,8 +36,14 @@ class ModLevel {
   // The stored mute bit of the channel on ImgMute and ImgMuteG; CmdSetChannelMute. Index 8 also copies the
   // picture to ImgMuteG(8) after a successful send.
   void SendMute(int index);
+  // A click on mute image `index`: the channel's stored mute bit toggled, then SendMute(index); nothing
+  // while the device is locked.
+  void ToggleMute(int index);
   // DeviceHeader.MasterMute on ImageMuteMaster; CmdSetMasterMute with the stored byte.
   void SendMasterMute();
+  // A click on the master mute: DeviceHeader.MasterMute toggled, then SendMasterMute; nothing while the
+  // device is locked.
+  void ToggleMasterMute();
   // Check2(index) -> the channel's polarity bit and the box's colour; CmdSetChannelPolarity. Index 8 also
   // sets the level page's box of the current channel after a successful send.
   void SendPolarity(int index);

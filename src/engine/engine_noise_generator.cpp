@@ -7,6 +7,7 @@
 
 #include "common/app.h"
 #include "controls/editor_controls.h"
+#include "engine/editor_lock.h"
 #include "engine/knob_strip.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
@@ -18,6 +19,7 @@ void ModNoiseGenerator::Send() {
 }
 
 void ModNoiseGenerator::SendNoiseGenEnable() {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   if (ed == nullptr) return;
   const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
@@ -42,6 +44,7 @@ void ModNoiseGenerator::SendNoiseGenEnable() {
 }
 
 void ModNoiseGenerator::SendNoiseGenTypeLevel() {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   if (ed == nullptr) return;
   DeviceHeader& hdr = app_.devices.DeviceHeaders[static_cast<std::size_t>(app_.shell.CurrentDevice)];

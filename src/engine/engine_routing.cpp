@@ -11,6 +11,14 @@
 #include "link/commands.h"
 #include "link/rxtx.h"
 
+void ModRouting::ToggleRouting(int index) {
+  if (!ModEditorLock(app_).EditAllowed() || index < 0 || index >= kCrossPointCount) return;
+  std::uint8_t& cell =
+      app_.devices.ProgramBlocks[static_cast<std::size_t>(app_.shell.CurrentDevice)].Routing(index / 4, index % 4);
+  cell = static_cast<std::uint8_t>(cell ^ kRoutedBit);  // the level bits stay
+  SendRouting(index);
+}
+
 void ModRouting::SendRouting(int index) {
   if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;

@@ -16,6 +16,9 @@ class ModRouting {
   // Bit 7 of the stored byte on ImgCheckRouting(k) and LineOut1(k), -s in TextMix(k); stores
   // 128 x routed + 30 - s and sends CmdSetRouting (input, output, byte).
   void SendRouting(int index);
+  // A click on cross-point k: its routed bit toggled in the stored byte (the level bits stay), then
+  // SendRouting(k); nothing while the device is locked.
+  void ToggleRouting(int index);
 
  private:
   App& app_;

@@ -4,6 +4,7 @@
 
 #include "common/app.h"
 #include "controls/editor_controls.h"
+#include "engine/editor_lock.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
 
@@ -44,6 +45,7 @@ bool ModSources::HasNetwork() const {
 }
 
 void ModSources::SendSourcePriorityEnable() {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   if (ed == nullptr) return;
   DeviceHeader& hdr = app_.devices.DeviceHeaders[static_cast<std::size_t>(app_.shell.CurrentDevice)];
@@ -80,6 +82,7 @@ void ModSources::SendSourcePriority2(int input) { SendSourcePriority(input, true
 void ModSources::SendSourcePriority3(int input) { SendSourcePriority(input, false); }
 
 void ModSources::SendSourcePriority(int input, bool second) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   if (ed == nullptr || !IsInput(input)) return;
   const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
@@ -112,7 +115,7 @@ void ModSources::WritePriorityBytes() {
 
 std::int16_t ModSources::SendInputSource(int input) {
   EditorControls* ed = app_.views.Editor;
-  if (ed == nullptr || !IsInput(input)) return -1;
+  if (ed == nullptr || !IsInput(input) || !ModEditorLock(app_).EditAllowed()) return -1;
   const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
   std::uint8_t& stored = app_.devices.ProgramBlocks[dev].InputSource[static_cast<std::size_t>(input)];
   // A list without a selection leaves the stored source as it is.

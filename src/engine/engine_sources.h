@@ -43,7 +43,7 @@ class ModSources {
   // the lists do not offer shows as "None". Stores and sends nothing.
   void FillSourcePriorityLists(int input);
   // ComboInSource(input) -> program byte `input`; the priority lists refilled; CmdSetInputSource.
-  // Returns SendCommand's result (-1 for an input outside 0..3).
+  // Returns SendCommand's result (-1 for an input outside 0..3 or a locked device).
   std::int16_t SendInputSource(int input);
 
   // The editor's set-up: every ComboInSource list filled for the device and its entry selected from the

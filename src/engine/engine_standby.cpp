@@ -4,6 +4,7 @@
 
 #include "common/app.h"
 #include "controls/editor_controls.h"
+#include "engine/editor_lock.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
 
@@ -26,9 +27,16 @@ void ModStandby::ShowStandby(int dev, bool inEditor) {
   if (app_.views.ShowListStandbyState) app_.views.ShowListStandbyState(dev);
 }
 
+void ModStandby::ToggleStandby() {
+  if (!ModEditorLock(app_).EditAllowed()) return;
+  std::uint8_t& standby = app_.devices.DeviceHeaders[static_cast<std::size_t>(app_.shell.CurrentDevice)].Standby;
+  standby = ToggledSwitch(standby);
+  SendStandby();
+}
+
 void ModStandby::SendStandby() {
   const std::int16_t dev = app_.shell.CurrentDevice;
-  if (!ValidDevice(dev)) return;
+  if (!ValidDevice(dev) || !ModEditorLock(app_).EditAllowed()) return;
   ShowStandby(dev, true);
   const std::uint8_t standby = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)].Standby;
   ModRxTx(app_).SendCommand(dev, CmdSetStandby, args::Standby(standby));
@@ -47,7 +55,7 @@ std::int16_t ModStandby::SendDeviceStandby(int dev) {
 void ModStandby::SendAdcEnable() {
   EditorControls* ed = app_.views.Editor;
   const std::int16_t dev = app_.shell.CurrentDevice;
-  if (ed == nullptr || !ValidDevice(dev)) return;
+  if (ed == nullptr || !ValidDevice(dev) || !ModEditorLock(app_).EditAllowed()) return;
   DeviceHeader& header = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)];
   header.AdcHeadroom = static_cast<std::uint8_t>(ed->CheckADC.Value());
   ed->CheckADC.SetForeColor(header.AdcHeadroom != 0 ? editor_colors::kOn : editor_colors::kOff);

@@ -15,6 +15,9 @@ class ModStandby {
  public:
   explicit ModStandby(App& app) : app_(app) {}
 
+  // The editor's standby button: header byte 49 of CurrentDevice toggled, then SendStandby; nothing
+  // while the device is locked.
+  void ToggleStandby();
   // The editor's standby sender: header byte 49 of CurrentDevice (set by the caller) shown in the editor
   // and the device list, copied to the list entry; CmdSetStandby with the byte (nothing while sending is
   // suspended).

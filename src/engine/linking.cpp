@@ -177,6 +177,7 @@ void ForEachFieldCopyTarget(App& app, const ModLinking& links, int c, Copy&& cop
 }  // namespace
 
 void ModLinking::CopyNoiseGateToLinkedChannels() {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   const int c = app_.editor.CurrentChannel;
   if (!IsInput(c) || app_.views.Editor == nullptr) return;
   auto& pb = app_.devices.ProgramBlocks[static_cast<std::size_t>(app_.shell.CurrentDevice)];
@@ -198,6 +199,7 @@ void ModLinking::CopyNoiseGateToLinkedChannels() {
 }
 
 void ModLinking::CopyLimiterToLinkedChannels() {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   const int c = app_.editor.CurrentChannel;
   if (!IsOutput(c) || app_.views.Editor == nullptr) return;
   auto& pb = app_.devices.ProgramBlocks[static_cast<std::size_t>(app_.shell.CurrentDevice)];
@@ -221,6 +223,7 @@ void ModLinking::CopyLimiterToLinkedChannels() {
 }
 
 void ModLinking::CopyCompressorToLinkedChannels() {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   const int c = app_.editor.CurrentChannel;
   if (!IsInput(c) || app_.views.Editor == nullptr) return;
   auto& pb = app_.devices.ProgramBlocks[static_cast<std::size_t>(app_.shell.CurrentDevice)];
@@ -246,6 +249,7 @@ void ModLinking::CopyCompressorToLinkedChannels() {
 }
 
 void ModLinking::CopyDelayToLinkedChannels() {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   const int c = app_.editor.CurrentChannel;
   if (!IsInput(c) && !IsOutput(c)) return;
   auto& pb = app_.devices.ProgramBlocks[static_cast<std::size_t>(app_.shell.CurrentDevice)];
@@ -270,6 +274,7 @@ void ModLinking::CopyDelayToLinkedChannels() {
 }
 
 void ModLinking::CopyEqBypassToLinkedChannels() {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   const int c = app_.editor.CurrentChannel;
   if (!IsInput(c) && !IsOutput(c)) return;
   const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
@@ -322,6 +327,7 @@ CommandArgs BandArgs(const ProgramBlock& pb, const DeviceSettingsRecord& ds, int
 }  // namespace
 
 void ModLinking::CopyFlatEqToLinkedChannels() {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   const int c = app_.editor.CurrentChannel;
   if (!IsInput(c) && !IsOutput(c)) return;
   const int dev = app_.shell.CurrentDevice;
@@ -351,6 +357,7 @@ void ModLinking::CopyFlatEqToLinkedChannels() {
 }
 
 void ModLinking::CopyEqBandToLinkedChannels(int band) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   const int c = app_.editor.CurrentChannel;
   if (!IsInput(c) && !IsOutput(c)) return;
   const bool input = IsInput(c);
@@ -408,6 +415,7 @@ void ModLinking::CopyEqBandToLinkedChannels(int band) {
 }
 
 void ModLinking::CopyCrossoverToLinkedChannels(int edge) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   const int c = app_.editor.CurrentChannel;
   if (!IsOutput(c) || (edge != 0 && edge != 1)) return;
   const int dev = app_.shell.CurrentDevice;
@@ -463,6 +471,7 @@ bool StereoLinked(const App& app, int c) {
 }  // namespace
 
 void ModLinking::CopyPolarityToLinkedChannels(int index) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   const int c = SourceChannel(app_, index, kChannelPageControl);
   if (ed == nullptr || c < 0 || c > 7) return;
@@ -495,6 +504,7 @@ void ModLinking::CopyPolarityToLinkedChannels(int index) {
 }
 
 void ModLinking::CopyMuteToLinkedChannels(int index) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   const int c = SourceChannel(app_, index, kChannelPageControl);
   if (c < 0 || c > 7) return;
   auto& pb = app_.devices.ProgramBlocks[static_cast<std::size_t>(app_.shell.CurrentDevice)];
@@ -512,6 +522,7 @@ void ModLinking::CopyMuteToLinkedChannels(int index) {
 }
 
 void ModLinking::CopyGainToLinkedChannels(int index) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   const int c = SourceChannel(app_, index, kChannelPageKnob);
   if (ed == nullptr || c < 0 || c > 7) return;
@@ -524,6 +535,7 @@ void ModLinking::CopyGainToLinkedChannels(int index) {
 }
 
 void ModLinking::CopyInputSourceToLinkedChannels(int input) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   if (ed == nullptr || input < 0 || input > 3) return;
   ModSources sources(app_);
@@ -538,6 +550,7 @@ void ModLinking::CopyInputSourceToLinkedChannels(int input) {
 // Runs after the source copy: each target's lists are then built for the same own source, so a position
 // names the same source in both inputs.
 void ModLinking::CopySourcePriorityToLinkedChannels(int input) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   EditorControls* ed = app_.views.Editor;
   if (ed == nullptr || input < 0 || input > 3) return;
   ModSources sources(app_);
@@ -552,6 +565,7 @@ void ModLinking::CopySourcePriorityToLinkedChannels(int input) {
 }
 
 void ModLinking::CopyCrossoverModeToLinkedChannels() {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   const int c = app_.editor.CurrentChannel;
   const int dev = app_.shell.CurrentDevice;
   if (c < 4 || c > 7 || !ValidDevice(dev)) return;
@@ -586,6 +600,7 @@ void ModLinking::CopyFirToLinkedChannels() { CopyFirToTargets(false); }
 void ModLinking::CopyExternalFirToLinkedChannels() { CopyFirToTargets(true); }
 
 void ModLinking::CopyFirToTargets(bool imported) {
+  if (!ModEditorLock(app_).EditAllowed()) return;
   const int c = app_.editor.CurrentChannel;
   const int dev = app_.shell.CurrentDevice;
   if (c < 4 || c > 7 || !ValidDevice(dev)) return;

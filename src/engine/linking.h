@@ -9,6 +9,7 @@
 //  - by field copy: the edited channel's program-block bytes (and for EQ and crossover, its decoded
 //    values) are copied into each target, its curves recomputed without drawing, and the section's command
 //    sent per target; no control is written, the target's page shows the values when it is filled next.
+// Every routine does nothing for a locked device (ModEditorLock::EditAllowed).
 
 #include <cstdint>
 #include <vector>

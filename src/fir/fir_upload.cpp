@@ -6,6 +6,7 @@
 #include <array>
 
 #include "common/device_records.h"
+#include "common/edit_lock.h"
 #include "common/numeric.h"
 #include "fir/fir_internal.h"
 #include "fir/mod_fir.h"
@@ -100,7 +101,7 @@ int ModFir::PackFirSettings(int dev) {
 }
 
 bool ModFir::UploadFir(int ch) {
-  if (ch < 4 || ch > 7) return false;
+  if (ch < 4 || ch > 7 || !EditorDeviceEditable(app_)) return false;
   const int dev = app_.shell.CurrentDevice;
   const int k = ch - 4;
   if (!ValidDevice(dev)) return false;
@@ -141,7 +142,7 @@ namespace fir {
 // shows no progress (the bar is only hidden after the apply) and copies its response as well.
 bool WriteLinkedOutput(App& app, int ch, const std::array<std::uint8_t, kTapBytes>& tapBytes, bool imported) {
   const int source = app.editor.CurrentChannel - 4;
-  if (ch < 4 || ch > 7 || source < 0 || source > 3) return false;
+  if (ch < 4 || ch > 7 || source < 0 || source > 3 || !EditorDeviceEditable(app)) return false;
   const int dev = app.shell.CurrentDevice;
   const int t = ch - 4;
   if (!ValidDevice(dev)) return false;
@@ -183,7 +184,7 @@ bool ModFir::UploadFirToLinkedOutput(int ch) {
 }
 
 bool ModFir::UpdateFIRExt(int ch) {
-  if (ch < 4 || ch > 7) return false;
+  if (ch < 4 || ch > 7 || !EditorDeviceEditable(app_)) return false;
   const int dev = app_.shell.CurrentDevice;
   const int k = ch - 4;
   if (!ValidDevice(dev)) return false;

@@ -19,6 +19,7 @@
 #include "devices/frm_change_password.h"
 #include "editor/frm_copy.h"
 #include "controls/editor_controls.h"
+#include "engine/editor_lock.h"
 #include "engine/engine_eq.h"
 #include "engine/linking.h"
 #include "editor/frm_store_p.h"
@@ -318,7 +319,8 @@ void MDIFrmMain::ShapeEqFilter_Click(int Index) {
   const int ch = app_.editor.CurrentChannel;
   const int k = ModEq::BandOfSet(ch, s);
   EditorControls* editor = views.Editor;
-  if (k < 0 || Index < 0 || Index >= kEqTypeCount || !editor) return;
+  // A locked device keeps its band type as well as the rest of the band.
+  if (k < 0 || Index < 0 || Index >= kEqTypeCount || !editor || !ModEditorLock(app_).EditAllowed()) return;
   ui::TextBox* freq = editor->TxtEqFreq.Find(s);
   ui::Label* type = editor->LblEQType.Find(s);
   ui::Slider* gain = editor->Slider2.Find(s);

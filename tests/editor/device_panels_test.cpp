@@ -181,6 +181,37 @@ TEST_F(DevicePanels, BridgingAPairUnlinksItsOutputsAndSendsNoSpeakerDrive) {
   EXPECT_EQ(t.app.admin.BridgePairIsCh34, kFalse);
 }
 
+// The mode's caption ("Normal" or "Bridge") covers most of its button: a click on it opens the pair's
+// mode dialog as a click on the button's edge does.
+TEST_F(DevicePanels, TheModeCaptionOpensThePairsModeDialog) {
+  Open(4);
+  editor.ImgNameTab[kEditorPageRouting].UserClick();
+  for (int pair = 0; pair < 2; ++pair) {
+    SCOPED_TRACE(pair);
+    ui::Label& caption = editor.LabelBtnChMode[pair];
+    ASSERT_EQ(caption.Caption(), "Normal");
+    const float x = static_cast<float>(caption.FormLeft() + caption.Width() / 2);
+    const float y = static_cast<float>(caption.FormTop() + caption.Height() / 2);
+    ASSERT_EQ(editor.ControlAt(x, y), &caption);
+    t.services.forms.QueueModal([this, pair](ui::Form& dialog) {
+      EXPECT_EQ(dialog.Name(), "FrmSysType");
+      EXPECT_EQ(dialog.Caption(), pair == 0 ? "Mode Ch12" : "Mode Ch34");
+      auto& d = static_cast<FrmSysType&>(dialog);
+      d.Option1[1].UserClick();
+      d.LblBtn[0].UserClick();
+    });
+    t.services.messages.QueueAnswer(ui::MsgResult::Yes);
+    caption.UserClick();
+    EXPECT_EQ(t.services.forms.Modals().size(), static_cast<std::size_t>(pair + 1));
+    EXPECT_EQ(Mem(44 + pair), 1);
+    EXPECT_EQ(caption.Caption(), "Bridge");
+  }
+  // A locked device's mode is not changed: no dialog.
+  hdr().Locked = 1;
+  editor.LabelBtnChMode[0].UserClick();
+  EXPECT_EQ(t.services.forms.Modals().size(), 2u);
+}
+
 TEST_F(DevicePanels, StandbyFromTheEditorAndFromTheListAgree) {
   FrmIdList list(t.app);
   list.Load();

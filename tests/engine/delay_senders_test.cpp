@@ -43,6 +43,7 @@ TEST(DelayBytes, TypedValues) {
   } cases[] = {
       {600, false, false, 500, 96}, {12.5, true, false, 12, 24}, {100, false, true, 294, 11},
       {0, false, false, 0, 0},      {-3, true, false, 0, 0},     {1000, true, true, 340, 48},
+      {3.4, false, true, 10, 0},    {1.7, true, true, 5, 0},  // whole ms in metres, whatever the binary rounding
   };
   for (const Case& c : cases) {
     const DelayParts p = DelayBytes(c.v, c.output, c.metres);

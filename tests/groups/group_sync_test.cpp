@@ -17,6 +17,7 @@
 #include "group_engine/group_senders.h"
 #include "group_engine/member_failures.h"
 #include "group_members.h"
+#include "shell/mdi_frm_main.h"
 
 namespace {
 
@@ -298,6 +299,16 @@ TEST(GroupSync, FailuresOfSeveralMembersAreToldOnceInDeviceOrder) {
   ModGroupSenders(h.app()).SyncGroupToDevice(0, 8);
   EXPECT_EQ(h.Messages(), (std::vector<std::string>{" The system closed the communication with the device 127.0.0.2"}));
   EXPECT_EQ(h.device(0).FrameLog().size(), 1u);
+
+  // A failure a run finds itself is told with the others; telling early tells once.
+  {
+    MemberFailureReport report(h.app());
+    report.Add(8);
+    report.Add(8);
+    report.Tell();
+  }
+  EXPECT_EQ(h.Messages().size(), 2u);
+  EXPECT_EQ(h.Messages()[1], " The system closed the communication with the device 127.0.0.2");
 }
 
 TEST(GroupSync, TheDeviceEditorOnAnotherDeviceKeepsItsCurvesAndEveryCacheFileStays) {
@@ -335,18 +346,27 @@ TEST(GroupSync, TheDeviceEditorOnAnotherDeviceKeepsItsCurvesAndEveryCacheFileSta
   EXPECT_EQ(app.shell.CurrentDevice, 6);
 }
 
-TEST(GroupSync, TheMemberOpenInTheDeviceEditorIsSetUpAgain) {
+TEST(GroupSync, TheMemberOpenInTheDeviceEditorIsSetUpAgainToRecomputeItsCurves) {
   GroupMembers g({{5, 0}});
   ASSERT_TRUE(g.ok);
   App& app = g.app();
+  MDIFrmMain main(app);  // sets the editor-opening hook the synchronisation calls
   app.list.DeviceList[5].EditorOpen = kTrue;
-  std::vector<std::pair<int, int>> calls;
-  int flagAfter = 0;
-  app.views.OpenDeviceEditor = [&](std::int16_t& dev, std::int16_t& reload) { calls.emplace_back(dev, reload); };
+  app.devices.CurvesComputed[5] = kTrue;
+  std::vector<int> setUps;
+  int reloadFlag = 0, curvesComputed = 0;
+  app.views.EditorInitGUI = [&] {
+    setUps.push_back(app.shell.EditorDevice);
+    reloadFlag = app.listFlags.EditorNeedsReload;
+    curvesComputed = app.devices.CurvesComputed[5];
+  };
+  g.params() = DistinctParams();
   ModGroupSenders(app).SyncGroupToDevice(0, 5);
-  flagAfter = app.listFlags.EditorNeedsReload;
-  EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{5, kTrue}}));
-  EXPECT_EQ(flagAfter, kFalse);
+  EXPECT_EQ(setUps, std::vector<int>{5});
+  EXPECT_EQ(reloadFlag, kTrue);
+  EXPECT_EQ(curvesComputed, kFalse);  // the set-up computes the curves from the new records
+  EXPECT_EQ(app.listFlags.EditorNeedsReload, kFalse);
+  app.views.EditorInitGUI = nullptr;
 }
 
 TEST(GroupSync, AnOfflineMemberTakesTheRecordsAndNoFrame) {

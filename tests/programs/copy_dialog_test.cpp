@@ -79,6 +79,36 @@ TEST(CopyDialog, SelectionMessagesKeepTheDialogOpen) {
   EXPECT_TRUE(b.device(1).FrameLog().empty() || CountOf(b.device(1), CmdWriteMemory) == 0);
 }
 
+// Boxes ticked for one source and then hidden by a source of a smaller model are not a choice: the
+// copy asks for channels instead of copying nothing without a word.
+TEST(CopyDialog, OnlyHiddenChannelBoxesTickedAskForChannels) {
+  ProgramsBench b(2);
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  app.list.DeviceList[b.dev(1)].ModelCode = 1;
+  ClearLogs(b);
+  FrmCopy dialog(app);
+  dialog.Show(ui::ShowMode::Modeless);
+  dialog.Option1[b.dev(0)].SetValue(true);  // model 0: every box shown
+  dialog.Option2[1].SetValue(true);
+  for (int ch : {2, 3, 6, 7}) dialog.Check2[ch].SetValue(1);
+  dialog.Option1[b.dev(1)].SetValue(true);  // model 1: all four hidden, still ticked
+  dialog.Check1[b.dev(0)].SetValue(1);
+  dialog.LabelButton_Click(0);
+
+  EXPECT_EQ(b.Messages(), std::vector<std::string>{"Please select channel(s)"});
+  EXPECT_TRUE(dialog.Visible());
+  EXPECT_TRUE(b.device(0).FrameLog().empty());
+  for (int ch : {2, 3, 6, 7}) EXPECT_EQ(dialog.Check2[ch].Value(), 1) << ch;  // the ticks are kept
+
+  // One shown box besides them is enough, and only it is copied.
+  dialog.Check2[1].SetValue(1);
+  dialog.LabelButton_Click(0);
+  EXPECT_EQ(b.Messages().size(), 1u);
+  EXPECT_FALSE(dialog.Visible());
+  EXPECT_FALSE(b.device(0).FrameLog().empty());
+}
+
 TEST(CopyDialog, SourceModelHidesChannelsAndIsNeverItsOwnDestination) {
   ProgramsBench b(0);
   App& app = b.app();

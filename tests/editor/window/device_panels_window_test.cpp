@@ -1,12 +1,14 @@
 // The editor's source, noise-generator, channel-mode and speaker-drive panels in a real X window (run
 // under xvfb): for each bridging model, a user chooses sources and priorities, switches the noise
-// generator, bridges Ch1-2 through the mode dialog and picks a speaker drive on an emulated device; the
+// generator, bridges Ch1-2 by clicking its mode caption and answering the mode dialog, and picks a speaker drive on an emulated device; the
 // device's memory is checked and the routing and level pages are shot next to the test.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -14,7 +16,6 @@
 #include <cstdio>
 #include <string>
 
-#include "devices/frm_sys_type.h"
 #include "editor/frm_device_editor.h"
 #include "link_app.h"
 #include "qtview/main_frame_window.h"
@@ -78,15 +79,33 @@ TEST_P(PanelsRealWindow, UserSetsSourcesNoiseBridgeAndSpeakerDrive) {
   Shoot("editor_panels_model" + std::to_string(model) + "_sources_noise");
   editor.CheckNoiseGenEnable.UserClick();
 
-  // Bridge Ch1-2 through the mode dialog (run modally by the renderer, answered from a timer), then the
-  // widest drive on output 1.
-  t.app.admin.BridgePairToEdit = 0;
-  FrmSysType dialog(t.app);
-  QTimer::singleShot(300, [&dialog] {
-    dialog.Option1[1].UserClick();
-    dialog.LblBtn[0].UserClick();
+  // Bridge Ch1-2: a click on the pair's "Normal" caption opens the mode dialog (run modally by the
+  // renderer), where the user picks "Bridge" and OK and answers Yes; then the widest drive on output 1.
+  QWidget* caption = renderer.WidgetOf(editor.LabelBtnChMode[0]);
+  ASSERT_NE(caption, nullptr);
+  bool answered = false;
+  QTimer watch;
+  watch.setInterval(50);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    QRadioButton* bridge = nullptr;
+    for (QRadioButton* r : modal->findChildren<QRadioButton*>())
+      if (r->text() == "Bridge") bridge = r;
+    QLabel* ok = nullptr;
+    for (QLabel* l : modal->findChildren<QLabel*>())
+      if (l->text() == "OK") ok = l;
+    if (bridge == nullptr || ok == nullptr) return;
+    watch.stop();
+    QTest::mouseClick(bridge, Qt::LeftButton, {}, QPoint(8, bridge->height() / 2));
+    QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    answered = true;
   });
-  renderer.ShowModal(dialog);
+  watch.start();
+  t.services.messages.QueueAnswer(ui::MsgResult::Yes);
+  QTest::mouseClick(caption, Qt::LeftButton, {}, caption->rect().center());
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(t.app.admin.BridgePairToEdit, 0);
   EXPECT_EQ(dev.Memory(0, 44), 1);
   EXPECT_EQ(editor.LabelBtnChMode[0].Caption(), "Bridge");
   EXPECT_TRUE(editor.FrameOutputLock[0].Visible());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -17,6 +18,8 @@
 #include "qtview/main_frame_window.h"
 #include "engine/engine_eq.h"
 #include "screen_grab.h"
+#include "common/tables.h"
+#include "ui/format.h"
 
 namespace {
 
@@ -75,6 +78,18 @@ TEST(EqMarkerRealWindow, DraggingABandMarkerReshapesTheCurveAndTheDevicesBand) {
   EXPECT_TRUE(editor.LblFreqGain.Visible());
   const int moves = rig.emulated.device().CountOf(0x0C);
   EXPECT_GE(moves, 6);  // the device follows the marker move by move
+  // The readout shows the band as the device has it: the gain on its 0.5 dB step.
+  {
+    const emu::Device& d = rig.emulated.device();
+    const double sent = (d.Memory(0, kBand2Gain) - 30) / 2.0;
+    const int sentHz = d.Memory(0, kBand2FreqHi) * 256 + d.Memory(0, kBand2FreqLo);
+    const std::string readout = "Freq=" + std::to_string(sentHz) + "Hz; Gain=" + ui::FormatNumber(sent, '.') + "dB";
+    EXPECT_EQ(editor.LblFreqGain.Caption(), readout);
+    EXPECT_EQ(editor.TxtEqGain[1].Text(), ui::FormatNumber(sent, '.'));
+    auto* shown = qobject_cast<QLabel*>(rig.renderer.WidgetOf(editor.LblFreqGain));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text().toStdString(), readout);
+  }
   ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "eq_marker_window_drag.png"));
   testsupport::ReleaseAt(marker, end);
   EXPECT_EQ(app.editor.DragActive, kFalse);
@@ -101,6 +116,68 @@ TEST(EqMarkerRealWindow, DraggingABandMarkerReshapesTheCurveAndTheDevicesBand) {
   EXPECT_EQ(editor.LblAmpGraph[0].Caption(), "+180");
   EXPECT_GT(editor.Picture1[0].DisplayList().size(), 37u + 100u);
   ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "eq_marker_window_phase.png"));
+}
+
+// What the band sets show after the editor is set up from a program and its tabs are clicked: each Q box
+// enabled by its band's type (shelves and first-order passes have none), and a typed Q that comes to the
+// code in use shows that code's Q again.
+TEST(EqMarkerRealWindow, QBoxesFollowTheirTypesAndShowTheQInUse) {
+  EditorInRealWindow rig;
+  ASSERT_TRUE(rig.connected);
+  FrmDeviceEditor& editor = rig.editor;
+  App& app = rig.t.app;
+  ProgramBlock& pb = app.devices.ProgramBlocks[kDev];
+  // Input A: every type once over its 13 bands (types 0..12); input B: band pass, notch, all passes and bells.
+  for (int b = 0; b < 13; ++b) {
+    pb.InputBandType(0, b) = static_cast<std::uint8_t>(b);
+    pb.InputBandType(1, b) = static_cast<std::uint8_t>(b < 4 ? 13 + b : 0);
+    for (int c = 0; c < 2; ++c) {
+      pb.InputBandFreqHi(c, b) = 0x03;
+      pb.InputBandFreqLo(c, b) = 0xE8;  // 1000 Hz
+      pb.InputBandGain(c, b) = 30;
+      pb.InputBandQ(c, b) = 0;
+    }
+  }
+  app.editor.EditorPage = 0;
+  editor.InitGUI();
+  qtview::MainFrameWindow* main = rig.renderer.MainFrame();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  auto click = [&](ui::Control& c) {
+    QWidget* w = rig.renderer.WidgetOf(c);
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton);
+    QApplication::processEvents();
+  };
+  auto takesQ = [](int type) { return type == 0 || type == 3 || type == 6 || type == 9 || type == 12 || type == 13 ||
+                                      type == 14 || type == 16; };
+  for (int ch : {1, 0}) {
+    click(editor.ImgNameTab[ch]);
+    ASSERT_EQ(app.editor.CurrentChannel, ch);
+    for (int b = 0; b < 13; ++b) {
+      const int type = pb.InputBandType(ch, b);
+      QWidget* box = rig.renderer.WidgetOf(editor.TxtEqQ[b]);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->isEnabled(), takesQ(type)) << "input " << ch << " band " << b << " type " << type;
+      EXPECT_EQ(editor.TxtEqQ[b].Enabled(), takesQ(type));
+    }
+  }
+  ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "eq_q_boxes_by_type.png"));
+
+  // Band 1 of input A is a bell at its first code (Q 0.4): "0.05" comes to that code, nothing is sent and
+  // the box shows 0.4 again.
+  rig.emulated.device().ClearLog();
+  testsupport::TypeInto(rig.renderer.WidgetOf(editor.TxtEqQ[0]), "0.05");
+  EXPECT_EQ(rig.emulated.device().CountOf(0x0C), 0);
+  EXPECT_EQ(editor.TxtEqQ[0].Text(), "0.4");
+  auto* line = qobject_cast<QLineEdit*>(rig.renderer.WidgetOf(editor.TxtEqQ[0]));
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->text(), "0.4");
+  // "2" comes to another code: sent, and shown as that code's Q.
+  testsupport::TypeInto(line, "2");
+  EXPECT_EQ(rig.emulated.device().CountOf(0x0C), 1);
+  EXPECT_EQ(line->text().toStdString(), editor.TxtEqQ[0].Text());
+  EXPECT_EQ(ui::ParseNumber(editor.TxtEqQ[0].Text(), '.'), EqQValues[static_cast<std::size_t>(editor.UDEqQ[0].Value())]);
 }
 
 // Whether the line edit shows its whole text: the text's width against the room its style leaves inside

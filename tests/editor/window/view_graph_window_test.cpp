@@ -8,12 +8,19 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
+#include <filesystem>
 #include <functional>
+#include <string>
 
+#include "common/numeric.h"
+#include "common/tables.h"
 #include "curves/mod_graph.h"
+#include "editor/frm_external_fir.h"
 #include "editor/frm_view_graph.h"
 #include "editor_in_window.h"
 #include "qtview/main_frame_window.h"
+#include "band_pass_csv.h"
 #include "screen_grab.h"
 
 namespace {
@@ -119,6 +126,86 @@ TEST(ViewGraphRealWindow, OpenedFromTheEditorShowsEveryChannelInBothViews) {
   EXPECT_NE(seen, nullptr);
   // Closed, the editor's graph is drawn again on its own scale.
   EXPECT_EQ(app.curves.Scale.GraphWidth, editor.Picture1[0].Width());
+}
+
+// A FIR of the user's own, imported and stored on output 1 from its FIR panel: the panel lights the
+// imported kind and shows its frame, the editor's graph and View All draw the output through it (a band
+// pass, so far down a decade below its pass band, and near 0 dB within it).
+TEST(ViewGraphRealWindow, AnImportedFirIsShownByThePanelAndDrawnInViewAll) {
+  EditorInRealWindow rig(true);
+  ASSERT_TRUE(rig.connected);
+  App& app = rig.t.app;
+  FrmDeviceEditor& editor = rig.editor;
+  qtview::MainFrameWindow* main = rig.renderer.MainFrame();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  const char* names[] = {"Vocals", "Guitar", "Keys", "Playback", "Mid", "Low", "Sub", "High"};
+  for (int ch = 0; ch < 8; ++ch) app.devices.ChannelNames[kDev][static_cast<std::size_t>(ch)] = names[ch];
+  // Output 1's page with its FIR crossover chosen.
+  Click(rig.renderer, editor.ImgNameTab[4]);
+  ASSERT_EQ(app.editor.CurrentChannel, 4);
+  editor.ComboSelIirFir.UserChoose(1);
+  ASSERT_TRUE(editor.FrameFIR.Visible());
+
+  // A windowed-sinc band pass of 512 taps, 300 Hz .. 3 kHz, in the FIR folder.
+  const std::string folder = rig.t.base.File("FIR");
+  std::filesystem::create_directories(folder);
+  testsupport::WriteBandPassCsv(folder + "/Midrange.csv");
+  rig.t.services.files.QueueResult(folder + "/Midrange.csv");
+
+  bool stored = false;
+  auto viewAll = [&](FrmViewGraph& w) {
+    // Output 1's segments: the one into the grid point nearest each frequency, against the 0 dB line.
+    const GraphScale& s = app.curves.Scale;
+    const auto& f = app.shell.GraphFrequencies;
+    auto levelAt = [&](double hz) {
+      int p = 1;
+      while (p < app.shell.GraphPointLast && f[static_cast<std::size_t>(p)] < hz) ++p;
+      const double x = std::nearbyint(Log10(static_cast<double>(f[static_cast<std::size_t>(p)]) / 20) * s.GraphLogScale);
+      for (const ui::DrawOp& op : w.Picture1[0].DisplayList())
+        if (op.color == kChannelCurveColors[4] && op.x1 == x) return (s.GraphZeroY - op.y1) / s.GraphDbScale;
+      return 999.0;
+    };
+    EXPECT_NEAR(levelAt(1000), 0.0, 1.0);
+    EXPECT_LT(levelAt(60), -20.0);
+    EXPECT_LT(levelAt(15000), -20.0);
+    for (int ch : {0, 1, 2, 3, 5, 6, 7}) Click(rig.renderer, w.CheckView[ch]);  // output 1 alone
+    EXPECT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "view_graph_imported_fir.png"));
+    w.UserClose();
+  };
+  ModalSpy spy(rig.renderer, [&](ui::Form& form) {
+    if (auto* w = dynamic_cast<FormExternalFir*>(&form)) {
+      w->ImageBtn_Click();
+      EXPECT_TRUE(w->ImportPending);
+      w->ImageBtnStore_Click();  // stores and closes
+      stored = app.fir.ExternalFirStored == kTrue;
+      return;
+    }
+    if (auto* w = dynamic_cast<FrmViewGraph*>(&form)) {
+      viewAll(*w);
+      return;
+    }
+    form.Unload();
+  });
+  app.svc.forms = &spy;
+  Click(rig.renderer, editor.ImgFirType[4]);
+  EXPECT_TRUE(stored) << (rig.t.services.messages.Count() ? rig.t.services.messages.Texts().back() : "");
+  EXPECT_EQ(app.fir.FirSettingsApplied[kDev][0].FirType, kFirTypeExtFir);
+
+  // The imported kind lit, the other four unlit; its frame names the FIR at the next blink tick.
+  const ui::Image* off[4] = {&editor.ImgFirLPOFF, &editor.ImgFirHPOFF, &editor.ImgFirBPOFF, &editor.ImgFirBypOFF};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(editor.ImgFirType[k].Picture(), off[k]->Picture()) << k;
+  EXPECT_EQ(editor.ImgFirType[4].Picture(), editor.ImgFirExtON.Picture());
+  rig.t.services.clock.Advance(2000);
+  QApplication::processEvents();
+  EXPECT_TRUE(editor.FrameExtFir.Visible());
+  EXPECT_EQ(editor.LabelExtName.Caption(), "Midrange");
+  EXPECT_EQ(editor.LabelExtTaps.Caption(), "Taps = 512");
+  EXPECT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "fir_panel_imported.png"));
+
+  Click(rig.renderer, editor.ImgViewAll);
+  app.svc.forms = &rig.renderer;
+  EXPECT_EQ(spy.shown, 2);
 }
 
 }  // namespace

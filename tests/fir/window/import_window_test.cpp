@@ -18,6 +18,7 @@
 #include "qtview/main_frame_window.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
+#include "band_pass_csv.h"
 #include "screen_grab.h"
 
 namespace {
@@ -40,17 +41,7 @@ TEST(ImportWindowRealWindow, ABandPassImportedAndShownInTwoViews) {
   // A windowed-sinc band pass of 512 taps, 300 Hz .. 3 kHz.
   const std::string folder = f.t.base.File("FIR");
   std::filesystem::create_directories(folder);
-  std::string text;
-  const double pi = 3.14159265358979;
-  for (int n = 0; n < 512; ++n) {
-    const double m = n - 255.5;
-    auto sinc = [&](double fc) { return 2 * fc * std::sin(2 * pi * fc * m) / (2 * pi * fc * m); };
-    const double window = 0.42 - 0.5 * std::cos(2 * pi * n / 511) + 0.08 * std::cos(4 * pi * n / 511);
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.9f\r\n", (sinc(3000.0 / 48000) - sinc(300.0 / 48000)) * window);
-    text += buf;
-  }
-  std::ofstream(folder + "/Midrange.csv", std::ios::binary) << text;
+  testsupport::WriteBandPassCsv(folder + "/Midrange.csv");
   f.t.services.files.QueueResult(folder + "/Midrange.csv");
 
   FormExternalFir w(app);

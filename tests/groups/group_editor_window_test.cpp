@@ -1,0 +1,254 @@
+// The group editor window against a group of emulated members: opening (the device editor closed first,
+// output 1 built, input A shown), what each channel's page shows, the tab change that sends nothing, stored
+// bytes beyond the controls' ranges, the list lock, switching to another group and closing.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/app.h"
+#include "group_members.h"
+#include "groups/frm_edit_group.h"
+#include "groups/group_editor_opening.h"
+
+namespace {
+
+using grouptest::DistinctParams;
+using grouptest::GroupMembers;
+
+constexpr int kOn = editor_colors::kOn;
+constexpr int kOff = editor_colors::kOff;
+
+// The value of a field of DistinctParams: n numbers every band of every channel, as there.
+int BandNumber(int ch, int b) { return (ch % 4) * 17 + (ch >= 4 ? 13 : 0) + b; }
+int BandHz(int ch, int b) { return 40 + 97 * BandNumber(ch, b); }
+
+class GroupEditorWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m.ok);
+    m.params() = DistinctParams();
+    GroupRecord& hall = app.groups.Groups[1];
+    hall.InUse = kTrue;
+    hall.Name = "Hall";
+    hall.Params = BuildDefaultGroupParams();
+    hall.Member[static_cast<std::size_t>(m.dev(0))] = kTrue;
+    m.ClearLogs();
+  }
+
+  FrmEditGroup& W() { return *holder.Window(); }
+  int FramesSent() {
+    int n = 0;
+    for (std::size_t i = 0; i < m.emulated.size(); ++i) n += static_cast<int>(m.device(static_cast<int>(i)).FrameLog().size());
+    return n;
+  }
+  void Lock(bool on) { app.shell.PcConfig.LockAllActive = on ? kTrue : kFalse; }
+  std::vector<bool> ParameterFramesEnabled() {
+    FrmEditGroup& w = W();
+    std::vector<bool> e;
+    for (ui::Control* f : std::initializer_list<ui::Control*>{
+             &w.Frame10[0], &w.FrameInLink, &w.FrameOutLink, &w.FrameEqBtn[0], &w.FrameEqBtn[1], &w.FrameDly,
+             &w.FrameEq[0], &w.FrameEq[1], &w.FrameGain[8], &w.FramePhase[0], &w.FramePhase[1], &w.FramePhase[2],
+             &w.FramePhase[8]})
+      e.push_back(f->Enabled());
+    return e;
+  }
+
+  GroupMembers m{{{1, 0}, {2, 1}}};
+  App& app = m.app();
+  GroupEditorWindow holder{app};
+};
+
+TEST_F(GroupEditorWindowTest, OpeningShowsInputAAfterBuildingOutput1) {
+  GroupParams& p = m.params();
+  p.LinkOut(2) = 1;
+  p.StereoLink(3) = 1;
+  OpenGroupEditor(app, 0);
+
+  ASSERT_NE(holder.Window(), nullptr);
+  FrmEditGroup& w = W();
+  EXPECT_TRUE(w.Loaded());
+  EXPECT_EQ(app.views.GroupEditor, &w);
+  EXPECT_EQ(app.groups.Groups[0].EditorOpen, kTrue);
+  EXPECT_EQ(app.groupEditor.GroupEditorGroup, 0);
+  EXPECT_EQ(app.groupEditor.GroupEditorChannel, 0);
+  EXPECT_EQ(w.Caption(), "Edit Group: Stage");
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(w.ImgNameTab[i].Picture(), i == 0 ? w.TabOn.Picture() : w.TabOff.Picture()) << i;
+    EXPECT_EQ(w.LblImgNameTab[i].ForeColor(), i == 0 ? kOn : kOff) << i;
+  }
+  // Input A fills sets 0..12; sets 13..16 still hold output 1, built first.
+  for (int b = 0; b < 13; ++b) {
+    EXPECT_EQ(w.TxtEqFreq[b].Text(), std::to_string(BandHz(0, b))) << b;
+    EXPECT_EQ(w.UDEqQ[b].Value(), BandNumber(0, b) % 50 + 3) << b;
+    EXPECT_EQ(w.Slider2[b].Value(), 60 - BandNumber(0, b) % 61) << b;
+  }
+  for (int b = 0; b < 4; ++b) EXPECT_EQ(w.TxtEqFreq[13 + b].Text(), std::to_string(BandHz(4, b))) << b;
+  EXPECT_TRUE(w.FrameEq[0].Enabled());
+  EXPECT_FALSE(w.FrameEq[1].Enabled());
+  EXPECT_GT(w.FrameEq[0].ZIndex(), w.FrameEq[1].ZIndex());
+  // Master controls and links.
+  EXPECT_EQ(w.Slider1[8].Value(), 240 - 100);
+  EXPECT_EQ(w.ImageMuteMaster.Picture(), w.ImgMuteON.Picture());
+  EXPECT_EQ(w.ImageStandBy.Picture(), w.ImgStandbyOff.Picture());
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(w.CheckLinkOut[i].Value(), i == 2 ? 1 : 0) << i;
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(w.CheckLinkStereo[k].Value(), k == 3 ? 1 : 0) << k;
+  EXPECT_EQ(app.groupEditor.GroupDelayUnit, 0);
+  EXPECT_TRUE(w.OptionDly[0].Value());
+}
+
+TEST_F(GroupEditorWindowTest, EachTabShowsItsChannelAndSendsNothing) {
+  OpenGroupEditor(app, 0);
+  FrmEditGroup& w = W();
+  m.ClearLogs();
+  for (int ch : {5, 1, 6, 3, 4, 2, 7, 0}) {
+    w.LblImgNameTab[ch].UserClick();
+    const int c = ch % 4;
+    const bool out = ch >= 4;
+    const int first = out ? 13 : 0;
+    EXPECT_EQ(app.groupEditor.GroupEditorChannel, ch);
+    EXPECT_EQ(w.LblImgNameTab[ch].ForeColor(), kOn) << ch;
+    EXPECT_EQ(w.ImgNameTab[ch].Picture(), w.TabOn.Picture()) << ch;
+    EXPECT_EQ(w.UpDownDlyA.Value(), (c % 2) * 256 + 30 + c) << ch;
+    EXPECT_EQ(w.UpDownDlyF.Value(), 5 + c) << ch;
+    EXPECT_EQ(w.CheckEqByp[out ? 1 : 0].Value(), c == 1 ? 1 : 0) << ch;
+    for (int b = 0; b < (out ? 4 : 13); ++b) EXPECT_EQ(w.TxtEqFreq[first + b].Text(), std::to_string(BandHz(ch, b))) << ch;
+    EXPECT_EQ(w.FrameEq[out ? 1 : 0].Enabled(), true) << ch;
+    EXPECT_EQ(w.FrameEq[out ? 0 : 1].Enabled(), false) << ch;
+    EXPECT_EQ(w.Check2.Value(), c >= 2 ? 1 : 0) << ch;
+    EXPECT_EQ(w.Check2.ForeColor(), c >= 2 ? kOn : kOff) << ch;
+    EXPECT_EQ(w.ImgMuteG.Picture(), c % 2 == 0 ? w.ImgMuteON.Picture() : w.ImgMuteOFF.Picture()) << ch;
+    EXPECT_EQ(w.FrameDly.Caption(), "Delay [ ms ]");
+  }
+  EXPECT_EQ(FramesSent(), 0);
+  EXPECT_EQ(app.link.SendSuspended, kFalse);
+
+  // The tab already shown: nothing is filled again.
+  m.params().Band(GroupParams::kInputBandFreqHi, 0, 0) = 7;
+  w.ImgNameTab[0].UserClick();
+  EXPECT_EQ(w.TxtEqFreq[0].Text(), std::to_string(BandHz(0, 0)));
+}
+
+TEST_F(GroupEditorWindowTest, StoredBytesBeyondTheControlsRangesAreHeldAtUse) {
+  GroupParams& p = m.params();
+  struct Case {
+    int ch, ms, fine, shownMs, shownFine;
+  };
+  const Case cases[] = {
+      {4, 400, 60, 340, 48},  // an output's whole milliseconds and fine steps
+      {5, 340, 48, 340, 48},
+      {0, 600, 120, 500, 96},  // an input holds its own, larger range
+      {1, 450, 90, 450, 90},
+  };
+  for (const Case& k : cases) {
+    const bool out = k.ch >= 4;
+    const int c = k.ch % 4;
+    p.Channel(out ? GroupParams::kOutputDelayHi : GroupParams::kInputDelayHi, c) = static_cast<std::uint8_t>(k.ms >> 8);
+    p.Channel(out ? GroupParams::kOutputDelayLo : GroupParams::kInputDelayLo, c) = static_cast<std::uint8_t>(k.ms & 0xFF);
+    p.Channel(out ? GroupParams::kOutputDelayFine : GroupParams::kInputDelayFine, c) = static_cast<std::uint8_t>(k.fine);
+  }
+  // Band bytes: a frequency high byte of 200 (no overflow), a Q code and a gain code above their ranges.
+  p.Band(GroupParams::kInputBandFreqHi, 2, 0) = 200;
+  p.Band(GroupParams::kInputBandFreqLo, 2, 0) = 10;
+  p.Band(GroupParams::kInputBandQ, 2, 1) = 150;
+  p.Band(GroupParams::kInputBandGain, 2, 2) = 90;
+  OpenGroupEditor(app, 0);
+  FrmEditGroup& w = W();
+  for (const Case& k : cases) {
+    w.ImgNameTab[k.ch].UserClick();
+    EXPECT_EQ(w.UpDownDlyA.Value(), k.shownMs) << k.ch;
+    EXPECT_EQ(w.UpDownDlyF.Value(), k.shownFine) << k.ch;
+  }
+  w.ImgNameTab[2].UserClick();
+  EXPECT_EQ(w.TxtEqFreq[0].Text(), "51210");
+  EXPECT_EQ(w.UDEqQ[1].Value(), 100);
+  EXPECT_EQ(w.Slider2[2].Value(), 0);
+}
+
+TEST_F(GroupEditorWindowTest, ALockedListDisablesEveryParameterFrameAndOpeningSendsNothing) {
+  Lock(true);
+  OpenGroupEditor(app, 0);
+  EXPECT_EQ(ParameterFramesEnabled(), std::vector<bool>(13, false));
+  W().ImgNameTab[6].UserClick();
+  EXPECT_FALSE(W().FrameGain[8].Enabled());
+  EXPECT_FALSE(W().Frame10[0].Enabled());
+  // Switching under the lock sends nothing either.
+  OpenGroupEditor(app, 1);
+  EXPECT_EQ(FramesSent(), 0);
+  EXPECT_EQ(app.link.SendSuspended, kFalse);
+
+  // Unlocking (the device list's command) enables every frame but the EQ pair of the other side.
+  Lock(false);
+  ASSERT_TRUE(app.views.GroupEditorSetGuiLock);
+  app.views.GroupEditorSetGuiLock();
+  std::vector<bool> want(13, true);
+  want[3] = false;  // FrameEqBtn(0): output 3 is on show
+  want[6] = false;  // FrameEq(0)
+  EXPECT_EQ(ParameterFramesEnabled(), want);
+}
+
+TEST_F(GroupEditorWindowTest, SwitchingToAnotherGroupKeepsTheTabAndShowsThatGroup) {
+  OpenGroupEditor(app, 0);
+  FrmEditGroup* first = holder.Window();
+  first->ImgNameTab[6].UserClick();
+  OpenGroupEditor(app, 1);
+
+  EXPECT_EQ(holder.Window(), first);
+  EXPECT_EQ(app.groups.Groups[0].EditorOpen, kFalse);
+  EXPECT_EQ(app.groups.Groups[1].EditorOpen, kTrue);
+  EXPECT_EQ(app.groupEditor.GroupEditorGroup, 1);
+  EXPECT_EQ(app.groupEditor.GroupEditorChannel, 6);
+  EXPECT_EQ(W().Caption(), "Edit Group: Hall");
+  const GroupParams defaults = BuildDefaultGroupParams();
+  EXPECT_EQ(W().TxtEqFreq[13].Text(),
+            std::to_string(defaults.Band(GroupParams::kOutputBandFreqHi, 2, 0) * 256 +
+                           defaults.Band(GroupParams::kOutputBandFreqLo, 2, 0)));
+
+  // The group already open: nothing is set up again.
+  app.groups.Groups[1].Name = "Renamed";
+  OpenGroupEditor(app, 1);
+  EXPECT_EQ(W().Caption(), "Edit Group: Hall");
+}
+
+TEST_F(GroupEditorWindowTest, ClosingClearsTheGroupsFlagAndTheWindowGoesAfterwards) {
+  OpenGroupEditor(app, 0);
+  app.groupEditor.GroupDelayUnit = 1;
+  ASSERT_TRUE(app.views.CloseGroupEditorIfOpen);
+  app.views.CloseGroupEditorIfOpen();
+  EXPECT_EQ(app.groups.Groups[0].EditorOpen, kFalse);
+  EXPECT_FALSE(W().Loaded());
+  EXPECT_EQ(app.views.GroupEditor, nullptr);
+  EXPECT_FALSE(app.views.GroupEditorSetGuiLock);
+  m.t.services.events.RunPending();
+  EXPECT_EQ(holder.Window(), nullptr);
+
+  // Opened again: a new window, the delay unit back to milliseconds; the user's close box clears the flag.
+  OpenGroupEditor(app, 0);
+  ASSERT_NE(holder.Window(), nullptr);
+  EXPECT_EQ(app.groupEditor.GroupDelayUnit, 0);
+  EXPECT_EQ(app.views.GroupEditor, holder.Window());
+  W().Unload(ui::UnloadMode::FormControlMenu);
+  EXPECT_EQ(app.groups.Groups[0].EditorOpen, kFalse);
+
+  // A group not in use opens nothing.
+  app.groups.Groups[2].InUse = kFalse;
+  OpenGroupEditor(app, 2);
+  EXPECT_EQ(app.groups.Groups[2].EditorOpen, kFalse);
+}
+
+TEST_F(GroupEditorWindowTest, OpeningClosesTheDeviceEditorFirst) {
+  app.list.DeviceList[2].EditorOpen = kTrue;
+  std::vector<std::string> calls;
+  app.views.CloseDeviceEditorByCode = [&](int dev) {
+    calls.push_back("close " + std::to_string(dev) + (app.listFlags.ListBusy == kTrue ? " busy" : "") +
+                    (holder.Window() != nullptr ? " after" : ""));
+  };
+  OpenGroupEditor(app, 0);
+  EXPECT_EQ(calls, std::vector<std::string>{"close 2 busy"});
+  EXPECT_EQ(app.list.DeviceList[2].EditorOpen, kFalse);
+  EXPECT_EQ(app.listFlags.ListBusy, kFalse);
+  EXPECT_TRUE(W().Loaded());
+}
+
+}  // namespace

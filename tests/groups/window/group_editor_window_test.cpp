@@ -1,0 +1,134 @@
+// The group editor in a real X window (run under xvfb): opened on a group of two emulated members with a
+// shaped EQ, an input and an output page in the magnitude and the phase view, the list locked, and switched
+// to a second group. Screenshots are saved next to the test.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <string>
+
+#include "group_members.h"
+#include "groups/frm_edit_group.h"
+#include "groups/group_editor_opening.h"
+#include "qtview/main_frame_window.h"
+#include "qtview/pictures.h"
+#include "qtview/renderer.h"
+#include "screen_grab.h"
+#include "shipped_grid.h"
+
+namespace {
+
+void Shoot(const std::string& name) { ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, name + ".png")); }
+
+void Click(qtview::Renderer& renderer, const ui::Control& control) {
+  QWidget* widget = renderer.WidgetOf(control);
+  ASSERT_NE(widget, nullptr) << control.FullName();
+  QTest::mouseClick(widget, Qt::LeftButton);
+  QApplication::processEvents();
+}
+
+// The main frame and the group editor's owner on the Qt renderer, over a group of emulated members.
+struct GroupEditorDesk {
+  GroupEditorDesk() {
+    testsupport::LoadShippedGrid(app);
+    frame.SetMdiContainer(true);
+    frame.SetCaption("VEK Talvex");
+    frame.Move(0, 0, 1100 * 15, 760 * 15);
+    renderer.Attach(frame);
+    frame.Show();
+  }
+  ~GroupEditorDesk() { renderer.Detach(frame); }
+  GroupEditorDesk(const GroupEditorDesk&) = delete;
+  GroupEditorDesk& operator=(const GroupEditorDesk&) = delete;
+
+  qtview::PictureRegistry pictures;
+  qtview::Renderer renderer{pictures, 96};
+  grouptest::GroupMembers members{{{1, 0}, {2, 4}}};
+  App& app = UseRenderer();
+  ui::Form frame{"MDIFrmMain", app.svc};
+  GroupEditorWindow holder{app, [this](ui::Form& form) { renderer.Attach(form); }};
+
+ private:
+  // Before the forms are made: they copy the services, the renderer among them.
+  App& UseRenderer() {
+    members.app().svc.forms = &renderer;
+    return members.app();
+  }
+};
+
+// A shaped EQ: on input A a bell, a low shelf and a notch; on output 1 a high-pass and a dip.
+void ShapeEq(GroupParams& p) {
+  auto band = [&](bool in, int c, int b, int type, int hz, int q, int gainDb2) {
+    p.Band(in ? GroupParams::kInputBandType : GroupParams::kOutputBandType, c, b) = static_cast<std::uint8_t>(type);
+    p.Band(in ? GroupParams::kInputBandFreqHi : GroupParams::kOutputBandFreqHi, c, b) = static_cast<std::uint8_t>(hz >> 8);
+    p.Band(in ? GroupParams::kInputBandFreqLo : GroupParams::kOutputBandFreqLo, c, b) = static_cast<std::uint8_t>(hz & 0xFF);
+    p.Band(in ? GroupParams::kInputBandQ : GroupParams::kOutputBandQ, c, b) = static_cast<std::uint8_t>(q);
+    p.Band(in ? GroupParams::kInputBandGain : GroupParams::kOutputBandGain, c, b) = static_cast<std::uint8_t>(gainDb2);
+  };
+  band(true, 0, 0, 0, 1000, 40, 30 + 12);  // bell +6 dB
+  band(true, 0, 1, 5, 80, 10, 30 + 8);     // low shelf +4 dB
+  band(true, 0, 2, 14, 6000, 10, 30);      // notch
+  band(false, 0, 0, 11, 60, 10, 30);       // high-pass
+  band(false, 0, 1, 0, 3000, 30, 30 - 10); // bell -5 dB
+  p.Channel(GroupParams::kOutputDelayLo, 0) = 12;
+  p.Channel(GroupParams::kOutputPolarity, 0) = 1;
+  p.LinkOut(0) = 1;
+  p.LinkOut(1) = 1;
+  p.StereoLink(3) = 1;
+}
+
+TEST(GroupEditorRealWindow, OpensShowsEveryPageLocksAndSwitches) {
+  GroupEditorDesk desk;
+  ASSERT_TRUE(desk.members.ok);
+  App& app = desk.app;
+  ShapeEq(desk.members.params());
+  GroupRecord& hall = app.groups.Groups[1];
+  hall.InUse = kTrue;
+  hall.Name = "Hall";
+  hall.Member[1] = kTrue;
+
+  OpenGroupEditor(app, 0);
+  ASSERT_NE(desk.holder.Window(), nullptr);
+  FrmEditGroup& w = *desk.holder.Window();
+  qtview::MainFrameWindow* main = desk.renderer.MainFrame();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  QWidget* graph = desk.renderer.WidgetOf(w.Picture1[0]);
+  ASSERT_NE(graph, nullptr);
+  EXPECT_TRUE(graph->isVisible());
+  EXPECT_EQ(w.Caption(), "Edit Group: Stage");
+  Shoot("group_editor_input_magnitude");
+
+  Click(desk.renderer, w.OptionGraph[1]);
+  Shoot("group_editor_input_phase");
+  Click(desk.renderer, w.OptionGraph[0]);
+  Click(desk.renderer, w.LblImgNameTab[4]);
+  EXPECT_EQ(app.groupEditor.GroupEditorChannel, 4);
+  QWidget* outputBand = desk.renderer.WidgetOf(w.Frame280[13]);
+  ASSERT_NE(outputBand, nullptr);
+  EXPECT_TRUE(outputBand->isVisible());
+  Shoot("group_editor_output_magnitude");
+
+  // The list locked: every parameter frame greyed.
+  app.shell.PcConfig.LockAllActive = kTrue;
+  app.views.GroupEditorSetGuiLock();
+  QApplication::processEvents();
+  EXPECT_FALSE(desk.renderer.WidgetOf(w.FrameGain[8])->isEnabled());
+  Shoot("group_editor_locked");
+  app.shell.PcConfig.LockAllActive = kFalse;
+  app.views.GroupEditorSetGuiLock();
+
+  // Switched to the second group: the same window, the same tab.
+  OpenGroupEditor(app, 1);
+  EXPECT_EQ(desk.holder.Window(), &w);
+  EXPECT_EQ(w.Caption(), "Edit Group: Hall");
+  EXPECT_EQ(app.groupEditor.GroupEditorChannel, 4);
+  Shoot("group_editor_switched");
+
+  w.UserClose();
+  EXPECT_EQ(app.groups.Groups[1].EditorOpen, kFalse);
+}
+
+}  // namespace
