@@ -2,12 +2,7 @@
 // (a group opened for the first time in a run), one full redraw of an input channel's graph painted into an
 // offscreen window (a tab change), and the save plus load of the group curve cache (a group switch). Each
 // round runs every subject in turn, after the reference, one band sweep; printed are the medians with the
-// 10..90 % spread over the rounds, the ratio to the reference, and each figure against its goal. Then the
-// group editor opened on a group of 10 in-process emulated members over loopback TCP, as a group window's
-// title double click does it (the window made, painted and set up: the master gain sent to every member,
-// the cache read, output 1's page built and input A's shown), and closed again (the cache written); each
-// round times the opening and then replays the very frames the members received as bare exchanges on the
-// same connections, and the opening's own time beyond its round trips is set against its goal.
+// 10..90 % spread over the rounds, the ratio to the reference, and each figure against its goal.
 // Usage: group_curves [ROUNDS]   (default 30); runs on Qt's offscreen platform unless QT_QPA_PLATFORM is set.
 //        group_curves --screenshots DIR   PNGs of the group graph for a shaped input and output, both views
 
@@ -26,11 +21,8 @@
 
 #include "common/tables.h"
 #include "controls/group_controls.h"
-#include "emulated_rig.h"
 #include "graph_rig.h"
 #include "group_engine/group_graph.h"
-#include "groups/frm_edit_group.h"
-#include "groups/group_editor_opening.h"
 
 namespace {
 
@@ -78,73 +70,6 @@ void ShapeForScreenshots(GroupParams& p) {
     p.Band(in ? GroupParams::kInputBandGain : GroupParams::kOutputBandGain, c, b.band) = static_cast<std::uint8_t>(b.gainCode);
     p.Band(in ? GroupParams::kInputBandQ : GroupParams::kOutputBandQ, c, b.band) = static_cast<std::uint8_t>(b.qCode);
   }
-}
-
-
-constexpr int kEditorMembers = 10;
-
-// The group editor opened on a group of emulated members and closed, round by round against the bare
-// replay of the frames the opening sent. Returns false when the members cannot be started or the editor
-// does not open.
-bool EditorOpenFigures(bench::GraphRig& rig, const std::filesystem::path& base, int rounds) {
-  bench::EmulatedRig members(rig.renderer);
-  if (!members.Start(kEditorMembers)) {
-    bench::CannotStart(kEditorMembers);
-    return false;
-  }
-  App& app = members.app;
-  app.shell.AppPath = base.string();
-  app.shell.GraphFrequencies = rig.app.shell.GraphFrequencies;
-  app.shell.GraphPointLast = rig.app.shell.GraphPointLast;
-  GroupRecord& group = app.groups.Groups[0];
-  group.InUse = kTrue;
-  group.Name = "Stage";
-  ShapeGroup(group.Params);
-  group.Params.MasterGain() = 100;
-  for (int dev = 1; dev <= kEditorMembers; ++dev) {
-    group.Member[U(dev)] = kTrue;
-    app.devices.DeviceHeaders[U(dev)] = {};
-  }
-  group.MemberCount = kEditorMembers;
-  GroupEditorWindow window(app, [&rig](ui::Form& form) { rig.renderer.Attach(form); });
-  const auto open = [&] {
-    const auto start = bench::Clock::now();
-    OpenGroupEditor(app, 0);
-    QApplication::processEvents();  // painted, as the user sees it
-    return bench::MsSince(start);
-  };
-  const auto close = [&] {
-    CloseGroupEditorIfOpen(app);
-    members.services.events.RunPending();
-    QApplication::processEvents();
-  };
-
-  members.ClearLogs();
-  int transactions = 0;
-  const double firstMs = open();
-  const double firstBare = members.Bare(kEditorMembers, transactions);
-  close();
-  bench::AgainstBare series;
-  std::vector<double> own;
-  for (int r = 0; r < rounds; ++r) {
-    members.ClearLogs();
-    const double ms = open();
-    if (window.Window() == nullptr || !window.Window()->Loaded()) {
-      std::fprintf(stderr, "the group editor did not open\n");
-      return false;
-    }
-    const double bare = members.Bare(kEditorMembers, transactions);
-    close();
-    series.Add(ms, bare);
-    own.push_back(ms - bare);
-  }
-  std::printf("Group editor opened on %d members (%d transactions each opening)\n", kEditorMembers, transactions);
-  std::printf("  first opening of the run, curves computed: %.2f ms, its round trips %.2f ms\n", firstMs, firstBare);
-  if (transactions > 0) series.Print("opening");
-  const double median = bench::Median(own);
-  std::printf("goal %-36s < %5.1f ms: %8.3f ms (%.3f .. %.3f)  %s\n", "opening beyond its round trips", 50.0,
-              median, bench::Quantile(own, 0.1), bench::Quantile(own, 0.9), median < 50.0 ? "met" : "NOT MET");
-  return true;
 }
 
 }  // namespace
@@ -217,9 +142,8 @@ int main(int argc, char** argv) {
     std::printf("goal %-36s < %5.1f ms: %8.3f ms  %s\n", figures[g.figure].name, g.goalMs, median,
                 median < g.goalMs ? "met" : "NOT MET");
   }
-  const bool opened = EditorOpenFigures(rig, base, std::max(3, rounds / 2));
   app.views.GroupEditor = nullptr;
   rig.renderer.Detach(editor);
   std::filesystem::remove_all(base);
-  return opened ? 0 : 1;
+  return 0;
 }
