@@ -7,6 +7,7 @@
 #include "devices/frm_id_list.h"
 #include "editor/frm_device_editor.h"
 #include "groups/group_editor_opening.h"
+#include "groups/group_window_set.h"
 #include "qtview/program.h"
 #include "shell/frm_splash.h"
 #include "shell/mdi_frm_main.h"
@@ -20,6 +21,8 @@ int RunTalvex(qtview::Program& program, const std::function<void(App&, MDIFrmMai
   FrmIdList deviceList(app);
   FrmDeviceEditor editor(app);
   GroupEditorWindow groupEditor(app, [&program](ui::Form& form) { program.Attach(form); });
+  // The group windows are made as their groups are shown; each is attached before it first shows.
+  GroupWindows groups(app, [&program](ui::Form& window) { program.Attach(window); });
   program.Attach(mainFrame);
   program.Attach(splash);
   program.Attach(deviceList);
@@ -29,6 +32,7 @@ int RunTalvex(qtview::Program& program, const std::function<void(App&, MDIFrmMai
   if (started) started(app, mainFrame);
   const int code = program.Exec();
   app.views.EndProgram = nullptr;
+  groups.ForEachWindow([&program](ui::Form& window) { program.Forms().Detach(window); });
   program.Forms().Detach(editor);
   program.Forms().Detach(deviceList);
   program.Forms().Detach(splash);

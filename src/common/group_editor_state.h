@@ -24,6 +24,10 @@ struct GroupEditorState {
   // The group windows.
   std::int16_t ActiveGroup = 0;  // group of the window last loaded, activated or focused
 
+  // The group windows' dialogs: hand-over values their opener sets.
+  std::int16_t SettingsGroup = 0;    // group whose name the group settings dialog edits
+  std::int16_t ConnectingGroup = 0;  // group whose members the group connect dialog connects
+
   // The group editor.
   std::int16_t GroupEditorGroup = 0;     // group shown, 0..7
   std::int16_t GroupEditorChannel = 0;   // channel on show: 0..3 inputs A..D, 4..7 outputs 1..4

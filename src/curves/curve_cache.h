@@ -29,8 +29,10 @@ bool EnsurePrivateFolder(const std::string& folder);
 // and reads the records, one curve after the other in the order given. Anything but a regular file is
 // left alone (Failed).
 CacheRead ReadCurveRecords(const std::string& path, std::span<ResponseCurve* const> records, bool* created = nullptr);
-// Writes the records in the order given to a fresh file beside path and renames it over path; a link at
-// path is replaced, never followed. False when the file could not be written whole (the old file then stays).
+// Writes the records in the order given to path: over the file there when it is a regular file of ours with
+// no other name, else to a fresh file beside it that is then renamed over path (a link at path is
+// replaced, never followed). False when the file could not be written whole: a file written over may then
+// be torn, a replaced one stays as it was.
 bool WriteCurveRecords(const std::string& path, std::span<const ResponseCurve* const> records);
 
 // The device curve families as the records of their file.

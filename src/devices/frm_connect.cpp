@@ -1,13 +1,10 @@
 #include "devices/frm_connect.h"
 
-#include <algorithm>
-
 #include "common/app.h"
 #include "devices/dialog_buttons.h"
 #include "devices/mod_id_list.h"
 #include "fir/mod_fir.h"
 #include "link/commands.h"
-#include "link/device_image.h"
 #include "link/device_memory.h"
 #include "link/rxtx.h"
 #include "platform/tcp_link.h"
@@ -152,79 +149,10 @@ Bool16 FrmConnect::ReadSettings(std::int16_t dev) {
   return kTrue;
 }
 
-bool FrmConnect::WriteBlock(std::int16_t dev, int address, const std::uint8_t* data) {
-  std::copy(data, data + kMemoryChunk, app_.link.TxData.begin());
-  const bool done = ModRxTx(app_).SendCommand(dev, CmdWriteMemory, args::Memory(kBankLive, address, kMemoryChunk)) == 0;
-  Advance();
-  return done;
-}
-
 Bool16 FrmConnect::LoadSettings(std::int16_t dev) {
   ProgressBar1.SetMax(kLoadProgressMax);
   ProgressBar1.SetValue(0);
   ProgressBar1.SetVisible(true);
   ProgressBar1.Refresh();
-
-  ModRxTx rxtx(app_);
-  DeviceImagePacking packing(app_);
-  DeviceHeader& header = app_.devices.DeviceHeaders[dev];
-  const DeviceHeader saved = header;  // the PC's header
-
-  // Without the device's own header the load would write the PC's network settings, name, password,
-  // bridge and lock bytes into the device: the load stops, and the PC keeps its own header.
-  if (!DeviceMemory(app_).ReadHeaderAndProgramNames(dev)) {
-    header = saved;
-    return kFalse;
-  }
-
-  if (header.Standby == 1) {
-    app_.link.TxData[0] = 1;
-    rxtx.SendCommandStrict(dev, CmdWriteMemory, args::Memory(kBankLive, kMasterMuteAddress, 1));
-  }
-  header.AdcHeadroom = saved.AdcHeadroom;
-  header.InputLinks = saved.InputLinks;
-  header.OutputLinks = saved.OutputLinks;
-  header.SpeakerDrive = saved.SpeakerDrive;
-  header.SourceAutoSwitch = saved.SourceAutoSwitch;
-  header.SourcePriority = saved.SourcePriority;
-
-  DeviceImage& image = app_.devices.ImageBuffer;
-  packing.PackDeviceHeader(dev);
-  for (int a = 0; a < kHeaderSize; a += kMemoryChunk) {
-    if (!WriteBlock(dev, a, image.data() + a)) return kFalse;
-  }
-  packing.PackProgramBlock(dev);
-  for (int a = kProgramBlockAddress; a < kImageSize; a += kMemoryChunk) {
-    if (!WriteBlock(dev, a, image.data() + a)) return kFalse;
-  }
-
-  RebuildFirSettings(app_, dev);
-  ModFir(app_).DesignAppliedTaps(dev);
-  for (int o = 0; o < kOutputCount; ++o) {
-    const std::array<std::uint8_t, kTapBytes> bytes = EncodeTaps(app_.devices.FirTaps[dev][o]);
-    for (int k = 0; k < kTapBytes; k += kMemoryChunk) {
-      if (!WriteBlock(dev, kImageSize + kTapBytes * o + k, bytes.data() + k)) {
-        Advance((kTapBytes - k) / kMemoryChunk - 1);
-        break;  // this output's upload ends; the next output follows
-      }
-    }
-  }
-
-  if (rxtx.SendCommand(dev, CmdApplyImage, args::None()) != 0) return kFalse;
-  Advance();
-  header.NoiseGenOn = saved.NoiseGenOn;
-  header.NoiseGenLevel = saved.NoiseGenLevel;
-  header.NoiseGenType = saved.NoiseGenType;
-  if (rxtx.SendCommand(dev, CmdSetNoiseGenerator,
-                       args::NoiseGenerator(header.NoiseGenOn, header.NoiseGenType, header.NoiseGenLevel)) != 0)
-    return kFalse;
-  Advance();
-  header.MasterMute = saved.MasterMute;
-  if (rxtx.SendCommand(dev, CmdSetMasterMute, args::MasterMute(header.MasterMute)) != 0) return kFalse;
-  Advance();
-  header.Standby = saved.Standby;
-  if (rxtx.SendCommand(dev, CmdSetStandby, args::Standby(header.Standby)) != 0) return kFalse;
-  Advance();
-  app_.list.DeviceList[dev].Standby = header.Standby;
-  return kTrue;
+  return ToBool16(DeviceLoad(app_, DeviceLoad::Sender::Plain, [this](int steps) { Advance(steps); }).LoadPcSettings(dev));
 }

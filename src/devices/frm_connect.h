@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/types.h"
+#include "programs/device_load.h"
 #include "ui/control_array.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -13,8 +14,6 @@
 struct App;
 
 inline constexpr int kReadProgressMax = 73;
-// Header (2), program block (14), taps of four outputs (128), apply, noise generator, mute and standby.
-inline constexpr int kLoadProgressMax = 2 + 14 + 128 + 4;
 
 class FrmConnect : public ui::Form {
  public:
@@ -39,8 +38,6 @@ class FrmConnect : public ui::Form {
  private:
   Bool16 ReadSettings(std::int16_t dev);
   Bool16 LoadSettings(std::int16_t dev);
-  // One 48-byte write of `data` at `address` of bank 0 through SendCommand; true when it got through.
-  bool WriteBlock(std::int16_t dev, int address, const std::uint8_t* data);
   void Advance(int steps = 1);
   void ConnectAll();
   void ConnectOne();

@@ -3,7 +3,6 @@
 #include "common/app.h"
 #include "common/init_config.h"
 #include "common/tables.h"
-#include "curves/mod_graph.h"
 #include "devices/mod_id_list.h"
 #include "devices/search_rules.h"
 #include "engine/engine_standby.h"
@@ -448,35 +447,9 @@ void FrmIdList::LabelDev_DblClick(int Index) {
   flags.ListBusy = kTrue;
   flags.ListPollSuspended = kTrue;
   LabelDev[Index].SetMousePointer(ui::vbArrowHourglass);
-
-  if (app_.list.DeviceList[Index].EditorOpen == kTrue) {
-    if (app_.views.EditorBringToFront) app_.views.EditorBringToFront();
-  } else {
-    int shown = 0;
-    for (int k = 1; k <= kMaxDevice && shown == 0; ++k) {
-      if (app_.list.DeviceList[k].EditorOpen == kTrue) shown = k;
-    }
-    flags.EditorBusy = kTrue;
-    if (shown != 0) {
-      ModGraph(app_).SaveCurveCache(static_cast<std::int16_t>(shown));
-      app_.list.DeviceList[shown].EditorOpen = kFalse;
-    }
-    SetMousePointer(ui::vbArrowHourglass);
-    app_.shell.EditorDevice = static_cast<std::int16_t>(Index);
-    if (shown != 0 && app_.views.EditorInitGUI) {
-      app_.views.EditorInitGUI();
-    } else if (shown == 0 && app_.views.EditorShow) {
-      app_.views.EditorShow();
-    } else {
-      app_.shell.CurrentDevice = app_.shell.EditorDevice;
-    }
-    app_.list.DeviceList[Index].EditorOpen = kTrue;
-    LabelDev[Index].SetMousePointer(ui::vbCustom);
-    SetMousePointer(ui::vbDefault);
-    flags.EditorBusy = kFalse;
-    if (app_.views.EditorBringToFront) app_.views.EditorBringToFront();
-  }
-
+  SetMousePointer(ui::vbArrowHourglass);
+  EditorOpening(app_).OpenFromRow(static_cast<std::int16_t>(Index));
+  SetMousePointer(ui::vbDefault);
   flags.ListPollSuspended = kFalse;
   flags.ListBusy = kFalse;
   LabelDev[Index].SetMousePointer(ui::vbCustom);

@@ -82,9 +82,11 @@ bool DeviceMemory::ReadMemory(int dev, std::uint8_t bank, std::int32_t address, 
   auto& ab = app_.devices.AddressBytes;
   PutLongBE(ab, address, 0);
   ModRxTx rx(app_);
-  if (rx.SendCommand(static_cast<std::int16_t>(dev), CmdReadMemory, bank, ab[1], ab[2], ab[3],
-                     static_cast<std::uint8_t>(count)) != 0)
-    return false;
+  const auto d = static_cast<std::int16_t>(dev);
+  const auto n = static_cast<std::uint8_t>(count);
+  const std::int16_t r = sender_ == Sender::Strict ? rx.SendCommandStrict(d, CmdReadMemory, bank, ab[1], ab[2], ab[3], n)
+                                                   : rx.SendCommand(d, CmdReadMemory, bank, ab[1], ab[2], ab[3], n);
+  if (r != 0) return false;
   std::copy_n(app_.link.RxBuffer.begin() + 4, count, dest);
   return true;
 }

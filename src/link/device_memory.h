@@ -32,7 +32,10 @@ void StoreExternalFirResponse(App& app, std::int16_t dev, std::int16_t out, cons
 
 class DeviceMemory {
  public:
-  explicit DeviceMemory(App& app) : app_(app) {}
+  // Which sender the reads go through: the plain one (as the device list's connect and the editor read),
+  // or the strict one of work over several devices, whose failure always takes the device off-line.
+  enum class Sender { Plain, Strict };
+  explicit DeviceMemory(App& app, Sender sender = Sender::Plain) : app_(app), sender_(sender) {}
 
   // Reads the header (2 reads) and the 50 stored program names (50 reads), stopping at the first failed
   // read; what was read before stays, nothing after it changes. False when a read failed.
@@ -51,4 +54,5 @@ class DeviceMemory {
   bool ReadMemory(int dev, std::uint8_t bank, std::int32_t address, int count, std::uint8_t* dest);
 
   App& app_;
+  Sender sender_;
 };

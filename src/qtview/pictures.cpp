@@ -130,6 +130,16 @@ void PaintSignButton(QPainter& p, const QRectF& r, const QString& sign) {
   p.drawText(r.center() - ink.center(), sign);
 }
 
+// The title bar of a group window: a dark blue band, lighter at the top.
+void PaintGroupTitle(QPainter& p, const QRectF& r) {
+  QLinearGradient fill(r.topLeft(), r.bottomLeft());
+  fill.setColorAt(0, QColor(70, 96, 140));
+  fill.setColorAt(1, QColor(36, 52, 84));
+  p.fillRect(r, fill);
+  p.setPen(QColor(24, 32, 52));
+  p.drawLine(r.bottomLeft() + QPointF(0, -0.5), r.bottomRight() + QPointF(0, -0.5));
+}
+
 // A loudspeaker, struck through when muted.
 void PaintMute(QPainter& p, const QRectF& area, bool muted) {
   const QRectF r = Square(area).adjusted(2, 2, -2, -2);
@@ -471,10 +481,12 @@ PictureRegistry::PictureRegistry() {
   }
   for (const auto& [id, sign] : {std::pair<const char*, const char*>{"list_unlock_all", "U"}, {"list_connect_all", "C"},
                                  {"list_disconnect_all", "D"}, {"list_add", "+"},
-                                 {"list_remove", "\u2212"}, {"list_search", "S"}}) {  // a minus as wide as the plus
+                                 {"list_remove", "\u2212"}, {"list_search", "S"},  // a minus as wide as the plus
+                                 {"group_sync", "\u21BB"}, {"group_settings", "\u270E"}, {"group_close", "\u00D7"}}) {
     const QString text = QString::fromUtf8(sign);
     Register(id, {21, 21}, [text](QPainter& p, const QRectF& r) { PaintSignButton(p, r, text); });
   }
+  Register("group_title", {400, 22}, PaintGroupTitle);
   Register("mute_on", {24, 24}, [](QPainter& p, const QRectF& r) { PaintMute(p, r, true); });
   Register("mute_off", {24, 24}, [](QPainter& p, const QRectF& r) { PaintMute(p, r, false); });
   Register("route_on", {16, 16}, [](QPainter& p, const QRectF& r) { PaintRoute(p, r, true); });

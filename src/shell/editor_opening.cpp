@@ -2,6 +2,7 @@
 
 #include "common/app.h"
 #include "common/tables.h"
+#include "curves/mod_graph.h"
 #include "ui/services.h"
 
 void EditorOpening::OpenDeviceEditor(std::int16_t& dev, std::int16_t& reload) {
@@ -29,4 +30,31 @@ bool EditorOpening::RefuseUnknownModel(std::int16_t dev) {
                             "Device Editor", ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
   }
   return true;
+}
+
+void EditorOpening::OpenFromRow(std::int16_t dev) {
+  if (!ValidDevice(dev)) return;
+  auto& list = app_.list.DeviceList;
+  if (list[static_cast<std::size_t>(dev)].EditorOpen != kTrue) {
+    int shown = 0;
+    for (int k = 1; k <= kMaxDevice && shown == 0; ++k) {
+      if (list[static_cast<std::size_t>(k)].EditorOpen == kTrue) shown = k;
+    }
+    app_.listFlags.EditorBusy = kTrue;
+    if (shown != 0) {
+      ModGraph(app_).SaveCurveCache(static_cast<std::int16_t>(shown));
+      list[static_cast<std::size_t>(shown)].EditorOpen = kFalse;
+    }
+    app_.shell.EditorDevice = dev;
+    if (shown != 0 && app_.views.EditorInitGUI) {
+      app_.views.EditorInitGUI();
+    } else if (shown == 0 && app_.views.EditorShow) {
+      app_.views.EditorShow();
+    } else {
+      app_.shell.CurrentDevice = app_.shell.EditorDevice;
+    }
+    list[static_cast<std::size_t>(dev)].EditorOpen = kTrue;
+    app_.listFlags.EditorBusy = kFalse;
+  }
+  if (app_.views.EditorBringToFront) app_.views.EditorBringToFront();
 }

@@ -60,6 +60,14 @@ void Form::Move(int left, int top, int width, int height) {
   Changed(Prop::Geometry);
 }
 
+void Form::SetBorderStyle(int v) {
+  borderStyle_ = v;
+  if (v != 0 || (width_ == clientWidth_ && height_ == clientHeight_)) return;
+  width_ = clientWidth_;
+  height_ = clientHeight_;
+  Changed(Prop::Geometry);
+}
+
 void Form::SetClientSize(int widthTwips, int heightTwips) {
   if (widthTwips < 0) widthTwips = clientWidth_;
   if (heightTwips < 0) heightTwips = clientHeight_;

@@ -86,9 +86,10 @@ class Form {
   // The main MDI frame itself.
   bool MdiContainer() const { return mdiContainer_; }
   void SetMdiContainer(bool v) { mdiContainer_ = v; }
-  // 0 none (frameless), 1 fixed single, 2 sizable, 3 fixed dialog, 4 fixed tool window.
+  // 0 none (frameless), 1 fixed single, 2 sizable, 3 fixed dialog, 4 fixed tool window. A frameless
+  // window has no frame: from then on its outer size is its client area.
   int BorderStyle() const { return borderStyle_; }
-  void SetBorderStyle(int v) { borderStyle_ = v; }
+  void SetBorderStyle(int v);
   bool ControlBox() const { return controlBox_; }
   void SetControlBox(bool v) { controlBox_ = v; }
 

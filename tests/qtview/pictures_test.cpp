@@ -25,7 +25,8 @@ TEST(Pictures, EveryBuiltInPictureDrawsAtItsNaturalSizeAndStretched) {
                          "lock_closed", "lock_open", "standby_on", "standby_off", "button", "mute_on", "route_on",
                          "tool_group", "tool_open", "tool_save", "tool_store", "tool_recall", "tool_copy",
                          "tool_password", "list_unlock_all", "list_connect_all", "list_disconnect_all", "list_add",
-                         "list_remove", "list_search"}) {
+                         "list_remove", "list_search", "group_title", "group_sync", "group_settings",
+                         "group_close"}) {
     ASSERT_TRUE(pictures.Has(id)) << id;
     const QPixmap natural = pictures.Render(id);
     EXPECT_EQ(natural.size(), pictures.NaturalSize(id)) << id;

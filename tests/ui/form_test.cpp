@@ -78,5 +78,19 @@ TEST(FormTest, ClientSizeAndOuterSizeMoveTogether) {
   EXPECT_EQ(f.ScaleHeight(), 100);
 }
 
+TEST(FormTest, ABorderlessFormIsAllClientArea) {
+  HeadlessServices hs;
+  LifeForm f{hs.Services()};
+  f.SetBorderStyle(0);
+  EXPECT_EQ(f.Width(), f.ScaleWidth());
+  EXPECT_EQ(f.Height(), f.ScaleHeight());
+  f.SetClientSize(6135, 900);
+  EXPECT_EQ(f.Width(), 6135);
+  EXPECT_EQ(f.Height(), 900);
+  f.Move(10, 20, 6300, 4500);
+  EXPECT_EQ(f.ScaleWidth(), 6300);
+  EXPECT_EQ(f.ScaleHeight(), 4500);
+}
+
 }  // namespace
 }  // namespace ui

@@ -1,0 +1,99 @@
+#include "programs/device_load.h"
+
+#include <algorithm>
+
+#include "common/app.h"
+#include "common/tables.h"
+#include "fir/mod_fir.h"
+#include "link/device_image.h"
+#include "link/device_memory.h"
+#include "link/rxtx.h"
+
+bool DeviceLoad::Connected(std::int16_t dev) const {
+  return app_.list.DeviceList[static_cast<std::size_t>(dev)].Connected == kTrue;
+}
+
+bool DeviceLoad::Send(std::int16_t dev, DeviceCommand cmd, const CommandArgs& a) {
+  ModRxTx rxtx(app_);
+  if (sender_ == Sender::Plain) return rxtx.SendCommand(dev, cmd, a) == 0;
+  // The strict sender skips a device it has taken off-line and calls that success: a load must not go on
+  // as if the frame had arrived.
+  return Connected(dev) && rxtx.SendCommandStrict(dev, cmd, a) == 0 && Connected(dev);
+}
+
+bool DeviceLoad::WriteBlock(std::int16_t dev, int address, const std::uint8_t* data) {
+  std::copy(data, data + kMemoryChunk, app_.link.TxData.begin());
+  const bool done = Send(dev, CmdWriteMemory, args::Memory(kBankLive, static_cast<std::uint32_t>(address), kMemoryChunk));
+  Advance();
+  return done;
+}
+
+bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
+  if (!ValidDevice(dev)) return false;
+  const auto d = static_cast<std::size_t>(dev);
+  DeviceHeader& header = app_.devices.DeviceHeaders[d];
+  const DeviceHeader saved = header;  // the PC's header
+
+  // Without the device's own header the load would write the PC's network settings, name, password,
+  // bridge and lock bytes into the device: the load stops, and the PC keeps its own header.
+  const DeviceMemory::Sender reads = sender_ == Sender::Strict ? DeviceMemory::Sender::Strict : DeviceMemory::Sender::Plain;
+  if (!DeviceMemory(app_, reads).ReadHeaderAndProgramNames(dev)) {
+    header = saved;
+    return false;
+  }
+
+  if (header.Standby == 1) {
+    // A device in standby is muted before the new image takes effect. Its answer is not awaited as a
+    // condition, but a device this write took off-line would skip everything after it.
+    app_.link.TxData[0] = 1;
+    ModRxTx(app_).SendCommandStrict(dev, CmdWriteMemory, args::Memory(kBankLive, kMasterMuteAddress, 1));
+    if (!Connected(dev)) return false;
+  }
+  header.AdcHeadroom = saved.AdcHeadroom;
+  header.InputLinks = saved.InputLinks;
+  header.OutputLinks = saved.OutputLinks;
+  header.SpeakerDrive = saved.SpeakerDrive;
+  header.SourceAutoSwitch = saved.SourceAutoSwitch;
+  header.SourcePriority = saved.SourcePriority;
+
+  DeviceImagePacking packing(app_);
+  const DeviceImage& image = app_.devices.ImageBuffer;
+  packing.PackDeviceHeader(dev);
+  for (int a = 0; a < kHeaderSize; a += kMemoryChunk) {
+    if (!WriteBlock(dev, a, image.data() + a)) return false;
+  }
+  packing.PackProgramBlock(dev);
+  for (int a = kProgramBlockAddress; a < kImageSize; a += kMemoryChunk) {
+    if (!WriteBlock(dev, a, image.data() + a)) return false;
+  }
+
+  // Designed outputs get the taps their settings design now, never taps the PC held from before.
+  RebuildFirSettings(app_, dev);
+  ModFir(app_).DesignAppliedTaps(dev);
+  for (int o = 0; o < kOutputCount; ++o) {
+    const std::array<std::uint8_t, kTapBytes> bytes = EncodeTaps(app_.devices.FirTaps[d][static_cast<std::size_t>(o)]);
+    for (int k = 0; k < kTapBytes; k += kMemoryChunk) {
+      if (WriteBlock(dev, FirTapAddresses[static_cast<std::size_t>(o)] + k, bytes.data() + k)) continue;
+      if (sender_ == Sender::Strict) return false;
+      Advance((kTapBytes - k) / kMemoryChunk - 1);
+      break;  // this output's upload ends; the next output follows
+    }
+  }
+
+  if (!Send(dev, CmdApplyImage, args::None())) return false;
+  Advance();
+  header.NoiseGenOn = saved.NoiseGenOn;
+  header.NoiseGenLevel = saved.NoiseGenLevel;
+  header.NoiseGenType = saved.NoiseGenType;
+  if (!Send(dev, CmdSetNoiseGenerator, args::NoiseGenerator(header.NoiseGenOn, header.NoiseGenType, header.NoiseGenLevel)))
+    return false;
+  Advance();
+  header.MasterMute = saved.MasterMute;
+  if (!Send(dev, CmdSetMasterMute, args::MasterMute(header.MasterMute))) return false;
+  Advance();
+  header.Standby = saved.Standby;
+  if (!Send(dev, CmdSetStandby, args::Standby(header.Standby))) return false;
+  Advance();
+  app_.list.DeviceList[d].Standby = header.Standby;
+  return true;
+}

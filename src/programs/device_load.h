@@ -1,0 +1,47 @@
+#pragma once
+// "Load current settings to Device": the PC's copy of a device written into it. The device's own header is
+// read first and the PC's operating bytes are put on it (links, speaker drive, ADC headroom, source
+// priority), so the device keeps the network settings, name, password, bridge modes and lock it holds;
+// then header and program block go up in 48-byte writes, the taps of every output (designed afresh from
+// the output's settings unless it holds an imported FIR), the apply, and the PC's noise generator, master
+// mute and standby. Used by the device list's connect and by the connect of a group's members.
+
+#include <cstdint>
+#include <functional>
+
+#include "link/commands.h"
+
+struct App;
+
+// Header (2), program block (14), taps of four outputs (128), apply, noise generator, mute and standby.
+inline constexpr int kLoadProgressMax = 2 + 14 + 128 + 4;
+
+class DeviceLoad {
+ public:
+  // Plain: the device list's connect of one device. Every frame but the standby mute goes through
+  // SendCommand; a failed tap write ends that output's upload and the next output follows.
+  // Strict: work over several devices. Every frame goes through SendCommandStrict and the load ends at the
+  // first frame that fails, so nothing is applied after a partly written image.
+  enum class Sender { Plain, Strict };
+
+  // `advance` is told each step done (or skipped) out of kLoadProgressMax.
+  DeviceLoad(App& app, Sender sender, std::function<void(int steps)> advance = {})
+      : app_(app), sender_(sender), advance_(std::move(advance)) {}
+
+  // True when the device took the whole load. On a failure before anything was written the PC keeps its
+  // own header.
+  bool LoadPcSettings(std::int16_t dev);
+
+ private:
+  bool Connected(std::int16_t dev) const;
+  // One frame; true only when the device answered it.
+  bool Send(std::int16_t dev, DeviceCommand cmd, const CommandArgs& a);
+  bool WriteBlock(std::int16_t dev, int address, const std::uint8_t* data);
+  void Advance(int steps = 1) {
+    if (advance_) advance_(steps);
+  }
+
+  App& app_;
+  Sender sender_;
+  std::function<void(int)> advance_;
+};

@@ -1,0 +1,189 @@
+// The member commands of a group window against emulated devices: standby all on and off, disconnect all,
+// synchronise all's questions, and removing the group with its question and the workspace written after.
+
+#include <gtest/gtest.h>
+
+#include "groups_fixture.h"
+#include "link/commands.h"
+#include "link/rxtx.h"
+#include "platform/tcp_link.h"
+#include "programs/project_file.h"
+#include "programs/project_files.h"
+
+namespace {
+
+using grouptest::Commands;
+using grouptest::CountOf;
+using grouptest::GroupsTest;
+
+// Three on-line members 1..3 of group 0 ("Stage") on emulated devices, and device 4 on-line outside it.
+class GroupCommandsTest : public ::testing::Test {
+ protected:
+  GroupCommandsTest() {
+    for (int k = 0; k < 4; ++k) f_.Emulate("127.0.0." + std::to_string(2 + k), emu::Identity{static_cast<std::uint8_t>(1 + k), 0});
+    f_.Links();
+    for (int dev = 1; dev <= 4; ++dev) f_.ListTcp(dev, f_.devices[static_cast<std::size_t>(dev - 1)]->Address());
+    f_.Window();
+    App& app = f_.t.app;
+    for (int dev = 1; dev <= 4; ++dev) {
+      DeviceListEntry& entry = app.list.DeviceList[dev];
+      EXPECT_EQ(app.TcpLink->Connect(dev, entry.Address, kDeviceTcpPort, 200), 0);
+      entry.Connected = kTrue;
+      app.link.DeviceIds[dev] = static_cast<std::int16_t>(dev);
+    }
+    w_ = &f_.Group(0, "Stage", {1, 2, 3});
+  }
+
+  emu::Device& device(int dev) { return f_.devices[static_cast<std::size_t>(dev - 1)]->device(); }
+
+  GroupsTest f_;
+  FrmGroup* w_ = nullptr;
+};
+
+TEST_F(GroupCommandsTest, StandbyAllSkipsLockedMembersAndThoseAlreadyThere) {
+  App& app = f_.t.app;
+  for (int dev = 1; dev <= 4; ++dev) app.list.DeviceList[dev].Standby = 0;
+  app.devices.DeviceHeaders[2].Locked = 1;
+  app.list.DeviceList[3].Standby = 1;  // in standby already
+
+  w_->LabelAllStandbyON.UserClick();
+  EXPECT_EQ(Commands(device(1)), (std::vector<std::uint8_t>{CmdSetStandby}));
+  EXPECT_EQ(device(1).Memory(0, 49), 1);
+  EXPECT_TRUE(device(2).FrameLog().empty()) << "locked";
+  EXPECT_TRUE(device(3).FrameLog().empty()) << "in standby already";
+  EXPECT_TRUE(device(4).FrameLog().empty()) << "not a member";
+  EXPECT_EQ(app.list.DeviceList[1].Standby, 1);
+  EXPECT_EQ(app.devices.DeviceHeaders[1].Standby, 1);
+  EXPECT_EQ(app.list.DeviceList[2].Standby, 0);
+  EXPECT_EQ(app.groups.Groups[0].Params.Standby(), 1) << "the group's byte follows whoever was skipped";
+  EXPECT_EQ(f_.Window().ImgStandby[1].ToolTipText(), "Standby=ON");
+  EXPECT_EQ(app.listFlags.ListBusy, kFalse);
+
+  for (int dev = 1; dev <= 3; ++dev) device(dev).ClearLog();
+  w_->LabelAllStandbyOFF.UserClick();
+  EXPECT_EQ(Commands(device(1)), (std::vector<std::uint8_t>{CmdSetStandby}));
+  EXPECT_EQ(Commands(device(3)), (std::vector<std::uint8_t>{CmdSetStandby}));
+  EXPECT_EQ(device(3).Memory(0, 49), 0);
+  EXPECT_TRUE(device(2).FrameLog().empty());
+  EXPECT_EQ(app.groups.Groups[0].Params.Standby(), 0);
+  EXPECT_EQ(f_.Messages().Count(), 0);
+}
+
+TEST_F(GroupCommandsTest, StandbyAllTellsOnceAboutMembersThatDoNotAnswer) {
+  App& app = f_.t.app;
+  for (int dev = 1; dev <= 3; ++dev) app.list.DeviceList[dev].Standby = 0;
+  device(1).InjectFault({emu::Fault::Silent});
+  device(3).InjectFault({emu::Fault::Silent});
+  w_->LabelAllStandbyON.UserClick();
+  EXPECT_EQ(device(2).Memory(0, 49), 1);
+  EXPECT_EQ(app.list.DeviceList[1].Connected, kFalse);
+  EXPECT_EQ(app.list.DeviceList[3].Connected, kFalse);
+  EXPECT_EQ(w_->LabelStatus[1].Caption(), "Off-line");
+  EXPECT_EQ(w_->LabelStatus[2].Caption(), "On-line");
+  ASSERT_EQ(f_.Messages().Count(), 1);
+  EXPECT_EQ(f_.Messages().Transcript()[0].text, std::string(kCommClosedStrictMessage) + "127.0.0.2, 127.0.0.4");
+}
+
+TEST_F(GroupCommandsTest, DisconnectAllLogsEveryMemberOut) {
+  App& app = f_.t.app;
+  f_.Messages().QueueAnswer(ui::MsgResult::No);
+  w_->LabelDisconnect.UserClick();
+  ASSERT_EQ(f_.Messages().Count(), 1);
+  EXPECT_EQ(f_.Messages().Transcript()[0].text, "Are you sure?");
+  EXPECT_EQ(f_.Messages().Transcript()[0].title, "Disconnect All");
+  EXPECT_TRUE(device(1).FrameLog().empty()) << "No changes nothing";
+  EXPECT_EQ(app.list.DeviceList[1].Connected, kTrue);
+
+  device(2).InjectFault({emu::Fault::Silent});  // its logout is not answered: it goes off-line all the same
+  f_.Messages().QueueAnswer(ui::MsgResult::Yes);
+  w_->LabelDisconnect.UserClick();
+  for (int dev = 1; dev <= 3; ++dev) {
+    SCOPED_TRACE(dev);
+    EXPECT_EQ(Commands(device(dev)), (std::vector<std::uint8_t>{CmdLogout}));
+    EXPECT_EQ(app.list.DeviceList[dev].Connected, kFalse);
+    EXPECT_FALSE(app.TcpLink->IsConnected(dev));
+    EXPECT_EQ(w_->LabelStatus[dev].Caption(), "Off-line");
+    EXPECT_EQ(f_.Window().LabelStatus[dev].Caption(), "Off-line");
+  }
+  EXPECT_TRUE(device(4).FrameLog().empty());
+  EXPECT_EQ(app.list.DeviceList[4].Connected, kTrue);
+  ASSERT_EQ(f_.Messages().Count(), 3) << "the two questions, then the one silent member told once";
+  EXPECT_EQ(f_.Messages().Transcript()[2].text, std::string(kCommClosedStrictMessage) + "127.0.0.3");
+  EXPECT_EQ(app.listFlags.ListBusy, kFalse);
+  EXPECT_EQ(app.listFlags.EditorBusy, kFalse);
+}
+
+TEST_F(GroupCommandsTest, SynchroniseAsksFirst) {
+  f_.Messages().QueueAnswer(ui::MsgResult::No);
+  w_->LabelSyncGrp.UserClick();
+  ASSERT_EQ(f_.Messages().Count(), 1);
+  EXPECT_EQ(f_.Messages().Transcript()[0].text, "Synchronize all devices with the Group's parameters,\nare you sure?");
+  EXPECT_EQ(f_.Messages().Transcript()[0].title, "Synchronize all devices");
+  EXPECT_EQ(f_.Messages().Transcript()[0].buttons, ui::MsgButtons::YesNo);
+  for (int dev = 1; dev <= 3; ++dev) EXPECT_TRUE(device(dev).FrameLog().empty());
+  EXPECT_EQ(w_->LabelSyncGrp.MousePointer(), ui::vbCustom);
+}
+
+TEST_F(GroupCommandsTest, RemovingTheGroupAsksAndTheWorkspaceForgetsIt) {
+  App& app = f_.t.app;
+  f_.Group(1, "Subs", {4});
+  app.groups.GroupCurvesComputed[0] = kTrue;
+  const std::string question = "Remove Group: Stage\nAre you sure ? ";
+
+  f_.Messages().QueueAnswer(ui::MsgResult::No);
+  w_->LabelCloseFrm.UserClick();
+  ASSERT_EQ(f_.Messages().Count(), 1);
+  EXPECT_EQ(f_.Messages().Transcript()[0].text, question);
+  EXPECT_EQ(f_.Messages().Transcript()[0].title, "Remove Group");
+  EXPECT_TRUE(w_->Loaded());
+  EXPECT_EQ(app.groups.Groups[0].InUse, kTrue);
+  EXPECT_EQ(f_.Members(0), (std::vector<int>{1, 2, 3}));
+
+  const GroupParams params = app.groups.Groups[0].Params;
+  f_.Messages().QueueAnswer(ui::MsgResult::Yes);
+  w_->LabelCloseFrm.UserClick();
+  EXPECT_FALSE(w_->Loaded());
+  const GroupRecord& g = app.groups.Groups[0];
+  EXPECT_EQ(g.InUse, kFalse);
+  EXPECT_EQ(g.WindowHandle, kNoGroupWindow);
+  EXPECT_EQ(g.Name, "");
+  EXPECT_TRUE(f_.Members(0).empty());
+  EXPECT_EQ(g.Params, params) << "kept until the record is reused";
+  EXPECT_EQ(app.groups.GroupCurvesComputed[0], kFalse);
+
+  // Group 1 loses its member (off-line, so removable).
+  app.list.DeviceList[4].Connected = kFalse;
+  f_.Forms().QueueModal([](ui::Form& form) {
+    auto& dialog = static_cast<FrmRemoveDeviceGrp&>(form);
+    dialog.LabelDev_Click(4);
+    dialog.LabelButton_Click(0);
+  });
+  f_.windows.Window(1).LabelRemove.UserClick();
+
+  ASSERT_TRUE(ProjectFiles(app).SaveTempProject());
+  ProjectSnapshot saved;
+  bool found = false;
+  ASSERT_EQ(ProjectFiles::ReadProjectFile(DataPath(app.shell, "\\tmpPrj.pgm"), saved, found), ProjectReadResult::Ok);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(saved.groups[0].InUse, kFalse);
+  EXPECT_EQ(saved.groups[0].Name, "");
+  EXPECT_EQ(saved.groups[1].InUse, kTrue);
+  EXPECT_EQ(saved.groups[1].Name, "Subs");
+  for (int dev = 0; dev <= kMaxDevice; ++dev) {
+    EXPECT_EQ(saved.groups[0].Member[dev], kFalse) << dev;
+    EXPECT_EQ(saved.groups[1].Member[dev], kFalse) << dev;
+  }
+  EXPECT_EQ(saved.groupLefts[1], static_cast<float>(f_.windows.Window(1).Left()));
+}
+
+TEST_F(GroupCommandsTest, AWindowClosedByTheProjectLoaderDoesNotAsk) {
+  App& app = f_.t.app;
+  app.groups.GroupWindowsClosingByCode = kTrue;
+  app.views.CloseGroupWindowByCode(0);
+  app.groups.GroupWindowsClosingByCode = kFalse;
+  EXPECT_FALSE(w_->Loaded());
+  EXPECT_EQ(f_.Messages().Count(), 0);
+  EXPECT_EQ(app.groups.Groups[0].InUse, kFalse);
+}
+
+}  // namespace

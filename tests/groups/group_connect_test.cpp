@@ -1,0 +1,244 @@
+// Connecting a group of three emulated devices of two models over loopback TCP, from creating the group
+// to the members on-line: the frames each member received, each member's memory after a load, the rows,
+// and members that never answer or stop answering half-way.
+
+#include "groups/frm_connect_grp.h"
+
+#include <gtest/gtest.h>
+
+#include "groups_fixture.h"
+#include "link/commands.h"
+#include "link/rxtx.h"
+#include "platform/tcp_link.h"
+
+namespace {
+
+using grouptest::Commands;
+using grouptest::CountOf;
+using grouptest::GroupsTest;
+
+std::vector<std::uint8_t> Text(const std::string& s) { return {s.begin(), s.end()}; }
+
+// Three devices, 1 and 3 of model 0, 2 of model 1, each with its own name, password and program.
+class GroupConnectTest : public ::testing::Test {
+ protected:
+  GroupConnectTest() {
+    const std::uint8_t models[] = {0, 1, 0};
+    for (int k = 0; k < 3; ++k) {
+      emu::Device& d = f_.Emulate("127.0.0." + std::to_string(2 + k), emu::Identity{static_cast<std::uint8_t>(11 + k), models[k]}).device();
+      d.SetMemory(0, 22, Text("Amp " + std::to_string(k + 1) + "           "));
+      d.SetMemory(0, 38, Text("pw" + std::to_string(k + 1) + "xyz"));
+      d.SetMemory(0, 4, {10, 1, 1, static_cast<std::uint8_t>(20 + k)});  // its IP address
+      d.SetMemory(0, 1, {static_cast<std::uint8_t>(k + 2)});              // live program
+      d.SetMemory(0, 96 + 632, Text("Show " + std::to_string(k + 1) + "          "));
+      d.SetMemory(0, 96 + 28, {static_cast<std::uint8_t>(100 + k)});   // master gain
+    }
+    f_.Links();
+    for (int k = 0; k < 3; ++k) {
+      f_.ListTcp(k + 1, f_.devices[static_cast<std::size_t>(k)]->Address());
+      f_.t.app.list.DeviceList[k + 1].ModelCode = models[k];
+      f_.t.app.devices.DeviceSettings[k + 1].ModelCode = models[k];
+    }
+    f_.Window();
+  }
+
+  emu::Device& device(int dev) { return f_.devices[static_cast<std::size_t>(dev - 1)]->device(); }
+
+  // The group made as a user makes it: Add Group, then its three members ticked in the add dialog.
+  FrmGroup& MakeGroup() {
+    f_.t.app.shell.DialogAction = 0;
+    f_.Forms().QueueModal([](ui::Form& form) {
+      auto& dialog = static_cast<FrmAddGroup&>(form);
+      dialog.TextNameGroup.SetText("Stage");
+      dialog.LabelButton_Click(0);
+    });
+    f_.t.app.views.ShowAddGroupDialog();
+    FrmGroup& w = f_.windows.Window(0);
+    f_.Forms().QueueModal([](ui::Form& form) {
+      auto& dialog = static_cast<FrmAddDevtoGroup&>(form);
+      for (int dev = 1; dev <= 3; ++dev) dialog.LabelDev_Click(dev);
+      dialog.LabelButton_Click(0);
+    });
+    w.LabelAddToGroup.UserClick();
+    EXPECT_EQ(f_.Members(0), (std::vector<int>{1, 2, 3}));
+    return w;
+  }
+
+  // The window's connect command, OK pressed in the chosen mode (read: "Apply Group settings" as `apply`).
+  void Connect(FrmGroup& w, bool read, bool apply = false) {
+    f_.Forms().QueueModal([read, apply](ui::Form& form) {
+      auto& dialog = static_cast<FrmConnectGrp&>(form);
+      EXPECT_EQ(dialog.Caption(), "Connect all device(s) in the Group: Stage");
+      EXPECT_TRUE(dialog.OptionModeConnect[0].Value()) << "load mode is chosen at the opening";
+      EXPECT_FALSE(dialog.CheckApply.Visible());
+      if (read) {
+        dialog.OptionModeConnect[1].UserClick();
+        EXPECT_TRUE(dialog.CheckApply.Visible());
+        EXPECT_EQ(dialog.CheckApply.Value(), 1);
+        if (!apply) dialog.CheckApply.SetValue(0);
+      }
+      dialog.LabelButton_Click(0);
+      EXPECT_FALSE(dialog.Loaded());
+    });
+    w.LabelConnect.UserClick();
+    EXPECT_EQ(f_.t.app.listFlags.ListBusy, kFalse);
+    EXPECT_EQ(f_.t.app.listFlags.EditorBusy, kFalse);
+  }
+
+  void ClearLogs() {
+    for (int dev = 1; dev <= 3; ++dev) device(dev).ClearLog();
+  }
+
+  GroupsTest f_;
+};
+
+TEST_F(GroupConnectTest, ReadModeTakesEveryMembersSettings) {
+  FrmGroup& w = MakeGroup();
+  Connect(w, true);
+  App& app = f_.t.app;
+  EXPECT_EQ(f_.Messages().Count(), 0);
+  for (int dev = 1; dev <= 3; ++dev) {
+    SCOPED_TRACE(dev);
+    const std::vector<std::uint8_t> frames = Commands(device(dev));
+    ASSERT_EQ(frames.size(), 1u + 14 + 2 + 50);
+    EXPECT_EQ(frames[0], CmdIdentify);
+    EXPECT_EQ(CountOf(frames, CmdReadMemory), 66);
+    const std::vector<emu::LoggedFrame> log = device(dev).FrameLog();
+    EXPECT_EQ(log[1].bytes[7], 96) << "the program block first";
+    EXPECT_EQ(log[15].bytes[7], 0) << "then the header";
+    EXPECT_EQ(app.link.DeviceIds[dev], 10 + dev);
+    EXPECT_EQ(app.list.DeviceList[dev].Connected, kTrue);
+    EXPECT_EQ(app.devices.ProgramBlocks[dev].MasterGain, 99 + dev);
+    EXPECT_EQ(w.LabelStatus[dev].Caption(), "On-line");
+    EXPECT_EQ(f_.Window().LabelStatus[dev].Caption(), "On-line");
+    EXPECT_EQ(w.LabelType[dev].Caption(), "Amp " + std::to_string(dev));
+    EXPECT_EQ(w.LabelPreset[dev].Caption(), "P" + std::to_string(dev + 2) + ":Show " + std::to_string(dev));
+    EXPECT_EQ(app.devices.CurvesComputed[dev], kFalse);
+  }
+
+  // A second connect finds every member on-line: OK only closes the dialog.
+  ClearLogs();
+  Connect(w, true);
+  for (int dev = 1; dev <= 3; ++dev) EXPECT_TRUE(device(dev).FrameLog().empty()) << dev;
+}
+
+TEST_F(GroupConnectTest, LoadModeWritesThePcCopyAndKeepsEachMembersIdentity) {
+  FrmGroup& w = MakeGroup();
+  App& app = f_.t.app;
+  for (int dev = 1; dev <= 3; ++dev) {
+    DeviceHeader& pc = app.devices.DeviceHeaders[dev];
+    SetFieldText(pc.DeviceName, "PC name");
+    SetFieldText(pc.DevicePassword, "999999");
+    pc.IpAddress = {192, 168, 9, 9};
+    pc.Locked = 1;
+    pc.InputLinks = static_cast<std::uint8_t>(dev);
+    pc.Standby = 0;
+    pc.MasterMute = 1;
+    app.devices.ProgramBlocks[dev].MasterGain = static_cast<std::uint8_t>(30 + dev);
+    app.list.DeviceList[dev].Standby = 1;
+  }
+  ASSERT_EQ(device(1).Memory(0, 49), 1) << "a fresh device starts in standby";
+  Connect(w, false);
+  EXPECT_EQ(f_.Messages().Count(), 0);
+  for (int dev = 1; dev <= 3; ++dev) {
+    SCOPED_TRACE(dev);
+    emu::Device& d = device(dev);
+    // identify, header and names, the standby mute, 2 + 14 + 128 writes, apply, noise, mute, standby.
+    const std::vector<std::uint8_t> frames = Commands(d);
+    ASSERT_EQ(frames.size(), 1u + 52 + 1 + 144 + 4);
+    EXPECT_EQ(frames[0], CmdIdentify);
+    EXPECT_EQ(CountOf(frames, CmdReadMemory), 52);
+    EXPECT_EQ(CountOf(frames, CmdWriteMemory), 145);
+    EXPECT_EQ(std::vector<std::uint8_t>(frames.end() - 4, frames.end()),
+              (std::vector<std::uint8_t>{CmdApplyImage, CmdSetNoiseGenerator, CmdSetMasterMute, CmdSetStandby}));
+    // Its own identity, password and network settings stay; the PC's settings arrived.
+    EXPECT_EQ(d.MemoryRange(0, 22, 16), Text("Amp " + std::to_string(dev) + "           "));
+    EXPECT_EQ(d.MemoryRange(0, 38, 6), Text("pw" + std::to_string(dev) + "xyz"));
+    EXPECT_EQ(d.MemoryRange(0, 4, 4), (std::vector<std::uint8_t>{10, 1, 1, static_cast<std::uint8_t>(19 + dev)}));
+    EXPECT_EQ(d.Memory(0, 62), 0) << "the lock byte as the device held it";
+    EXPECT_EQ(d.Memory(0, 46), dev);
+    EXPECT_EQ(d.Memory(0, 96 + 28), 30 + dev);
+    EXPECT_EQ(d.Memory(0, 48), 1);
+    EXPECT_EQ(d.Memory(0, 49), 0);
+    EXPECT_EQ(d.MemoryRange(0, 768, 3), (std::vector<std::uint8_t>{0x20, 0, 0})) << "designed taps (a unit impulse)";
+    EXPECT_EQ(app.list.DeviceList[dev].Connected, kTrue);
+    EXPECT_EQ(app.list.DeviceList[dev].Standby, 0);
+    EXPECT_EQ(FieldText(app.devices.DeviceHeaders[dev].DeviceName), "Amp " + std::to_string(dev) + "           ");
+    EXPECT_EQ(w.LabelStatus[dev].Caption(), "On-line");
+    EXPECT_EQ(w.LabelPreset[dev].Caption(), "P" + std::to_string(dev + 2) + ":FACTORY PRESET")
+        << "the device's live slot, the PC's program";
+  }
+}
+
+TEST_F(GroupConnectTest, MembersThatFailAreShownOfflineAndToldOnce) {
+  FrmGroup& w = MakeGroup();
+  App& app = f_.t.app;
+  device(2).InjectFault({emu::Fault::Silent});  // never answers
+  emu::FaultPlan halfWay;
+  halfWay.kind = emu::Fault::Silent;
+  halfWay.onlyCommand = CmdWriteMemory;
+  halfWay.after = 20;  // the header, the program block and a few taps, then nothing
+  device(3).InjectFault(halfWay);
+  Connect(w, false);
+
+  EXPECT_EQ(Commands(device(2)), (std::vector<std::uint8_t>{CmdIdentify}));
+  const std::vector<std::uint8_t> three = Commands(device(3));
+  EXPECT_EQ(CountOf(three, CmdWriteMemory), 21) << "the load ends at the first unanswered write";
+  EXPECT_EQ(CountOf(three, CmdApplyImage), 0) << "nothing is applied after a partly written image";
+  EXPECT_EQ(Commands(device(1)).back(), CmdSetStandby);
+  EXPECT_EQ(app.list.DeviceList[1].Connected, kTrue);
+  for (int dev : {2, 3}) {
+    SCOPED_TRACE(dev);
+    EXPECT_EQ(app.list.DeviceList[dev].Connected, kFalse);
+    EXPECT_EQ(w.LabelStatus[dev].Caption(), "Off-line");
+    EXPECT_EQ(f_.Window().LabelStatus[dev].Caption(), "Off-line");
+  }
+  EXPECT_EQ(w.LabelStatus[1].Caption(), "On-line");
+  ASSERT_EQ(f_.Messages().Count(), 1) << "told once";
+  const std::string text = f_.Messages().Transcript()[0].text;
+  EXPECT_EQ(text, std::string(kCommClosedStrictMessage) + "127.0.0.3, 127.0.0.4");
+
+  // Read mode: a member whose reads stop half-way is a failure too.
+  f_.Messages().ClearTranscript();
+  device(2).ClearFault();
+  emu::FaultPlan reads;
+  reads.kind = emu::Fault::Silent;
+  reads.onlyCommand = CmdReadMemory;
+  reads.after = 5;
+  device(3).InjectFault(reads);
+  ClearLogs();
+  Connect(w, true);
+  EXPECT_EQ(app.list.DeviceList[2].Connected, kTrue);
+  EXPECT_EQ(app.list.DeviceList[3].Connected, kFalse);
+  EXPECT_EQ(CountOf(Commands(device(3)), CmdReadMemory), 6);
+  EXPECT_EQ(w.LabelStatus[3].Caption(), "Off-line");
+  ASSERT_EQ(f_.Messages().Count(), 1);
+  EXPECT_EQ(f_.Messages().Transcript()[0].text, std::string(kCommClosedStrictMessage) + "127.0.0.4");
+}
+
+TEST_F(GroupConnectTest, AnOpenLinkIsOnlyAskedWhoItIs) {
+  FrmGroup& w = MakeGroup();
+  App& app = f_.t.app;
+  ASSERT_EQ(app.TcpLink->Connect(2, app.list.DeviceList[2].Address, kDeviceTcpPort, 200), 0);
+  app.list.DeviceList[1].Connected = kTrue;  // on-line already: not touched
+  app.list.DeviceList[3].Connected = kTrue;
+  Connect(w, false);
+  EXPECT_EQ(Commands(device(2)), (std::vector<std::uint8_t>{CmdIdentify}));
+  EXPECT_TRUE(device(1).FrameLog().empty());
+  EXPECT_EQ(app.list.DeviceList[2].Connected, kTrue);
+  EXPECT_EQ(w.LabelStatus[2].Caption(), "On-line");
+}
+
+TEST_F(GroupConnectTest, TheSlotIsTheDeviceNumberWhateverTheEntrySays) {
+  FrmGroup& w = MakeGroup();
+  App& app = f_.t.app;
+  app.list.DeviceList[2].DeviceNumber = 77;  // as a damaged workspace could give it
+  app.list.DeviceList[1].Connected = kTrue;
+  app.list.DeviceList[3].Connected = kTrue;
+  Connect(w, true);
+  EXPECT_EQ(app.list.DeviceList[2].Connected, kTrue);
+  EXPECT_TRUE(app.TcpLink->IsConnected(2));
+  EXPECT_FALSE(app.TcpLink->IsConnected(77));
+}
+
+}  // namespace
