@@ -4,11 +4,11 @@
 // mirrors it to input B, recomputes and redraws the curves and sends the band to every member, input A's
 // and then input B's: 20 round trips.
 //
-// Each round runs the moves with every member on-line, replays the very frames the members received as
-// bare exchanges on the same connections in the order they went out (BareInTurn), and runs the moves again
-// with every member off-line (nothing sent). Printed per move, as medians with their spread over the
-// rounds: the part off the wire (the moves minus their bare round trips; goal under 5 ms), and the wire
-// part (on-line minus nothing sent) against the bare round trips (goal within 1.2 x).
+// Each round runs the moves, then replays the very frames the members received as bare exchanges on the
+// same connections in the order they went out (BareInTurn); then the band's 20 sends alone
+// (GroupApplyEqBand) call by call with the bare replay of each. Printed as medians with their spread over
+// the rounds: per move the part off the wire (the move minus its bare round trips; goal under 5 ms), and
+// the wire part (the sends against their bare round trips; goal within 1.2 x).
 // Usage: group_eq_drag [rounds] [moves per round]   (defaults 15 and 20); runs on Qt's offscreen platform
 // unless QT_QPA_PLATFORM names another.
 
@@ -23,6 +23,7 @@
 #include "common/app.h"
 #include "common/group_records.h"
 #include "group_rig.h"
+#include "group_engine/group_eq.h"
 #include "groups/frm_edit_group.h"
 #include "groups/group_editor_opening.h"
 #include "interleaved_rounds.h"
@@ -72,11 +73,6 @@ struct Rig : bench::GroupRig {
     return graph != nullptr && editor->Label5[0].Visible();
   }
 
-  void Online(bool on) {
-    for (int dev = 1; dev <= kMembers; ++dev)
-      app.list.DeviceList[static_cast<std::size_t>(dev)].Connected = on ? kTrue : kFalse;
-  }
-
   // n marker moves, each a press, one move (300 twips sideways and 60 up, or back) and the release, the
   // graph painted after the move; ms per move.
   double Moves(int n) {
@@ -121,33 +117,45 @@ int main(int argc, char** argv) {
   rig.Moves(moves);  // warm-up
   rig.ClearLogs();
 
-  std::vector<double> online, offline, bare, offWire, wireRatio;
+  constexpr int kApplies = 40;
+  std::vector<double> online, bare, offWire, applies, applyBare, wireRatio;
   int sent = 0, transactions = 0;
+  bool everyApplySent = true;
+  ModGroupEq eq(rig.app);
   for (int r = 0; r < rounds; ++r) {
-    rig.Online(true);
     rig.ClearLogs();
     const double on = rig.Moves(moves);
     const double b = rig.BareInTurn(kMembers, transactions) / moves;
     sent += transactions;
-    rig.Online(false);
-    const double off = rig.Moves(moves);
     online.push_back(on);
     bare.push_back(b);
-    offline.push_back(off);
     offWire.push_back(on - b);
-    wireRatio.push_back((on - off) / b);
+    // The wire part: the band's 20 sends alone, call by call with their bare replay.
+    double a = 0, ab = 0;
+    for (int i = 0; i < kApplies; ++i) {
+      rig.ClearLogs();
+      const auto start = Clock::now();
+      eq.GroupApplyEqBand(0);
+      a += MsSince(start);
+      ab += rig.BareInTurn(kMembers, transactions);
+      everyApplySent = everyApplySent && transactions == kSendsPerMove;
+    }
+    applies.push_back(a / kApplies);
+    applyBare.push_back(ab / kApplies);
+    wireRatio.push_back(a / ab);
   }
-  rig.Online(true);
   const bool quiet = rig.services.messages.Texts().empty();
 
   std::printf("One marker move on a group of %d members, one link target (%d moves a round, %d rounds)\n", kMembers,
               moves, rounds);
   std::printf("  round trips per move:              %d (goal %d)\n", sent / (moves * rounds), kSendsPerMove);
-  PrintSeries("marker move, on-line:", online, "ms", "");
-  PrintSeries("the same with nothing sent:", offline, "ms", "");
+  PrintSeries("marker move:", online, "ms", "");
   PrintSeries("its bare round trips:", bare, "ms", "");
   PrintSeries("part off the wire (move - bare):", offWire, "ms", " (goal: under 5)");
+  std::printf("The band's sends alone (%d calls a round, each against its bare replay)\n", kApplies);
+  PrintSeries("sends to every member:", applies, "ms", "");
+  PrintSeries("their bare round trips:", applyBare, "ms", "");
   PrintSeries("wire part / bare round trips:", wireRatio, "x ", " (goal: within 1.2)");
   if (!quiet) std::fprintf(stderr, "a member failure was reported during the run\n");
-  return sent == kSendsPerMove * moves * rounds && quiet ? 0 : 1;
+  return sent == kSendsPerMove * moves * rounds && everyApplySent && quiet ? 0 : 1;
 }
