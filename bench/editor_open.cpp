@@ -1,8 +1,8 @@
 // Opening the device editor on a listed device and switching it to a second one, the way the device
 // list's double click does it, with 100 devices listed (two of them in-process emulated devices on
-// loopback TCP, the others off-line). Beside it, as reference, a bare 13-byte round trip over a plain
-// loopback socket pair. The two take turns round by round; the figures are the medians with their spread,
-// and the resident memory at the end.
+// loopback TCP, the others off-line), and the curve cache's save plus load of one device that a switch
+// does. Beside it, as reference, a bare 13-byte round trip over a plain loopback socket pair. They take
+// turns round by round; the figures are the medians with their spread, and the resident memory at the end.
 // Usage: editor_open [rounds] [round trips per round]   (defaults 25 and 200)
 
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/app.h"
+#include "curves/mod_graph.h"
 #include "devices/frm_id_list.h"
 #include "devices/mod_id_list.h"
 #include "editor/frm_device_editor.h"
@@ -84,16 +85,24 @@ struct EditorBench {
     app.link.DeviceIds[static_cast<std::size_t>(dev)] = d.device.GetIdentity().id;
     entry.Connected = app.TcpLink->Connect(dev, entry.Address, 1001, 200) == 0 ? kTrue : kFalse;
   }
-  // One opening, one switch and the close; the two times in ms.
-  std::pair<double, double> Round() {
+  struct Times {
+    double open, to, cache;
+  };
+  // One opening, one switch, the curve cache of the device switched to saved and loaded again, and the
+  // close; the three times in ms.
+  Times Round() {
     auto start = Clock::now();
     list.LabelDev[kFirst].UserDblClick();
     const double open = MsSince(start);
     start = Clock::now();
     list.LabelDev[kSecond].UserDblClick();
     const double to = MsSince(start);
+    start = Clock::now();
+    ModGraph(app).SaveCurveCache(kSecond);
+    ModGraph(app).LoadCurveCache(kSecond);
+    const double cache = MsSince(start);
     editor.UserClose();
-    return {open, to};
+    return {open, to, cache};
   }
   ui::HeadlessServices services;
   App app;
@@ -125,25 +134,28 @@ int main(int argc, char** argv) {
     a.device.ClearLog();
     b.device.ClearLog();
 
-    std::vector<double> open, to, bare, openRatio, toRatio;
+    std::vector<double> open, to, cache, bare, openRatio, toRatio;
     for (int r = 0; r < rounds; ++r) {
       const double rt = bench::LoopbackEchoMicros(trips) / 1000.0;
-      const auto [o, s] = bench.Round();
+      const auto t = bench.Round();
       bare.push_back(rt);
-      open.push_back(o);
-      to.push_back(s);
-      openRatio.push_back(o / rt);
-      toRatio.push_back(s / rt);
+      open.push_back(t.open);
+      to.push_back(t.to);
+      cache.push_back(t.cache);
+      openRatio.push_back(t.open / rt);
+      toRatio.push_back(t.to / rt);
     }
-    const Spread so = Of(open), ss = Of(to), sb = Of(bare), ro = Of(openRatio), rs = Of(toRatio);
+    const Spread so = Of(open), ss = Of(to), sc = Of(cache), sb = Of(bare), ro = Of(openRatio), rs = Of(toRatio);
     const double rss = ResidentMb();
     std::printf("editor open and switch: %d rounds, %d devices listed, interleaved with %d bare round trips a round\n",
                 rounds, kListed, trips);
     std::printf("bare 13-byte round trip:   %8.4f ms (median), quartiles %.4f .. %.4f\n", sb.median, sb.low, sb.high);
     std::printf("open and set up:           %8.2f ms (median), quartiles %.2f .. %.2f (goal: under 50 ms)\n",
                 so.median, so.low, so.high);
-    std::printf("switch to a second device: %8.2f ms (median), quartiles %.2f .. %.2f (goal: under 50 ms)\n",
+    std::printf("switch to a second device: %8.2f ms (median), quartiles %.2f .. %.2f (goal: under 10 ms)\n",
                 ss.median, ss.low, ss.high);
+    std::printf("curve cache save and load: %8.2f ms (median), quartiles %.2f .. %.2f (goal: under 5 ms)\n",
+                sc.median, sc.low, sc.high);
     std::printf("ratio open / round trip:   %8.1f median, quartiles %.1f .. %.1f\n", ro.median, ro.low, ro.high);
     std::printf("ratio switch / round trip: %8.1f median, quartiles %.1f .. %.1f\n", rs.median, rs.low, rs.high);
     std::printf("resident memory:           %8.1f MB (goal: under 200 MB)\n", rss);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/numeric.h"
 #include "common/shell_state.h"
 #include "common/types.h"
 
@@ -75,6 +76,21 @@ struct CurveState {
     return dev >= 0 && dev < kDeviceCount ? firCurves_[static_cast<std::size_t>(dev)].get() : nullptr;
   }
 
+  // Log10(f / 20) of every grid point, the painters' x positions before scaling, kept for the grid they were
+  // made from. PrepareDecades compares the whole grid with that one and makes them again when it differs;
+  // Decades gives them when they were prepared for this very grid (its data and size: the grid is read once
+  // at start-up and never changed), else nullptr, and the painter takes the logarithm itself.
+  void PrepareDecades(const std::vector<float>& grid) {
+    if (grid.data() == decadesData_ && grid == decadesGrid_) return;
+    decadesGrid_ = grid;
+    decadesData_ = grid.data();
+    decades_.resize(grid.size());
+    for (std::size_t i = 0; i < grid.size(); ++i) decades_[i] = Log10(static_cast<double>(grid[i]) / 20);
+  }
+  const double* Decades(const std::vector<float>& grid) const {
+    return grid.data() == decadesData_ && grid.size() == decades_.size() && !grid.empty() ? decades_.data() : nullptr;
+  }
+
   // While 1 the curve segment painters draw nothing; the recomputing routines still clear and draw the grid.
   std::int16_t SuppressDrawing = 0;
   PhaseTurnState Turns;
@@ -82,5 +98,8 @@ struct CurveState {
 
  private:
   std::unique_ptr<CurveFamilies> families_;
+  std::vector<float> decadesGrid_;
+  const float* decadesData_ = nullptr;
+  std::vector<double> decades_;
   std::vector<std::unique_ptr<FirCurveSet>> firCurves_ = std::vector<std::unique_ptr<FirCurveSet>>(kDeviceCount);
 };

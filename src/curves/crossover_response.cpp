@@ -1,40 +1,129 @@
 #include "curves/crossover_response.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
-#include "common/numeric.h"
+#include "platform/fast_math.h"
 #include "curves/phase.h"
 
 namespace curves {
 
+using fastmath::Atan;
+using fastmath::LogNormal;
+using fastmath::LogNormalCovers;
+using fastmath::LogNormalMisses;
+using fastmath::LogOrLibrary;
+
 namespace {
 
-inline double Db(double ratio) { return 20 * Log10(ratio); }
 inline double Square(double v) { return v * v; }
 
-double Power(double v, int n) {
+// v to the power n, by n multiplications from 1 (n = 1, 2, 3, 4, 6 or 8).
+template <int N>
+inline double Power(double v) {
   double r = 1;
-  for (int i = 0; i < n; ++i) r *= v;
+  for (int i = 0; i < N; ++i) r *= v;
   return r;
 }
 
-// Butterworth magnitude of order n.
-double Butterworth(int n, bool lowPass, double f0, double f) {
-  const double f0n = Power(f0, n);
-  const double fn = Power(f, n);
+// The magnitude ratio of a Butterworth edge of order N (f0n = f0^N).
+template <int N>
+inline double ButterworthRatio(bool lowPass, double f0n, double f) {
+  const double fn = Power<N>(f);
   const double root = std::sqrt(f0n * f0n + fn * fn);
-  return Db((lowPass ? f0n : fn) / root);
+  return (lowPass ? f0n : fn) / root;
 }
 
-// Second-order Bessel-form magnitude with scale a.
-double BesselForm(double a, bool lowPass, double f0, double f) {
-  if (lowPass) return Db(3 / std::sqrt(Square(3 * f / (a * f0)) + Square(3 - Square(f / (a * f0)))));
-  return Db(3 * f * f / std::sqrt(Square(3 * f * f0 / a) + Square(Square(f0 / a) - 3 * f * f)));
+// The magnitude ratio of a second-order Bessel-form edge with scale a.
+inline double BesselRatio(double a, bool lowPass, double f0, double f) {
+  if (lowPass) return 3 / std::sqrt(Square(3 * f / (a * f0)) + Square(3 - Square(f / (a * f0))));
+  return 3 * f * f / std::sqrt(Square(3 * f * f0 / a) + Square(Square(f0 / a) - 3 * f * f));
 }
 
-double FirstOrderPhase(bool lowPass, double f0, double f) {
-  const double r = std::atan(-f / f0);
-  return lowPass ? r * kDegreesPerRadian : (kPi / 2 + r) * kDegreesPerRadian;
+inline double RatioDb(double ratio) { return 20 * (LogOrLibrary(ratio) / std::log(10.0)); }
+
+// The first-order phase from the arctangent of -f / f0.
+inline double FirstOrderDegrees(bool lowPass, double atanOfRatio) {
+  return lowPass ? atanOfRatio * kDegreesPerRadian : (kPi / 2 + atanOfRatio) * kDegreesPerRadian;
+}
+
+// The ratio whose arctangent is a second-order section's phase, quality q, corner fc.
+inline double SectionRatio(double q, double f, double fc) {
+  const double x = f / fc;
+  const double n = -x / q;
+  const double d = Guard(1 - x * x);
+  return n / d;
+}
+
+inline double SectionDegrees(bool lowPass, double atanOfRatio, std::int32_t turns) {
+  const double radians = atanOfRatio - turns * kPi;
+  return Degrees(lowPass ? radians : radians + kPi);
+}
+
+// What one slope is made of: up to two magnitude parts summed in dB and up to four phase terms summed in
+// their order.
+struct MagnitudePart {
+  int order = 0;        // Butterworth order, or 0 for the Bessel form
+  double scale = 0;     // the Bessel form's a
+};
+struct PhaseTerm {
+  bool firstOrder = false;
+  double q = 0;         // a section's quality
+  double corner = 0;    // and its corner
+};
+struct Slope {
+  std::array<MagnitudePart, 2> parts{};
+  int partCount = 0;
+  std::array<PhaseTerm, 4> terms{};
+  int termCount = 0;
+};
+
+Slope SlopeOf(int code, bool lowPass, double f0) {
+  Slope s;
+  auto bw = [&](int n) { s.parts[static_cast<std::size_t>(s.partCount++)] = {n, 0}; };
+  auto bs = [&](double a) { s.parts[static_cast<std::size_t>(s.partCount++)] = {0, a}; };
+  auto first = [&] { s.terms[static_cast<std::size_t>(s.termCount++)] = {true, 0, 0}; };
+  auto section = [&](double q, double corner) { s.terms[static_cast<std::size_t>(s.termCount++)] = {false, q, corner}; };
+  switch (code) {
+    case 1: bw(1), first(); break;
+    case 2: bw(2), section(0.707, f0); break;
+    case 3: bw(1), bw(1), first(), first(); break;
+    case 4: bs(0.52), section(0.577, lowPass ? f0 / 0.52 : f0 * 0.52); break;
+    case 5: bw(3), first(), section(1.0, f0); break;
+    case 6: bw(4), section(1.307, f0), section(0.541, f0); break;
+    case 7: bw(2), bw(2), section(0.707, f0), section(0.707, f0); break;
+    case 8: {
+      const double corner = lowPass ? f0 : f0 * 0.649;
+      bs(0.649), bs(0.649), section(0.522, corner), section(0.806, corner);
+      break;
+    }
+    case 9: bw(6), section(0.707, f0), section(0.518, f0), section(1.932, f0); break;
+    case 10: bw(2), bw(4), section(0.7, f0), section(1.307, f0), section(0.541, f0); break;
+    case 11: bw(8), section(0.51, f0), section(0.6, f0), section(0.9, f0), section(2.563, f0); break;
+    case 12: bw(4), bw(4), section(1.307, f0), section(0.541, f0), section(1.307, f0), section(0.541, f0); break;
+    default: break;
+  }
+  return s;
+}
+
+// Calls fn with a part's ratio at f as a function, its order fixed at compile time.
+template <class Fn>
+void WithPartRatio(const MagnitudePart& part, bool lowPass, double f0, Fn&& fn) {
+  switch (part.order) {
+    case 1: { const double f0n = Power<1>(f0); fn([=](double f) { return ButterworthRatio<1>(lowPass, f0n, f); }); break; }
+    case 2: { const double f0n = Power<2>(f0); fn([=](double f) { return ButterworthRatio<2>(lowPass, f0n, f); }); break; }
+    case 3: { const double f0n = Power<3>(f0); fn([=](double f) { return ButterworthRatio<3>(lowPass, f0n, f); }); break; }
+    case 4: { const double f0n = Power<4>(f0); fn([=](double f) { return ButterworthRatio<4>(lowPass, f0n, f); }); break; }
+    case 6: { const double f0n = Power<6>(f0); fn([=](double f) { return ButterworthRatio<6>(lowPass, f0n, f); }); break; }
+    case 8: { const double f0n = Power<8>(f0); fn([=](double f) { return ButterworthRatio<8>(lowPass, f0n, f); }); break; }
+    default: {
+      const double a = part.scale;
+      fn([=](double f) { return BesselRatio(a, lowPass, f0, f); });
+      break;
+    }
+  }
 }
 
 }  // namespace
@@ -45,100 +134,111 @@ int SlopeCode(double stored) {
   return v < 0 || v >= kSlopeCount ? -1 : static_cast<int>(v);
 }
 
+namespace {
+
+// The slope's magnitude at f: its parts' dB summed in order.
+double SlopeMagnitude(const Slope& s, bool lowPass, double f0, double f) {
+  double m = 0;
+  for (int k = 0; k < s.partCount; ++k) {
+    WithPartRatio(s.parts[static_cast<std::size_t>(k)], lowPass, f0, [&](auto ratio) {
+      const double db = RatioDb(ratio(f));
+      m = k == 0 ? db : m + db;
+    });
+  }
+  return m;
+}
+
+}  // namespace
+
 ResponsePoint CrossoverValue(PhaseTurnState& t, int code, bool lowPass, double f0, double f) {
   if (!(f0 > 0) || !std::isfinite(f0) || code <= 0 || code >= kSlopeCount) return {};
-  auto section = [&](double q, double corner) {
-    return lowPass ? LowPassSectionPhase(t, q, f, corner) : HighPassSectionPhase(t, q, f, corner);
-  };
-  auto sections = [&](std::initializer_list<double> qs) {
-    double phase = 0;
-    bool first = true;
-    for (double q : qs) {
-      const double term = section(q, f0);
-      phase = first ? term : phase + term;
-      first = false;
-    }
-    return phase;
-  };
+  const Slope s = SlopeOf(code, lowPass, f0);
   ResponsePoint p;
-  switch (code) {
-    case 1:
-      p.Magnitude = Butterworth(1, lowPass, f0, f);
-      p.Phase = FirstOrderPhase(lowPass, f0, f);
-      break;
-    case 2:
-      p.Magnitude = Butterworth(2, lowPass, f0, f);
-      p.Phase = section(0.707, f0);
-      break;
-    case 3:
-      p.Magnitude = Butterworth(1, lowPass, f0, f) + Butterworth(1, lowPass, f0, f);
-      p.Phase = FirstOrderPhase(lowPass, f0, f);
-      p.Phase += FirstOrderPhase(lowPass, f0, f);
-      break;
-    case 4:
-      p.Magnitude = BesselForm(0.52, lowPass, f0, f);
-      p.Phase = section(0.577, lowPass ? f0 / 0.52 : f0 * 0.52);
-      break;
-    case 5:
-      p.Magnitude = Butterworth(3, lowPass, f0, f);
-      p.Phase = FirstOrderPhase(lowPass, f0, f);
-      p.Phase += section(1.0, f0);
-      break;
-    case 6:
-      p.Magnitude = Butterworth(4, lowPass, f0, f);
-      p.Phase = sections({1.307, 0.541});
-      break;
-    case 7:
-      p.Magnitude = Butterworth(2, lowPass, f0, f) + Butterworth(2, lowPass, f0, f);
-      p.Phase = sections({0.707, 0.707});
-      break;
-    case 8: {
-      p.Magnitude = BesselForm(0.649, lowPass, f0, f) + BesselForm(0.649, lowPass, f0, f);
-      const double corner = lowPass ? f0 : f0 * 0.649;
-      p.Phase = section(0.522, corner);
-      p.Phase += section(0.806, corner);
-      break;
+  p.Magnitude = SlopeMagnitude(s, lowPass, f0, f);
+  for (int k = 0; k < s.termCount; ++k) {
+    const PhaseTerm& term = s.terms[static_cast<std::size_t>(k)];
+    double v;
+    if (term.firstOrder) {
+      v = FirstOrderDegrees(lowPass, Atan(-f / f0));
+    } else {
+      const double r = SectionRatio(term.q, f, term.corner);
+      v = SectionDegrees(lowPass, Atan(r), CountPhaseTurnsBRatio(t, f, r));
     }
-    case 9:
-      p.Magnitude = Butterworth(6, lowPass, f0, f);
-      p.Phase = sections({0.707, 0.518, 1.932});
-      break;
-    case 10:
-      p.Magnitude = Butterworth(2, lowPass, f0, f) + Butterworth(4, lowPass, f0, f);
-      p.Phase = sections({0.7, 1.307, 0.541});
-      break;
-    case 11:
-      p.Magnitude = Butterworth(8, lowPass, f0, f);
-      p.Phase = sections({0.51, 0.6, 0.9, 2.563});
-      break;
-    case 12:
-      p.Magnitude = Butterworth(4, lowPass, f0, f) + Butterworth(4, lowPass, f0, f);
-      p.Phase = sections({1.307, 0.541, 1.307, 0.541});
-      break;
-    default: break;
+    p.Phase = k == 0 ? v : p.Phase + v;
   }
   return p;
 }
 
-bool CrossoverSweepPoint(PhaseTurnState& t, int code, bool lowPass, double f0, double f, double& magnitude,
-                         double& phase) {
-  if (f == 0) {
-    magnitude = 0;
-    phase = 0;
-    return false;
-  }
-  if (code < 0 || code >= kSlopeCount) return true;  // no slope chosen: the curve stays as it was
-  const ResponsePoint p = CrossoverValue(t, code, lowPass, f0, f);
-  magnitude = p.Magnitude;
-  phase = p.Phase;
-  return true;
-}
-
-void SweepCrossover(PhaseTurnState& t, int code, bool lowPass, double f0, const float* freqs, int last,
+[[gnu::target_clones("avx2", "default")]] void SweepCrossover(PhaseTurnState& t, int code, bool lowPass, double f0, const float* freqs, int last,
                     double* magnitude, double* phase) {
   StartSweepB(t);
-  for (int i = 0; i <= last; ++i) {
-    CrossoverSweepPoint(t, code, lowPass, f0, static_cast<double>(freqs[i]), magnitude[i], phase[i]);
+  if (last < 0) return;
+  const auto n = static_cast<std::size_t>(last + 1);
+  auto zeroHertz = [&](std::size_t i) { return freqs[i] == 0.0f; };
+  if (code < 0 || code >= kSlopeCount) {
+    // No slope chosen: the curve stays as it was, but for its 0 Hz points.
+    for (std::size_t i = 0; i < n; ++i)
+      if (zeroHertz(i)) magnitude[i] = phase[i] = 0;
+    return;
+  }
+  if (!(f0 > 0) || !std::isfinite(f0) || code == 0) {
+    std::fill(magnitude, magnitude + n, 0.0);
+    std::fill(phase, phase + n, 0.0);
+    return;
+  }
+  const Slope s = SlopeOf(code, lowPass, f0);
+  // The magnitude, part by part over every point at once with the branch-free logarithm; the points where
+  // it does not cover a ratio are done again as a single point is.
+  bool uncovered = false;
+  for (int k = 0; k < s.partCount; ++k) {
+    WithPartRatio(s.parts[static_cast<std::size_t>(k)], lowPass, f0, [&](auto ratio) {
+      for (std::size_t i = 0; i < n; ++i) {
+        const double r = ratio(static_cast<double>(freqs[i]));
+        uncovered |= !LogNormalCovers(r) & !zeroHertz(i);
+        const double db = 20 * (LogNormal(r) / std::log(10.0));
+        magnitude[i] = k == 0 ? db : magnitude[i] + db;
+      }
+    });
+  }
+  if (uncovered) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (zeroHertz(i)) continue;
+      const double f = static_cast<double>(freqs[i]);
+      bool covered = true;
+      for (int k = 0; k < s.partCount; ++k)
+        WithPartRatio(s.parts[static_cast<std::size_t>(k)], lowPass, f0,
+                      [&](auto ratio) { covered = covered && LogNormalCovers(ratio(f)); });
+      if (!covered) magnitude[i] = SlopeMagnitude(s, lowPass, f0, f);
+    }
+  }
+  // The phase terms' ratios and arctangents over every point at once, then the terms summed point by point
+  // in grid order, since the sections share one turn counter and its sign memory.
+  std::vector<double> ratios(n * static_cast<std::size_t>(s.termCount)), atans(ratios.size());
+  for (int k = 0; k < s.termCount; ++k) {
+    const PhaseTerm& term = s.terms[static_cast<std::size_t>(k)];
+    double* r = ratios.data() + n * static_cast<std::size_t>(k);
+    double* a = atans.data() + n * static_cast<std::size_t>(k);
+    for (std::size_t i = 0; i < n; ++i) {
+      const double f = static_cast<double>(freqs[i]);
+      r[i] = term.firstOrder ? -f / f0 : SectionRatio(term.q, f, term.corner);
+      a[i] = Atan(r[i]);
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (zeroHertz(i)) {
+      magnitude[i] = phase[i] = 0;
+      continue;
+    }
+    const double f = static_cast<double>(freqs[i]);
+    double p = 0;
+    for (int k = 0; k < s.termCount; ++k) {
+      const std::size_t at = n * static_cast<std::size_t>(k) + i;
+      const double v = s.terms[static_cast<std::size_t>(k)].firstOrder
+                           ? FirstOrderDegrees(lowPass, atans[at])
+                           : SectionDegrees(lowPass, atans[at], CountPhaseTurnsBRatio(t, f, ratios[at]));
+      p = k == 0 ? v : p + v;
+    }
+    phase[i] = p;
   }
 }
 

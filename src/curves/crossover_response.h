@@ -19,13 +19,9 @@ int SlopeCode(double stored);
 // code must be 0..12; f0 that is not positive gives a flat edge.
 ResponsePoint CrossoverValue(PhaseTurnState& t, int code, bool lowPass, double f0, double f);
 
-// Point i of a sweep at f: a point of 0 Hz gets 0 and 0 and gives false (nothing more happens there); a
-// code outside 0..12 leaves both values as they were.
-bool CrossoverSweepPoint(PhaseTurnState& t, int code, bool lowPass, double f0, double f, double& magnitude,
-                         double& phase);
-
-// One sweep over points 0..last into magnitude and phase from a fresh counter. A point of 0 Hz gets 0 and 0;
-// a code outside 0..12 leaves every point as it was.
+// One sweep over points 0..last into magnitude and phase from a fresh counter, the values CrossoverValue
+// gives point by point in grid order: magnitudes and arctangents over every point at once, then the phase
+// sections in order. A point of 0 Hz gets 0 and 0; a code outside 0..12 leaves every other point as it was.
 void SweepCrossover(PhaseTurnState& t, int code, bool lowPass, double f0, const float* freqs, int last,
                     double* magnitude, double* phase);
 

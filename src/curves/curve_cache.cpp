@@ -1,12 +1,17 @@
 #include "curves/curve_cache.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/fd_io.h"
@@ -33,7 +38,11 @@ void ForEachRecord(Families& c, Visit&& visit) {
   }
 }
 
-// Doubles to and from the file's little-endian bytes.
+// The file holds each record's doubles as IEEE 754 little-endian values. On a little-endian machine that is
+// the curves' own memory, which then moves in one system call for the whole file; elsewhere each record is
+// turned through a buffer.
+constexpr bool kNativeLayout = std::endian::native == std::endian::little && std::numeric_limits<double>::is_iec559;
+
 void PutDoubles(const ResponseCurve& curve, unsigned char* out) {
   for (std::size_t i = 0; i < curve.size(); ++i) {
     std::uint64_t bits;
@@ -50,30 +59,49 @@ void GetDoubles(const unsigned char* in, ResponseCurve& curve) {
   }
 }
 
-// Reads up to size bytes; the count read (less at the end of the file), -1 on an error.
-long ReadUpTo(int fd, unsigned char* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::read(fd, data + done, size - done);
+// Moves the pieces in order through readv or writev, as many calls as the system needs; the bytes moved (a
+// read stops short at the end of the file), -1 on an error.
+long TransferAll(int fd, std::vector<iovec> pieces, bool write) {
+  long done = 0;
+  std::size_t first = 0;
+  while (first < pieces.size()) {
+    const int count = static_cast<int>(std::min<std::size_t>(pieces.size() - first, IOV_MAX));
+    const ssize_t n = write ? ::writev(fd, &pieces[first], count) : ::readv(fd, &pieces[first], count);
     if (n < 0) {
       if (errno == EINTR) continue;
       return -1;
     }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
+    if (n == 0) break;  // the end of the file (a write of a non-empty piece never moves nothing)
+    done += n;
+    auto left = static_cast<std::size_t>(n);
+    while (first < pieces.size() && left >= pieces[first].iov_len) left -= pieces[first++].iov_len;
+    if (left > 0) {
+      pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + left;
+      pieces[first].iov_len -= left;
+    }
   }
-  return static_cast<long>(done);
+  return done;
 }
 
+// Reads up to size bytes; the count read (less at the end of the file), -1 on an error.
+long ReadUpTo(int fd, unsigned char* data, std::size_t size) { return TransferAll(fd, {iovec{data, size}}, false); }
+
 bool WriteAllBytes(int fd, const unsigned char* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, data + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
+  return TransferAll(fd, {iovec{const_cast<unsigned char*>(data), size}}, true) == static_cast<long>(size);
+}
+
+// Every record from the start of fd.
+bool WriteRecords(int fd, std::span<const ResponseCurve* const> records) {
+  if (kNativeLayout) {
+    std::vector<iovec> pieces;
+    pieces.reserve(records.size());
+    for (const ResponseCurve* curve : records) pieces.push_back(iovec{const_cast<double*>(curve->data()), kCacheRecordBytes});
+    return TransferAll(fd, std::move(pieces), true) == static_cast<long>(records.size() * kCacheRecordBytes);
+  }
+  std::vector<unsigned char> record(kCacheRecordBytes);
+  for (const ResponseCurve* curve : records) {
+    PutDoubles(*curve, record.data());
+    if (!WriteAllBytes(fd, record.data(), record.size())) return false;
   }
   return true;
 }
@@ -102,6 +130,16 @@ CacheRead ReadCurveRecords(const std::string& path, std::span<ResponseCurve* con
   }
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return CacheRead::Failed;
+  if (kNativeLayout) {
+    // Only whole records are taken: the read covers as many as the file holds.
+    const auto whole = std::min<std::size_t>(static_cast<std::size_t>(st.st_size) / kCacheRecordBytes, records.size());
+    std::vector<iovec> pieces;
+    pieces.reserve(whole);
+    for (std::size_t k = 0; k < whole; ++k) pieces.push_back(iovec{records[k]->data(), kCacheRecordBytes});
+    const long n = TransferAll(fd.Get(), std::move(pieces), false);
+    if (n < 0) return CacheRead::Failed;
+    return static_cast<std::size_t>(n) == records.size() * kCacheRecordBytes ? CacheRead::Complete : CacheRead::Short;
+  }
   std::vector<unsigned char> record(kCacheRecordBytes);
   for (ResponseCurve* curve : records) {
     const long n = ReadUpTo(fd.Get(), record.data(), record.size());
@@ -113,17 +151,29 @@ CacheRead ReadCurveRecords(const std::string& path, std::span<ResponseCurve* con
 }
 
 bool WriteCurveRecords(const std::string& path, std::span<const ResponseCurve* const> records) {
+  const auto fileBytes = static_cast<off_t>(records.size() * kCacheRecordBytes);
+  // A regular file of ours with no other name is written where it lies: renaming a fresh file over an
+  // existing one makes the file system write the new one out at once, which costs several times the
+  // write itself. A file that a failed write leaves torn is never trusted, since a failed save marks the
+  // curves as not computed, so the next set-up computes them instead of loading them.
+  fdio::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  if (fd.Valid()) {
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid()) {
+      bool ok = WriteRecords(fd.Get(), records);
+      if (ok && st.st_size > fileBytes) ok = ::ftruncate(fd.Get(), fileBytes) == 0;
+      if (::close(fd.Release()) != 0) ok = false;
+      return ok;
+    }
+    fd.Reset();
+  }
+  // Anything else (no file yet, a link, a file that is not ours) is replaced by a fresh file, never
+  // followed or written through.
   const std::string temp = path + ".new" + std::to_string(::getpid());
   ::unlink(temp.c_str());  // a leftover of an earlier run with the same process number
-  fdio::UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  fd = fdio::UniqueFd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!fd.Valid()) return false;
-  std::vector<unsigned char> record(kCacheRecordBytes);
-  bool ok = true;
-  for (const ResponseCurve* curve : records) {
-    PutDoubles(*curve, record.data());
-    ok = WriteAllBytes(fd.Get(), record.data(), record.size());
-    if (!ok) break;
-  }
+  bool ok = WriteRecords(fd.Get(), records);
   if (::close(fd.Release()) != 0) ok = false;
   if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) ::unlink(temp.c_str());
@@ -140,6 +190,20 @@ bool WriteCurveFile(const std::string& path, const CurveFamilies& families) {
   std::vector<const ResponseCurve*> records;
   ForEachRecord(families, [&](const ResponseCurve& curve) { records.push_back(&curve); });
   return WriteCurveRecords(path, records);
+}
+
+bool IsCurveFileTemporary(const std::string& name) {
+  auto digits = [&](std::size_t& at) {
+    const std::size_t from = at;
+    while (at < name.size() && name[at] >= '0' && name[at] <= '9') ++at;
+    return at > from;
+  };
+  if (name.compare(0, 2, "yf") != 0) return false;
+  std::size_t at = 2;
+  if (at < name.size() && name[at] == 'g') ++at;
+  if (!digits(at) || name.compare(at, 4, ".new") != 0) return false;
+  at += 4;
+  return digits(at) && at == name.size();
 }
 
 }  // namespace curves

@@ -29,12 +29,18 @@ bool EnsurePrivateFolder(const std::string& folder);
 // and reads the records, one curve after the other in the order given. Anything but a regular file is
 // left alone (Failed).
 CacheRead ReadCurveRecords(const std::string& path, std::span<ResponseCurve* const> records, bool* created = nullptr);
-// Writes the records in the order given to a fresh file beside path and renames it over path; a link at
-// path is replaced, never followed. False when the file could not be written whole (the old file then stays).
+// Writes the records in the order given to path: over the file there when it is a regular file of ours with
+// no other name, else to a fresh file beside it that is then renamed over path (a link at path is
+// replaced, never followed). False when the file could not be written whole: a file written over may then
+// be torn, a replaced one stays as it was.
 bool WriteCurveRecords(const std::string& path, std::span<const ResponseCurve* const> records);
 
 // The device curve families as the records of their file.
 CacheRead ReadCurveFile(const std::string& path, CurveFamilies& families, bool* created = nullptr);
 bool WriteCurveFile(const std::string& path, const CurveFamilies& families);
+// Whether `name` (without its folder) is the temporary name WriteCurveRecords writes a cache file under
+// before renaming it: "yf" and a device number, or "yfg" and a group number, then ".new" and a process
+// number.
+bool IsCurveFileTemporary(const std::string& name);
 
 }  // namespace curves

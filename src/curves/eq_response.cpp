@@ -3,16 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
-#include "common/numeric.h"
 #include "common/tables.h"
+#include "platform/fast_math.h"
 #include "curves/phase.h"
 
 namespace curves {
 
+using fastmath::Atan;
+using fastmath::LogNormal;
+using fastmath::LogNormalCovers;
+using fastmath::LogNormalMisses;
+using fastmath::LogOrLibrary;
+
 namespace {
 
-inline double Db(double ratio) { return 20 * Log10(ratio); }
 inline double Square(double v) { return v * v; }
 
 // Types whose formulas divide by the working Q (3 and 6 by the stored Q, which is their working Q).
@@ -23,7 +29,24 @@ bool TypeUsesQ(int type) {
   }
 }
 
-bool IsHighShelf(int type) { return type >= 1 && type <= 3; }
+constexpr bool IsHighShelf(int type) { return type >= 1 && type <= 3; }
+constexpr bool IsShelf(int type) { return type >= 1 && type <= 6; }
+
+// How a type's phase is made from the arctangent of its ratio num / den: not at all (0 degrees), as it
+// stands, or with the half-turns counted along the sweep; then offset (radians) is added.
+enum class PhaseKind { None, Plain, Counted };
+
+constexpr PhaseKind KindOf(int type) {
+  switch (type) {
+    case 0: case 7: case 10: case 14: return PhaseKind::Plain;
+    default: return PhaseKind::Counted;
+  }
+}
+
+constexpr double OffsetOf(int type) { return type == 10 ? kPi / 2 : (type == 11 || type == 12) ? kPi : 0.0; }
+
+// Whether the type's magnitude is 20 log10 of a ratio (else it is given in dB by its formula).
+constexpr bool MagnitudeIsRatio(int type) { return type >= 1 && type <= 13; }
 
 }  // namespace
 
@@ -66,138 +89,214 @@ BandEvaluator::BandEvaluator(const BandParams& band, double workingQ, ShelfQ she
   shelf2_ = ShelfFactors2[static_cast<std::size_t>(index)];
 }
 
-double BandEvaluator::ShelfMagnitude(double f) const {
-  if (flat_) return 0;
-  const int type = band_.Type;
+// The values at f > 0 of a band of type T: the magnitude (in dB, or the ratio whose dB it is) and the
+// numerator and denominator whose arctangent gives the phase.
+template <int T>
+BandEvaluator::Terms BandEvaluator::TermsOf(double f) const {
   const double f0 = band_.Freq;
-  const double qh = shelfQ_ == ShelfQ::Halved ? band_.Q / 2 : band_.Q;
-  const double a = a_;
-  double fc = f0;
-  double q2 = 1;
-  switch (type) {
-    case 1: fc = f0 / shelf1_; q2 = 0.3; break;
-    case 2: fc = f0 / (0.97 * shelf2_); q2 = 1; break;
-    case 4: fc = shelf1_ * f0; q2 = 0.3; break;
-    case 5: fc = shelf2_ * f0; q2 = 1; break;
-    case 3: case 6: fc = f0; q2 = qh * qh; break;
-    default: return 0;
+  [[maybe_unused]] const double q = q_;
+  [[maybe_unused]] const double x = f / f0;
+  Terms k{0, 0, 1};
+  if constexpr (T == 0) {
+    k.magnitude = band_.Gain / (1 + q * q * Square(f0 / f - f / f0));
+    k.num = ((a_ * a_ - 1) / a_) * x * (1 - x * x) / q;
+    k.den = Guard(Square(1 - x * x) + Square(x / q));
+  } else if constexpr (IsShelf(T)) {
+    const double a = a_;
+    {
+      const double qh = shelfQ_ == ShelfQ::Halved ? band_.Q / 2 : band_.Q;
+      double fc, q2;
+      if constexpr (T == 1) fc = f0 / shelf1_, q2 = 0.3;
+      else if constexpr (T == 2) fc = f0 / (0.97 * shelf2_), q2 = 1;
+      else if constexpr (T == 4) fc = shelf1_ * f0, q2 = 0.3;
+      else if constexpr (T == 5) fc = shelf2_ * f0, q2 = 1;
+      else fc = f0, q2 = qh * qh;
+      const double s = Square(f / fc);
+      const double cs = (T == 3 || T == 6) ? Square(sqrtA_ * (f / f0) / qh) : a / q2 * s;
+      double num, den;
+      if constexpr (IsHighShelf(T)) {
+        num = a * std::sqrt(Square(1 - a * s) + cs);
+        den = std::sqrt(Square(a - s) + cs);
+      } else {
+        num = a * std::sqrt(Square(a - s) + cs);
+        den = std::sqrt(Square(1 - a * s) + cs);
+      }
+      k.magnitude = num / den;
+    }
+    double fc, qp;
+    if constexpr (T == 1) fc = 0.6 * f0, qp = 0.45;
+    else if constexpr (T == 2) fc = 0.75 * f0, qp = 0.707;
+    else if constexpr (T == 4) fc = f0 / 0.6, qp = 0.45;
+    else if constexpr (T == 5) fc = f0 / 0.75, qp = 0.707;
+    else fc = f0, qp = band_.Q;
+    const double xp = f / fc;
+    const double s = xp * xp;
+    k.num = IsHighShelf(T) ? sqrtA_ * (xp / qp) * (a - s - 1 + s * a) : sqrtA_ * (xp / qp) * (1 - a * s - a + s);
+    k.den = Guard(a * Square(xp / qp) + (1 - a * s) * (a - s));
+  } else if constexpr (T == 7 || T == 10) {
+    k.magnitude = (T == 7 ? f0 : f) / std::sqrt(f * f + f0 * f0);
+    k.num = -x;
+  } else if constexpr (T == 8 || T == 11) {
+    k.magnitude = (T == 8 ? f0 * f0 : f * f) / std::sqrt(Square(f * f) + Square(f0 * f0));
+    k.num = T == 8 ? -x / 0.707 : -f / (0.707 * f0);
+    k.den = Guard(1 - x * x);
+  } else if constexpr (T == 9 || T == 12) {
+    k.magnitude = (T == 9 ? 1 : x * x) / std::sqrt(Square(1 - x * x) + x * x / (q * q));
+    k.num = T == 9 ? -x / band_.Q : -f / (band_.Q * f0);
+    k.den = Guard(1 - x * x);
+  } else if constexpr (T == 13) {
+    k.magnitude = (b_ * x / q) / std::sqrt(Square(1 - x * x) + Square(x / q));
+    k.num = 1 - x * x;
+    k.den = Guard(x / q);
+  } else if constexpr (T == 14) {
+    k.magnitude = -45 / (1 + q * q * Square(f0 / f - f / f0));
+    k.num = -(x / q);
+    k.den = Guard(1 - x * x);
+  } else if constexpr (T == 15) {
+    k.num = -x;
+    k.den = Guard(1 - x * x);
+  } else if constexpr (T == 16) {
+    k.num = -2 * x * (1 - x * x) / q;
+    k.den = Guard(Square(1 - x * x) - Square(x / q));
   }
-  const double s = Square(f / fc);
-  const double cs = (type == 3 || type == 6) ? Square(sqrtA_ * (f / f0) / qh) : a / q2 * s;
-  double num, den;
-  if (IsHighShelf(type)) {
-    num = a * std::sqrt(Square(1 - a * s) + cs);
-    den = std::sqrt(Square(a - s) + cs);
-  } else {
-    num = a * std::sqrt(Square(a - s) + cs);
-    den = std::sqrt(Square(1 - a * s) + cs);
-  }
-  return Db(num / den);
+  return k;
 }
 
-double BandEvaluator::ShelfPhase(PhaseTurnState& t, double f) const {
-  if (flat_) return 0;
-  const int type = band_.Type;
-  const double f0 = band_.Freq;
-  double fc, q;
-  switch (type) {
-    case 1: fc = 0.6 * f0; q = 0.45; break;
-    case 2: fc = 0.75 * f0; q = 0.707; break;
-    case 3: case 6: fc = f0; q = band_.Q; break;
-    case 4: fc = f0 / 0.6; q = 0.45; break;
-    case 5: fc = f0 / 0.75; q = 0.707; break;
-    default: return 0;
+namespace {
+
+// The dB of a magnitude ratio, as 20 x Log10 with Log10 = ln / ln 10.
+inline double RatioDb(double ratio) { return 20 * (LogOrLibrary(ratio) / std::log(10.0)); }
+
+}  // namespace
+
+template <int T>
+ResponsePoint BandEvaluator::AtOf(PhaseTurnState& t, double f) const {
+  const Terms k = TermsOf<T>(f);
+  ResponsePoint p;
+  p.Magnitude = MagnitudeIsRatio(T) ? RatioDb(k.magnitude) : k.magnitude;
+  if constexpr (KindOf(T) != PhaseKind::None) {
+    const double r = k.num / k.den;
+    const std::int32_t turns = KindOf(T) == PhaseKind::Counted ? CountPhaseTurnsA(t, f, k.num, k.den) : 0;
+    p.Phase = Degrees((Atan(r) - turns * kPi) + OffsetOf(T));
   }
-  const double a = a_;
-  const double x = f / fc;
-  const double s = x * x;
-  const double n = IsHighShelf(type) ? sqrtA_ * (x / q) * (a - s - 1 + s * a)
-                                     : sqrtA_ * (x / q) * (1 - a * s - a + s);
-  const double d = Guard(a * Square(x / q) + (1 - a * s) * (a - s));
-  const std::int32_t turns = CountPhaseTurnsA(t, f, n, d);
-  return Degrees(std::atan(n / d) - turns * kPi);
+  return p;
 }
 
-double BandEvaluator::PassPhase(PhaseTurnState& t, double f) const {
-  if (flat_) return 0;
-  const double f0 = band_.Freq;
-  const double x = f / f0;
-  switch (band_.Type) {
-    case 7: return Degrees(std::atan(-x));
-    case 10: return Degrees(std::atan(-x) + kPi / 2);
-    case 8: case 9: {
-      const double n = -x / (band_.Type == 8 ? 0.707 : band_.Q);
-      const double d = Guard(1 - x * x);
-      const std::int32_t turns = CountPhaseTurnsA(t, f, n, d);
-      return Degrees(std::atan(n / d) - turns * kPi);
+template <int T>
+[[gnu::target_clones("avx2", "default")]] void BandEvaluator::SweepOf(PhaseTurnState& t, const float* freqs, int last, double* magnitude, double* phase) const {
+  const auto n = static_cast<std::size_t>(last + 1);
+  // 1. Every point at once: the magnitude (a ratio's dB through the branch-free logarithm where it covers
+  //    the ratio), the phase ratio and its arctangent. The 0 Hz points get 0.
+  std::vector<double> frequency(n), ratio(n);
+  for (std::size_t i = 0; i < n; ++i) frequency[i] = static_cast<double>(freqs[i]);
+  const double* fs = frequency.data();
+  double* ratios = ratio.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    const double f = fs[i];
+    const Terms k = TermsOf<T>(f);
+    // At 0 Hz a ratio of 1 gives the 0 dB the point gets.
+    magnitude[i] = f == 0 ? (MagnitudeIsRatio(T) ? 1.0 : 0.0) : k.magnitude;
+    const double r = k.num / k.den;
+    ratios[i] = r;
+    phase[i] = f == 0 ? 0.0 : Atan(r);
+  }
+  std::uint64_t uncovered = 0;
+  if constexpr (MagnitudeIsRatio(T)) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const double m = magnitude[i];
+      uncovered |= LogNormalMisses(m);
+      magnitude[i] = 20 * (LogNormal(m) / std::log(10.0));
     }
-    case 11: case 12: {
-      const double n = -f / ((band_.Type == 11 ? 0.707 : band_.Q) * f0);
-      const double d = Guard(1 - x * x);
-      const std::int32_t turns = CountPhaseTurnsA(t, f, n, d);
-      return Degrees(std::atan(n / d) - turns * kPi + kPi);
+  }
+  // 2. The few ratios the branch-free logarithm does not cover, through the library's.
+  if (MagnitudeIsRatio(T) && uncovered != 0) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const double f = static_cast<double>(freqs[i]);
+      if (f == 0) continue;
+      const double m = TermsOf<T>(f).magnitude;
+      if (!LogNormalCovers(m)) magnitude[i] = RatioDb(m);
     }
-    default: return 0;
+  }
+  // 3. The phases: plain arctangents at once; counted ones point by point in grid order, since the turn
+  //    counter and its sign memory carry from each point to the next.
+  if constexpr (KindOf(T) == PhaseKind::Plain) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const double f = static_cast<double>(freqs[i]);
+      phase[i] = f == 0 ? 0.0 : Degrees((phase[i] - 0 * kPi) + OffsetOf(T));
+    }
+  } else if constexpr (KindOf(T) == PhaseKind::Counted) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const double f = static_cast<double>(freqs[i]);
+      if (f == 0) continue;
+      const std::int32_t turns = CountPhaseTurnsARatio(t, f, ratio[i]);
+      phase[i] = Degrees((phase[i] - turns * kPi) + OffsetOf(T));
+    }
   }
 }
+
+namespace {
+
+// Calls fn with the band type as a compile-time constant (0..16).
+template <class Fn>
+void WithType(int type, Fn&& fn) {
+  switch (type) {
+    case 0: fn(std::integral_constant<int, 0>{}); break;
+    case 1: fn(std::integral_constant<int, 1>{}); break;
+    case 2: fn(std::integral_constant<int, 2>{}); break;
+    case 3: fn(std::integral_constant<int, 3>{}); break;
+    case 4: fn(std::integral_constant<int, 4>{}); break;
+    case 5: fn(std::integral_constant<int, 5>{}); break;
+    case 6: fn(std::integral_constant<int, 6>{}); break;
+    case 7: fn(std::integral_constant<int, 7>{}); break;
+    case 8: fn(std::integral_constant<int, 8>{}); break;
+    case 9: fn(std::integral_constant<int, 9>{}); break;
+    case 10: fn(std::integral_constant<int, 10>{}); break;
+    case 11: fn(std::integral_constant<int, 11>{}); break;
+    case 12: fn(std::integral_constant<int, 12>{}); break;
+    case 13: fn(std::integral_constant<int, 13>{}); break;
+    case 14: fn(std::integral_constant<int, 14>{}); break;
+    case 15: fn(std::integral_constant<int, 15>{}); break;
+    case 16: fn(std::integral_constant<int, 16>{}); break;
+    default: break;
+  }
+}
+
+}  // namespace
 
 ResponsePoint BandEvaluator::At(PhaseTurnState& t, double f) const {
   if (flat_ || f == 0) return {};
-  const double f0 = band_.Freq;
-  const double g = band_.Gain;
-  const double q = q_;
-  const double x = f / f0;
   ResponsePoint p;
-  switch (band_.Type) {
-    case 0: {
-      p.Magnitude = g / (1 + q * q * Square(f0 / f - f / f0));
-      const double n = ((a_ * a_ - 1) / a_) * x * (1 - x * x) / q;
-      const double d = Guard(Square(1 - x * x) + Square(x / q));
-      p.Phase = Degrees(std::atan(n / d));
-      break;
-    }
-    case 1: case 2: case 3: case 4: case 5: case 6:
-      p.Magnitude = ShelfMagnitude(f);
-      p.Phase = ShelfPhase(t, f);
-      break;
-    case 7: p.Magnitude = Db(f0 / std::sqrt(f * f + f0 * f0)); p.Phase = PassPhase(t, f); break;
-    case 8: p.Magnitude = Db(f0 * f0 / std::sqrt(Square(f * f) + Square(f0 * f0))); p.Phase = PassPhase(t, f); break;
-    case 9: p.Magnitude = Db(1 / std::sqrt(Square(1 - x * x) + x * x / (q * q))); p.Phase = PassPhase(t, f); break;
-    case 10: p.Magnitude = Db(f / std::sqrt(f * f + f0 * f0)); p.Phase = PassPhase(t, f); break;
-    case 11: p.Magnitude = Db(f * f / std::sqrt(Square(f * f) + Square(f0 * f0))); p.Phase = PassPhase(t, f); break;
-    case 12: p.Magnitude = Db(x * x / std::sqrt(Square(1 - x * x) + x * x / (q * q))); p.Phase = PassPhase(t, f); break;
-    case 13: {
-      p.Magnitude = Db((b_ * x / q) / std::sqrt(Square(1 - x * x) + Square(x / q)));
-      const double n = 1 - x * x;
-      const double d = Guard(x / q);
-      const std::int32_t turns = CountPhaseTurnsA(t, f, n, d);
-      p.Phase = Degrees(std::atan(n / d) - turns * kPi);
-      break;
-    }
-    case 14: {
-      p.Magnitude = -45 / (1 + q * q * Square(f0 / f - f / f0));
-      const double n = -(x / q);
-      const double d = Guard(1 - x * x);
-      p.Phase = Degrees(std::atan(n / d));
-      break;
-    }
-    case 15: {
-      const double n = -x;
-      const double d = Guard(1 - x * x);
-      const std::int32_t turns = CountPhaseTurnsA(t, f, n, d);
-      p.Phase = Degrees(std::atan(n / d) - turns * kPi);
-      break;
-    }
-    case 16: {
-      const double n = -2 * x * (1 - x * x) / q;
-      const double d = Guard(Square(1 - x * x) - Square(x / q));
-      const std::int32_t turns = CountPhaseTurnsA(t, f, n, d);
-      p.Phase = Degrees(std::atan(n / d) - turns * kPi);
-      break;
-    }
-    default: break;
-  }
+  WithType(band_.Type, [&](auto type) { p = AtOf<decltype(type)::value>(t, f); });
   return p;
+}
+
+void BandEvaluator::Sweep(PhaseTurnState& t, const float* freqs, int last, double* magnitude, double* phase) const {
+  if (last < 0) return;
+  if (flat_) {
+    std::fill(magnitude, magnitude + last + 1, 0.0);
+    std::fill(phase, phase + last + 1, 0.0);
+    return;
+  }
+  WithType(band_.Type, [&](auto type) { SweepOf<decltype(type)::value>(t, freqs, last, magnitude, phase); });
+}
+
+double BandEvaluator::ShelfMagnitude(double f) const {
+  if (flat_ || !IsShelf(band_.Type)) return 0;
+  double m = 0;
+  WithType(band_.Type, [&](auto type) {
+    if constexpr (IsShelf(decltype(type)::value)) m = RatioDb(TermsOf<decltype(type)::value>(f).magnitude);
+  });
+  return m;
+}
+
+double BandEvaluator::ShelfPhase(PhaseTurnState& t, double f) const {
+  if (flat_ || !IsShelf(band_.Type)) return 0;
+  return At(t, f).Phase;
+}
+
+double BandEvaluator::PassPhase(PhaseTurnState& t, double f) const {
+  if (flat_ || band_.Type < 7 || band_.Type > 12) return 0;
+  return At(t, f).Phase;
 }
 
 double EqShelfMagnitude(const BandParams& band, double f) {
@@ -220,26 +319,29 @@ void SweepBand(PhaseTurnState& t, const BandParams& band, const float* freqs, in
                double* phase, ShelfQ shelfQ) {
   const BandEvaluator eval(band, WorkingQ(band), shelfQ);
   StartSweepA(t);
-  for (int i = 0; i <= last; ++i) {
-    const ResponsePoint p = eval.At(t, static_cast<double>(freqs[i]));
-    magnitude[i] = p.Magnitude;
-    phase[i] = p.Phase;
-  }
+  eval.Sweep(t, freqs, last, magnitude, phase);
 }
 
-void SumBandCurves(const ResponseCurve* bandMagnitude, const ResponseCurve* bandPhase, int count, bool bypassed,
+[[gnu::target_clones("avx2", "default")]] void SumBandCurves(const ResponseCurve* bandMagnitude, const ResponseCurve* bandPhase, int count, bool bypassed,
                    int last, ResponseCurve& magnitude, ResponseCurve& phase) {
   if (last < 0) return;
-  const auto end = static_cast<std::ptrdiff_t>(last) + 1;
-  std::fill(magnitude.begin(), magnitude.begin() + end, 0.0);
-  std::fill(phase.begin(), phase.begin() + end, 0.0);
+  const auto end = static_cast<std::size_t>(last) + 1;
+  std::fill(magnitude.begin(), magnitude.begin() + static_cast<std::ptrdiff_t>(end), 0.0);
+  std::fill(phase.begin(), phase.begin() + static_cast<std::ptrdiff_t>(end), 0.0);
   if (bypassed) return;
-  for (int b = 0; b < count; ++b) {
-    const double* m = bandMagnitude[b].data();
-    const double* p = bandPhase[b].data();
-    for (std::ptrdiff_t i = 0; i < end; ++i) {
-      magnitude[static_cast<std::size_t>(i)] += m[i];
-      phase[static_cast<std::size_t>(i)] += p[i];
+  // Block by block, so that the sums stay in the cache while every band is added to them in band order.
+  constexpr std::size_t kBlock = 512;
+  double* m = magnitude.data();
+  double* p = phase.data();
+  for (std::size_t from = 0; from < end; from += kBlock) {
+    const std::size_t to = std::min(end, from + kBlock);
+    for (int b = 0; b < count; ++b) {
+      const double* bm = bandMagnitude[b].data();
+      const double* bp = bandPhase[b].data();
+      for (std::size_t i = from; i < to; ++i) {
+        m[i] += bm[i];
+        p[i] += bp[i];
+      }
     }
   }
 }

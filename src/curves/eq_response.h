@@ -5,10 +5,11 @@
 #include <cstdint>
 
 #include "common/curve_state.h"
+#include "common/tables.h"  // kEqTypeCount, the band types 0..16
 
 namespace curves {
 
-inline constexpr int kEqTypeCount = 17;  // band types 0..16
+using ::kEqTypeCount;  // band types 0..16, one constant for the tables and the curves
 
 // A band's stored parameters as the editor holds them.
 struct BandParams {
@@ -49,11 +50,25 @@ class BandEvaluator {
   BandEvaluator(const BandParams& band, double workingQ, ShelfQ shelfQ = ShelfQ::Halved);
   // The band's magnitude and phase at f (0 dB and 0 degrees for a bypassed or flat band and at 0 Hz).
   ResponsePoint At(PhaseTurnState& t, double f) const;
+  // At at points 0..last of freqs in turn, the same values to the bit: the magnitudes and arctangents of
+  // every point in loops the compiler runs several points at a time, then the phase turns in grid order.
+  void Sweep(PhaseTurnState& t, const float* freqs, int last, double* magnitude, double* phase) const;
   double ShelfMagnitude(double f) const;
   double ShelfPhase(PhaseTurnState& t, double f) const;
   double PassPhase(PhaseTurnState& t, double f) const;
 
  private:
+  struct Terms {
+    double magnitude;  // dB, or the ratio whose dB it is (types 1..13)
+    double num, den;   // the phase is the arctangent of num / den
+  };
+  template <int T>
+  [[gnu::always_inline]] inline Terms TermsOf(double f) const;
+  template <int T>
+  ResponsePoint AtOf(PhaseTurnState& t, double f) const;
+  template <int T>
+  void SweepOf(PhaseTurnState& t, const float* freqs, int last, double* magnitude, double* phase) const;
+
   BandParams band_;
   double q_;          // working Q
   bool flat_;

@@ -14,7 +14,6 @@
 #include "controls/editor_controls.h"
 #include "ui/picture_box.h"
 
-using curves::BandEvaluator;
 using curves::BandParams;
 using curves::ResponsePoint;
 
@@ -134,8 +133,7 @@ void ChannelTotal(CurveFamilies& c, const EditorAccess& ed, int ch, int i) {
   c.TotalPhase[U(ch)][U(i)] = phase;
 }
 
-// The totals of channel ch at points 0..last, summed band by band over the points: each point's sum is
-// taken in the same order as ChannelTotal's, with the band curves read front to back.
+// The totals of channel ch at points 0..last, each point's sum taken in the same order as ChannelTotal's.
 void ChannelTotals(CurveFamilies& c, const EditorAccess& ed, int ch, int last) {
   const int first = ChannelFirstBand[U(ch)];
   curves::SumBandCurves(&c.BandMagnitude[U(first)], &c.BandPhase[U(first)], ChannelLastBand[U(ch)] + 1,
@@ -165,9 +163,11 @@ void TotalAndSegment(ModGraph& graph, CurveFamilies& c, const EditorAccess& ed, 
   Segment(graph, c, ed, ch, i, phaseView);
 }
 
-// Points 0..last of a drawing sweep: the channel's totals, then their segments in the view.
+// Points 0..last of a drawing sweep: the channel's totals, then their segments in the view (while drawing
+// is suppressed the magnitude view has nothing more to do; the phase view still corrects the totals).
 void TotalsAndSegments(ModGraph& graph, CurveFamilies& c, const EditorAccess& ed, int ch, int last, bool phaseView) {
   ChannelTotals(c, ed, ch, last);
+  if (!phaseView && ed.app.curves.SuppressDrawing == 1) return;
   for (int i = 0; i <= last; ++i) Segment(graph, c, ed, ch, i, phaseView);
 }
 
@@ -176,6 +176,7 @@ void TotalsAndSegments(ModGraph& graph, CurveFamilies& c, const EditorAccess& ed
 // The redraw frame: the graph cleared with its pen reset and the grid of the view drawn.
 void ModGraph::BeginRedraw() {
   const EditorAccess ed{app_};
+  app_.curves.PrepareDecades(app_.shell.GraphFrequencies);
   if (ui::PictureBox* graph = ed.Graph()) {
     curves::ClearGraph(*graph);
     DrawGraphGrid(ed.PhaseView() ? 1 : 0);
@@ -188,19 +189,10 @@ void ModGraph::UpdateBandCurve(std::int16_t band) {
   const EditorAccess ed{app_};
   BeginRedraw();
   CurveFamilies& c = app_.curves.Families();
-  const BandParams params = ed.Band(band);
-  const BandEvaluator eval(params, curves::WorkingQ(params));
-  PhaseTurnState& turns = app_.curves.Turns;
-  curves::StartSweepA(turns);
-  const bool phaseView = ed.PhaseView();
-  const float* freqs = ed.Frequencies();
   const int last = ed.PointLast();
-  for (int i = 0; i <= last; ++i) {
-    const ResponsePoint p = eval.At(turns, static_cast<double>(freqs[i]));
-    c.BandMagnitude[U(band)][U(i)] = p.Magnitude;
-    c.BandPhase[U(band)][U(i)] = p.Phase;
-  }
-  TotalsAndSegments(*this, c, ed, ch, last, phaseView);
+  curves::SweepBand(app_.curves.Turns, ed.Band(band), ed.Frequencies(), last, c.BandMagnitude[U(band)].data(),
+                    c.BandPhase[U(band)].data());
+  TotalsAndSegments(*this, c, ed, ch, last, ed.PhaseView());
 }
 
 void ModGraph::UpdateChannelCurve(std::int16_t ch) {
@@ -243,16 +235,13 @@ void ModGraph::UpdateCrossoverCurve(std::int16_t k) {
   const int ch = 4 + k / 2;
   BeginRedraw();
   CurveFamilies& c = app_.curves.Families();
-  PhaseTurnState& turns = app_.curves.Turns;
-  curves::StartSweepB(turns);
   const bool phaseView = ed.PhaseView();
   const float* freqs = ed.Frequencies();
   const int last = ed.PointLast();
+  curves::SweepCrossover(app_.curves.Turns, code, lowPass, f0, freqs, last, c.CrossoverMagnitude[U(k)].data(),
+                         c.CrossoverPhase[U(k)].data());
   for (int i = 0; i <= last; ++i) {
-    if (!curves::CrossoverSweepPoint(turns, code, lowPass, f0, static_cast<double>(freqs[i]),
-                                     c.CrossoverMagnitude[U(k)][U(i)], c.CrossoverPhase[U(k)][U(i)])) {
-      continue;  // 0 Hz: no total, no segment
-    }
+    if (freqs[i] == 0.0f) continue;  // 0 Hz: no total, no segment
     TotalAndSegment(*this, c, ed, ch, i, phaseView);
   }
 }
@@ -299,7 +288,10 @@ void DrawSegment(App& app, int i, int ch, bool phaseView) {
   if (f == 0) return;
   const GraphScale& s = cs.Scale;
   const CurveFamilies& c = cs.Families();
-  auto x = [&](int k) { return Rounded(s.GraphLogScale * Log10(static_cast<double>(freqs[k]) / 20)); };
+  const double* decades = cs.Decades(app.shell.GraphFrequencies);
+  auto x = [&](int k) {
+    return Rounded(s.GraphLogScale * (decades ? decades[k] : Log10(static_cast<double>(freqs[k]) / 20)));
+  };
   if (f < 20) {
     // Below 20 Hz only a stroke left of the picture at the channel total, in the pen as it is.
     const double y = phaseView ? s.GraphZeroY - s.GraphPhaseScale * c.TotalPhase[U(ch)][U(i)]
@@ -351,6 +343,7 @@ void ModGraph::RedrawChannelGraph(std::int16_t ch) {
   ui::PictureBox* graph = ed.Graph();
   if (graph == nullptr) return;
   curves::ClearGraph(*graph);
+  app_.curves.PrepareDecades(app_.shell.GraphFrequencies);
   const bool phaseView = ed.PhaseView();
   DrawGraphGrid(phaseView ? 1 : 0);
   const int last = ed.PointLast();

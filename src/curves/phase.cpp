@@ -2,28 +2,13 @@
 
 #include <cmath>
 
+#include "platform/fast_math.h"
+
 namespace curves {
 
+using fastmath::Atan;
+
 namespace {
-
-std::int32_t Sign(double r) { return r > 0 ? 1 : r < 0 ? -1 : 0; }
-
-// One step of a half-turn counter: an arctangent of num / den jumps by 180 degrees when the ratio passes
-// through infinity; the counter records each jump (up when the ratio comes from minus to plus infinity)
-// so that the caller can take counter x pi off. A sign change through zero never counts.
-std::int32_t Count(PhaseTurnState& t, std::int32_t& counter, double f, double num, double den) {
-  const double r = num / den;
-  t.PhaseSign = Sign(r);
-  if (f == 10.0) t.PhaseSignPrevious = t.PhaseSign;  // the sign memory is primed at exactly 10 Hz
-  // sin(atan(r)) only matters when the sign flipped, so it is taken only then.
-  if (t.PhaseSignPrevious < 0 && t.PhaseSign > 0) {
-    if (std::sin(std::atan(r)) > kTurnThreshold) ++counter;
-  } else if (t.PhaseSignPrevious > 0 && t.PhaseSign < 0) {
-    if (std::sin(std::atan(r)) < -kTurnThreshold) --counter;
-  }
-  t.PhaseSignPrevious = t.PhaseSign;
-  return counter;
-}
 
 // atan(N / D) - T x pi in radians of a second-order section.
 double SectionRadians(PhaseTurnState& t, double q, double f, double f0) {
@@ -31,7 +16,7 @@ double SectionRadians(PhaseTurnState& t, double q, double f, double f0) {
   const double n = -x / q;
   const double d = Guard(1 - x * x);
   const std::int32_t turns = CountPhaseTurnsB(t, f, n, d);
-  return std::atan(n / d) - turns * kPi;
+  return Atan(n / d) - turns * kPi;
 }
 
 }  // namespace
@@ -56,11 +41,11 @@ void StartSweepB(PhaseTurnState& t) {
 }
 
 std::int32_t CountPhaseTurnsA(PhaseTurnState& t, double f, double num, double den) {
-  return Count(t, t.PhaseTurnsA, f, num, den);
+  return CountPhaseTurns(t, t.PhaseTurnsA, f, num / den);
 }
 
 std::int32_t CountPhaseTurnsB(PhaseTurnState& t, double f, double num, double den) {
-  return Count(t, t.PhaseTurnsB, f, num, den);
+  return CountPhaseTurns(t, t.PhaseTurnsB, f, num / den);
 }
 
 double WrapPhase(double& deg) {

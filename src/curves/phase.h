@@ -3,6 +3,7 @@
 // defined with, the half-turn counters that keep arctangent phases continuous along a sweep, the wrap into
 // -180..+180 and the phases of second-order low-pass and high-pass sections.
 
+#include <cmath>
 #include <cstdint>
 
 #include "common/curve_state.h"
@@ -33,6 +34,28 @@ void StartSweepB(PhaseTurnState& t);
 // den must not be 0.
 std::int32_t CountPhaseTurnsA(PhaseTurnState& t, double f, double num, double den);
 std::int32_t CountPhaseTurnsB(PhaseTurnState& t, double f, double num, double den);
+
+// One step of a half-turn counter for the ratio r = num / den at f: an arctangent of r jumps by 180
+// degrees when r passes through infinity; the counter records each jump (up when r comes from minus to
+// plus infinity) so that the caller can take counter x pi off. A sign change through zero never counts.
+inline std::int32_t CountPhaseTurns(PhaseTurnState& t, std::int32_t& counter, double f, double r) {
+  t.PhaseSign = r > 0 ? 1 : r < 0 ? -1 : 0;
+  if (f == 10.0) t.PhaseSignPrevious = t.PhaseSign;  // the sign memory is primed at exactly 10 Hz
+  // sin(atan(r)) only matters when the sign flipped, so it is taken only then.
+  if (t.PhaseSignPrevious < 0 && t.PhaseSign > 0) {
+    if (std::sin(std::atan(r)) > kTurnThreshold) ++counter;
+  } else if (t.PhaseSignPrevious > 0 && t.PhaseSign < 0) {
+    if (std::sin(std::atan(r)) < -kTurnThreshold) --counter;
+  }
+  t.PhaseSignPrevious = t.PhaseSign;
+  return counter;
+}
+inline std::int32_t CountPhaseTurnsARatio(PhaseTurnState& t, double f, double r) {
+  return CountPhaseTurns(t, t.PhaseTurnsA, f, r);
+}
+inline std::int32_t CountPhaseTurnsBRatio(PhaseTurnState& t, double f, double r) {
+  return CountPhaseTurns(t, t.PhaseTurnsB, f, r);
+}
 
 // Brings deg into -180..+180 (an exact -180 or +180 becomes -179 or +179), writes it back and returns it.
 // A value that is not finite becomes 0.

@@ -109,6 +109,22 @@ TEST_F(CurveCacheTest, ShortFileClearsCurvesComputed) {
   EXPECT_EQ(t.app.devices.CurvesComputed[3], kFalse);
 }
 
+// The records a short file holds whole are taken; the one it cuts off, and those after it, are not.
+TEST_F(CurveCacheTest, ShortFileGivesItsWholeRecordsOnly) {
+  CurveFamilies& c = t.app.curves.Families();
+  c.BandMagnitude[0][6826] = 1.5;
+  c.BandPhase[0][6826] = -2.5;
+  c.BandMagnitude[1][0] = 3.5;
+  graph.SaveCurveCache(3);
+  fs::resize_file(CacheFile(3), 2 * 54616 + 8);  // two records and the first value of the third
+  std::memset(static_cast<void*>(&c), 0, sizeof(CurveFamilies));
+  graph.LoadCurveCache(3);
+  EXPECT_EQ(c.BandMagnitude[0][6826], 1.5);
+  EXPECT_EQ(c.BandPhase[0][6826], -2.5);
+  EXPECT_EQ(c.BandMagnitude[1][0], 0.0);
+  EXPECT_EQ(t.app.devices.CurvesComputed[3], kFalse);
+}
+
 // A link where a cache file belongs is never followed: loading leaves it alone and does not flag it for
 // deletion; saving puts a file of ours in its place and leaves the link's target untouched.
 TEST_F(CurveCacheTest, LinksAndOtherFilesAreNotFollowed) {
@@ -128,6 +144,26 @@ TEST_F(CurveCacheTest, LinksAndOtherFilesAreNotFollowed) {
   fs::create_directory(CacheFile(11));  // not a regular file
   graph.LoadCurveCache(11);
   EXPECT_EQ(t.app.shell.CurveCacheSaved[11], kFalse);
+
+  fs::create_hard_link(target, CacheFile(12));  // a second name of another file is not written through
+  graph.SaveCurveCache(12);
+  EXPECT_EQ(FileBytes(target), "keep me");
+  EXPECT_EQ(fs::file_size(CacheFile(12)), 9175488u);
+}
+
+// A later save writes the file again whole, and a file that grew meanwhile is cut back to its length.
+TEST_F(CurveCacheTest, SavingAgainRewritesTheWholeFile) {
+  CurveFamilies& c = t.app.curves.Families();
+  c.TotalPhase[7][6826] = 10;
+  graph.SaveCurveCache(2);
+  { std::ofstream(CacheFile(2), std::ios::binary | std::ios::app) << "tail"; }
+  c.BandMagnitude[0][0] = -4;
+  c.TotalPhase[7][6826] = 20;
+  graph.SaveCurveCache(2);
+  const std::string bytes = FileBytes(CacheFile(2));
+  ASSERT_EQ(bytes.size(), 9175488u);
+  EXPECT_EQ(DoubleAt(bytes, 0), -4);
+  EXPECT_EQ(DoubleAt(bytes, 9175488 - 8), 20);
 }
 
 TEST_F(CurveCacheTest, UnwritableFolderClearsCurvesComputed) {

@@ -225,6 +225,51 @@ TEST(SectionPhase, SecondOrderSectionsRunThroughMinusNinetyWithOneTurn) {
   EXPECT_NEAR(HighPassSectionPhase(t, 0.707, 20000, 1000), 0, 5);
 }
 
+// A sweep gives every point the value a point-by-point evaluation in grid order gives, to the bit, turn
+// counter and sign memory included: for every band type and every slope of both edges.
+TEST(BandResponse, SweepEqualsPointByPointForEveryType) {
+  const std::vector<float> grid = EditorGrid();
+  const int last = static_cast<int>(grid.size()) - 1;
+  std::vector<double> m(grid.size()), p(grid.size());
+  for (int type = 0; type < kEqTypeCount; ++type) {
+    for (const BandParams& b : {Band(type, 1000, 9, 2), Band(type, 37, -13.5, 0.45), Band(type, 15000, 0, 10)}) {
+      SCOPED_TRACE(::testing::Message() << "type " << type << " f0 " << b.Freq);
+      PhaseTurnState swept, pointwise;
+      SweepBand(swept, b, grid.data(), last, m.data(), p.data());
+      StartSweepA(pointwise);
+      const BandEvaluator eval(b, WorkingQ(b));
+      for (int i = 0; i <= last; ++i) {
+        const ResponsePoint v = eval.At(pointwise, grid[static_cast<std::size_t>(i)]);
+        ASSERT_EQ(m[static_cast<std::size_t>(i)], v.Magnitude) << i;
+        ASSERT_EQ(p[static_cast<std::size_t>(i)], v.Phase) << i;
+      }
+      EXPECT_EQ(swept.PhaseTurnsA, pointwise.PhaseTurnsA);
+      EXPECT_EQ(swept.PhaseSignPrevious, pointwise.PhaseSignPrevious);
+    }
+  }
+}
+
+TEST(CrossoverResponse, SweepEqualsPointByPointForEverySlope) {
+  const std::vector<float> grid = EditorGrid();
+  const int last = static_cast<int>(grid.size()) - 1;
+  std::vector<double> m(grid.size()), p(grid.size());
+  for (int code = 0; code < 13; ++code) {
+    for (bool lowPass : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << "code " << code << (lowPass ? " low-pass" : " high-pass"));
+      PhaseTurnState swept, pointwise;
+      SweepCrossover(swept, code, lowPass, 850, grid.data(), last, m.data(), p.data());
+      StartSweepB(pointwise);
+      for (int i = 0; i <= last; ++i) {
+        const double f = grid[static_cast<std::size_t>(i)];
+        const ResponsePoint v = f == 0 ? ResponsePoint{} : CrossoverValue(pointwise, code, lowPass, 850, f);
+        ASSERT_EQ(m[static_cast<std::size_t>(i)], v.Magnitude) << i;
+        ASSERT_EQ(p[static_cast<std::size_t>(i)], v.Phase) << i;
+      }
+      EXPECT_EQ(swept.PhaseTurnsB, pointwise.PhaseTurnsB);
+    }
+  }
+}
+
 TEST(CrossoverResponse, WorkedValues) {
   struct Case {
     std::string what;

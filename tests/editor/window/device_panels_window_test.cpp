@@ -123,10 +123,3 @@ TEST_P(PanelsRealWindow, UserSetsSourcesNoiseBridgeAndSpeakerDrive) {
 INSTANTIATE_TEST_SUITE_P(Models, PanelsRealWindow, ::testing::Values(3, 4));
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

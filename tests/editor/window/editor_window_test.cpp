@@ -65,10 +65,3 @@ TEST_P(EditorRealWindow, DoubleClickOpensTheEditorForTheModel) {
 INSTANTIATE_TEST_SUITE_P(Models, EditorRealWindow, ::testing::Values(0, 1, 2, 3, 4));
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
