@@ -7,16 +7,13 @@
 // first opening of the run, which computes the group's curves, is timed apart.
 // Usage: group_editor_open [rounds]   (default 15)
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/app.h"
 #include "common/group_records.h"
-#include "emulated_rig.h"
+#include "group_rig.h"
 #include "groups/frm_edit_group.h"
 #include "groups/group_editor_opening.h"
 #include "interleaved_rounds.h"
@@ -29,30 +26,11 @@ using bench::Clock;
 using bench::Median;
 using bench::MsSince;
 
-struct Rig : bench::EmulatedRig {
+struct Rig : bench::GroupRig {
   bool Start() {
-    if (!EmulatedRig::Start(kMembers)) return false;
-    std::error_code ec;
-    base = std::filesystem::temp_directory_path(ec) / ("group_editor_open." + std::to_string(::getpid()));
-    std::filesystem::create_directories(base / "tmp", ec);
-    app.shell.AppPath = base.string();
-    app.shell.GraphFrequencies = bench::LoadGrid(TALVEX_SOURCE_DIR);
-    app.shell.GraphPointLast = static_cast<std::int16_t>(app.shell.GraphFrequencies.size() - 1);
-    GroupRecord& group = app.groups.Groups[0];
-    group.InUse = kTrue;
-    group.Name = "Stage";
-    group.Params = BuildDefaultGroupParams();
-    group.Params.MasterGain() = 100;
-    for (int dev = 1; dev <= kMembers; ++dev) {
-      group.Member[static_cast<std::size_t>(dev)] = kTrue;
-      app.devices.DeviceHeaders[static_cast<std::size_t>(dev)] = {};
-    }
-    group.MemberCount = kMembers;
+    if (!StartGroup(kMembers, "group_editor_open", TALVEX_SOURCE_DIR)) return false;
+    Params().MasterGain() = 100;
     return true;
-  }
-  ~Rig() {
-    std::error_code ec;
-    if (!base.empty()) std::filesystem::remove_all(base, ec);
   }
   double OpenMs() {
     const auto start = Clock::now();
@@ -64,7 +42,6 @@ struct Rig : bench::EmulatedRig {
     services.events.RunPending();
   }
 
-  std::filesystem::path base;
   GroupEditorWindow window{app};
 };
 

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 
 namespace {
@@ -111,4 +114,29 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes, unsig
     ::close(dir);
   }
   return true;
+}
+
+bool IsReplacingTemporaryOf(const std::string& name, const std::string& target) {
+  const std::string stem = target + ".tmp-";
+  if (name.size() != stem.size() + 10 || name.compare(0, stem.size(), stem) != 0) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
+                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+}
+
+int RemoveLeftoverFiles(const std::string& folder, const std::function<bool(const std::string&)>& isLeftover) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return 0;
+  const auto settled = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+  int removed = 0;
+  for (const fs::directory_entry& entry : it) {
+    if (!isLeftover(entry.path().filename().string())) continue;
+    std::error_code e;
+    if (!fs::is_regular_file(entry.symlink_status(e)) || e) continue;
+    const auto written = fs::last_write_time(entry.path(), e);
+    if (e || written > settled) continue;
+    if (fs::remove(entry.path(), e) && !e) ++removed;
+  }
+  return removed;
 }

@@ -4,6 +4,7 @@
 // they are on disk.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 enum class FileReadResult {
@@ -20,3 +21,12 @@ FileReadResult ReadFileBytes(const std::string& path, std::string& bytes, std::s
 // `path` and syncs the folder. False when any step fails; the old file is then left as it was and the
 // temporary file removed.
 bool WriteFileReplacing(const std::string& path, const std::string& bytes, unsigned mode = 0644);
+
+// Whether `name` (without its folder) is the temporary name WriteFileReplacing gives the file `target`:
+// target, ".tmp-" and ten lower-case letters or digits.
+bool IsReplacingTemporaryOf(const std::string& name, const std::string& target);
+
+// Removes from `folder` the regular files an interrupted save left behind: those whose names `isLeftover`
+// accepts and that were last written over a minute ago, so that a save running in another instance at
+// this moment keeps its file. Links, folders and every other name stay. Returns how many it removed.
+int RemoveLeftoverFiles(const std::string& folder, const std::function<bool(const std::string&)>& isLeftover);

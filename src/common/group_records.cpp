@@ -82,7 +82,7 @@ std::string ProgramLabel(const DeviceState& devices, int dev) {
   if (!ValidDevice(dev)) return {};
   const DeviceHeader& header = devices.DeviceHeaders[static_cast<std::size_t>(dev)];
   const ProgramBlock& block = devices.ProgramBlocks[static_cast<std::size_t>(dev)];
-  return "P" + std::to_string((header.CurrentProgram & 127) + 1) + ":" + ui::Trim(FieldText(block.ProgramName));
+  return std::string("P") + std::to_string((header.CurrentProgram & 127) + 1) + ":" + ui::Trim(FieldText(block.ProgramName));
 }
 
 std::vector<int> GroupLinkTargets(const GroupParams& params, int ch) {

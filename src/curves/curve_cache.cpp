@@ -192,4 +192,18 @@ bool WriteCurveFile(const std::string& path, const CurveFamilies& families) {
   return WriteCurveRecords(path, records);
 }
 
+bool IsCurveFileTemporary(const std::string& name) {
+  auto digits = [&](std::size_t& at) {
+    const std::size_t from = at;
+    while (at < name.size() && name[at] >= '0' && name[at] <= '9') ++at;
+    return at > from;
+  };
+  if (name.compare(0, 2, "yf") != 0) return false;
+  std::size_t at = 2;
+  if (at < name.size() && name[at] == 'g') ++at;
+  if (!digits(at) || name.compare(at, 4, ".new") != 0) return false;
+  at += 4;
+  return digits(at) && at == name.size();
+}
+
 }  // namespace curves

@@ -38,5 +38,9 @@ bool WriteCurveRecords(const std::string& path, std::span<const ResponseCurve* c
 // The device curve families as the records of their file.
 CacheRead ReadCurveFile(const std::string& path, CurveFamilies& families, bool* created = nullptr);
 bool WriteCurveFile(const std::string& path, const CurveFamilies& families);
+// Whether `name` (without its folder) is the temporary name WriteCurveRecords writes a cache file under
+// before renaming it: "yf" and a device number, or "yfg" and a group number, then ".new" and a process
+// number.
+bool IsCurveFileTemporary(const std::string& name);
 
 }  // namespace curves

@@ -274,7 +274,10 @@ void FrmCopy::LabelButton_Click(int Index) {
   flags.EditorNeedsReload = kFalse;
   if (!missed.empty()) {
     std::string text = "The copy did not reach the following device(s):";
-    for (int dev : missed) text += "\n" + DeviceText(dev);
+    for (int dev : missed) {
+      text += '\n';
+      text += DeviceText(dev);
+    }
     app_.svc.messages->Show(text, kCopyTitle, ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
   }
   SetBusy(false);

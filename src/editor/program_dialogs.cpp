@@ -55,7 +55,8 @@ bool Confirm(App& app, const std::string& question, const std::string& title) {
 }
 
 std::string ProgramListEntry(const App& app, int dev, int slot) {
-  const std::string position = (slot < 9 ? "0" : "") + std::to_string(slot + 1);
+  std::string position = slot < 9 ? "0" : "";
+  position += std::to_string(slot + 1);
   const std::string& name =
       ValidDevice(dev) && slot >= 0 && slot < kProgramSlotCount
           ? app.devices.DeviceSettings[static_cast<std::size_t>(dev)].ProgramNames[static_cast<std::size_t>(slot)]

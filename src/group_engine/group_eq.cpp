@@ -249,26 +249,7 @@ void ModGroupEq::GroupShowBandMarkerState() {
   GroupUpdateBandMarkers();
 }
 
-void ModGroupEq::GroupUpdateBandMarkers() {
-  GroupEditorControls* ed = app_.views.GroupEditor;
-  const int ch = Channel();
-  if (!ed || ch < 0 || ch > 7) return;
-  const bool show = app_.groupEditor.GroupMarkersShown[static_cast<std::size_t>(ch)] != 0 && EqBypass(ch) != 1;
-  const bool input = ch < 4;
-  const int first = input ? 0 : kFirstOutputBandControl;
-  const int last = input ? kFirstOutputBandControl - 1 : kEqBandControls - 1;
-  for (int b = 0; b < kEqBandControls; ++b) {
-    if (show && b >= first && b <= last) continue;
-    if (ui::Label* m = ed->Label5.Find(b)) m->SetVisible(false);
-  }
-  if (!show) return;
-  for (int b = last; b >= first; --b) {
-    if (ui::Label* m = ed->Label5.Find(b)) {
-      m->SetVisible(true);
-      m->ZOrder(0);
-    }
-  }
-}
+void ModGroupEq::GroupUpdateBandMarkers() { ModGroupGraph(app_).GroupUpdateBandMarkers(); }
 
 void ModGroupEq::GroupSelectGraphView(int view) {
   GroupEditorControls* ed = app_.views.GroupEditor;

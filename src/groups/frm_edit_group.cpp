@@ -125,12 +125,7 @@ void FrmEditGroup::InitFrom() {
   SetCaption("Edit Group: " + group.Name);
 
   // 4. Curves: the cache of the group, computed once per run.
-  ModGroupGraph graph(a);
-  graph.LoadGroupCurveCache(g);
-  if (a.groups.GroupCurvesComputed[static_cast<std::size_t>(g)] != kTrue) {
-    graph.ComputeGroupAllBandCurves(g);
-    a.groups.GroupCurvesComputed[static_cast<std::size_t>(g)] = kTrue;
-  }
+  ModGroupGraph(a).LoadOrComputeGroupCurves(g);
 
   // 5. The page of the channel shown before.
   SetChannelTab(ge.GroupEditorChannel);

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "common/app.h"
+#include "controls/group_controls.h"
 #include "devices/mod_id_list.h"
 #include "group_engine/group_senders.h"
 #include "group_engine/member_failures.h"
@@ -447,6 +448,9 @@ void FrmGroup::SetAllStandby(std::uint8_t standby) {
     }
   }
   record.Params.Standby() = standby;
+  GroupEditorControls* editor = app_.views.GroupEditor;
+  if (editor != nullptr && EditorOpenOn(g))
+    editor->ImageStandBy.SetPicture(standby == 1 ? editor->ImgStandbyOn.Picture() : editor->ImgStandbyOff.Picture());
   flags.ListBusy = kFalse;
 }
 

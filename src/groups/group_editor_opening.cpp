@@ -66,6 +66,8 @@ GroupEditorWindow::~GroupEditorWindow() {
 
 void GroupEditorWindow::Show() {
   if (window_ && window_->Loaded()) {
+    // Already open (on a group whose flag was cleared meanwhile): set up for GroupEditorGroup.
+    window_->InitFrom();
     window_->ZOrder(0);
     return;
   }

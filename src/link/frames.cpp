@@ -1,9 +1,15 @@
 #include "link/frames.h"
 
+#include <algorithm>
+
 std::vector<std::uint8_t> BuildCommandFrame(std::uint8_t deviceId, DeviceCommand cmd, const CommandArgs& a) {
-  std::vector<std::uint8_t> frame{kFrameStart0, kFrameStart1, deviceId, cmd};
-  frame.insert(frame.end(), a.begin(), a.end());
-  frame.push_back(kFrameEnd);
+  std::vector<std::uint8_t> frame(4 + a.size() + 1);
+  frame[0] = kFrameStart0;
+  frame[1] = kFrameStart1;
+  frame[2] = deviceId;
+  frame[3] = cmd;
+  std::copy(a.begin(), a.end(), frame.begin() + 4);
+  frame.back() = kFrameEnd;
   return frame;
 }
 

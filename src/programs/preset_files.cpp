@@ -76,9 +76,9 @@ std::optional<std::string> PresetFiles::ChoosePresetFile(bool save) {
   request.initialFolder = DataPath(app_.shell, m.folder);
   std::error_code ignored;  // a missing folder is made so the dialog opens in it; failing that, it opens elsewhere
   std::filesystem::create_directories(request.initialFolder, ignored);
-  std::optional<std::string> chosen = app_.svc.files->Choose(request);
-  if (chosen && chosen->empty()) chosen.reset();
-  return chosen;
+  const std::optional<std::string> chosen = app_.svc.files->Choose(request);
+  if (!chosen || chosen->empty()) return std::nullopt;
+  return *chosen;
 }
 
 ui::ProgressBar* PresetFiles::EditorProgressBar() {

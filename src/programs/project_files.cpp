@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr const char* kWorkspaceName = "\\tmpPrj.pgm";
 constexpr const char* kProjectFolder = "\\Project";
 constexpr const char* kProjectFilter = "file project (*.prj)|*.prj";
 constexpr const char* kNotFoundText = " File not found. Try again.";
@@ -80,9 +79,9 @@ std::optional<std::string> ProjectFiles::ChooseProjectFile(bool save) {
   request.initialFolder = DataPath(app_.shell, kProjectFolder);
   std::error_code ignored;  // a missing folder is made so the dialog opens in it; failing that, it opens elsewhere
   std::filesystem::create_directories(request.initialFolder, ignored);
-  std::optional<std::string> chosen = app_.svc.files->Choose(request);
-  if (chosen && chosen->empty()) chosen.reset();
-  return chosen;
+  const std::optional<std::string> chosen = app_.svc.files->Choose(request);
+  if (!chosen || chosen->empty()) return std::nullopt;
+  return *chosen;
 }
 
 bool ProjectFiles::SaveProject() {
@@ -119,7 +118,12 @@ std::string ProjectFiles::KeepDamagedWorkspace(const std::string& path) {
   const std::string stem = dot == std::string::npos ? path : path.substr(0, dot);
   const std::string suffix = dot == std::string::npos ? std::string() : path.substr(dot);
   for (int n = 1; n <= 999; ++n) {
-    const std::string kept = stem + "-damaged" + (n > 1 ? "-" + std::to_string(n) : std::string()) + suffix;
+    std::string kept = stem + "-damaged";
+    if (n > 1) {
+      kept += '-';
+      kept += std::to_string(n);
+    }
+    kept += suffix;
     std::error_code ec;
     if (std::filesystem::symlink_status(kept, ec).type() != std::filesystem::file_type::not_found) continue;
     std::filesystem::rename(path, kept, ec);

@@ -12,6 +12,8 @@
 
 struct App;
 
+inline constexpr const char* kWorkspaceName = "\\tmpPrj.pgm";  // the workspace, in the base directory
+
 class ProjectFiles {
  public:
   explicit ProjectFiles(App& app);

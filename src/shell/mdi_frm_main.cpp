@@ -1,10 +1,17 @@
 #include "shell/mdi_frm_main.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <filesystem>
 #include <memory>
 
 #include "common/app.h"
+#include "common/file_io.h"
+#include "common/init_config.h"
+#include "common/settings.h"
+#include "curves/curve_cache.h"
+#include "programs/program_store.h"
 #include "common/group_records.h"
 #include "common/pc_config.h"
 #include "common/tables.h"
@@ -165,6 +172,23 @@ void MDIFrmMain::CreateFilterDesigns() {
   app_.SharedFilterDesign->FrequencyGrid(app_.shell.GraphFrequencies);
 }
 
+namespace {
+
+// The temporary files that saves interrupted in an earlier run left: those of the data files replaced in
+// the base directory, and those of the curve caches in tmp. Nothing else is touched.
+void RemoveSaveLeftovers(const ShellState& shell) {
+  const std::string replaced[] = {kWorkspaceName, kPcConfigFile, kInitConfigFileName, kSettingsFileName,
+                                  kEepromDumpName};
+  RemoveLeftoverFiles(DataPath(shell, ""), [&replaced](const std::string& name) {
+    return std::any_of(std::begin(replaced), std::end(replaced), [&name](const std::string& file) {
+      return IsReplacingTemporaryOf(name, file.front() == '\\' ? file.substr(1) : file);
+    });
+  });
+  RemoveLeftoverFiles(DataPath(shell, "\\tmp"), curves::IsCurveFileTemporary);
+}
+
+}  // namespace
+
 void MDIFrmMain::MDIForm_Load() {
   ShellState& shell = app_.shell;
   // 1. The filter-type menu serves only as a pop-up.
@@ -175,6 +199,7 @@ void MDIFrmMain::MDIForm_Load() {
   shell.FirImportFolder = shell.AppPath;
   std::error_code ec;
   std::filesystem::create_directories(DataPath(shell, "\\tmp"), ec);
+  RemoveSaveLeftovers(shell);
   // 4.
   if (!ReadGrid()) {
     EndProgram();

@@ -138,7 +138,9 @@ TEST_F(ChannelGraphTest, BandRedrawDisplayList) {
     EXPECT_EQ(seg[k].color, 0xFF0000);  // input B's blue
     EXPECT_EQ(seg[k].width, 2);
     EXPECT_EQ(seg[k].y1, std::nearbyint(seg[k].y1));
-    if (k > 0) EXPECT_EQ(seg[k].x2, seg[k - 1].x1);  // each segment goes back to the point before
+    if (k > 0) {
+      EXPECT_EQ(seg[k].x2, seg[k - 1].x1);  // each segment goes back to the point before
+    }
     topY = std::min(topY, seg[k].y1);
   }
   EXPECT_EQ(topY, std::nearbyint(s.GraphZeroY - 6 * s.GraphDbScale));  // the bell's +6 dB peak

@@ -246,6 +246,18 @@ TEST_F(ConnectTest, LoadStopsWhenTheDeviceHeaderCannotBeRead) {
   EXPECT_EQ(f_.Messages().Transcript()[0].text, "Device not found");
 }
 
+TEST_F(ConnectTest, LoadStopsWhenTheStandbyMuteTakesTheDeviceOffline) {
+  device().SetMemory(0, 49, {1});  // in standby: the load mutes it first
+  device().InjectFault({emu::Fault::Silent, CmdWriteMemory});
+  App& app = f_.t.app;
+  ConnectOne(f_, kDev, false);
+  EXPECT_EQ(device().CountOf(CmdWriteMemory), 1) << "nothing follows the unanswered mute";
+  EXPECT_EQ(device().CountOf(CmdApplyImage), 0);
+  EXPECT_EQ(app.list.DeviceList[kDev].Connected, kFalse);
+  ASSERT_EQ(f_.Messages().Count(), 2);
+  EXPECT_EQ(f_.Messages().Transcript()[1].text, "Device not found") << "not reported as connected";
+}
+
 TEST_F(ConnectTest, AlreadyOnlineOrUnlistedDeviceIsLeftAlone) {
   App& app = f_.t.app;
   FrmConnect dialog(app);

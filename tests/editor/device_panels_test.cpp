@@ -126,7 +126,9 @@ TEST_F(DevicePanels, ChannelModeAndSpeakerDriveOfEachModel) {
     const bool locked = bridging && c.bridge12 != 0;
     EXPECT_EQ(editor.ImageBtnChMode[0].Visible(), bridging);
     EXPECT_EQ(editor.LabelBtnChMode[1].Visible(), bridging);
-    if (bridging) EXPECT_EQ(editor.LabelBtnChMode[0].Caption(), c.button);
+    if (bridging) {
+      EXPECT_EQ(editor.LabelBtnChMode[0].Caption(), c.button);
+    }
     EXPECT_EQ(editor.FrameChMode[0].Caption(), bridging ? "Ch1-2" : "");
     EXPECT_EQ(editor.FrameChMode[1].Caption(), bridging ? "Ch3-4" : "");
     EXPECT_EQ(editor.FrameOutputLock[0].Visible(), locked);

@@ -183,7 +183,7 @@ TEST_F(EditorRefreshTest, SetUpShowsTheWholeBlockForEachModelAndSendsNothing) {
     for (int k = 0; k < 16; ++k) {
       SCOPED_TRACE("cross-point " + std::to_string(k));
       EXPECT_EQ(editor.SliderMix[k].Value(), k);
-      EXPECT_EQ(editor.TextMix[k].Text(), k == 0 ? "0" : "-" + std::to_string(k));
+      EXPECT_EQ(editor.TextMix[k].Text(), k == 0 ? std::string("0") : std::string("-") + std::to_string(k));
       const bool routed = (k / 4 + k % 4) % 2 == 0;
       EXPECT_EQ(editor.ImgCheckRouting[k].Picture(), routed ? editor.ImgRoutOn.Picture() : editor.ImgRoutOff.Picture());
     }
@@ -332,8 +332,12 @@ TEST_F(EditorRefreshTest, EveryChannelPageShowsItsChannelAndSendsNothing) {
         // An output whose EQ is bypassed: band frame off, markers off, marker button on.
         EXPECT_EQ(editor.FrameEq[1].Enabled(), ch != 6);
         EXPECT_TRUE(editor.LblShowCursor.Enabled());
-        if (ch == 6) EXPECT_EQ(ds().ShowBandMarkers[6], 0);
-        if (ch == 7) EXPECT_EQ(editor.LabelExtTaps.Caption(), "Taps = 512");
+        if (ch == 6) {
+          EXPECT_EQ(ds().ShowBandMarkers[6], 0);
+        }
+        if (ch == 7) {
+          EXPECT_EQ(editor.LabelExtTaps.Caption(), "Taps = 512");
+        }
         EXPECT_TRUE(editor.FrameIIR.Enabled());
         EXPECT_TRUE(editor.FrameOut.Visible());
       }

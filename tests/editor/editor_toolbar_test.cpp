@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -236,9 +237,13 @@ class TestPanelTest : public EditorToolbarTest {
     Open();
   }
   std::vector<std::uint8_t> Frame(std::vector<std::uint8_t> args) {
-    std::vector<std::uint8_t> f{0xF0, 0x55, 9, 0x40};
-    f.insert(f.end(), args.begin(), args.end());
-    f.push_back(0xF7);
+    std::vector<std::uint8_t> f(4 + args.size() + 1);
+    f[0] = 0xF0;
+    f[1] = 0x55;
+    f[2] = 9;
+    f[3] = 0x40;
+    std::copy(args.begin(), args.end(), f.begin() + 4);
+    f.back() = 0xF7;
     return f;
   }
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/group_controls.h"
 #include "groups_fixture.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
@@ -67,6 +68,19 @@ TEST_F(GroupCommandsTest, StandbyAllSkipsLockedMembersAndThoseAlreadyThere) {
   EXPECT_TRUE(device(2).FrameLog().empty());
   EXPECT_EQ(app.groups.Groups[0].Params.Standby(), 0);
   EXPECT_EQ(f_.Messages().Count(), 0);
+}
+
+TEST_F(GroupCommandsTest, StandbyAllShowsItInTheGroupEditorOpenOnTheGroup) {
+  App& app = f_.t.app;
+  GroupEditorControls editor(app.svc);
+  app.views.GroupEditor = &editor;
+  app.groups.Groups[0].EditorOpen = kTrue;
+  w_->LabelAllStandbyON.UserClick();
+  EXPECT_EQ(editor.ImageStandBy.Picture(), editor.ImgStandbyOn.Picture());
+  EXPECT_EQ(device(1).Memory(0, 49), 1) << "not refused while the group editor is open";
+  w_->LabelAllStandbyOFF.UserClick();
+  EXPECT_EQ(editor.ImageStandBy.Picture(), editor.ImgStandbyOff.Picture());
+  app.views.GroupEditor = nullptr;
 }
 
 TEST_F(GroupCommandsTest, StandbyAllTellsOnceAboutMembersThatDoNotAnswer) {
@@ -184,6 +198,21 @@ TEST_F(GroupCommandsTest, AWindowClosedByTheProjectLoaderDoesNotAsk) {
   EXPECT_FALSE(w_->Loaded());
   EXPECT_EQ(f_.Messages().Count(), 0);
   EXPECT_EQ(app.groups.Groups[0].InUse, kFalse);
+}
+
+TEST_F(GroupCommandsTest, SynchroniseSendsTheGroupsSettingsToEveryMember) {
+  App& app = f_.t.app;
+  app.groups.Groups[0].Params.MasterGain() = 77;
+  f_.Messages().QueueAnswer(ui::MsgResult::Yes);
+  w_->LabelSyncGrp.UserClick();
+  for (int dev = 1; dev <= 3; ++dev) {
+    SCOPED_TRACE(dev);
+    EXPECT_EQ(device(dev).Memory(0, 96 + 28), 77);
+    EXPECT_EQ(app.devices.ProgramBlocks[dev].MasterGain, 77);
+  }
+  EXPECT_TRUE(device(4).FrameLog().empty()) << "not a member";
+  EXPECT_NE(app.devices.ProgramBlocks[4].MasterGain, 77);
+  EXPECT_EQ(f_.Messages().Count(), 1) << "the question only";
 }
 
 }  // namespace

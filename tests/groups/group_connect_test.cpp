@@ -241,4 +241,19 @@ TEST_F(GroupConnectTest, TheSlotIsTheDeviceNumberWhateverTheEntrySays) {
   EXPECT_FALSE(app.TcpLink->IsConnected(77));
 }
 
+TEST_F(GroupConnectTest, ReadModeWithTheGroupsSettingsLeavesThemOnTheMembers) {
+  FrmGroup& w = MakeGroup();
+  App& app = f_.t.app;
+  app.groups.Groups[0].Params.MasterGain() = 42;
+  Connect(w, true, true);
+  for (int dev = 1; dev <= 3; ++dev) {
+    SCOPED_TRACE(dev);
+    EXPECT_EQ(device(dev).Memory(0, 96 + 28), 42) << "the group's value, not what was read";
+    EXPECT_EQ(app.devices.ProgramBlocks[dev].MasterGain, 42);
+    EXPECT_EQ(app.list.DeviceList[dev].Connected, kTrue);
+    EXPECT_EQ(CountOf(Commands(device(dev)), CmdSetMasterGain), 1);
+  }
+  EXPECT_EQ(f_.Messages().Count(), 0);
+}
+
 }  // namespace

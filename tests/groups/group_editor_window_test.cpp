@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/app.h"
+#include "common/shell_state.h"
 #include "group_members.h"
+#include "group_engine/group_graph.h"
+#include "link/commands.h"
 #include "groups/frm_edit_group.h"
 #include "groups/group_editor_opening.h"
 
@@ -160,6 +165,12 @@ TEST_F(GroupEditorWindowTest, StoredBytesBeyondTheControlsRangesAreHeldAtUse) {
     EXPECT_EQ(w.UpDownDlyA.Value(), k.shownMs) << k.ch;
     EXPECT_EQ(w.UpDownDlyF.Value(), k.shownFine) << k.ch;
   }
+  // Stored back as shown.
+  EXPECT_EQ(p.Channel(GroupParams::kOutputDelayHi, 0) * 256 + p.Channel(GroupParams::kOutputDelayLo, 0), 340);
+  EXPECT_EQ(p.Channel(GroupParams::kOutputDelayFine, 0), 48);
+  EXPECT_EQ(p.Channel(GroupParams::kInputDelayHi, 0) * 256 + p.Channel(GroupParams::kInputDelayLo, 0), 500);
+  EXPECT_EQ(p.Channel(GroupParams::kInputDelayFine, 0), 96);
+  EXPECT_EQ(p.Channel(GroupParams::kInputDelayHi, 1) * 256 + p.Channel(GroupParams::kInputDelayLo, 1), 450);
   w.ImgNameTab[2].UserClick();
   EXPECT_EQ(w.TxtEqFreq[0].Text(), "20000");  // 51210 Hz read in 32 bits, shown and stored at the top
   EXPECT_EQ(p.Band(GroupParams::kInputBandFreqHi, 2, 0) * 256 + p.Band(GroupParams::kInputBandFreqLo, 2, 0), 20000);
@@ -172,6 +183,7 @@ TEST_F(GroupEditorWindowTest, ALockedListDisablesEveryParameterFrameAndOpeningSe
   OpenGroupEditor(app, 0);
   EXPECT_EQ(ParameterFramesEnabled(), std::vector<bool>(13, false));
   W().ImgNameTab[6].UserClick();
+  EXPECT_FALSE(W().FrameEq[1].Enabled());  // the page refresh enables the side's EQ frame, the lock keeps it off
   EXPECT_FALSE(W().FrameGain[8].Enabled());
   EXPECT_FALSE(W().Frame10[0].Enabled());
   // Switching under the lock sends nothing either.
@@ -188,6 +200,72 @@ TEST_F(GroupEditorWindowTest, ALockedListDisablesEveryParameterFrameAndOpeningSe
   want[6] = false;  // FrameEq(0)
   want[7] = false;  // FrameEq(1): output 3 of group 1 has its EQ bypassed (the default set)
   EXPECT_EQ(ParameterFramesEnabled(), want);
+}
+
+TEST_F(GroupEditorWindowTest, OpeningSendsTheMasterGainOnceToEveryMemberUnlessTheListIsLocked) {
+  m.params().MasterGain() = 100;
+  OpenGroupEditor(app, 0);
+  for (int i = 0; i < 2; ++i) {
+    const auto log = m.device(i).FrameLog();
+    ASSERT_EQ(log.size(), 1u) << i;
+    EXPECT_EQ(log[0].command, CmdSetMasterGain) << i;
+    EXPECT_EQ(m.block(i).MasterGain, 100) << i;
+  }
+  // Switching sends the new group's gain to its members; a tab change sends nothing.
+  m.ClearLogs();
+  app.groups.Groups[1].Params.MasterGain() = 80;
+  OpenGroupEditor(app, 1);
+  EXPECT_EQ(m.device(0).CountOf(CmdSetMasterGain), 1);
+  EXPECT_EQ(m.device(1).FrameLog().size(), 0u);  // not a member of the second group
+  CloseGroupEditorIfOpen(app);
+
+  // Locked: neither opening nor switching reaches a member, nor changes the members' records.
+  m.ClearLogs();
+  m.block(0).MasterGain = 7;
+  Lock(true);
+  OpenGroupEditor(app, 0);
+  OpenGroupEditor(app, 1);
+  EXPECT_EQ(FramesSent(), 0);
+  EXPECT_EQ(m.block(0).MasterGain, 7);
+  EXPECT_EQ(W().Slider1[8].Value(), 240 - 80);  // the gain is still shown
+}
+
+TEST_F(GroupEditorWindowTest, SwitchingWritesTheOldGroupsCacheBeforeTheNewGroupsCurvesAreRead) {
+  // A short grid with 1 kHz at point 4; input A's first band a bell of +6 dB there in group 0, flat in group 1.
+  app.shell.GraphFrequencies = {10, 20, 100, 500, 1000, 2000, 10000, 20000};
+  app.shell.GraphPointLast = 7;
+  auto bell = [](GroupParams& p, int gainCode) {
+    p.Band(GroupParams::kInputBandType, 0, 0) = 0;
+    p.Band(GroupParams::kInputBandBypass, 0, 0) = 0;
+    p.Band(GroupParams::kInputBandFreqHi, 0, 0) = 1000 >> 8;
+    p.Band(GroupParams::kInputBandFreqLo, 0, 0) = 1000 & 0xFF;
+    p.Band(GroupParams::kInputBandGain, 0, 0) = static_cast<std::uint8_t>(gainCode);
+  };
+  bell(m.params(), 42);
+  bell(app.groups.Groups[1].Params, 30);
+  const auto inMemory = [&] { return app.groupEditor.EnsureCurves().GroupBandMagnitude[0][4]; };
+  const auto inFile = [&](int g) {
+    std::ifstream f(DataPath(app.shell, ModGroupGraph::GroupCacheName(g)), std::ios::binary);
+    double v = -99;
+    f.seekg(4 * sizeof(double));
+    f.read(reinterpret_cast<char*>(&v), sizeof v);
+    return v;
+  };
+
+  OpenGroupEditor(app, 0);
+  EXPECT_NEAR(inMemory(), 6.0, 0.01);
+  OpenGroupEditor(app, 1);
+  EXPECT_NEAR(inFile(0), 6.0, 0.01);  // group 0's curves, written before group 1's were taken
+  EXPECT_NEAR(inMemory(), 0.0, 0.01);
+
+  // Group 0's curves come back from its cache: computed once per run, not again.
+  bell(m.params(), 30);
+  OpenGroupEditor(app, 0);
+  EXPECT_NEAR(inFile(1), 0.0, 0.01);
+  EXPECT_NEAR(inMemory(), 6.0, 0.01);
+  CloseGroupEditorIfOpen(app);
+  EXPECT_EQ(app.shell.GroupCurveCacheSaved[0], kTrue);
+  EXPECT_EQ(app.shell.GroupCurveCacheSaved[1], kTrue);
 }
 
 TEST_F(GroupEditorWindowTest, SwitchingToAnotherGroupKeepsTheTabAndShowsThatGroup) {

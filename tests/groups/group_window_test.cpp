@@ -47,7 +47,9 @@ TEST(GroupWindow, LayoutFollowsTheMemberCount) {
       EXPECT_EQ(w.VScrollList.Value(), 0) << "the rows scroll back to the top";
       EXPECT_EQ(w.FrameListMobile.Top(), 0);
     }
-    if (c.scroll) EXPECT_EQ(w.VScrollList.Max(), c.scrollMax);
+    if (c.scroll) {
+      EXPECT_EQ(w.VScrollList.Max(), c.scrollMax);
+    }
   }
 }
 
@@ -197,6 +199,21 @@ TEST(GroupWindow, MemberRowDoubleClickOpensTheDeviceEditor) {
   EXPECT_EQ(app.shell.CurrentDevice, 3);
   EXPECT_EQ(app.listFlags.EditorBusy, kFalse);
   EXPECT_EQ(w.LabelDev[3].MousePointer(), ui::vbCustom);
+}
+
+TEST(GroupWindow, TitleDoubleClickOpensTheGroupEditorEvenWhileLocked) {
+  GroupsTest f;
+  FrmGroup& w = f.Group(3, "Fills", {});
+  App& app = f.t.app;
+  int shows = 0;
+  app.views.ShowGroupEditor = [&] { ++shows; };
+  f.Lock(true);
+  w.LabelMoveFrm.UserDblClick();
+  EXPECT_EQ(shows, 1);
+  EXPECT_EQ(app.groups.Groups[3].EditorOpen, kTrue);
+  EXPECT_EQ(app.groupEditor.GroupEditorGroup, 3);
+  w.LabelMoveFrm.UserDblClick();
+  EXPECT_EQ(shows, 1) << "open on this group already";
 }
 
 // The add-group dialog run from the main window's Add Group, typing `name` and pressing OK.

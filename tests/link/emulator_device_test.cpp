@@ -32,7 +32,9 @@ TEST_F(EmulatedDeviceTest, StartsAsAFactoryFreshDevice) {
   // The default image of its model and a unit impulse on every output.
   const DeviceImage image = DefaultDeviceImage("000000");
   EXPECT_EQ(device_.MemoryRange(0, 96, 672), std::vector<std::uint8_t>(image.begin() + 96, image.end()));
-  EXPECT_EQ(device_.MemoryRange(0, 22, 16), std::vector<std::uint8_t>(image.begin() + 22, image.begin() + 38));
+  // Its device name is its model's name, so that demo devices of different models tell apart.
+  auto text = [](const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
+  EXPECT_EQ(device_.MemoryRange(0, 22, 16), text("Talvex          "));
   for (int o = 0; o < 4; ++o) {
     std::vector<std::uint8_t> impulse(1536, 0);
     impulse[0] = 0x20;  // 1.0 = 2^21
@@ -41,6 +43,8 @@ TEST_F(EmulatedDeviceTest, StartsAsAFactoryFreshDevice) {
   emu::Device model2({1, 2});
   EXPECT_EQ(model2.Memory(0, 458), 158);
   EXPECT_EQ(model2.Memory(0, 459), 158);
+  EXPECT_EQ(model2.MemoryRange(0, 22, 16), text("QVR3-1200N      "));
+  EXPECT_EQ(emu::Device({1, 4}).MemoryRange(0, 22, 16), text("QVR4-700HS      "));
   EXPECT_EQ(device_.Memory(0, 458), image[458]);
 }
 

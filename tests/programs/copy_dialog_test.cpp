@@ -164,12 +164,14 @@ TEST(CopyDialog, WholeSettingsAskAboutAnotherModelAndCopyTheRest) {
     dialog.LabelButton_Click(0);
     EXPECT_EQ(dialog.Check1[b.dev(2)].Value(), 0);
     EXPECT_EQ(dialog.Visible(), answer == ui::MsgResult::No);
-    if (answer == ui::MsgResult::No) EXPECT_TRUE(b.device(1).FrameLog().empty());
+    if (answer == ui::MsgResult::No) {
+      EXPECT_TRUE(b.device(1).FrameLog().empty());
+    }
   }
   EXPECT_EQ(b.Messages().size(), 2u);
   EXPECT_EQ(b.Messages()[0],
-            "The system can not do a copy from 127.0.0.2 QVR4-1200N to the following device(s):\n"
-            "127.0.0.4 QVR4-1200N\n\ndo you want to continue?");
+            "The system can not do a copy from 127.0.0.2 Talvex to the following device(s):\n"
+            "127.0.0.4 Talvex\n\ndo you want to continue?");
   EXPECT_EQ(CountOf(b.device(1), CmdApplyImage), 1);
   EXPECT_TRUE(b.device(2).FrameLog().empty());
   EXPECT_EQ(b.device(1).MemoryRange(0, 728, 7), std::vector<std::uint8_t>({'C', 'o', 'p', 'i', 'e', 'd', ' '}));
@@ -207,7 +209,7 @@ TEST(CopyDialog, ChannelsCopyOnlyTheShownTickedBoxesAndReportMissedDevices) {
   EXPECT_EQ(b.device(3).FrameLog().size(), 4u);
   EXPECT_EQ(b.Messages(), (std::vector<std::string>{
                               " The system closed the communication with the device 127.0.0.5",
-                              "The copy did not reach the following device(s):\n127.0.0.5 QVR4-1200N"}));
+                              "The copy did not reach the following device(s):\n127.0.0.5 Talvex"}));
 }
 
 TEST(CopyOutDialog, ListsTheSideByTheEditorsNamesAndCopiesWithinTheDevice) {

@@ -182,7 +182,7 @@ TEST(PresetFiles, LoadUploadsTheFileAndTheDeviceHoldsIt) {
   EXPECT_EQ(app.fir.FirSettingsEdit[b.dev()][3].FirType, kFirTypeHighPass);
   EXPECT_NE(editor.GainText[8].Text(), "?");  // the editor was filled from the loaded block
   EXPECT_EQ(app.link.SendSuspended, kFalse);
-  EXPECT_EQ(b.caption, "IP:127.0.0.2 QVR4-1200N - file loaded: live.q41");
+  EXPECT_EQ(b.caption, "IP:127.0.0.2 Talvex - file loaded: live.q41");
   EXPECT_EQ(app.devices.DeviceSettings[b.dev()].LoadedProgramName, "live.q41");
   EXPECT_TRUE(b.Messages().empty());
 }
@@ -266,7 +266,7 @@ TEST(PresetFiles, LoadIntoAnOfflineDeviceFillsTheRecordsAndSendsNothing) {
   b.Load(path);
   EXPECT_TRUE(b.device().FrameLog().empty());
   EXPECT_EQ(app.devices.ProgramBlocks[b.dev()].InputName.Text(0), "Vox   ");
-  EXPECT_EQ(b.caption, "IP:127.0.0.2 QVR4-1200N - file loaded: p.q41");
+  EXPECT_EQ(b.caption, "IP:127.0.0.2 Talvex - file loaded: p.q41");
 }
 
 // A file whose block holds bytes no editor produces: the upload sends the block brought into range, so the
@@ -321,7 +321,7 @@ TEST(PresetFiles, OutOfRangeBytesReachTheDeviceAsTheEditorShowsThem) {
   DeviceImagePacking(app).PackProgramBlock(b.dev());
   const std::vector<std::uint8_t> shown(app.devices.ImageBuffer.begin() + 96, app.devices.ImageBuffer.end());
   for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], sent[i]) << "program byte " << i;
-  EXPECT_EQ(b.caption, "IP:127.0.0.2 QVR4-1200N - file loaded: odd.q41");
+  EXPECT_EQ(b.caption, "IP:127.0.0.2 Talvex - file loaded: odd.q41");
 }
 
 // A write that gets no answer, in the block or half-way through the taps, ends the load: no apply, no

@@ -123,7 +123,7 @@ TEST(FrmStore, ConfirmedStoreReachesTheDeviceAndCloses) {
   b.t.services.messages.QueueAnswer(MsgResult::Yes);
   dialog.LblShowCursor[1].UserClick();
   EXPECT_EQ(b.device().MemoryRange(1, 8192 * 6 + 632, 16), Bytes("Choir           "));
-  EXPECT_EQ(b.caption, "IP:127.0.0.2 QVR4-1200N - program loaded: Choir           ");
+  EXPECT_EQ(b.caption, "IP:127.0.0.2 Talvex - program loaded: Choir           ");
   EXPECT_FALSE(dialog.Loaded());
   EXPECT_EQ(dialog.MousePointer(), ui::vbDefault);
 }
@@ -268,7 +268,7 @@ TEST(FrmStoreP, StoreOnThreeDevicesOneSilentRebuildsTheEditorOnce) {
   EXPECT_EQ(app.list.DeviceList[b.dev(2)].Connected, kFalse);
   EXPECT_EQ(setups, 1);
   EXPECT_EQ(app.shell.EditorDevice, b.dev(1));
-  EXPECT_EQ(b.caption, "IP:127.0.0.3 QVR4-1200N - program loaded: Eve             ");
+  EXPECT_EQ(b.caption, "IP:127.0.0.3 Talvex - program loaded: Eve             ");
   EXPECT_EQ(app.listFlags.ListBusy, kFalse);
   EXPECT_EQ(app.listFlags.EditorNeedsReload, kFalse);
   EXPECT_FALSE(dialog.Loaded());

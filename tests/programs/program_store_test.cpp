@@ -199,7 +199,7 @@ TEST(RecallProgram, ReadsTheRecalledBlockBack) {
   EXPECT_EQ(app.fir.FirSettingsApplied[b.dev()][2].FirType, 3);
   EXPECT_EQ(app.devices.DeviceHeaders[b.dev()].CurrentProgram, 7);
   EXPECT_EQ(app.devices.DeviceSettings[b.dev()].LoadedProgramName, "Evening (PC)    ");
-  EXPECT_EQ(b.caption, "IP:127.0.0.2 QVR4-1200N - program loaded: Evening (PC)    ");
+  EXPECT_EQ(b.caption, "IP:127.0.0.2 Talvex - program loaded: Evening (PC)    ");
   EXPECT_EQ(app.link.SendSuspended, kFalse);
   EXPECT_EQ(app.devices.CurvesComputed[b.dev()], kFalse);
   EXPECT_FALSE(bar.Visible());

@@ -380,7 +380,6 @@ class DamagedFileTest : public ::testing::Test {
   }
 
   std::vector<BadFile> Cases() const {
-    const App& a = *writer.app;
     const std::size_t lastGroupName = good.size() - 16 - (694 + 0) * 1;  // group 7 (empty name) starts here
     return {
         {"wrong mark", [](std::string f) { f[0] = 54; return f; }},

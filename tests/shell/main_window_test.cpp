@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "common/app.h"
 #include "link/commands.h"
@@ -38,6 +42,41 @@ TEST(MainWindowLoad, CreatesComponentsGridAndTimers) {
   EXPECT_EQ(main.TimerAutoLock.Interval(), 30000);
   EXPECT_TRUE(main.TimerCheckDev.Enabled());
   EXPECT_EQ(main.TimerCheckDev.Interval(), 4000);
+}
+
+// What saves interrupted in an earlier run left is removed at start-up: the data files' temporaries beside
+// them and the curve caches' in tmp. Nothing else goes, nor a file a save running now may still write.
+TEST(MainWindowLoad, RemovesTheLeftoversOfInterruptedSaves) {
+  namespace fs = std::filesystem;
+  ShellApp t;
+  fs::create_directories(t.base.File("tmp"));
+  const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  auto leave = [&](const std::string& name, bool old) {
+    t.base.Write(name, std::string(100, 'x'));
+    if (old) fs::last_write_time(t.base.File(name), anHourAgo);
+  };
+  const std::vector<std::string> leftovers = {"tmpPrj.pgm.tmp-a1b2c3d4e5", "pconfig.def.tmp-0123456789",
+                                              "talvex.settings.tmp-zzzzzzzzzz", "tmp/yf7.new4242", "tmp/yfg3.new17"};
+  const std::vector<std::string> others = {"tmpPrj.pgm.tmp-short",        "tmpPrj.pgm.tmp-ABCDEFGHIJ",
+                                           "Live.prj.tmp-a1b2c3d4e5",     "Eeprom.txt",
+                                           "tmp/yf7",                     "tmp/yf7.new",
+                                           "tmp/yfx.new12",               "tmp/notes.new12",
+                                           "Preset/a.q41.tmp-a1b2c3d4e5", "init.cfg.tmp-a1b2c3d4e5x"};
+  fs::create_directories(t.base.File("Preset"));
+  for (const std::string& name : leftovers) leave(name, true);
+  for (const std::string& name : others) leave(name, true);
+  leave("Eeprom.txt.tmp-fresh12345", false);  // written just now: a save of another run may be under way
+  fs::create_directory(t.base.File("init.cfg.tmp-0000000000"));
+  fs::create_symlink(t.base.File("Eeprom.txt"), t.base.File("Eeprom.txt.tmp-1111111111"));
+
+  MDIFrmMain main(t.app);
+  main.Show();
+  ASSERT_FALSE(main.LoadFailed());
+  for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(t.base.File(name))) << name;
+  for (const std::string& name : others) EXPECT_TRUE(fs::exists(t.base.File(name))) << name;
+  EXPECT_TRUE(fs::exists(t.base.File("Eeprom.txt.tmp-fresh12345")));
+  EXPECT_TRUE(fs::is_directory(t.base.File("init.cfg.tmp-0000000000")));
+  EXPECT_TRUE(fs::is_symlink(t.base.File("Eeprom.txt.tmp-1111111111")));
 }
 
 TEST(MainWindowLoad, TimersFirstTickAt4000And30000) {

@@ -33,8 +33,8 @@ class DialogForm : public Form {
 TEST(VirtualClockTest, FiresDueTimersInTimeOrder) {
   VirtualClock clock;
   std::vector<std::string> fired;
-  clock.StartTimer(30, [&] { fired.push_back("a" + std::to_string(clock.NowMs())); });
-  clock.StartTimer(20, [&] { fired.push_back("b" + std::to_string(clock.NowMs())); });
+  clock.StartTimer(30, [&] { fired.push_back(std::string("a") + std::to_string(clock.NowMs())); });
+  clock.StartTimer(20, [&] { fired.push_back(std::string("b") + std::to_string(clock.NowMs())); });
   clock.Advance(60);
   EXPECT_EQ(fired, (std::vector<std::string>{"b20", "a30", "b40", "a60", "b60"}));
   EXPECT_EQ(clock.NowMs(), 60);

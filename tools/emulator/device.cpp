@@ -1,6 +1,7 @@
 #include "device.h"
 
 #include "common/default_image.h"
+#include "common/tables.h"
 
 #include <algorithm>
 #include <cstring>
@@ -78,6 +79,11 @@ Device::Device(Identity identity) : identity_(identity), bank0_(kBank0Size, 0), 
   }
   bank0_[kAddrFirmware] = 3;
   bank0_[kAddrFirmware + 1] = 1;
+  // Its model's name as its device name, so that devices of different models tell apart in the list.
+  const std::string model = ModelNameOf(identity.model);
+  const auto first = model.find_first_not_of(' ');
+  const auto name = Padded(first == std::string::npos ? std::string() : model.substr(first, model.find_last_not_of(' ') - first + 1), 16);
+  std::copy(name.begin(), name.end(), bank0_.begin() + kAddrName);
   // The network settings a device leaves the factory with.
   const std::uint8_t ip[4] = {192, 168, 1, 100}, mask[4] = {255, 255, 255, 0}, gw[4] = {192, 168, 1, 1};
   std::memcpy(&bank0_[kAddrIp], ip, 4);

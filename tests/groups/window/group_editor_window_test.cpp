@@ -66,7 +66,10 @@ void ShapeEq(GroupParams& p) {
     p.Band(in ? GroupParams::kInputBandFreqLo : GroupParams::kOutputBandFreqLo, c, b) = static_cast<std::uint8_t>(hz & 0xFF);
     p.Band(in ? GroupParams::kInputBandQ : GroupParams::kOutputBandQ, c, b) = static_cast<std::uint8_t>(q);
     p.Band(in ? GroupParams::kInputBandGain : GroupParams::kOutputBandGain, c, b) = static_cast<std::uint8_t>(gainDb2);
+    p.Band(in ? GroupParams::kInputBandBypass : GroupParams::kOutputBandBypass, c, b) = 0;
   };
+  p.Channel(GroupParams::kInputEqBypass, 0) = 0;
+  p.Channel(GroupParams::kOutputEqBypass, 0) = 0;
   band(true, 0, 0, 0, 1000, 40, 30 + 12);  // bell +6 dB
   band(true, 0, 1, 5, 80, 10, 30 + 8);     // low shelf +4 dB
   band(true, 0, 2, 14, 6000, 10, 30);      // notch
@@ -101,9 +104,6 @@ TEST(GroupEditorRealWindow, OpensShowsEveryPageLocksAndSwitches) {
   EXPECT_EQ(w.Caption(), "Edit Group: Stage");
   Shoot("group_editor_input_magnitude");
 
-  Click(desk.renderer, w.OptionGraph[1]);
-  Shoot("group_editor_input_phase");
-  Click(desk.renderer, w.OptionGraph[0]);
   Click(desk.renderer, w.LblImgNameTab[4]);
   EXPECT_EQ(app.groupEditor.GroupEditorChannel, 4);
   QWidget* outputBand = desk.renderer.WidgetOf(w.Frame280[13]);
@@ -129,6 +129,19 @@ TEST(GroupEditorRealWindow, OpensShowsEveryPageLocksAndSwitches) {
 
   w.UserClose();
   EXPECT_EQ(app.groups.Groups[1].EditorOpen, kFalse);
+  desk.members.t.services.events.RunPending();
+  EXPECT_EQ(desk.holder.Window(), nullptr);
+
+  // The graph view lives for the run: reopened, the editor draws the phase view and its option shows it.
+  app.groupEditor.GroupGraphViewMode = 1;
+  OpenGroupEditor(app, 0);
+  ASSERT_NE(desk.holder.Window(), nullptr);
+  FrmEditGroup& again = *desk.holder.Window();
+  EXPECT_TRUE(again.OptionGraph[1].Value());
+  EXPECT_EQ(again.LblAmpGraph[0].Caption(), "+180");
+  QApplication::processEvents();
+  Shoot("group_editor_input_phase");
+  again.UserClose();
 }
 
 }  // namespace

@@ -1,0 +1,158 @@
+// Connecting a group of 1, 5 and 10 in-process emulated members over loopback TCP, in "Read current
+// settings from Device" and "Load current settings to Device", as the group connect dialog runs it (every
+// member off-line, its link closed, before each run). Each run is followed by its bare reference: member by
+// member, its link opened afresh as the connect opens it and the very frames it received replayed (same
+// bytes out, same reply lengths back), so the cost of a new session on the emulated device falls on both;
+// the six cases take turns within every round, so the machine's noise falls on all alike. Prints each case's
+// median ratio to its bare replay with the spread, the time per member as the group grows, and what one
+// member that never answers adds to a group of four.
+// Usage: group_connect [rounds]   (default 7)
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/app.h"
+#include "emulated_rig.h"
+#include "emulator/device.h"
+#include "groups/group_window_set.h"
+#include "link/device_memory.h"
+#include "link/frames.h"
+#include "link/rxtx.h"
+#include "platform/tcp_link.h"
+
+namespace {
+
+constexpr int kAlive = 10;
+constexpr int kDead = kAlive + 1;  // an emulated device that never answers
+constexpr int kGroup = 0;
+
+using bench::Clock;
+using bench::Median;
+using bench::MsSince;
+
+struct Rig : bench::EmulatedRig {
+  Rig() : windows(app) {}
+
+  bool Start() {
+    if (!EmulatedRig::Start(kDead)) return false;
+    devices.back()->InjectFault({emu::Fault::Silent});
+    for (int dev = 1; dev <= kDead; ++dev) DeviceMemory(app).LoadDefaultImage(static_cast<std::int16_t>(dev));
+    app.link.ShowCommError = kFalse;  // the group connect works the same before the editor is set up
+    GroupRecord& group = app.groups.Groups[kGroup];
+    group.InUse = kTrue;
+    group.Name = "Bench";
+    app.shell.OpeningGroup = kGroup;
+    windows.ShowGroupWindow(kGroup);
+    return true;
+  }
+
+  // The group's members off-line with their links closed, then the connect dialog's OK in the chosen mode;
+  // returns the time of the OK.
+  double Connect(const std::vector<int>& members, bool read) {
+    GroupRecord& group = app.groups.Groups[kGroup];
+    group.Member.fill(kFalse);
+    for (int dev : members) {
+      group.Member[static_cast<std::size_t>(dev)] = kTrue;
+      app.list.DeviceList[static_cast<std::size_t>(dev)].Connected = kFalse;
+      app.TcpLink->Disconnect(dev);
+    }
+    ClearLogs();
+    services.messages.ClearTranscript();
+    app.groupEditor.ConnectingGroup = kGroup;
+    FrmConnectGrp& dialog = windows.ConnectDialog();
+    dialog.Load();
+    dialog.OptionModeConnect[read ? 1 : 0].SetValue(true);
+    dialog.CheckApply.SetValue(0);
+    const auto start = Clock::now();
+    dialog.LabelButton_Click(0);
+    return MsSince(start);
+  }
+
+  // The bare reference of a connect, member by member as the connect goes: the member's link opened afresh
+  // (a new session on the device, as the connect opens one), then the frames it received replayed as in
+  // EmulatedRig::Bare.
+  double BareFromAfresh(int count, int& transactions) {
+    std::vector<std::vector<emu::LoggedFrame>> logs;
+    for (int i = 0; i < count; ++i) logs.push_back(devices[static_cast<std::size_t>(i)]->FrameLog());
+    for (int dev = 1; dev <= count; ++dev) app.TcpLink->Disconnect(dev);
+    transactions = 0;
+    std::vector<std::uint8_t> reply;
+    const auto start = Clock::now();
+    for (int dev = 1; dev <= count; ++dev) {
+      app.TcpLink->Connect(dev, app.list.DeviceList[static_cast<std::size_t>(dev)].Address, kDeviceTcpPort,
+                           kDeviceConnectTimeoutMs);
+      for (const emu::LoggedFrame& f : logs[static_cast<std::size_t>(dev - 1)]) {
+        reply.assign(static_cast<std::size_t>(ReplyLengthFor(f.command, f.bytes.size() > 8 ? f.bytes[8] : 0)), 0);
+        app.TcpLink->Send(dev, f.bytes);
+        app.TcpLink->Receive(dev, reply, 1000);
+        ++transactions;
+      }
+    }
+    return MsSince(start);
+  }
+
+  GroupWindows windows;
+};
+
+std::vector<int> FirstMembers(int count) {
+  std::vector<int> out;
+  for (int dev = 1; dev <= count; ++dev) out.push_back(dev);
+  return out;
+}
+
+struct Case {
+  int count;
+  bool read;
+  bench::AgainstBare series;
+  int transactions = 0;
+  int failures = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = bench::RoundsArgument(argc, argv, 7);
+  Rig rig;
+  if (!rig.Start()) return bench::CannotStart(kDead);
+  const std::vector<int> counts = {1, 5, kAlive};
+  std::vector<Case> cases;
+  for (const bool read : {true, false})
+    for (int count : counts) cases.push_back({count, read, {}});
+
+  // Four members and one that never answers, against the four alone (read mode).
+  std::vector<int> withDead = FirstMembers(4);
+  withDead.push_back(kDead);
+  std::vector<double> deadMs, aliveMs;
+
+  for (int r = 0; r < rounds; ++r) {
+    for (Case& c : cases) {
+      const double ms = rig.Connect(FirstMembers(c.count), c.read);
+      for (int dev = 1; dev <= c.count; ++dev)
+        if (rig.app.list.DeviceList[static_cast<std::size_t>(dev)].Connected != kTrue) ++c.failures;
+      c.series.Add(ms, rig.BareFromAfresh(c.count, c.transactions));
+    }
+    aliveMs.push_back(rig.Connect(FirstMembers(4), true));
+    deadMs.push_back(rig.Connect(withDead, true));
+  }
+
+  for (const bool read : {true, false}) {
+    std::vector<double> perMember;
+    for (const Case& c : cases) {
+      if (c.read != read) continue;
+      std::printf("%s, %d member(s)\n", read ? "Read current settings from Device" : "Load current settings to Device",
+                  c.count);
+      std::printf("  transactions:             %d (%d failed members over the rounds)\n", c.transactions, c.failures);
+      c.series.Print("group connect");
+      perMember.push_back(Median(c.series.subjectMs) / c.count);
+    }
+    bench::PrintGrowth("member", counts, perMember);
+  }
+  const double extra = Median(deadMs) - Median(aliveMs);
+  std::printf("A member that never answers beside four that do (read mode)\n");
+  std::printf("  the four, median:         %8.2f ms\n", Median(aliveMs));
+  std::printf("  the four and a silent one:%8.2f ms\n", Median(deadMs));
+  std::printf("  the silent one adds:      %8.2f ms (%.2f identify time-outs of %d ms)\n", extra,
+              extra / kIdentifyTcpTimeoutMs, kIdentifyTcpTimeoutMs);
+  return 0;
+}
