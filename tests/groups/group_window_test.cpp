@@ -47,7 +47,9 @@ TEST(GroupWindow, LayoutFollowsTheMemberCount) {
       EXPECT_EQ(w.VScrollList.Value(), 0) << "the rows scroll back to the top";
       EXPECT_EQ(w.FrameListMobile.Top(), 0);
     }
-    if (c.scroll) EXPECT_EQ(w.VScrollList.Max(), c.scrollMax);
+    if (c.scroll) {
+      EXPECT_EQ(w.VScrollList.Max(), c.scrollMax);
+    }
   }
 }
 
