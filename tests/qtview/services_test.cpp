@@ -138,9 +138,11 @@ TEST_F(QtServicesTest, MessageBoxShowsPlainTextAndReturnsTheClickedButton) {
     EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Yes));
     box->button(QMessageBox::No)->click();
   });
-  const auto answer = messages.Show("<b>Dev & Co</b>\nline 2", " Error", ui::MsgButtons::YesNo, ui::MsgIcon::Information);
+  // A line break written CR LF shows as one break, as a plain LF does.
+  const auto answer =
+      messages.Show("<b>Dev & Co</b>\nline 2\r\nline 3", " Error", ui::MsgButtons::YesNo, ui::MsgIcon::Information);
   EXPECT_EQ(answer, ui::MsgResult::No);
-  EXPECT_EQ(shownText, QStringLiteral("<b>Dev & Co</b>\nline 2"));
+  EXPECT_EQ(shownText, QStringLiteral("<b>Dev & Co</b>\nline 2\nline 3"));
   EXPECT_EQ(shownTitle, QStringLiteral(" Error"));
   EXPECT_EQ(format, Qt::PlainText);
 }
