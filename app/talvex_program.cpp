@@ -1,6 +1,7 @@
 #include "talvex_program.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "common/app.h"
 #include "common/settings.h"
@@ -18,23 +19,30 @@ int RunTalvex(qtview::Program& program, const std::function<void(App&, MDIFrmMai
   app.settings = LoadSettings(SettingsPath(std::filesystem::current_path(ec).string()));
   MDIFrmMain mainFrame(app);
   frmSplash splash(app, mainFrame);
-  FrmIdList deviceList(app);
-  FrmDeviceEditor editor(app);
   GroupEditorWindow groupEditor(app, [&program](ui::Form& form) { program.Attach(form); });
   // The group windows are made as their groups are shown; each is attached before it first shows.
   GroupWindows groups(app, [&program](ui::Form& window) { program.Attach(window); });
   program.Attach(mainFrame);
   program.Attach(splash);
-  program.Attach(deviceList);
-  program.Attach(editor);
   app.views.EndProgram = [&program, &mainFrame] { program.Quit(mainFrame.LoadFailed() ? 1 : 0); };
+  // The start-up window comes first; the device list's and the editor's windows, the largest of the
+  // program, are built while it waits out its 2000 ms, once it is on the screen. The hand-over, a tick of
+  // the start-up window's timer, cannot come before they are built: both run on this one thread.
+  std::optional<FrmIdList> deviceList;
+  std::optional<FrmDeviceEditor> editor;
   splash.Show();
+  program.AfterFirstPaint(splash, [&] {
+    deviceList.emplace(app);
+    editor.emplace(app);
+    program.Attach(*deviceList);
+    program.Attach(*editor);
+  });
   if (started) started(app, mainFrame);
   const int code = program.Exec();
   app.views.EndProgram = nullptr;
   groups.ForEachWindow([&program](ui::Form& window) { program.Forms().Detach(window); });
-  program.Forms().Detach(editor);
-  program.Forms().Detach(deviceList);
+  if (editor) program.Forms().Detach(*editor);
+  if (deviceList) program.Forms().Detach(*deviceList);
   program.Forms().Detach(splash);
   program.Forms().Detach(mainFrame);
   return code;

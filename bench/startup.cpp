@@ -1,7 +1,14 @@
 // Start-up figures: the time from process start to the main window's load having returned (the start-up
 // window's 2000 ms hand-over wait excluded: it runs on a virtual clock here), and the resident memory
 // after the load with its 808 per-channel filter design instances.
+//
+// startup --windows [ROUNDS] (default 15): the real-window mode. Each round starts this program twice as a
+// fresh process, once running the program itself up to its first window painted and once showing a bare
+// Qt window of the same size (752 x 406), in turn, and prints the medians from the launch to the first
+// paint with the ratio's median and spread. Run it on a display (xvfb-run -a startup --windows); without
+// one it runs on Qt's offscreen platform.
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +22,16 @@
 #include "shell/frm_splash.h"
 #include "shell/mdi_frm_main.h"
 #include "ui/headless.h"
+
+#ifdef TALVEX_STARTUP_WINDOWS
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include "interleaved_rounds.h"
+#include "qtview/program.h"
+#include "talvex_program.h"
+#endif
 
 namespace {
 
@@ -47,7 +64,109 @@ long ResidentKb() {
 
 }  // namespace
 
-int main() {
+#ifdef TALVEX_STARTUP_WINDOWS
+
+namespace {
+
+
+// The child's base directory, removed before it ends.
+std::filesystem::path childBase;
+
+// The steady clock in ms: the same clock in every process of the machine (CLOCK_MONOTONIC).
+double SteadyMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Prints the steady clock at the first paint of any window, then ends the process at once.
+class FirstPaint : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+      std::printf("%.3f\n", SteadyMs());
+      std::fflush(stdout);
+      std::error_code ec;
+      if (!childBase.empty()) std::filesystem::remove_all(childBase, ec);
+      std::_Exit(0);
+    }
+    return false;
+  }
+};
+
+// One child process's run: "talvex" (the program in a fresh base directory) or "bare".
+int WindowChild(int argc, char** argv, bool program) {
+  bench::HeadlessByDefault();
+  if (!program) {
+    QApplication qt(argc, argv);
+    FirstPaint watch;
+    qt.installEventFilter(&watch);
+    QWidget window;
+    window.resize(752, 406);
+    window.show();
+    return qt.exec();
+  }
+  const std::filesystem::path base =
+      std::filesystem::temp_directory_path() / ("talvex_startup_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(base);
+  std::filesystem::copy_file(std::string(TALVEX_SOURCE_DIR) + "/data/GraphFxy.ini", base / "GraphFxy.ini");
+  std::filesystem::current_path(base);
+  childBase = base;
+  return qtview::RunProgram(argc, argv, [](qtview::Program& p) {
+    static FirstPaint watch;
+    qApp->installEventFilter(&watch);
+    return RunTalvex(p);
+  });
+}
+
+// Runs this program as `mode` and reads the child's figure; negative when it failed.
+double RunChild(const char* self, const char* mode) {
+  const std::string command = std::string(self) + " --window-child " + mode;
+  const double launched = SteadyMs();
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  double painted = -1;
+  if (std::fscanf(pipe, "%lf", &painted) != 1) painted = -1;
+  ::pclose(pipe);
+  return painted < 0 ? -1 : painted - launched;
+}
+
+int WindowRounds(const char* self, int rounds) {
+  std::vector<double> program, bare, ratios;
+  for (int r = 0; r < rounds; ++r) {
+    const double b = RunChild(self, "bare");
+    const double p = RunChild(self, "talvex");
+    if (b <= 0 || p <= 0) {
+      std::fprintf(stderr, "a window run failed\n");
+      return 1;
+    }
+    bare.push_back(b);
+    program.push_back(p);
+    ratios.push_back(p / b);
+  }
+  std::printf("first window painted, from the launch, %d rounds in turn:\n", rounds);
+  std::printf("  bare Qt window 752 x 406:   %7.1f ms (p10 %.1f, p90 %.1f)\n", bench::Percentile(bare, 0.5),
+              bench::Percentile(bare, 0.1), bench::Percentile(bare, 0.9));
+  std::printf("  talvex's start-up window:   %7.1f ms (p10 %.1f, p90 %.1f; goal under 300 ms)\n",
+              bench::Percentile(program, 0.5), bench::Percentile(program, 0.1), bench::Percentile(program, 0.9));
+  std::printf("  ratio talvex / bare:        x%.2f (p10 %.2f, p90 %.2f; goal within x1.3)\n",
+              bench::Percentile(ratios, 0.5), bench::Percentile(ratios, 0.1), bench::Percentile(ratios, 0.9));
+  return 0;
+}
+
+}  // namespace
+
+#endif
+
+int main(int argc, char** argv) {
+#ifdef TALVEX_STARTUP_WINDOWS
+  if (argc > 2 && std::string(argv[1]) == "--window-child") {
+    int childArgc = 1;
+    return WindowChild(childArgc, argv, std::string(argv[2]) == "talvex");
+  }
+  if (argc > 1 && std::string(argv[1]) == "--windows") return WindowRounds(argv[0], argc > 2 ? std::max(3, std::atoi(argv[2])) : 15);
+#else
+  (void)argc;
+  (void)argv;
+#endif
   const auto mainEntered = std::chrono::steady_clock::now();
   const double msBeforeMain = MsSinceProcessStart();
 

@@ -40,6 +40,11 @@ class Program {
   // Renders a form from now on; every form of the program is attached once, before it is first shown.
   FormView& Attach(ui::Form& form) { return renderer_.Attach(form); }
 
+  // Runs `then` from the event loop once the shown form's window has been painted for the first time (or
+  // after 500 ms at the latest, should the platform never paint it), so that work done there does not hold
+  // up that first window.
+  void AfterFirstPaint(ui::Form& form, std::function<void()> then);
+
   // Runs the event loop until the main frame unloads, the last window closes, or Quit is called.
   int Exec();
   // Ends the event loop with code once the current handler has returned.
