@@ -15,16 +15,7 @@
 namespace {
 
 using grouptest::GroupMembers;
-
-std::vector<std::string> BandFrames(emu::Device& d) {
-  std::vector<std::string> out;
-  for (const auto& f : d.FrameLog()) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02X %d %d", f.bytes[3], f.bytes[4], f.bytes[5]);
-    out.push_back(buf);
-  }
-  return out;
-}
+using grouptest::CommandFrames;
 
 class GroupEqBandTest : public ::testing::Test {
  protected:
@@ -76,9 +67,9 @@ TEST_F(GroupEqBandTest, AnInputBandReachesTheLinkedInputsOfEveryMemberInOrder) {
 
   // Models 0 get A, C, D; model 2 (inputs A and B only) gets A alone.
   const std::vector<std::string> four = {"0C 0 3", "0C 2 3", "0C 3 3"};
-  EXPECT_EQ(BandFrames(g.device(0)), four);
-  EXPECT_EQ(BandFrames(g.device(1)), std::vector<std::string>{"0C 0 3"});
-  EXPECT_EQ(BandFrames(g.device(2)), four);
+  EXPECT_EQ(CommandFrames(g.device(0)), four);
+  EXPECT_EQ(CommandFrames(g.device(1)), std::vector<std::string>{"0C 0 3"});
+  EXPECT_EQ(CommandFrames(g.device(2)), four);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(g.block(i).InputBandGain(0, 3), 40) << i;
     EXPECT_EQ(g.PcProgramBlock(i), g.DeviceProgramBlock(i)) << i;
@@ -110,7 +101,7 @@ TEST_F(GroupEqBandTest, AStereoLinkedOutputSendsThePartnerOnlyAfterTheChannelOnS
   EXPECT_NE(p.Band(GroupParams::kOutputBandFreqHi, 3, 2), 78);  // output 4 is not a target
   const std::vector<std::string> pair = {"0D 1 2", "0D 0 2"};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(BandFrames(g.device(i)), pair) << i;
+    EXPECT_EQ(CommandFrames(g.device(i)), pair) << i;
     EXPECT_EQ(g.PcProgramBlock(i), g.DeviceProgramBlock(i)) << i;
   }
 }

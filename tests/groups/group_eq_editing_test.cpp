@@ -15,16 +15,7 @@
 namespace {
 
 using grouptest::GroupMembers;
-
-std::vector<std::string> Frames(emu::Device& d) {
-  std::vector<std::string> out;
-  for (const auto& f : d.FrameLog()) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02X %d %d", f.bytes[3], f.bytes[4], f.bytes[5]);
-    out.push_back(buf);
-  }
-  return out;
-}
+using grouptest::CommandFrames;
 
 class GroupEqEditingTest : public ::testing::Test {
  protected:
@@ -129,12 +120,12 @@ TEST_F(GroupEqEditingTest, EveryMoveThatChangesTheBandSendsItAndTheReleaseSendsN
   marker.SetVisible(true);
   marker.UserMouseDown(1, 0, 60, 60);
   marker.UserMouseMove(1, 0, 300, 60);
-  EXPECT_EQ(Frames(g.device(0)), std::vector<std::string>{"0C 0 1"});
+  EXPECT_EQ(CommandFrames(g.device(0)), std::vector<std::string>{"0C 0 1"});
   const int first = Hz(1);
   marker.UserMouseMove(1, 0, 400, 60);
   marker.UserMouseUp(1, 0, 400, 60);
-  EXPECT_EQ(Frames(g.device(0)), (std::vector<std::string>{"0C 0 1", "0C 0 1"}));
-  EXPECT_EQ(Frames(g.device(1)), (std::vector<std::string>{"0C 0 1", "0C 0 1"}));
+  EXPECT_EQ(CommandFrames(g.device(0)), (std::vector<std::string>{"0C 0 1", "0C 0 1"}));
+  EXPECT_EQ(CommandFrames(g.device(1)), (std::vector<std::string>{"0C 0 1", "0C 0 1"}));
   EXPECT_GT(Hz(1), first);
   EXPECT_EQ(g.PcProgramBlock(0), g.DeviceProgramBlock(0));
   EXPECT_EQ(g.block(1).InputBandFreqHi(0, 1) * 256 + g.block(1).InputBandFreqLo(0, 1), Hz(1));
@@ -237,7 +228,7 @@ TEST_F(GroupEqEditingTest, FlatEqAsksFirstAndSendsEveryBandOfTheChannelAndItsPar
     want.push_back("0C 0 " + std::to_string(k));
     want.push_back("0C 1 " + std::to_string(k));
   }
-  EXPECT_EQ(Frames(g.device(0)), want);
+  EXPECT_EQ(CommandFrames(g.device(0)), want);
   EXPECT_EQ(g.PcProgramBlock(1), g.DeviceProgramBlock(1));
 }
 
@@ -249,14 +240,14 @@ TEST_F(GroupEqEditingTest, BypassesMirrorToTheLinkTargets) {
   EXPECT_EQ(In(GroupParams::kInputBandBypass, 0, 2), 1);
   EXPECT_EQ(In(GroupParams::kInputBandBypass, 2, 2), 1);
   EXPECT_EQ(form->LblEQsByp[2].BackColor(), 0xFF);
-  EXPECT_EQ(Frames(g.device(0)), (std::vector<std::string>{"0C 0 2", "0C 2 2"}));
+  EXPECT_EQ(CommandFrames(g.device(0)), (std::vector<std::string>{"0C 0 2", "0C 2 2"}));
   g.ClearLogs();
 
   form->CheckEqByp[0].UserClick();  // channel EQ bypass on
   EXPECT_EQ(P().Channel(GroupParams::kInputEqBypass, 0), 1);
   EXPECT_EQ(P().Channel(GroupParams::kInputEqBypass, 2), 1);
-  EXPECT_EQ(Frames(g.device(0)), (std::vector<std::string>{"0B 0 0", "0B 2 0"}));
-  EXPECT_EQ(Frames(g.device(1)), (std::vector<std::string>{"0B 0 0", "0B 2 0"}));
+  EXPECT_EQ(CommandFrames(g.device(0)), (std::vector<std::string>{"0B 0 0", "0B 2 0"}));
+  EXPECT_EQ(CommandFrames(g.device(1)), (std::vector<std::string>{"0B 0 0", "0B 2 0"}));
   EXPECT_FALSE(form->FrameEq[0].Enabled());
   EXPECT_EQ(g.PcProgramBlock(0), g.DeviceProgramBlock(0));
 }

@@ -4,6 +4,7 @@
 // group senders carry differs from the defaults and from what the devices hold.
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,18 @@ class GroupMembers {
  private:
   int group_;
 };
+
+// The frames a member received, each as its command byte in hex and its first two arguments
+// ("0C 0 3": input band command, channel 0, band 3).
+inline std::vector<std::string> CommandFrames(emu::Device& d) {
+  std::vector<std::string> out;
+  for (const auto& f : d.FrameLog()) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02X %d %d", f.bytes[3], f.bytes[4], f.bytes[5]);
+    out.push_back(buf);
+  }
+  return out;
+}
 
 // A parameter set with a value of its own in every field the senders carry: bands of every type, each
 // frequency, Q and gain different, every other band bypassed, delays, mutes and polarities on some
