@@ -142,8 +142,9 @@ struct AgainstBare {
   void Print(const std::string& what) const {
     std::printf("  %-26s%8.2f ms\n", (what + ", median:").c_str(), Median(subjectMs));
     std::printf("  bare round trips, median: %8.2f ms\n", Median(bareMs));
-    std::printf("  ratio median:             %8.3f (spread %.3f .. %.3f, quartiles %.3f .. %.3f)\n", Median(ratios),
-                Quantile(ratios, 0.0), Quantile(ratios, 1.0), Quantile(ratios, 0.25), Quantile(ratios, 0.75));
+    std::printf("  ratio median:             %8.3f (p10 %.3f, p90 %.3f; spread %.3f .. %.3f, quartiles %.3f .. %.3f)\n",
+                Median(ratios), Quantile(ratios, 0.1), Quantile(ratios, 0.9), Quantile(ratios, 0.0),
+                Quantile(ratios, 1.0), Quantile(ratios, 0.25), Quantile(ratios, 0.75));
   }
 };
 

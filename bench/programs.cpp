@@ -1,67 +1,141 @@
-// Program store and recall against in-process emulated devices over loopback TCP: a recall on the edited
-// device, and a store followed by a recall on 1, 2, 5 and 10 devices as the dialog for several devices runs
-// them. Each round runs the subject and then the same number of bare 13-byte round trips on the same
-// connections, so the machine's noise falls on both alike; prints the median ratio with its spread, and
-// the time per device as the devices grow.
+// Program store and recall against in-process emulated devices over loopback TCP, with the shipped
+// frequency grid and programs whose outputs run FIR crossovers (three designed, one imported): a recall on
+// the device open in the editor, first of two programs with the same FIR settings in turn, then of two
+// whose FIR settings differ; and a store followed by a recall on 1, 2, 5 and 10 devices as the dialog for
+// several devices runs them. Each round runs the subject and then a replay of the frames it sent on the
+// same connections (same bytes out, same reply lengths back), so the machine's noise falls on both alike;
+// prints the median ratio with its spread, and the time per device as the devices grow.
 // Usage: programs [rounds]   (default 15)
 
-#include <algorithm>
-#include <chrono>
+#include <unistd.h>
+
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/app.h"
+#include "common/fir_settings.h"
+#include "editor/frm_device_editor.h"
 #include "emulated_rig.h"
-#include "emulator/device.h"
-#include "emulator/servers.h"
+#include "fir/mod_fir.h"
+#include "interleaved_rounds.h"
+#include "link/device_image.h"
 #include "link/device_memory.h"
-#include "link/frames.h"
-#include "link/link_components.h"
-#include "platform/tcp_link.h"
+#include "platform/filter_design.h"
 #include "programs/program_store.h"
-#include "ui/headless.h"
 
 namespace {
 
 constexpr int kMaxDevices = 10;
-constexpr int kSlot = 3;
+constexpr int kSlot = 3;          // the program the stores and recalls on several devices use
+constexpr int kSameFir = 4;       // kSlot with another input gain and the same FIR settings and taps
+constexpr int kOtherFir = 5;      // kSlot with other FIR settings and another imported FIR
+constexpr int kImportedOutput = 3;
 
 using bench::Clock;
 using bench::Median;
 using bench::MsSince;
 
+// One output's FIR settings in a program block.
+void PutFir(ProgramBlock& block, int out, std::uint8_t type, int lowHz, int highHz, std::uint8_t taps,
+            std::uint8_t window, std::uint8_t attenuation) {
+  const auto o = static_cast<std::size_t>(out);
+  block.FirType[o] = type;
+  block.FirLowPassEdge(out, 0) = static_cast<std::uint8_t>(lowHz >> 8);
+  block.FirLowPassEdge(out, 1) = static_cast<std::uint8_t>(lowHz & 0xFF);
+  block.FirHighPassEdge(out, 0) = static_cast<std::uint8_t>(highHz >> 8);
+  block.FirHighPassEdge(out, 1) = static_cast<std::uint8_t>(highHz & 0xFF);
+  block.FirTapsIndex[o] = taps;
+  block.FirWindowIndex[o] = window;
+  block.FirAttenuationIndex[o] = attenuation;
+  block.FirName.SetText(out, "Bench " + std::to_string(out));
+}
+
+// The taps a design plays, as the device holds them (three bytes a tap, high byte first).
+std::vector<std::uint8_t> DesignedTapBytes(int taps, int type, double f1, double f2, int window) {
+  static FilterDesignComponent designer;
+  OutputTaps codes{};
+  if (designer.DesignFir(taps, type, f1, f2, window, 60.0) == 0)
+    for (std::size_t i = 0; i < designer.Coefficients().size() && i < codes.size(); ++i)
+      codes[i] = FirTapCode(designer.Coefficients()[i]);
+  const auto bytes = EncodeTaps(codes);
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
 struct Rig : bench::EmulatedRig {
   bool Start() {
     if (!EmulatedRig::Start(kMaxDevices)) return false;
+    app.shell.AppPath = folder;
+    app.shell.GraphFrequencies = bench::LoadGrid(TALVEX_SOURCE_DIR);
+    app.shell.GraphPointLast = static_cast<std::int16_t>(app.shell.GraphFrequencies.size() - 1);
+    app.SharedFilterDesign = std::make_unique<FilterDesignComponent>();
+    app.SharedFilterDesign->FrequencyGrid(app.shell.GraphFrequencies);
     for (int dev = 1; dev <= kMaxDevices; ++dev) {
       DeviceMemory(app).ReadHeaderAndProgramNames(static_cast<std::int16_t>(dev));
+      DeviceMemory(app).ReadProgramBlock(static_cast<std::int16_t>(dev));
       app.devices.DeviceHeaders[static_cast<std::size_t>(dev)].Standby = 0;
+      PutPrograms(dev);
     }
-    // Slot kSlot holds a program on every device, so each recall reads it back.
-    std::string name = "Bench";
-    for (int dev = 1; dev <= kMaxDevices; ++dev) ProgramStore(app).StoreOnDevice(dev, kSlot, PadName(name));
     return true;
   }
 
-  int Frames(int count) const {
-    int n = 0;
-    for (int i = 0; i < count; ++i) n += static_cast<int>(devices[static_cast<std::size_t>(i)]->FrameLog().size());
-    return n;
+  // The three programs in the device's slots, made from its live block.
+  void PutPrograms(int dev) {
+    const auto d = static_cast<std::size_t>(dev);
+    emu::Device& device = *devices[d - 1];
+    const ProgramBlock live = app.devices.ProgramBlocks[d];
+    ProgramBlock& block = app.devices.ProgramBlocks[d];
+    auto put = [&](int slot, const std::vector<std::vector<std::uint8_t>>& taps) {
+      DeviceImagePacking(app).PackProgramBlock(dev);
+      const auto& image = app.devices.ImageBuffer;
+      device.SetMemory(1, emu::kProgramSpacing * slot,
+                       std::vector<std::uint8_t>(image.begin() + kProgramBlockAddress, image.begin() + kImageSize));
+      for (int o = 0; o < emu::kOutputs; ++o)
+        device.SetMemory(1, emu::kProgramSpacing * slot + emu::kStoredTapsOffset + emu::kTapBytesPerOutput * o,
+                         taps[static_cast<std::size_t>(o)]);
+      device.SetSlotEmpty(slot, false);
+    };
+    PutFir(block, 0, kFirTypeLowPass, 2400, 0, 8, 1, 39);   // 512 taps, Kaiser 60 dB
+    PutFir(block, 1, kFirTypeHighPass, 0, 2400, 6, 4, 39);  // 448 taps, Hamming
+    PutFir(block, 2, 2, 3000, 120, 4, 5, 39);               // band pass 120..3000 Hz, 384 taps, Blackman
+    PutFir(block, kImportedOutput, kFirTypeExtFir, 0, 0, 8, 0, 0);
+    const std::vector<std::vector<std::uint8_t>> taps = {
+        DesignedTapBytes(512, 0, 2400, 20000, 1), DesignedTapBytes(448, 1, 2400, 20000, 4),
+        DesignedTapBytes(384, 2, 120, 3000, 5), DesignedTapBytes(500, 0, 900, 0, 10)};
+    put(kSlot, taps);
+    block.InputGain[0] = static_cast<std::uint8_t>(block.InputGain[0] ^ 8);
+    put(kSameFir, taps);
+    PutFir(block, 0, kFirTypeLowPass, 1800, 0, 7, 1, 49);
+    PutFir(block, 2, 2, 1800, 150, 4, 6, 39);
+    put(kOtherFir, {DesignedTapBytes(480, 0, 1800, 20000, 1), taps[1], DesignedTapBytes(384, 2, 150, 1800, 6),
+                    DesignedTapBytes(500, 0, 1200, 0, 10)});
+    block = live;
   }
-  // `perDevice` bare identify exchanges on each of the first `count` devices' connections.
-  double BareIdentify(int count, int perDevice) {
-    const std::vector<std::uint8_t> frame = BuildIdentifyFrame();
-    std::vector<std::uint8_t> reply(13);
-    const auto start = Clock::now();
-    for (int dev = 1; dev <= count; ++dev)
-      for (int i = 0; i < perDevice; ++i) {
-        app.TcpLink->Send(dev, frame);
-        app.TcpLink->Receive(dev, reply, 1000);
-      }
-    return MsSince(start);
+
+  // A recall on the editor's device of slot `a` in even rounds and `b` in odd ones, against the replay.
+  void RecallInTurn(int rounds, int a, int b, const char* what) {
+    bench::AgainstBare series;
+    int transactions = 0, failures = 0;
+    for (int r = -1; r < rounds; ++r) {  // round -1 warms up
+      ClearLogs();
+      const auto start = Clock::now();
+      if (ProgramStore(app).RecallProgram(r % 2 == 0 ? a : b) != ProgramResult::Done) ++failures;
+      const double subject = MsSince(start);
+      const double bare = Bare(1, transactions);
+      if (r >= 0) series.Add(subject, bare);
+    }
+    std::printf("Recall on the edited device, editor open, %s\n", what);
+    std::printf("  transactions:             %d (%d failed runs)\n", transactions, failures);
+    series.Print("recall");
+  }
+
+  std::string folder = MakeFolder();
+
+ private:
+  static std::string MakeFolder() {
+    char pattern[] = "/tmp/talvex_programs_XXXXXX";
+    return ::mkdtemp(pattern) != nullptr ? std::string(pattern) : std::string("/tmp");
   }
 };
 
@@ -73,31 +147,25 @@ int main(int argc, char** argv) {
   if (!rig.Start()) return bench::CannotStart(kMaxDevices);
   App& app = rig.app;
 
-  // A recall on the edited device.
-  bench::AgainstBare one;
-  int transactions = 0, failures = 0;
-  app.shell.CurrentDevice = 1;
-  for (int r = 0; r < rounds; ++r) {
-    rig.ClearLogs();
-    auto start = Clock::now();
-    if (ProgramStore(app).RecallProgram(kSlot) != ProgramResult::Done) ++failures;
-    const double subject = MsSince(start);
-    transactions = rig.Frames(1);
-    one.Add(subject, rig.BareIdentify(1, transactions));
+  {
+    FrmDeviceEditor editor(app);
+    app.shell.EditorDevice = 1;
+    editor.Show();
+    app.link.SendSuspended = kFalse;
+    rig.RecallInTurn(rounds, kSlot, kSameFir, "programs with the same FIR settings in turn");
+    rig.RecallInTurn(rounds, kSlot, kOtherFir, "programs with other FIR settings in turn");
+    app.link.SendSuspended = kFalse;
   }
-  std::printf("Recall on the edited device\n");
-  std::printf("  transactions:             %d (%d failed runs)\n", transactions, failures);
-  one.Print("recall");
 
   // A store and a recall on several devices, in device-number order.
   const std::vector<int> counts = {1, 2, 5, 10};
   std::vector<double> perDevice;
   for (int count : counts) {
     bench::AgainstBare s;
-    transactions = failures = 0;
-    for (int r = 0; r < rounds; ++r) {
+    int transactions = 0, failures = 0;
+    for (int r = -1; r < rounds; ++r) {  // round -1 warms up
       rig.ClearLogs();
-      auto start = Clock::now();
+      const auto start = Clock::now();
       ProgramStore store(app);
       std::string name = "Round " + std::to_string(r);
       const std::string name16 = PadName(name);
@@ -106,8 +174,8 @@ int main(int argc, char** argv) {
         if (store.RecallOnDevice(dev, kSlot) != ProgramResult::Done) ++failures;
       }
       const double subject = MsSince(start);
-      transactions = rig.Frames(count);
-      s.Add(subject, rig.BareIdentify(count, transactions / count));
+      const double bare = rig.Bare(count, transactions);
+      if (r >= 0) s.Add(subject, bare);
     }
     std::printf("Store and recall on %d device(s)\n", count);
     std::printf("  transactions:             %d (%d failed runs)\n", transactions, failures);
@@ -115,5 +183,6 @@ int main(int argc, char** argv) {
     perDevice.push_back(Median(s.subjectMs) / count);
   }
   bench::PrintGrowth("device", counts, perDevice);
+  std::filesystem::remove_all(rig.folder);
   return 0;
 }

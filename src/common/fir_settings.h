@@ -77,6 +77,20 @@ struct FirState {
   // device or a stored workspace; [dev][output], an empty curve reads as zeros.
   std::vector<std::array<std::vector<double>, kOutputCount>> ExternalFirResponse =
       std::vector<std::array<std::vector<double>, kOutputCount>>(kDeviceCount);
+  // What an output's ExternalFirResponse row is the magnitude of, when it was computed from taps read back
+  // from the device: those taps, the grid's last point and the points written, so that the same taps read
+  // again keep the row instead of computing it anew. Empty taps: the row came some other way. Every writer
+  // of a row other than the tap read forgets its source (ForgetExternalFirResponseSource).
+  struct ResponseSource {
+    std::vector<std::int32_t> taps;
+    int last = -1;
+    std::size_t points = 0;
+  };
+  std::vector<std::array<ResponseSource, kOutputCount>> ExternalFirResponseSource =
+      std::vector<std::array<ResponseSource, kOutputCount>>(kDeviceCount);
+  void ForgetExternalFirResponseSource(std::size_t dev, std::size_t out) {
+    if (dev < ExternalFirResponseSource.size() && out < kOutputCount) ExternalFirResponseSource[dev][out] = {};
+  }
   // The curve of the editor's FIR graph, one per device; empty reads as zeros.
   std::vector<std::vector<double>> FirGraphCurve = std::vector<std::vector<double>>(kDeviceCount);
   // Copy of each output's FIR magnitude curve, written together with it; [dev][output 0..7, 0..3 used],

@@ -172,7 +172,10 @@ bool WriteLinkedOutput(App& app, int ch, const std::array<std::uint8_t, kTapByte
   fc.FirSettingsApplied[dev][t] = from;
   const int last = app.shell.GraphPointLast;
   CopyCurve(cv.FirCurves(dev)[t], cv.FirCurves(dev)[source], last);
-  if (imported) CopyCurve(fc.ExternalFirResponse[dev][t], fc.ExternalFirResponse[dev][source], last);
+  if (imported) {
+    CopyCurve(fc.ExternalFirResponse[dev][t], fc.ExternalFirResponse[dev][source], last);
+    fc.ForgetExternalFirResponseSource(static_cast<std::size_t>(dev), static_cast<std::size_t>(t));
+  }
   CopyCurve(fc.FirCurvesSaved[dev][t], cv.FirCurves(dev)[t], last);
   return true;
 }
@@ -206,6 +209,7 @@ bool ModFir::UpdateFIRExt(int ch) {
   fir::CopyCurve(cv.FirCurves(dev)[k], fc.FirGraphCurve[dev], last);
   fir::CopyCurve(fc.FirCurvesSaved[dev][k], cv.FirCurves(dev)[k], last);
   fir::CopyCurve(fc.ExternalFirResponse[dev][k], cv.FirCurves(dev)[k], last);
+  fc.ForgetExternalFirResponseSource(static_cast<std::size_t>(dev), static_cast<std::size_t>(k));
   fir::RedrawChannel(app_, ch);
   return true;
 }

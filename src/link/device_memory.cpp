@@ -58,7 +58,8 @@ std::vector<double> SharedFirMagnitude(App& app, const std::vector<double>& coef
   const auto& grid = app.shell.GraphFrequencies;
   const std::size_t points =
       std::min(grid.size(), static_cast<std::size_t>(std::max<int>(app.shell.GraphPointLast, 0) + 1));
-  designer.FrequencyGrid(std::vector<float>(grid.begin(), grid.begin() + static_cast<std::ptrdiff_t>(points)));
+  if (points == grid.size()) designer.FrequencyGrid(grid);
+  else designer.FrequencyGrid(std::vector<float>(grid.begin(), grid.begin() + static_cast<std::ptrdiff_t>(points)));
   if (designer.ComputeResponse(coefficients, kResponseTransformSize, kDesignSampleRate) != 0) return {};
   return designer.Magnitude();
 }
@@ -71,6 +72,7 @@ void StoreExternalFirResponse(App& app, std::int16_t dev, std::int16_t out, cons
   response.resize(std::max(response.size(), magnitude.size()));
   std::copy(magnitude.begin(), magnitude.end(), graph.begin());
   std::copy(magnitude.begin(), magnitude.end(), response.begin());
+  app.fir.ForgetExternalFirResponseSource(static_cast<std::size_t>(dev), static_cast<std::size_t>(out));
 }
 
 bool DeviceMemory::ReadMemory(int dev, std::uint8_t bank, std::int32_t address, int count, std::uint8_t* dest) {
@@ -153,7 +155,19 @@ bool DeviceMemory::ReadFirTaps(std::int16_t dev, std::int16_t out) {
   const auto o = static_cast<std::size_t>(out);
   OutputTaps& taps = app_.devices.FirTaps[d][o];
   DecodeTaps(work.data(), taps);
-  StoreExternalFirResponse(app_, dev, out, SharedFirMagnitude(app_, TapCoefficients(taps)));
+  FirState::ResponseSource& source = app_.fir.ExternalFirResponseSource[d][o];
+  const int last = app_.shell.GraphPointLast;
+  if (last == source.last && std::equal(taps.begin(), taps.end(), source.taps.begin(), source.taps.end())) {
+    // The row already holds these taps' magnitude: only the FIR graph's curve takes it again.
+    const auto& response = app_.fir.ExternalFirResponse[d][o];
+    auto& graph = app_.fir.FirGraphCurve[d];
+    graph.resize(std::max(graph.size(), source.points));
+    std::copy_n(response.begin(), source.points, graph.begin());
+    return true;
+  }
+  const std::vector<double> magnitude = SharedFirMagnitude(app_, TapCoefficients(taps));
+  StoreExternalFirResponse(app_, dev, out, magnitude);
+  if (!magnitude.empty()) source = {std::vector<std::int32_t>(taps.begin(), taps.end()), last, magnitude.size()};
   return true;
 }
 

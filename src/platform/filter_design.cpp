@@ -69,11 +69,18 @@ void FilterDesignComponent::SampleRate(std::int32_t hz) { sampleRate_ = hz; }
 std::int32_t FilterDesignComponent::SampleRate() const { return sampleRate_; }
 
 void FilterDesignComponent::FrequencyGrid(const std::vector<float>& frequenciesHz) {
+  // The same grid again (every shared response request hands it over) keeps its check and the design held.
+  if (frequenciesHz == grid_) return;
   grid_ = frequenciesHz;
   gridCheckedSize_ = gridCheckedRate_ = 0;
+  held_.reset();
 }
 
-void FilterDesignComponent::ResponsePoints(std::int32_t count) { responsePoints_ = count > 0 ? count : 0; }
+void FilterDesignComponent::ResponsePoints(std::int32_t count) {
+  const std::int32_t points = count > 0 ? count : 0;
+  if (points != responsePoints_) held_.reset();
+  responsePoints_ = points;
+}
 
 bool FilterDesignComponent::GridOnBins(int transformSize, int sampleRate) {
   if (gridCheckedSize_ != transformSize || gridCheckedRate_ != sampleRate) {
@@ -205,12 +212,15 @@ std::int32_t FilterDesignComponent::DesignFir(std::int32_t length, std::int32_t 
   if (taps < kMinTaps || taps > 512) return kDesignBadLength;
   if (type < 0 || type > 3) return kDesignBadType;
   if (sampleRate_ <= 0) return kDesignBadSampleRate;
+  const DesignKey key{taps, type, f1, f2, window, attenuationDb, sampleRate_};
+  if (held_ == key) return 0;
   std::vector<double> h(static_cast<std::size_t>(taps), 0.0);
   if (type == 3) {
     h[0] = 1.0;
     coefficients_ = std::move(h);
     latencySamples_ = 0;
     Respond(coefficients_, kResponseTransformSize, sampleRate_, false);
+    held_ = key;
     return 0;
   }
   const double nyquist = sampleRate_ / 2.0;
@@ -254,6 +264,7 @@ std::int32_t FilterDesignComponent::DesignFir(std::int32_t length, std::int32_t 
   coefficients_ = std::move(h);
   latencySamples_ = centre;
   Respond(coefficients_, kResponseTransformSize, sampleRate_, false);
+  held_ = key;
   return 0;
 }
 
@@ -265,6 +276,7 @@ std::int32_t FilterDesignComponent::ComputeResponse(const std::vector<double>& c
   if (transformSize < 2 || transformSize > (1 << 20) || std::ssize(coefficients) > transformSize ||
       sampleRate <= 0)
     return -1;
+  held_.reset();  // the magnitude is now this response's, not the design's
   Respond(coefficients, transformSize, sampleRate, true);
   return 0;
 }

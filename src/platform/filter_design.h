@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Real-to-complex transform plans and their buffers, one per transform size, made on first use.
@@ -71,7 +72,9 @@ class FilterDesignComponent {
   // gain at 0 Hz, the high pass at half the sample rate.
   //
   // Returns 0 when designed (Coefficients, LatencySamples and Magnitude then describe the design), or one
-  // of the kDesign... codes below; nothing changes then.
+  // of the kDesign... codes below; nothing changes then. A design of the same filter as the one the
+  // instance holds (same taps, type, edges, window, attenuation and rate, with no other response or
+  // change of the response points in between) keeps what it holds, which is what designing again gives.
   virtual std::int32_t DesignFir(std::int32_t length, std::int32_t type, double f1, double f2, std::int32_t window,
                                  double attenuationDb, bool flag = false);
   static constexpr std::int32_t kDesignBadLength = 1;       // not a taps index, nor 9..512 taps
@@ -108,7 +111,18 @@ class FilterDesignComponent {
   // Whether every grid point lies on a bin of a transform of this size and rate.
   bool GridOnBins(int transformSize, int sampleRate);
 
+  // The filter whose design Coefficients and Magnitude hold, so that designing it again costs nothing.
+  struct DesignKey {
+    int taps, type;
+    double f1, f2;
+    int window;
+    double attenuationDb;
+    std::int32_t sampleRate;
+    bool operator==(const DesignKey&) const = default;
+  };
+
   std::shared_ptr<FftPlanCache> plans_;
+  std::optional<DesignKey> held_;
   std::int32_t sampleRate_ = kDesignSampleRate;
   std::vector<float> grid_;
   std::vector<double> coefficients_;

@@ -110,6 +110,7 @@ void DeviceCopy::CopyFirRecords(int src, int srcOut, int dst, int dstOut) {
   if (s != d) fir.FirGraphCurve[d] = fir.FirGraphCurve[s];
   // Each output takes the imported-FIR response of the output it was copied from.
   fir.ExternalFirResponse[d][dO] = fir.ExternalFirResponse[s][so];
+  fir.ExternalFirResponseSource[d][dO] = fir.ExternalFirResponseSource[s][so];
 }
 
 bool DeviceCopy::WriteTaps(int dst, int out) {

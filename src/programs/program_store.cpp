@@ -259,8 +259,12 @@ ProgramResult ProgramStore::RecallOnDevice(int dev, int slot) {
 
   DeviceSettingsRecord& settings = app_.devices.DeviceSettings[d];
   settings.LoadedProgramName = FieldText(app_.devices.ProgramBlocks[d].ProgramName);
-  DeviceMemory memory(app_);
-  for (int o = 0; o < kOutputCount; ++o) memory.ReadFirTaps(static_cast<std::int16_t>(dev), static_cast<std::int16_t>(o));
+  // The taps of every output, through the strict sender like the rest of the run: a device that stops
+  // answering is off-line at its first failed read, and the recall ends there for it.
+  DeviceMemory memory(app_, DeviceMemory::Sender::Strict);
+  for (int o = 0; o < kOutputCount; ++o)
+    if (!memory.ReadFirTaps(static_cast<std::int16_t>(dev), static_cast<std::int16_t>(o)))
+      return finish(ProgramResult::Failed);
   SetLiveProgram(dev, slot);
   return finish(ProgramResult::Done);
 }

@@ -167,6 +167,7 @@ void MDIFrmMain::CreateFilterDesigns() {
   }
   // Step 10: the FIR responses of every device and output start flat at 0 dB (an empty curve reads as 0).
   app_.fir.ExternalFirResponse.assign(static_cast<std::size_t>(kDeviceCount), {});
+  app_.fir.ExternalFirResponseSource.assign(static_cast<std::size_t>(kDeviceCount), {});
   // Step 11: the shared instance gets its rate with each request; it knows the grid from the start.
   app_.SharedFilterDesign = create();
   app_.SharedFilterDesign->FrequencyGrid(app_.shell.GraphFrequencies);
