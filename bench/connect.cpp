@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   bench::PinToOneCpu(argc, argv);
   ui::HeadlessServices services;
   App app(services.Services());
+  bench::UseProgramGrid(app, TALVEX_SOURCE_DIR);
   CreateLinkComponents(app);
   bench::ReplayRig rig(app, kDev, "127.0.0.1");
   if (!rig.CanServe()) {

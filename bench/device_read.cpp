@@ -2,12 +2,12 @@
 // block with the taps of four external-FIR outputs, then the header and the 50 program names, from an
 // in-process emulated device over loopback TCP. Each round runs the read on a fresh device and replays the
 // very frames that device received on another fresh device in the same state, each on a connection opened
-// just before, untimed, as the program opens it, in turn first (bench/replay_rounds.h). Prints the
+// just before, untimed, as the program opens it, in turn first (bench/replay_rounds.h). The header and
+// names alone follow, the same way: the link path without the FIR responses. Prints for each the
 // transactions and bytes, the two medians, the ratio's median with its spread, and what the same bytes
 // need at 57600 baud.
 // Usage: device_read [rounds] [--all-cpus]   (default 15 rounds, every thread on one CPU)
 
-#include <cmath>
 #include <cstdio>
 
 #include "common/app.h"
@@ -23,9 +23,7 @@ int main(int argc, char** argv) {
 
   ui::HeadlessServices services;
   App app(services.Services());
-  app.shell.GraphFrequencies.resize(6827);
-  for (int p = 0; p < 6827; ++p) app.shell.GraphFrequencies[p] = static_cast<float>(20.0 * std::pow(1000.0, p / 6826.0));
-  app.shell.GraphPointLast = 6826;
+  bench::UseProgramGrid(app, TALVEX_SOURCE_DIR);
   CreateLinkComponents(app);
   bench::ReplayRig rig(app, kDev, "127.0.0.1");
   if (!rig.CanServe()) {
@@ -42,7 +40,13 @@ int main(int argc, char** argv) {
     DeviceMemory memory(app);
     return memory.ReadProgramBlock(kDev) && memory.ReadHeaderAndProgramNames(kDev);
   };
+  bench::ReplaySubject names;
+  names.name = "Header and 50 program names alone (52 transactions, no FIR response)";
+  names.repeat = 8;
+  names.run = [&app] { return DeviceMemory(app).ReadHeaderAndProgramNames(kDev); };
   const bench::ReplayFigures figures = rig.Run(read, rounds);
+  const bench::ReplayFigures namesFigures = rig.Run(names, rounds);
   figures.Print();
-  return figures.failures + figures.replayFailures == 0 ? 0 : 1;
+  namesFigures.Print();
+  return figures.failures + figures.replayFailures + namesFigures.failures + namesFigures.replayFailures == 0 ? 0 : 1;
 }

@@ -23,6 +23,7 @@
 #include "emulated_rig.h"
 #include "emulator/device.h"
 #include "emulator/servers.h"
+#include "interleaved_rounds.h"
 #include "link/rxtx.h"
 #include "platform/tcp_link.h"
 
@@ -52,6 +53,13 @@ inline int PinToOneCpu(int argc, char** argv) {
 // `fallback`.
 inline int ReplayRoundsArgument(int argc, char** argv, int fallback) {
   return argc > 1 && argv[1][0] != '-' ? RoundsArgument(argc, argv, fallback) : fallback;
+}
+
+// The frequency grid the program reads at start-up (data/GraphFxy.ini below `sourceDir`), as its graph
+// and FIR responses use it; ends the program when it cannot be read.
+inline void UseProgramGrid(App& app, const std::string& sourceDir) {
+  app.shell.GraphFrequencies = LoadGrid(sourceDir);
+  app.shell.GraphPointLast = static_cast<std::int16_t>(app.shell.GraphFrequencies.size() - 1);
 }
 
 struct ReplaySubject {
