@@ -5,7 +5,7 @@
 // several devices runs them. Each round runs the subject and then a replay of the frames it sent on the
 // same connections (same bytes out, same reply lengths back), so the machine's noise falls on both alike;
 // prints the median ratio with its spread, and the time per device as the devices grow.
-// Usage: programs [rounds]   (default 15)
+// Usage: programs [rounds] [--all-cpus]   (default 15 rounds; every thread on one CPU unless --all-cpus)
 
 #include <unistd.h>
 
@@ -20,6 +20,7 @@
 #include "emulated_rig.h"
 #include "fir/mod_fir.h"
 #include "interleaved_rounds.h"
+#include "replay_rounds.h"
 #include "link/device_image.h"
 #include "link/device_memory.h"
 #include "platform/filter_design.h"
@@ -67,8 +68,7 @@ struct Rig : bench::EmulatedRig {
   bool Start() {
     if (!EmulatedRig::Start(kMaxDevices)) return false;
     app.shell.AppPath = folder;
-    app.shell.GraphFrequencies = bench::LoadGrid(TALVEX_SOURCE_DIR);
-    app.shell.GraphPointLast = static_cast<std::int16_t>(app.shell.GraphFrequencies.size() - 1);
+    bench::UseProgramGrid(app, TALVEX_SOURCE_DIR);
     app.SharedFilterDesign = std::make_unique<FilterDesignComponent>();
     app.SharedFilterDesign->FrequencyGrid(app.shell.GraphFrequencies);
     for (int dev = 1; dev <= kMaxDevices; ++dev) {
@@ -142,7 +142,8 @@ struct Rig : bench::EmulatedRig {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = bench::RoundsArgument(argc, argv, 15);
+  const int rounds = bench::ReplayRoundsArgument(argc, argv, 15);
+  bench::PinToOneCpu(argc, argv);
   Rig rig;
   if (!rig.Start()) return bench::CannotStart(kMaxDevices);
   App& app = rig.app;

@@ -52,7 +52,8 @@ void RebuildFirSettings(App& app, std::int16_t dev) {
   }
 }
 
-std::vector<double> SharedFirMagnitude(App& app, const std::vector<double>& coefficients) {
+const std::vector<double>& SharedFirMagnitude(App& app, const std::vector<double>& coefficients) {
+  static const std::vector<double> kRefused;
   if (!app.SharedFilterDesign) app.SharedFilterDesign = std::make_unique<FilterDesignComponent>();
   FilterDesignComponent& designer = *app.SharedFilterDesign;
   const auto& grid = app.shell.GraphFrequencies;
@@ -60,7 +61,7 @@ std::vector<double> SharedFirMagnitude(App& app, const std::vector<double>& coef
       std::min(grid.size(), static_cast<std::size_t>(std::max<int>(app.shell.GraphPointLast, 0) + 1));
   if (points == grid.size()) designer.FrequencyGrid(grid);
   else designer.FrequencyGrid(std::vector<float>(grid.begin(), grid.begin() + static_cast<std::ptrdiff_t>(points)));
-  if (designer.ComputeResponse(coefficients, kResponseTransformSize, kDesignSampleRate) != 0) return {};
+  if (designer.ComputeMagnitude(coefficients, kResponseTransformSize, kDesignSampleRate) != 0) return kRefused;
   return designer.Magnitude();
 }
 
@@ -165,7 +166,7 @@ bool DeviceMemory::ReadFirTaps(std::int16_t dev, std::int16_t out) {
     std::copy_n(response.begin(), source.points, graph.begin());
     return true;
   }
-  const std::vector<double> magnitude = SharedFirMagnitude(app_, TapCoefficients(taps));
+  const std::vector<double>& magnitude = SharedFirMagnitude(app_, TapCoefficients(taps));
   StoreExternalFirResponse(app_, dev, out, magnitude);
   if (!magnitude.empty()) source = {std::vector<std::int32_t>(taps.begin(), taps.end()), last, magnitude.size()};
   return true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <numbers>
 
@@ -69,8 +70,10 @@ void FilterDesignComponent::SampleRate(std::int32_t hz) { sampleRate_ = hz; }
 std::int32_t FilterDesignComponent::SampleRate() const { return sampleRate_; }
 
 void FilterDesignComponent::FrequencyGrid(const std::vector<float>& frequenciesHz) {
-  // The same grid again (every shared response request hands it over) keeps its check and the design held.
-  if (frequenciesHz == grid_) return;
+  // A caller may give the grid before every response: the same values, bit for bit, stay checked.
+  if (frequenciesHz.size() == grid_.size() &&
+      std::memcmp(frequenciesHz.data(), grid_.data(), grid_.size() * sizeof(float)) == 0)
+    return;
   grid_ = frequenciesHz;
   gridCheckedSize_ = gridCheckedRate_ = 0;
   held_.reset();
@@ -273,11 +276,21 @@ std::int32_t FilterDesignComponent::LatencySamples() const { return latencySampl
 
 std::int32_t FilterDesignComponent::ComputeResponse(const std::vector<double>& coefficients,
                                                     std::int32_t transformSize, std::int32_t sampleRate) {
+  return Compute(coefficients, transformSize, sampleRate, true);
+}
+
+std::int32_t FilterDesignComponent::ComputeMagnitude(const std::vector<double>& coefficients,
+                                                     std::int32_t transformSize, std::int32_t sampleRate) {
+  return Compute(coefficients, transformSize, sampleRate, false);
+}
+
+std::int32_t FilterDesignComponent::Compute(const std::vector<double>& coefficients, std::int32_t transformSize,
+                                            std::int32_t sampleRate, bool withPhase) {
   if (transformSize < 2 || transformSize > (1 << 20) || std::ssize(coefficients) > transformSize ||
       sampleRate <= 0)
     return -1;
   held_.reset();  // the magnitude is now this response's, not the design's
-  Respond(coefficients, transformSize, sampleRate, true);
+  Respond(coefficients, transformSize, sampleRate, withPhase);
   return 0;
 }
 
@@ -286,8 +299,9 @@ namespace {
 // A magnitude floor of -200 dB keeps an all-zero response finite.
 constexpr double kPowerFloor = 1e-20;
 
-// 10 log10 of each power, floored, all of them at once.
-[[gnu::target_clones("avx2", "default")]] void PowersToDb(const std::complex<double>* h, std::size_t n, double* db) {
+// 10 log10 of each power, floored, all of them at once. Every clone gives the same bits: the file is built
+// without contracting a multiply and an add into one (which the AVX-512 clone could otherwise do).
+[[gnu::target_clones("avx512f", "avx2", "default")]] void PowersToDb(const std::complex<double>* h, std::size_t n, double* db) {
   for (std::size_t k = 0; k < n; ++k) {
     const double power = std::max(h[k].real() * h[k].real() + h[k].imag() * h[k].imag(), kPowerFloor);
     db[k] = 10.0 * (fastmath::Log(power) / std::log(10.0));
