@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <memory>
@@ -283,6 +284,50 @@ TEST(FilterDesign, InvalidArgumentsAreRefusedWithTheirCodesAndChangeNothing) {
   F noRate;
   noRate.SampleRate(0);
   EXPECT_EQ(noRate.DesignFir(512, 0, 1000, 20000, 1, 80), F::kDesignBadSampleRate);
+}
+
+// A design asked for again keeps what the instance holds; whatever came in between (another design, a
+// response, a new grid or number of points, another rate) makes it design afresh. Either way the results
+// are those of a fresh instance.
+TEST(FilterDesign, TheSameDesignAgainGivesWhatAFreshInstanceGives) {
+  auto plans = std::make_shared<FftPlanCache>();
+  auto fresh = [&](const std::vector<float>& grid, int points, int rate, int taps, double f1) {
+    auto d = std::make_unique<FilterDesignComponent>(plans);
+    if (!grid.empty()) d->FrequencyGrid(grid);
+    d->ResponsePoints(points);
+    d->SampleRate(rate);
+    EXPECT_EQ(d->DesignFir(taps, 0, f1, 20000, 1, 80), 0);
+    return d;
+  };
+  FilterDesignComponent f(plans);
+  struct Step {
+    const char* what;
+    std::function<void()> between;
+    std::vector<float> grid;
+    int points, rate, taps;
+    double f1;
+  };
+  const Step steps[] = {
+      {"first design", [] {}, {}, 0, 48000, 8, 1000},
+      {"same design by its taps count", [] {}, {}, 0, 48000, 512, 1000},
+      {"another edge", [] {}, {}, 0, 48000, 512, 1200},
+      {"after a response", [&] { f.ComputeResponse(std::vector<double>(100, 0.01), 16384, 48000); }, {}, 0, 48000, 512, 1200},
+      {"after a magnitude", [&] { f.ComputeMagnitude({1.0, 0.5}, 16384, 48000); }, {}, 0, 48000, 512, 1200},
+      {"fewer points", [&] { f.ResponsePoints(100); }, {}, 100, 48000, 512, 1200},
+      {"a grid", [&] { f.FrequencyGrid(Grid()); }, Grid(), 100, 48000, 512, 1200},
+      {"the same grid again", [&] { f.FrequencyGrid(Grid()); }, Grid(), 100, 48000, 512, 1200},
+      {"another rate", [&] { f.SampleRate(44100); }, Grid(), 100, 44100, 512, 1200},
+      {"another design in between", [&] { f.DesignFir(300, 1, 500, 0, 4, 80); }, Grid(), 100, 44100, 512, 1200},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.between();
+    ASSERT_EQ(f.DesignFir(s.taps, 0, s.f1, 20000, 1, 80), 0);
+    const auto reference = fresh(s.grid, s.points, s.rate, s.taps, s.f1);
+    EXPECT_EQ(f.Coefficients(), reference->Coefficients());
+    EXPECT_EQ(f.Magnitude(), reference->Magnitude());
+    EXPECT_EQ(f.LatencySamples(), reference->LatencySamples());
+  }
 }
 
 TEST(FilterDesign, AnAllZeroResponseStaysFinite) {
