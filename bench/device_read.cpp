@@ -35,14 +35,14 @@ int main(int argc, char** argv) {
   bench::ReplaySubject read;
   read.name = "Device read (program block, header, 50 program names; expected 2 + 50 + 14 + 128 = 194 transactions)";
   read.prepare = [](emu::Device& device) { device.SetMemory(0, 632, {4, 4, 4, 4}); };  // every output on an external FIR
-  read.repeat = 4;
+  read.repeat = 8;
   read.run = [&app] {
     DeviceMemory memory(app);
     return memory.ReadProgramBlock(kDev) && memory.ReadHeaderAndProgramNames(kDev);
   };
   bench::ReplaySubject names;
   names.name = "Header and 50 program names alone (52 transactions, no FIR response)";
-  names.repeat = 8;
+  names.repeat = 16;
   names.run = [&app] { return DeviceMemory(app).ReadHeaderAndProgramNames(kDev); };
   const bench::ReplayFigures figures = rig.Run(read, rounds);
   const bench::ReplayFigures namesFigures = rig.Run(names, rounds);
