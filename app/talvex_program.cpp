@@ -20,18 +20,20 @@ int RunTalvex(qtview::Program& program, const std::function<void(App&, MDIFrmMai
   MDIFrmMain mainFrame(app);
   frmSplash splash(app, mainFrame);
   GroupEditorWindow groupEditor(app, [&program](ui::Form& form) { program.Attach(form); });
-  // The group windows are made as their groups are shown; each is attached before it first shows.
-  GroupWindows groups(app, [&program](ui::Form& window) { program.Attach(window); });
   program.Attach(mainFrame);
   program.Attach(splash);
   app.views.EndProgram = [&program, &mainFrame] { program.Quit(mainFrame.LoadFailed() ? 1 : 0); };
-  // The start-up window comes first; the device list's and the editor's windows, the largest of the
-  // program, are built while it waits out its 2000 ms, once it is on the screen. The hand-over, a tick of
-  // the start-up window's timer, cannot come before they are built: both run on this one thread.
+  // The start-up window comes first; the group dialogs and the device list's and the editor's windows,
+  // the largest of the program, are built while it waits out its 2000 ms, once it is on the screen. The
+  // hand-over, a tick of the start-up window's timer, cannot come before they are built: both run on this
+  // one thread. The group windows are made as their groups are shown; each is attached before it first
+  // shows.
+  std::optional<GroupWindows> groups;
   std::optional<FrmIdList> deviceList;
   std::optional<FrmDeviceEditor> editor;
   splash.Show();
   program.AfterFirstPaint(splash, [&] {
+    groups.emplace(app, [&program](ui::Form& window) { program.Attach(window); });
     deviceList.emplace(app);
     editor.emplace(app);
     program.Attach(*deviceList);
@@ -40,7 +42,7 @@ int RunTalvex(qtview::Program& program, const std::function<void(App&, MDIFrmMai
   if (started) started(app, mainFrame);
   const int code = program.Exec();
   app.views.EndProgram = nullptr;
-  groups.ForEachWindow([&program](ui::Form& window) { program.Forms().Detach(window); });
+  if (groups) groups->ForEachWindow([&program](ui::Form& window) { program.Forms().Detach(window); });
   if (editor) program.Forms().Detach(*editor);
   if (deviceList) program.Forms().Detach(*deviceList);
   program.Forms().Detach(splash);

@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,12 +27,13 @@
 
 #include "common/app.h"
 #include "common/frequency_grid.h"
+#include "controls/editor_controls.h"
 #include "curves/crossover_response.h"
 #include "curves/eq_response.h"
 #include "curves/mod_graph.h"
-#include "controls/editor_controls.h"
 #include "graph_rig.h"
 #include "interleaved_rounds.h"
+#include "python_reference.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
 #include "ui/headless.h"
@@ -91,6 +94,59 @@ void FillProgram(App& app, int dev) {
   }
 }
 
+// A bell's magnitude and phase over the grid by the program's sweep against numpy evaluating the same
+// closed forms vectorised (bench/curves_reference.py). Blocks of our rounds and of the reference's take
+// turns, so that the machine's noise falls on both alike; printed are our median with its spread and the
+// ratio of the medians per pair of blocks. Returns our median in ms.
+double BellAgainstNumpy(const std::vector<float>& grid) {
+  curves::BandParams bell;
+  bell.Type = 0;
+  bell.Freq = 1000;
+  bell.Gain = 9;
+  bell.Q = 2;
+  const double workingQ = curves::WorkingQ(bell);
+  const int last = static_cast<int>(grid.size()) - 1;
+  std::vector<double> m(grid.size()), p(grid.size());
+  auto sweepUs = [&](int rounds) {
+    std::vector<double> us;
+    for (int r = 0; r < rounds; ++r) {
+      const auto start = std::chrono::steady_clock::now();
+      PhaseTurnState turns;
+      curves::SweepBand(turns, bell, grid.data(), last, m.data(), p.data());
+      us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    return us;
+  };
+  const std::filesystem::path gridFile =
+      std::filesystem::temp_directory_path() / ("talvex_curves_grid_" + std::to_string(::getpid()) + ".f32");
+  std::ofstream(gridFile, std::ios::binary)
+      .write(reinterpret_cast<const char*>(grid.data()), static_cast<std::streamsize>(grid.size() * sizeof(float)));
+  char arguments[256];
+  constexpr int kBlocks = 5, kRounds = 400;
+  std::snprintf(arguments, sizeof arguments, "%s %.17g %.17g %.17g %d", gridFile.c_str(), bell.Freq, bell.Gain,
+                workingQ, kRounds);
+  sweepUs(50);
+  std::vector<double> all, ratios;
+  for (int b = 0; b < kBlocks; ++b) {
+    const std::vector<double> us = sweepUs(kRounds);
+    all.insert(all.end(), us.begin(), us.end());
+    const double reference = bench::PythonReferenceMedian("curves_reference.py", arguments);
+    if (reference > 0) ratios.push_back(reference / bench::Percentile(us, 0.5));
+  }
+  std::error_code ec;
+  std::filesystem::remove(gridFile, ec);
+  std::printf("bell magnitude and phase over the %zu points: median %.1f us (p10 %.1f, p90 %.1f)\n", grid.size(),
+              bench::Percentile(all, 0.5), bench::Percentile(all, 0.1), bench::Percentile(all, 0.9));
+  if (ratios.empty()) {
+    std::printf("  numpy reference: not run (needs python3 with numpy)\n");
+  } else {
+    std::printf(
+        "  numpy on the same closed forms / ours: median x%.2f (%.2f .. %.2f over %zu blocks; goal at least x1)\n",
+        bench::Percentile(ratios, 0.5), bench::Percentile(ratios, 0.0), bench::Percentile(ratios, 1.0), ratios.size());
+  }
+  return bench::Percentile(all, 0.5) / 1000;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,13 +193,16 @@ int main(int argc, char** argv) {
         {"high_shelf_magnitude", bandShot(1, 2000, -10, 1, false)},
         {"band_pass_phase", bandShot(13, 500, 6, 8, true)},
         {"all_pass_2nd_phase", bandShot(16, 300, 0, 4, true)},
-        {"output_crossover_magnitude", [&] {
+        {"output_crossover_magnitude",
+         [&] {
            app.editor.GraphViewMode[1] = 0;
-           set.CrossoverFreq[2] = 80, set.CrossoverSlope[2] = 7, set.CrossoverFreq[3] = 5000, set.CrossoverSlope[3] = 11;
+           set.CrossoverFreq[2] = 80, set.CrossoverSlope[2] = 7, set.CrossoverFreq[3] = 5000,
+           set.CrossoverSlope[3] = 11;
            graph.ComputeCrossoverCurve(2);
            graph.UpdateCrossoverCurve(3);
          }},
-        {"output_crossover_phase", [&] {
+        {"output_crossover_phase",
+         [&] {
            app.editor.GraphViewMode[1] = 1;
            graph.UpdateCrossoverCurve(3);
          }},
@@ -161,34 +220,50 @@ int main(int argc, char** argv) {
   const std::int16_t band = 13 + 4;  // a band of input B, which sums 13 bands
   std::vector<bench::Figure> figures = {
       {"one band sweep (6827 points)", [&] { graph.ComputeBandCurve(band); }, 20, {}},
-      {"band plus channel total", [&] {
+      {"band plus channel total",
+       [&] {
          app.curves.SuppressDrawing = 1;
          graph.UpdateBandCurve(band);
          app.curves.SuppressDrawing = 0;
-       }, 20, {}},
-      {"band, total and redraw painted", [&] {
+       },
+       20,
+       {}},
+      {"band, total and redraw painted",
+       [&] {
          graph.UpdateBandCurve(band);
          if (graphWidget) graphWidget->grab();
-       }, 3, {}},
-      {"channel redraw painted (output, IIR)", [&] {
+       },
+       3,
+       {}},
+      {"channel redraw painted (output, IIR)",
+       [&] {
          graph.RedrawChannelGraph(5);
          if (graphWidget) graphWidget->grab();
-       }, 3, {}},
+       },
+       3,
+       {}},
       {"  of which the display list", [&] { graph.RedrawChannelGraph(5); }, 3, {}},
-      {"  of which the painting", [&] {
+      {"  of which the painting",
+       [&] {
          if (graphWidget) graphWidget->grab();
-       }, 3, {}},
-      {"program-block curve load", [&] {
+       },
+       3,
+       {}},
+      {"program-block curve load",
+       [&] {
          app.curves.SuppressDrawing = 1;
          for (std::int16_t ch = 0; ch < 8; ++ch) graph.ComputeBandCurveAndTotal(ch);
          for (std::int16_t k = 0; k < 8; ++k) graph.ComputeCrossoverCurve(k);
          app.curves.SuppressDrawing = 0;
-       }, 2, {}},
+       },
+       2,
+       {}},
   };
   bench::RunInterleaved(figures, rounds);
   std::printf("%d rounds, the subjects interleaved; median ms (10..90 %%), ratio to one band sweep\n", rounds);
   bench::PrintFigures(figures);
-  std::printf("goals: band plus total < 0.3 ms, redraw < 4 ms, program-block load < 20 ms\n");
+  std::printf("goals: band plus total < 0.1 ms, redraw < 4 ms, program-block load < 10 ms at the 90th percentile\n");
+  BellAgainstNumpy(LoadGrid());
   app.views.Editor = nullptr;
   return 0;
 }

@@ -51,7 +51,7 @@ struct Spread {
 };
 Spread Of(std::vector<double> v) {
   std::sort(v.begin(), v.end());
-  return {v[v.size() / 2], v[v.size() / 4], v[(3 * v.size()) / 4]};
+  return {v[v.size() / 2], v[v.size() / 10], v[(9 * v.size()) / 10]};
 }
 
 struct EmulatedDevice {
@@ -149,15 +149,15 @@ int main(int argc, char** argv) {
     const double rss = ResidentMb();
     std::printf("editor open and switch: %d rounds, %d devices listed, interleaved with %d bare round trips a round\n",
                 rounds, kListed, trips);
-    std::printf("bare 13-byte round trip:   %8.4f ms (median), quartiles %.4f .. %.4f\n", sb.median, sb.low, sb.high);
-    std::printf("open and set up:           %8.2f ms (median), quartiles %.2f .. %.2f (goal: under 50 ms)\n",
+    std::printf("bare 13-byte round trip:   %8.4f ms (median), p10 .. p90 %.4f .. %.4f\n", sb.median, sb.low, sb.high);
+    std::printf("open and set up:           %8.2f ms (median), p10 .. p90 %.2f .. %.2f (goal: under 50 ms)\n",
                 so.median, so.low, so.high);
-    std::printf("switch to a second device: %8.2f ms (median), quartiles %.2f .. %.2f (goal: under 10 ms)\n",
+    std::printf("switch to a second device: %8.2f ms (median), p10 .. p90 %.2f .. %.2f (goal: under 10 ms)\n",
                 ss.median, ss.low, ss.high);
-    std::printf("curve cache save and load: %8.2f ms (median), quartiles %.2f .. %.2f (goal: under 5 ms)\n",
-                sc.median, sc.low, sc.high);
-    std::printf("ratio open / round trip:   %8.1f median, quartiles %.1f .. %.1f\n", ro.median, ro.low, ro.high);
-    std::printf("ratio switch / round trip: %8.1f median, quartiles %.1f .. %.1f\n", rs.median, rs.low, rs.high);
+    std::printf("curve cache save and load: %8.2f ms (median), p10 .. p90 %.2f .. %.2f (goal: under 5 ms)\n", sc.median,
+                sc.low, sc.high);
+    std::printf("ratio open / round trip:   %8.1f median, p10 .. p90 %.1f .. %.1f\n", ro.median, ro.low, ro.high);
+    std::printf("ratio switch / round trip: %8.1f median, p10 .. p90 %.1f .. %.1f\n", rs.median, rs.low, rs.high);
     std::printf("resident memory:           %8.1f MB (goal: under 200 MB)\n", rss);
     // The set-up sends nothing: neither device saw a frame.
     const std::size_t frames = a.device.FrameLog().size() + b.device.FrameLog().size();

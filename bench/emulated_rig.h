@@ -26,6 +26,21 @@ inline double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// A frame a device received, sent again on the link's `slot` as the program's senders send it: the same
+// bytes out, then its reply awaited at the senders' length and wait. False when the exchange failed.
+inline bool ReplayFrame(TcpLinkComponent& link, int slot, const emu::LoggedFrame& f, std::vector<std::uint8_t>& reply) {
+  reply.assign(static_cast<std::size_t>(ReplyLengthFor(f.command, f.bytes.size() > 8 ? f.bytes[8] : 0)), 0);
+  return link.Send(slot, f.bytes) == 0 && link.Receive(slot, reply, ReplyTimeoutMsFor(f.command)) == 0;
+}
+
+// Request plus reply bytes of the frames.
+inline long TrafficBytes(const std::vector<emu::LoggedFrame>& frames) {
+  long bytes = 0;
+  for (const emu::LoggedFrame& f : frames)
+    bytes += static_cast<long>(f.bytes.size()) + ReplyLengthFor(f.command, f.bytes.size() > 8 ? f.bytes[8] : 0);
+  return bytes;
+}
+
 struct EmulatedRig {
   EmulatedRig() : app(services.Services()) {}
   // Forms shown through `forms` (a renderer) instead of staying headless.
@@ -73,9 +88,7 @@ struct EmulatedRig {
     const auto start = Clock::now();
     for (int i = 0; i < count; ++i)
       for (const emu::LoggedFrame& f : logs[static_cast<std::size_t>(i)]) {
-        reply.assign(static_cast<std::size_t>(ReplyLengthFor(f.command, f.bytes.size() > 8 ? f.bytes[8] : 0)), 0);
-        app.TcpLink->Send(i + 1, f.bytes);
-        app.TcpLink->Receive(i + 1, reply, 1000);
+        ReplayFrame(*app.TcpLink, i + 1, f, reply);
         ++transactions;
       }
     return MsSince(start);
@@ -99,9 +112,7 @@ struct EmulatedRig {
         const auto& log = logs[static_cast<std::size_t>(i)];
         if (k >= log.size()) continue;
         const emu::LoggedFrame& f = log[k];
-        reply.assign(static_cast<std::size_t>(ReplyLengthFor(f.command, f.bytes.size() > 8 ? f.bytes[8] : 0)), 0);
-        app.TcpLink->Send(i + 1, f.bytes);
-        app.TcpLink->Receive(i + 1, reply, 1000);
+        ReplayFrame(*app.TcpLink, i + 1, f, reply);
         ++transactions;
       }
     return MsSince(start);

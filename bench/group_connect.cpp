@@ -83,9 +83,7 @@ struct Rig : bench::EmulatedRig {
       app.TcpLink->Connect(dev, app.list.DeviceList[static_cast<std::size_t>(dev)].Address, kDeviceTcpPort,
                            kDeviceConnectTimeoutMs);
       for (const emu::LoggedFrame& f : logs[static_cast<std::size_t>(dev - 1)]) {
-        reply.assign(static_cast<std::size_t>(ReplyLengthFor(f.command, f.bytes.size() > 8 ? f.bytes[8] : 0)), 0);
-        app.TcpLink->Send(dev, f.bytes);
-        app.TcpLink->Receive(dev, reply, 1000);
+        bench::ReplayFrame(*app.TcpLink, dev, f, reply);
         ++transactions;
       }
     }

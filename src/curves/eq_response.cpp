@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "common/tables.h"
-#include "platform/fast_math.h"
 #include "curves/phase.h"
+#include "platform/fast_math.h"
 
 namespace curves {
 
@@ -20,8 +21,17 @@ inline double Square(double v) { return v * v; }
 // Types whose formulas divide by the working Q (3 and 6 by the stored Q, which is their working Q).
 bool TypeUsesQ(int type) {
   switch (type) {
-    case 0: case 3: case 6: case 9: case 12: case 13: case 14: case 16: return true;
-    default: return false;
+    case 0:
+    case 3:
+    case 6:
+    case 9:
+    case 12:
+    case 13:
+    case 14:
+    case 16:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -34,8 +44,13 @@ enum class PhaseKind { None, Plain, Counted };
 
 constexpr PhaseKind KindOf(int type) {
   switch (type) {
-    case 0: case 7: case 10: case 14: return PhaseKind::Plain;
-    default: return PhaseKind::Counted;
+    case 0:
+    case 7:
+    case 10:
+    case 14:
+      return PhaseKind::Plain;
+    default:
+      return PhaseKind::Counted;
   }
 }
 
@@ -54,9 +69,14 @@ double WorkingQ(const BandParams& band) {
       const double k = g <= 6 ? 1 : (g - 6) * (1.1 / 9) + 1;
       return qs / k;
     }
-    case 13: return qs - 1;
-    case 14: case 15: case 16: return qs + 6;
-    default: return qs;
+    case 13:
+      return qs - 1;
+    case 14:
+    case 15:
+    case 16:
+      return qs + 6;
+    default:
+      return qs;
   }
 }
 
@@ -102,11 +122,16 @@ BandEvaluator::Terms BandEvaluator::TermsOf(double f) const {
     {
       const double qh = shelfQ_ == ShelfQ::Halved ? band_.Q / 2 : band_.Q;
       double fc, q2;
-      if constexpr (T == 1) fc = f0 / shelf1_, q2 = 0.3;
-      else if constexpr (T == 2) fc = f0 / (0.97 * shelf2_), q2 = 1;
-      else if constexpr (T == 4) fc = shelf1_ * f0, q2 = 0.3;
-      else if constexpr (T == 5) fc = shelf2_ * f0, q2 = 1;
-      else fc = f0, q2 = qh * qh;
+      if constexpr (T == 1)
+        fc = f0 / shelf1_, q2 = 0.3;
+      else if constexpr (T == 2)
+        fc = f0 / (0.97 * shelf2_), q2 = 1;
+      else if constexpr (T == 4)
+        fc = shelf1_ * f0, q2 = 0.3;
+      else if constexpr (T == 5)
+        fc = shelf2_ * f0, q2 = 1;
+      else
+        fc = f0, q2 = qh * qh;
       const double s = Square(f / fc);
       const double cs = (T == 3 || T == 6) ? Square(sqrtA_ * (f / f0) / qh) : a / q2 * s;
       double num, den;
@@ -120,11 +145,16 @@ BandEvaluator::Terms BandEvaluator::TermsOf(double f) const {
       k.magnitude = num / den;
     }
     double fc, qp;
-    if constexpr (T == 1) fc = 0.6 * f0, qp = 0.45;
-    else if constexpr (T == 2) fc = 0.75 * f0, qp = 0.707;
-    else if constexpr (T == 4) fc = f0 / 0.6, qp = 0.45;
-    else if constexpr (T == 5) fc = f0 / 0.75, qp = 0.707;
-    else fc = f0, qp = band_.Q;
+    if constexpr (T == 1)
+      fc = 0.6 * f0, qp = 0.45;
+    else if constexpr (T == 2)
+      fc = 0.75 * f0, qp = 0.707;
+    else if constexpr (T == 4)
+      fc = f0 / 0.6, qp = 0.45;
+    else if constexpr (T == 5)
+      fc = f0 / 0.75, qp = 0.707;
+    else
+      fc = f0, qp = band_.Q;
     const double xp = f / fc;
     const double s = xp * xp;
     k.num = IsHighShelf(T) ? sqrtA_ * (xp / qp) * (a - s - 1 + s * a) : sqrtA_ * (xp / qp) * (1 - a * s - a + s);
@@ -179,7 +209,8 @@ ResponsePoint BandEvaluator::AtOf(PhaseTurnState& t, double f) const {
 }
 
 template <int T>
-[[gnu::target_clones("avx2", "default")]] void BandEvaluator::SweepOf(PhaseTurnState& t, const float* freqs, int last, double* magnitude, double* phase) const {
+[[gnu::target_clones("avx2", "default")]] void BandEvaluator::SweepOf(PhaseTurnState& t, const float* freqs, int last,
+                                                                      double* magnitude, double* phase) const {
   const auto n = static_cast<std::size_t>(last + 1);
   // 1. Every point at once: the magnitude (a ratio's dB), the phase ratio and its arctangent. The 0 Hz
   //    points get 0.
@@ -222,24 +253,59 @@ namespace {
 template <class Fn>
 void WithType(int type, Fn&& fn) {
   switch (type) {
-    case 0: fn(std::integral_constant<int, 0>{}); break;
-    case 1: fn(std::integral_constant<int, 1>{}); break;
-    case 2: fn(std::integral_constant<int, 2>{}); break;
-    case 3: fn(std::integral_constant<int, 3>{}); break;
-    case 4: fn(std::integral_constant<int, 4>{}); break;
-    case 5: fn(std::integral_constant<int, 5>{}); break;
-    case 6: fn(std::integral_constant<int, 6>{}); break;
-    case 7: fn(std::integral_constant<int, 7>{}); break;
-    case 8: fn(std::integral_constant<int, 8>{}); break;
-    case 9: fn(std::integral_constant<int, 9>{}); break;
-    case 10: fn(std::integral_constant<int, 10>{}); break;
-    case 11: fn(std::integral_constant<int, 11>{}); break;
-    case 12: fn(std::integral_constant<int, 12>{}); break;
-    case 13: fn(std::integral_constant<int, 13>{}); break;
-    case 14: fn(std::integral_constant<int, 14>{}); break;
-    case 15: fn(std::integral_constant<int, 15>{}); break;
-    case 16: fn(std::integral_constant<int, 16>{}); break;
-    default: break;
+    case 0:
+      fn(std::integral_constant<int, 0>{});
+      break;
+    case 1:
+      fn(std::integral_constant<int, 1>{});
+      break;
+    case 2:
+      fn(std::integral_constant<int, 2>{});
+      break;
+    case 3:
+      fn(std::integral_constant<int, 3>{});
+      break;
+    case 4:
+      fn(std::integral_constant<int, 4>{});
+      break;
+    case 5:
+      fn(std::integral_constant<int, 5>{});
+      break;
+    case 6:
+      fn(std::integral_constant<int, 6>{});
+      break;
+    case 7:
+      fn(std::integral_constant<int, 7>{});
+      break;
+    case 8:
+      fn(std::integral_constant<int, 8>{});
+      break;
+    case 9:
+      fn(std::integral_constant<int, 9>{});
+      break;
+    case 10:
+      fn(std::integral_constant<int, 10>{});
+      break;
+    case 11:
+      fn(std::integral_constant<int, 11>{});
+      break;
+    case 12:
+      fn(std::integral_constant<int, 12>{});
+      break;
+    case 13:
+      fn(std::integral_constant<int, 13>{});
+      break;
+    case 14:
+      fn(std::integral_constant<int, 14>{});
+      break;
+    case 15:
+      fn(std::integral_constant<int, 15>{});
+      break;
+    case 16:
+      fn(std::integral_constant<int, 16>{});
+      break;
+    default:
+      break;
   }
 }
 
@@ -304,27 +370,50 @@ void SweepBand(PhaseTurnState& t, const BandParams& band, const float* freqs, in
   eval.Sweep(t, freqs, last, magnitude, phase);
 }
 
-[[gnu::target_clones("avx2", "default")]] void SumBandCurves(const ResponseCurve* bandMagnitude, const ResponseCurve* bandPhase, int count, bool bypassed,
-                   int last, ResponseCurve& magnitude, ResponseCurve& phase) {
+[[gnu::target_clones("avx2", "default")]] void SumBandCurves(const ResponseCurve* bandMagnitude,
+                                                             const ResponseCurve* bandPhase, int count, bool bypassed,
+                                                             int last, ResponseCurve& magnitude, ResponseCurve& phase) {
   if (last < 0) return;
   const auto end = static_cast<std::size_t>(last) + 1;
-  std::fill(magnitude.begin(), magnitude.begin() + static_cast<std::ptrdiff_t>(end), 0.0);
-  std::fill(phase.begin(), phase.begin() + static_cast<std::ptrdiff_t>(end), 0.0);
-  if (bypassed) return;
-  // Block by block, so that the sums stay in the cache while every band is added to them in band order.
-  constexpr std::size_t kBlock = 512;
   double* m = magnitude.data();
   double* p = phase.data();
-  for (std::size_t from = 0; from < end; from += kBlock) {
-    const std::size_t to = std::min(end, from + kBlock);
+  if (bypassed || count <= 0) {
+    std::fill(m, m + end, 0.0);
+    std::fill(p, p + end, 0.0);
+    return;
+  }
+  // Eight points at a time, their sums held in vector registers while every band is added to them in band
+  // order (from 0, as point by point), then stored once.
+  using Four = double __attribute__((vector_size(32)));
+  std::size_t i = 0;
+  for (; i + 8 <= end; i += 8) {
+    Four m0 = {}, m1 = {}, p0 = {}, p1 = {};
     for (int b = 0; b < count; ++b) {
-      const double* bm = bandMagnitude[b].data();
-      const double* bp = bandPhase[b].data();
-      for (std::size_t i = from; i < to; ++i) {
-        m[i] += bm[i];
-        p[i] += bp[i];
-      }
+      const double* bm = bandMagnitude[b].data() + i;
+      const double* bp = bandPhase[b].data() + i;
+      Four a, c, d, e;
+      std::memcpy(&a, bm, sizeof a);
+      std::memcpy(&c, bm + 4, sizeof c);
+      std::memcpy(&d, bp, sizeof d);
+      std::memcpy(&e, bp + 4, sizeof e);
+      m0 += a;
+      m1 += c;
+      p0 += d;
+      p1 += e;
     }
+    std::memcpy(m + i, &m0, sizeof m0);
+    std::memcpy(m + i + 4, &m1, sizeof m1);
+    std::memcpy(p + i, &p0, sizeof p0);
+    std::memcpy(p + i + 4, &p1, sizeof p1);
+  }
+  for (; i < end; ++i) {
+    double sm = 0, sp = 0;
+    for (int b = 0; b < count; ++b) {
+      sm += bandMagnitude[b][i];
+      sp += bandPhase[b][i];
+    }
+    m[i] = sm;
+    p[i] = sp;
   }
 }
 

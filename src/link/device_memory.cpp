@@ -52,14 +52,16 @@ void RebuildFirSettings(App& app, std::int16_t dev) {
   }
 }
 
-std::vector<double> SharedFirMagnitude(App& app, const std::vector<double>& coefficients) {
+const std::vector<double>& SharedFirMagnitude(App& app, const std::vector<double>& coefficients) {
+  static const std::vector<double> kRefused;
   if (!app.SharedFilterDesign) app.SharedFilterDesign = std::make_unique<FilterDesignComponent>();
   FilterDesignComponent& designer = *app.SharedFilterDesign;
   const auto& grid = app.shell.GraphFrequencies;
   const std::size_t points =
       std::min(grid.size(), static_cast<std::size_t>(std::max<int>(app.shell.GraphPointLast, 0) + 1));
-  designer.FrequencyGrid(std::vector<float>(grid.begin(), grid.begin() + static_cast<std::ptrdiff_t>(points)));
-  if (designer.ComputeResponse(coefficients, kResponseTransformSize, kDesignSampleRate) != 0) return {};
+  if (points == grid.size()) designer.FrequencyGrid(grid);
+  else designer.FrequencyGrid(std::vector<float>(grid.begin(), grid.begin() + static_cast<std::ptrdiff_t>(points)));
+  if (designer.ComputeMagnitude(coefficients, kResponseTransformSize, kDesignSampleRate) != 0) return kRefused;
   return designer.Magnitude();
 }
 

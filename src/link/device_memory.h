@@ -24,8 +24,8 @@ void RebuildFirSettings(App& app, std::int16_t dev);
 
 // Magnitude in dB at the grid points 0..GraphPointLast of a FIR's coefficients, computed by the shared
 // filter design component (a transform of kResponseTransformSize points at kDesignSampleRate); empty when
-// the component refuses.
-std::vector<double> SharedFirMagnitude(App& app, const std::vector<double>& coefficients);
+// the component refuses. The component's own values, until its next response.
+const std::vector<double>& SharedFirMagnitude(App& app, const std::vector<double>& coefficients);
 // Stores an output's FIR magnitude as its external-FIR response and as the device's FIR graph curve,
 // points 0..magnitude.size() - 1 (points beyond are kept).
 void StoreExternalFirResponse(App& app, std::int16_t dev, std::int16_t out, const std::vector<double>& magnitude);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <numbers>
 
@@ -167,6 +168,10 @@ void FilterDesignComponent::SampleRate(std::int32_t hz) { sampleRate_ = hz; }
 std::int32_t FilterDesignComponent::SampleRate() const { return sampleRate_; }
 
 void FilterDesignComponent::FrequencyGrid(const std::vector<float>& frequenciesHz) {
+  // A caller may give the grid before every response: the same values, bit for bit, stay checked.
+  if (frequenciesHz.size() == grid_.size() &&
+      std::memcmp(frequenciesHz.data(), grid_.data(), grid_.size() * sizeof(float)) == 0)
+    return;
   grid_ = frequenciesHz;
   gridCheckedSize_ = gridCheckedRate_ = 0;
 }
@@ -391,11 +396,22 @@ std::int32_t FilterDesignComponent::DesignFir(std::int32_t length, std::int32_t 
 const std::vector<double>& FilterDesignComponent::Coefficients() const { return coefficients_; }
 std::int32_t FilterDesignComponent::LatencySamples() const { return latencySamples_; }
 
-std::int32_t FilterDesignComponent::ComputeResponse(const std::vector<double>& coefficients, std::int32_t transformSize,
-                                                    std::int32_t sampleRate) {
-  if (transformSize < 2 || transformSize > (1 << 20) || std::ssize(coefficients) > transformSize || sampleRate <= 0)
+std::int32_t FilterDesignComponent::ComputeResponse(const std::vector<double>& coefficients,
+                                                    std::int32_t transformSize, std::int32_t sampleRate) {
+  return Compute(coefficients, transformSize, sampleRate, true);
+}
+
+std::int32_t FilterDesignComponent::ComputeMagnitude(const std::vector<double>& coefficients,
+                                                     std::int32_t transformSize, std::int32_t sampleRate) {
+  return Compute(coefficients, transformSize, sampleRate, false);
+}
+
+std::int32_t FilterDesignComponent::Compute(const std::vector<double>& coefficients, std::int32_t transformSize,
+                                            std::int32_t sampleRate, bool withPhase) {
+  if (transformSize < 2 || transformSize > (1 << 20) || std::ssize(coefficients) > transformSize ||
+      sampleRate <= 0)
     return -1;
-  Respond(coefficients, transformSize, sampleRate, true);
+  Respond(coefficients, transformSize, sampleRate, withPhase);
   return 0;
 }
 
@@ -408,7 +424,8 @@ constexpr double kDbPerNeper = 4.342944819032518276511;  // 10 / ln 10: 10 log10
 
 double PowerDb(double power) { return power <= kPowerFloor ? kFloorDb : fastmath::Log(power) * kDbPerNeper; }
 
-// 10 log10 of each power, floored, all of them at once.
+// 10 log10 of each power, floored, all of them at once. Every clone gives the same bits: the file is built
+// without contracting a multiply and an add into one.
 [[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void PowersToDb(const std::complex<double>* h,
                                                                                       std::size_t n, double* db) {
   for (std::size_t k = 0; k < n; ++k) db[k] = PowerDb(h[k].real() * h[k].real() + h[k].imag() * h[k].imag());

@@ -61,7 +61,8 @@ class FilterDesignComponent {
 
   // Frequencies (Hz) of the points at which Magnitude and Phase are given, the graph's frequency grid.
   // Without one they are given at the transform's bins (for 16384 points at 48000 Hz: the grid's points).
-  // A grid whose points all lie on bins (the shipped one does) is read off the bins directly.
+  // A grid whose points all lie on bins (the shipped one does) is read off the bins directly; the same grid
+  // given again keeps what was found.
   void FrequencyGrid(const std::vector<float>& frequenciesHz);
   const std::vector<float>& FrequencyGrid() const;
   // Without a grid: how many bins from 0 on the responses give (at most the transform's size / 2 + 1),
@@ -103,6 +104,9 @@ class FilterDesignComponent {
   // (the previous response is kept then).
   virtual std::int32_t ComputeResponse(const std::vector<double>& coefficients, std::int32_t transformSize,
                                        std::int32_t sampleRate);
+  // The same for a caller that reads the magnitude only: Phase stays that of the last ComputeResponse.
+  virtual std::int32_t ComputeMagnitude(const std::vector<double>& coefficients, std::int32_t transformSize,
+                                        std::int32_t sampleRate);
   // Magnitude in dB per response point, from the last ComputeResponse or DesignFir; floored at -200 dB,
   // so a zero response stays finite. A filter whose taps (without trailing zeros) are an odd number that
   // mirror each other exactly, as every design's are, has it from its amplitude (SymmetricAmplitude) when
@@ -115,6 +119,8 @@ class FilterDesignComponent {
 
  private:
   FftPlanCache& Plans();
+  std::int32_t Compute(const std::vector<double>& coefficients, std::int32_t transformSize, std::int32_t sampleRate,
+                       bool withPhase);
   // Magnitude (and, when asked, the response the phase is taken from) of `coefficients` at the response
   // points.
   void Respond(const std::vector<double>& coefficients, int transformSize, int sampleRate, bool withPhase);

@@ -60,6 +60,41 @@ TEST(FilterDesignResponse, RefusesBadRequestsAndKeepsTheLastResponse) {
   EXPECT_EQ(f.Magnitude(), before);
 }
 
+TEST(FilterDesignResponse, AMagnitudeOnlyRequestKeepsThePhaseOfTheLastResponse) {
+  FilterDesignComponent f;
+  f.FrequencyGrid(Grid());
+  std::vector<double> delayed(8, 0.0);
+  delayed[5] = 1.0;
+  ASSERT_EQ(f.ComputeResponse(delayed, 16384, 48000), 0);
+  const std::vector<double> phase = f.Phase();
+  std::vector<double> taps = {0.1, 0.4, 0.3, -0.2};
+  ASSERT_EQ(f.ComputeResponse(taps, 16384, 48000), 0);
+  const std::vector<double> full = f.Magnitude();
+  ASSERT_EQ(f.ComputeResponse(delayed, 16384, 48000), 0);
+  ASSERT_EQ(f.ComputeMagnitude(taps, 16384, 48000), 0);
+  EXPECT_EQ(f.Magnitude(), full);
+  EXPECT_EQ(f.Phase(), phase);
+  EXPECT_EQ(f.ComputeMagnitude(taps, 1, 48000), -1);
+  EXPECT_EQ(f.Magnitude(), full);
+}
+
+// The same grid given before every response keeps what was found about it; another grid of the same size
+// is read at its own points.
+TEST(FilterDesignResponse, AGridGivenAgainOrChangedIsReadAtItsPoints) {
+  const double bin = 48000.0 / 16384;
+  const std::vector<float> onBins = {0.0f, static_cast<float>(bin), static_cast<float>(1000 * bin)};
+  const std::vector<float> between = {0.0f, static_cast<float>(0.5 * bin), static_cast<float>(1000.5 * bin)};
+  FilterDesignComponent f;
+  const std::vector<double> taps = {0.5, 0.5};  // |H| = cos(pi f / fs)
+  auto expected = [](float hz) { return 20 * std::log10(std::cos(kPi * hz / 48000.0)); };
+  for (const auto& grid : {onBins, onBins, between, onBins}) {
+    f.FrequencyGrid(grid);
+    ASSERT_EQ(f.ComputeMagnitude(taps, 16384, 48000), 0);
+    ASSERT_EQ(f.Magnitude().size(), grid.size());
+    for (std::size_t p = 0; p < grid.size(); ++p) EXPECT_NEAR(f.Magnitude()[p], expected(grid[p]), 1e-3) << grid[p];
+  }
+}
+
 TEST(FilterDesignResponse, ManyInstancesShareOnePlanMadeOnFirstUse) {
   auto plans = std::make_shared<FftPlanCache>();
   std::vector<std::unique_ptr<FilterDesignComponent>> all;
