@@ -1,19 +1,23 @@
 // The FIR crossover's two costs the user waits for.
 // 1. The work of the scipy reference beside it (bench/fir_design_reference.py, run when python3 with
 //    numpy and scipy is there): a 512-tap Kaiser low pass, its 16384-point real transform at 48 kHz and
-//    the dB at the 6827 grid points, by the output's own design instance; the median and its spread, and
-//    the ratio to the reference.
+//    the dB at the 6827 grid points, by the output's own design instance. Our design and the reference's
+//    (in a python process of its own, which times its design itself) take turns round by round; printed
+//    are both medians with their spread and the median ratio with its spread, against the goal of 3.
 // 2. The full upload of an edited FIR (UploadFir: two settings writes, 32 tap writes and the apply, with
 //    the editor's progress bar and the main graph's redraw) against an in-process emulated device over
 //    loopback TCP. Each round runs the upload and then replays the very frames the device received as
 //    bare exchanges on the same connection, so the machine's noise falls on both alike; printed as the
 //    median ratio with its spread, and the share of the main graph's redraw.
-// Usage: fir_design [upload rounds]   (default 25)
+// Usage: fir_design [upload rounds [design rounds]]   (defaults 25 and 1000)
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,10 +25,10 @@
 
 #include "common/app.h"
 #include "common/frequency_grid.h"
-#include "emulated_rig.h"
 #include "controls/editor_controls.h"
-#include "fir/mod_fir.h"
 #include "curves/mod_graph.h"
+#include "emulated_rig.h"
+#include "fir/mod_fir.h"
 #include "platform/filter_design.h"
 
 namespace {
@@ -46,58 +50,107 @@ void InstallGrid(App& app) {
   }
 }
 
-// One block of design rounds, in us each.
-std::vector<double> DesignRounds(FilterDesignComponent& designer, int rounds) {
-  std::vector<double> us;
-  for (int r = 0; r < rounds; ++r) {
-    const auto t0 = Clock::now();
-    designer.DesignFir(512, 0, 1000 + r % 7, 20000, 1, 80.0, false);
-    us.push_back(MsSince(t0) * 1000.0);
+// The scipy reference as a python process of its own, asked for one design at a time (it times each itself,
+// so the pipe's round trip is not counted).
+class ScipyReference {
+ public:
+  // False when python3 with numpy and scipy is not there.
+  bool Start() {
+    std::signal(SIGPIPE, SIG_IGN);  // a reference that has ended answers no more, it does not end us
+    // The system python has the Debian packages; another one first in PATH may not.
+    const char* python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+    const std::string script = std::string(TALVEX_SOURCE_DIR) + "/bench/fir_design_reference.py";
+    int toChild[2], fromChild[2];
+    if (::pipe(toChild) != 0) return false;
+    if (::pipe(fromChild) != 0) {
+      ::close(toChild[0]);
+      ::close(toChild[1]);
+      return false;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(toChild[0], STDIN_FILENO);
+      ::dup2(fromChild[1], STDOUT_FILENO);
+      const int null = ::open("/dev/null", O_WRONLY);
+      if (null >= 0) ::dup2(null, STDERR_FILENO);
+      for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
+      ::execlp(python, python, script.c_str(), "--serve", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    to_ = ::fdopen(toChild[1], "w");
+    from_ = ::fdopen(fromChild[0], "r");
+    char line[64];
+    return pid_ > 0 && to_ != nullptr && from_ != nullptr && std::fgets(line, sizeof line, from_) != nullptr &&
+           std::string(line) == "ready\n";
   }
-  return us;
+  // The reference's time of one design in us, or a negative value when it did not answer.
+  double Round(int round) {
+    std::fprintf(to_, "%d\n", round);
+    std::fflush(to_);
+    double us = -1;
+    return std::fscanf(from_, "%lf", &us) == 1 ? us : -1;
+  }
+  ~ScipyReference() {
+    if (to_ != nullptr) std::fclose(to_);  // the reference ends at the end of its input
+    if (from_ != nullptr) std::fclose(from_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  FILE* to_ = nullptr;
+  FILE* from_ = nullptr;
+};
+
+double DesignUs(FilterDesignComponent& designer, int round) {
+  const auto t0 = Clock::now();
+  designer.DesignFir(512, 0, 1000 + round % 7, 20000, 1, 80.0, false);
+  return MsSince(t0) * 1000.0;
 }
 
-// The scipy reference's median (us) over `rounds`, or a negative value when python3 with numpy and scipy
-// is not there.
-double ReferenceMedian(int rounds) {
-  // The system python has the Debian packages; another one first in PATH may not.
-  const char* python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3 " : "python3 ";
-  const std::string command = python + std::string(TALVEX_SOURCE_DIR) + "/bench/fir_design_reference.py " +
-                              std::to_string(rounds) + " 2>/dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return -1;
-  double median = -1, low = 0, high = 0;
-  if (std::fscanf(pipe, "%lf %lf %lf", &median, &low, &high) != 3) median = -1;
-  return ::pclose(pipe) == 0 ? median : -1;
+void PrintSpread(const char* what, const std::vector<double>& v, const char* unit) {
+  std::printf("  %-34s %7.2f %s (p10 %.2f, p90 %.2f)\n", what, Median(v), unit, bench::Quantile(v, 0.1),
+              bench::Quantile(v, 0.9));
 }
 
 // The same work as the scipy reference (bench/fir_design_reference.py): a 512-tap Kaiser low pass at
 // 80 dB, its 16384-point real transform at 48 kHz and the dB at the 6827 grid points, by an output's own
-// design instance. Blocks of our rounds and of the reference's take turns, so that the machine's noise
-// falls on both alike; printed are our median with its spread and the ratio of the medians per pair.
-void DesignBench() {
+// design instance. Each round runs our design and then the reference's, so that the machine's noise falls
+// on both alike; the ratio is taken round by round.
+void DesignBench(int rounds) {
   App app{ui::Services{}};
   app.shell.GraphPointLast = 6826;
   app.shell.CurrentDevice = kDev;
   FilterDesignComponent& designer = ModFir(app).Designer(kDev, 0);
-  DesignRounds(designer, 20);  // the transform's plan is measured on first use
-  constexpr int kBlocks = 5, kRounds = 200;
-  std::vector<double> all, ratios;
-  for (int b = 0; b < kBlocks; ++b) {
-    const std::vector<double> us = DesignRounds(designer, kRounds);
-    all.insert(all.end(), us.begin(), us.end());
-    const double reference = ReferenceMedian(kRounds);
-    if (reference > 0) ratios.push_back(reference / Median(us));
-  }
+  for (int r = 0; r < 20; ++r) DesignUs(designer, r);  // the transforms' plans are measured on first use
   std::printf("fir_design: 512-tap Kaiser low pass + 16384-point transform + dB at the 6827 grid points:\n");
-  std::printf("  median %.1f us (p10 %.1f, p90 %.1f) over %zu rounds\n", Median(all), bench::Quantile(all, 0.1),
-              bench::Quantile(all, 0.9), all.size());
-  if (ratios.empty()) {
-    std::printf("  scipy.signal reference: not run (needs python3 with numpy and scipy)\n");
-  } else {
-    std::printf("  scipy.signal on the same work / ours: median x%.2f (%.2f .. %.2f over %zu blocks; goal at least x3)\n",
-                Median(ratios), bench::Quantile(ratios, 0.0), bench::Quantile(ratios, 1.0), ratios.size());
+  ScipyReference reference;
+  const bool withReference = reference.Start();
+  if (withReference)
+    for (int r = 0; r < 20; ++r) reference.Round(r);
+  std::vector<double> ours, theirs, ratios;
+  for (int r = 0; r < rounds; ++r) {
+    ours.push_back(DesignUs(designer, r));
+    if (!withReference) continue;
+    const double us = reference.Round(r);
+    if (us <= 0) {
+      std::printf("  the scipy reference stopped answering\n");
+      return;
+    }
+    theirs.push_back(us);
+    ratios.push_back(us / ours.back());
   }
+  PrintSpread("ours, median:", ours, "us");
+  if (!withReference) {
+    std::printf("  scipy.signal reference: not run (needs python3 with numpy and scipy)\n");
+    return;
+  }
+  PrintSpread("scipy.signal, median:", theirs, "us");
+  PrintSpread("scipy / ours per round, median:", ratios, "x ");
+  std::printf("  goal: at least x3 -> %s at the median, %s at p10 (%d rounds, taking turns)\n",
+              Median(ratios) >= 3 ? "met" : "NOT met", bench::Quantile(ratios, 0.1) >= 3 ? "met" : "not met", rounds);
 }
 
 // The editor's controls (headless) over one emulated device, output 1 in FIR mode with an edited band pass
@@ -113,8 +166,13 @@ struct UploadRig : bench::EmulatedRig {
     app.editor.CurrentChannel = kChannel;
     app.devices.ProgramBlocks[kDev].FirModeBits = 1;
     // 512 taps, band pass 500 .. 2000 Hz, Kaiser, 80 dB.
-    app.fir.FirSettingsEdit[kDev][0] = FirSettings{.TapsIndex = 8, .FirType = kFirTypeBandPass, .HighPassEdge = 500,
-                                                   .LowPassEdge = 2000, .WindowIndex = 1, .AttenuationIndex = 59, .Name = ""};
+    app.fir.FirSettingsEdit[kDev][0] = FirSettings{.TapsIndex = 8,
+                                                   .FirType = kFirTypeBandPass,
+                                                   .HighPassEdge = 500,
+                                                   .LowPassEdge = 2000,
+                                                   .WindowIndex = 1,
+                                                   .AttenuationIndex = 59,
+                                                   .Name = ""};
     return ModFir(app).DesignEditedFir(0);
   }
   ~UploadRig() { app.views.Editor = nullptr; }
@@ -151,6 +209,6 @@ int UploadBench(int rounds) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 25;
-  DesignBench();
+  DesignBench(argc > 2 ? std::max(10, std::atoi(argv[2])) : 1000);
   return UploadBench(rounds);
 }

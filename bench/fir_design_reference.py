@@ -2,9 +2,12 @@
 """The work bench/fir_design times, done with scipy.signal and numpy as the reference it is set against:
 a 512-tap Kaiser low pass (80 dB, edge 1000 Hz at 48 kHz), its 16384-point real FFT and the dB of its
 magnitude at the 6827 grid points (bins 0..6826). Prints one line: the median and the 10..90 % spread in
-microseconds over the rounds.
+microseconds over the rounds. With --serve it answers, after one warm-up design, "ready" and then each
+line R on its input with the microseconds of one design (edge 1000 + R % 7 Hz), so that a caller can take
+turns with it round by round.
 
-Usage: fir_design_reference.py [ROUNDS]   (default 400); needs python3-numpy and python3-scipy.
+Usage: fir_design_reference.py [ROUNDS | --serve]   (default 400 rounds); needs python3-numpy and
+python3-scipy.
 """
 import sys
 import time
@@ -12,7 +15,8 @@ import time
 import numpy as np
 from scipy import signal
 
-ROUNDS = int(sys.argv[1]) if len(sys.argv) > 1 else 400
+SERVE = len(sys.argv) > 1 and sys.argv[1] == "--serve"
+ROUNDS = int(sys.argv[1]) if len(sys.argv) > 1 and not SERVE else 400
 BETA = signal.kaiser_beta(80.0)
 
 
@@ -23,6 +27,14 @@ def design(edge):
 
 
 design(1000.0)
+if SERVE:
+    print("ready", flush=True)
+    for line in sys.stdin:
+        r = int(line)
+        start = time.perf_counter()
+        design(1000.0 + r % 7)
+        print("%.3f" % ((time.perf_counter() - start) * 1e6), flush=True)
+    sys.exit(0)
 times = []
 for r in range(ROUNDS):
     start = time.perf_counter()

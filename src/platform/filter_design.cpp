@@ -3,6 +3,7 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -35,10 +36,107 @@ struct FftPlanCache::Plan {
   fftw_plan plan;
 };
 
+// The amplitude of an odd-length symmetric filter through `rows` real transforms of `width` points, for a
+// transform of n = width x residues points. With z the taps from the centre on (z[0] = h[c], z[j] = 2 h[c+j],
+// zero from the half's end on), A(k) = sum_j z[j] cos(2 pi j k / n). For a residue r of k (k = residues q + r)
+// this is sum_j a[j] cos(2 pi j q / width) - b[j] sin(2 pi j q / width), with a[j] = z[j] cos(2 pi j r / n) and
+// b[j] = z[j] sin(2 pi j r / n). The real transform V of v = (even part of a) + (odd part of b) gives
+// both: A(residues q + r) = Re V(q) + Im V(q) and A(residues q - r) = Re V(q) - Im V(q) (A is even in k
+// modulo n). So the residues 0..residues/2 and q = 0..width/2 cover every bin.
+struct FftPlanCache::HalfPlan {
+  HalfPlan(int size, int points)
+      : n(size),
+        width(points),
+        residues(size / points),
+        rows(residues / 2 + 1),
+        bins(points / 2 + 1),
+        stride(points + 8),  // rows apart by a little more than a power of two, which the caches take badly
+        in(static_cast<double*>(fftw_malloc(sizeof(double) * static_cast<std::size_t>(stride * rows)))),
+        out(static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * static_cast<std::size_t>(bins * rows)))),
+        z(static_cast<std::size_t>(points), 0.0),
+        zMirror(static_cast<std::size_t>(points), 0.0),
+        plus(static_cast<std::size_t>(stride * rows), 0.0),
+        minus(static_cast<std::size_t>(stride * rows), 0.0),
+        amplitude(static_cast<std::size_t>(size / 2 + residues / 2 + 1), 0.0) {
+    int length[] = {width};
+    // Measured once, like the full transform's plan; planning overwrites the buffers, which hold nothing yet.
+    plan = fftw_plan_many_dft_r2c(1, length, rows, in, nullptr, 1, stride, out, nullptr, 1, bins, FFTW_MEASURE);
+    // v[j] = z[j] plus[j] + z[width - j] minus[j]: plus = (cos + sin) / 2 of 2 pi j r / n, minus the same with
+    // (cos - sin) at width - j; v[0] = z[0].
+    const double step = 2.0 * std::numbers::pi / n;
+    for (int r = 0; r < rows; ++r) {
+      double* p = plus.data() + static_cast<std::size_t>(r) * stride;
+      double* m = minus.data() + static_cast<std::size_t>(r) * stride;
+      for (int j = 0; j < width; ++j) {
+        const double at = step * static_cast<double>(static_cast<long long>(r) * j % n);
+        const double mirrored = step * static_cast<double>(static_cast<long long>(r) * (width - j) % n);
+        p[j] = j == 0 ? 1.0 : 0.5 * (std::cos(at) + std::sin(at));
+        m[j] = j == 0 ? 0.0 : 0.5 * (std::cos(mirrored) - std::sin(mirrored));
+      }
+    }
+  }
+  ~HalfPlan() {
+    fftw_destroy_plan(plan);
+    fftw_free(out);
+    fftw_free(in);
+  }
+  HalfPlan(const HalfPlan&) = delete;
+  HalfPlan& operator=(const HalfPlan&) = delete;
+
+  int n, width, residues, rows, bins, stride;
+  double* in;
+  fftw_complex* out;
+  fftw_plan plan;
+  std::vector<double> z, zMirror;  // zMirror[j] = z[width - j]
+  std::vector<double> plus, minus;
+  std::vector<double> amplitude;  // bins 0..n/2, and a few past the last
+};
+
+namespace {
+
+// The transforms' inputs, all rows at once.
+[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void HalfInputs(
+    const double* z, const double* zMirror, const double* plus, const double* minus, int width, int rows, int stride,
+    double* in) {
+  for (int r = 0; r < rows; ++r) {
+    const std::size_t row = static_cast<std::size_t>(r) * static_cast<std::size_t>(stride);
+    for (int j = 0; j < width; ++j) in[row + j] = z[j] * plus[row + j] + zMirror[j] * minus[row + j];
+  }
+}
+
+}  // namespace
+
 FftPlanCache::FftPlanCache() = default;
 FftPlanCache::~FftPlanCache() = default;
 
-int FftPlanCache::PlanCount() const { return static_cast<int>(plans_.size()); }
+int FftPlanCache::PlanCount() const { return static_cast<int>(plans_.size() + halfPlans_.size()); }
+
+const double* FftPlanCache::SymmetricAmplitude(const double* half, int halfCount, int size, int count) {
+  if (halfCount < 1 || size < 4 || (size & (size - 1)) != 0 || count < 0 || count > size / 2 + 1) return nullptr;
+  const int width = std::max(256, static_cast<int>(std::bit_ceil(static_cast<unsigned>(halfCount))));
+  if (size / 4 < width) return nullptr;
+  auto& slot = halfPlans_[{size, width}];
+  if (!slot) slot = std::make_unique<HalfPlan>(size, width);
+  HalfPlan& p = *slot;
+  std::fill(p.z.begin(), p.z.end(), 0.0);
+  p.z[0] = half[0];
+  for (int j = 1; j < halfCount; ++j) p.z[static_cast<std::size_t>(j)] = 2.0 * half[j];
+  p.zMirror[0] = 0.0;
+  for (int j = 1; j < width; ++j) p.zMirror[static_cast<std::size_t>(j)] = p.z[static_cast<std::size_t>(width - j)];
+  HalfInputs(p.z.data(), p.zMirror.data(), p.plus.data(), p.minus.data(), width, p.rows, p.stride, p.in);
+  fftw_execute(p.plan);
+  // Bins R q - R/2 + 1 .. R q + R/2 (R residues) come from bin q of the transforms, one transform a residue.
+  const int residues = p.residues;
+  double* a = p.amplitude.data();
+  for (int q = 0; q < p.bins && residues * q - residues / 2 < count; ++q) {
+    double* centre = a + static_cast<std::ptrdiff_t>(residues) * q;
+    const fftw_complex* v = p.out + q;
+    for (int r = 0; r <= residues / 2; ++r) centre[r] = v[r * p.bins][0] + v[r * p.bins][1];
+    if (q > 0)
+      for (int r = 1; r < residues / 2; ++r) centre[-r] = v[r * p.bins][0] - v[r * p.bins][1];
+  }
+  return a;
+}
 
 const std::complex<double>* FftPlanCache::Transform(const std::vector<double>& samples, int size) {
   auto& slot = plans_[size];
@@ -142,11 +240,26 @@ double KaiserNorm(int window, double attenuationDb) {
   return window == 1 || window == 9 ? BesselI0(KaiserBetaOf(window, attenuationDb)) : 1.0;
 }
 
-// The Kaiser window of `taps` taps, the values WindowAt gives to the bit: the Bessel series of every tap
-// summed in step, each tap's ending where its own would end, so that the loop over the taps runs several
-// at a time.
-std::vector<double> KaiserWindow(double beta, int taps, double kaiserNorm) {
-  const auto n = static_cast<std::size_t>(taps);
+// The Bessel series of every tap summed in step for `steps` terms, each tap's ending where its own would
+// end (its term no longer above 1e-16 of its sum), so that the loop over the taps runs several at a time.
+[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void BesselSeriesInStep(const double* x,
+                                                                                              double* term, double* sum,
+                                                                                              std::size_t n,
+                                                                                              int steps) {
+  for (int k = 1; k <= steps; ++k) {
+    for (std::size_t t = 0; t < n; ++t) {
+      const bool on = term[t] > 1e-16 * sum[t];
+      const double f = x[t] / (2.0 * k);
+      const double next = term[t] * (f * f);
+      term[t] = on ? next : term[t];
+      sum[t] = on ? sum[t] + next : sum[t];
+    }
+  }
+}
+
+// The first `count` taps of the Kaiser window of `taps` taps, the values WindowAt gives to the bit.
+std::vector<double> KaiserWindow(double beta, int taps, int count, double kaiserNorm) {
+  const auto n = static_cast<std::size_t>(count);
   std::vector<double> x(n), sum(n, 1.0), term(n, 1.0);
   for (std::size_t t = 0; t < n; ++t) {
     const double at = taps > 1 ? static_cast<double>(t) / (taps - 1) : 0.5;
@@ -161,15 +274,7 @@ std::vector<double> KaiserWindow(double beta, int taps, double kaiserNorm) {
     v *= f * f;
     s += v;
   }
-  for (int k = 1; k <= steps; ++k) {
-    for (std::size_t t = 0; t < n; ++t) {
-      const bool on = term[t] > 1e-16 * sum[t];
-      const double f = x[t] / (2.0 * k);
-      const double next = term[t] * (f * f);
-      term[t] = on ? next : term[t];
-      sum[t] = on ? sum[t] + next : sum[t];
-    }
-  }
+  BesselSeriesInStep(x.data(), term.data(), sum.data(), n, steps);
   std::vector<double> w(n);
   for (std::size_t t = 0; t < n; ++t) {
     // A series that has not ended yet goes on as BesselI0 would.
@@ -186,7 +291,9 @@ std::vector<double> KaiserWindow(double beta, int taps, double kaiserNorm) {
 bool WindowAt(int window, int n, int taps, double attenuationDb, double kaiserNorm, double& w) {
   const double x = taps > 1 ? static_cast<double>(n) / (taps - 1) : 0.5;  // 0..1 over the taps
   switch (window) {
-    case 0: w = 1.0; return true;
+    case 0:
+      w = 1.0;
+      return true;
     case 1:
     case 9: {
       const double beta = KaiserBetaOf(window, attenuationDb);
@@ -194,15 +301,32 @@ bool WindowAt(int window, int n, int taps, double attenuationDb, double kaiserNo
       w = BesselI0(beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / kaiserNorm;
       return true;
     }
-    case 2: w = Sinc(2.0 * x - 1.0); return true;
-    case 3: w = CosineSum(x, {0.5, 0.5}); return true;
-    case 4: w = CosineSum(x, {0.54, 0.46}); return true;
-    case 5: w = CosineSum(x, {0.42, 0.5, 0.08}); return true;
-    case 6: w = CosineSum(x, {0.35875, 0.48829, 0.14128, 0.01168}); return true;
-    case 7: w = CosineSum(x, {0.3635819, 0.4891775, 0.1365995, 0.0106411}); return true;
-    case 8: w = CosineSum(x, {0.355768, 0.487396, 0.144232, 0.012604}); return true;
-    case 10: w = std::sin(kPi * x); return true;
-    default: return false;
+    case 2:
+      w = Sinc(2.0 * x - 1.0);
+      return true;
+    case 3:
+      w = CosineSum(x, {0.5, 0.5});
+      return true;
+    case 4:
+      w = CosineSum(x, {0.54, 0.46});
+      return true;
+    case 5:
+      w = CosineSum(x, {0.42, 0.5, 0.08});
+      return true;
+    case 6:
+      w = CosineSum(x, {0.35875, 0.48829, 0.14128, 0.01168});
+      return true;
+    case 7:
+      w = CosineSum(x, {0.3635819, 0.4891775, 0.1365995, 0.0106411});
+      return true;
+    case 8:
+      w = CosineSum(x, {0.355768, 0.487396, 0.144232, 0.012604});
+      return true;
+    case 10:
+      w = std::sin(kPi * x);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -232,35 +356,42 @@ std::int32_t FilterDesignComponent::DesignFir(std::int32_t length, std::int32_t 
   if (window < 0 || window > 10) return kDesignBadWindow;
   if (!std::isfinite(attenuationDb) || attenuationDb < 21.0 || attenuationDb > 120.0) return kDesignBadAttenuation;
 
-  // An odd length L keeps the centre on a sample (type I linear phase).
+  // An odd length L keeps the centre on a sample (type I linear phase). The window is taken on the first
+  // half and mirrored, so that the taps mirror each other to the bit.
   const int odd = taps % 2 == 1 ? taps : taps - 1;
   const int centre = (odd - 1) / 2;
   const double lo = f1 / sampleRate_;  // edges as fractions of the sample rate
   const double hi = f2 / sampleRate_;
   const double kaiserNorm = KaiserNorm(window, attenuationDb);
   std::vector<double> kaiser;
-  if (window == 1 || window == 9) kaiser = KaiserWindow(KaiserBetaOf(window, attenuationDb), odd, kaiserNorm);
-  // The ideal response is even in m to the bit (the sine is odd), so each value serves both sides.
-  std::vector<double> ideal(static_cast<std::size_t>(centre + 1));
-  for (int m = 0; m <= centre; ++m) {
+  if (window == 1 || window == 9)
+    kaiser = KaiserWindow(KaiserBetaOf(window, attenuationDb), odd, centre + 1, kaiserNorm);
+  for (int n = 0; n <= centre; ++n) {
+    const int m = centre - n;
     double v = 0.0;
     switch (type) {
-      case 0: v = 2.0 * lo * Sinc(2.0 * lo * m); break;
-      case 1: v = (m == 0 ? 1.0 : 0.0) - 2.0 * lo * Sinc(2.0 * lo * m); break;
-      case 2: v = 2.0 * hi * Sinc(2.0 * hi * m) - 2.0 * lo * Sinc(2.0 * lo * m); break;
+      case 0:
+        v = 2.0 * lo * Sinc(2.0 * lo * m);
+        break;
+      case 1:
+        v = (m == 0 ? 1.0 : 0.0) - 2.0 * lo * Sinc(2.0 * lo * m);
+        break;
+      case 2:
+        v = 2.0 * hi * Sinc(2.0 * hi * m) - 2.0 * lo * Sinc(2.0 * lo * m);
+        break;
     }
-    ideal[static_cast<std::size_t>(m)] = v;
-  }
-  for (int n = 0; n < odd; ++n) {
     double w = 0.0;
-    if (kaiser.empty()) WindowAt(window, n, odd, attenuationDb, kaiserNorm, w);
-    else w = kaiser[static_cast<std::size_t>(n)];
-    h[static_cast<std::size_t>(n)] = ideal[static_cast<std::size_t>(std::abs(n - centre))] * w;
+    if (kaiser.empty())
+      WindowAt(window, n, odd, attenuationDb, kaiserNorm, w);
+    else
+      w = kaiser[static_cast<std::size_t>(n)];
+    h[static_cast<std::size_t>(n)] = h[static_cast<std::size_t>(odd - 1 - n)] = v * w;
   }
   // Unity gain where the filter passes: 0 Hz for the low pass, half the rate for the high pass.
   if (type == 0 || type == 1) {
     double sum = 0.0;
-    for (int n = 0; n < odd; ++n) sum += (type == 1 && (n - centre) % 2 != 0 ? -1.0 : 1.0) * h[static_cast<std::size_t>(n)];
+    for (int n = 0; n < odd; ++n)
+      sum += (type == 1 && (n - centre) % 2 != 0 ? -1.0 : 1.0) * h[static_cast<std::size_t>(n)];
     if (sum != 0.0)
       for (double& v : h) v /= sum;
   }
@@ -298,34 +429,71 @@ namespace {
 
 // A magnitude floor of -200 dB keeps an all-zero response finite.
 constexpr double kPowerFloor = 1e-20;
+constexpr double kFloorDb = -200.0;
+constexpr double kDbPerNeper = 4.342944819032518276511;  // 10 / ln 10: 10 log10(p) = kDbPerNeper ln(p)
+
+double PowerDb(double power) { return power <= kPowerFloor ? kFloorDb : fastmath::Log(power) * kDbPerNeper; }
 
 // 10 log10 of each power, floored, all of them at once. Every clone gives the same bits: the file is built
-// without contracting a multiply and an add into one (which the AVX-512 clone could otherwise do).
-[[gnu::target_clones("avx512f", "avx2", "default")]] void PowersToDb(const std::complex<double>* h, std::size_t n, double* db) {
-  for (std::size_t k = 0; k < n; ++k) {
-    const double power = std::max(h[k].real() * h[k].real() + h[k].imag() * h[k].imag(), kPowerFloor);
-    db[k] = 10.0 * (fastmath::Log(power) / std::log(10.0));
-  }
+// without contracting a multiply and an add into one.
+[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void PowersToDb(const std::complex<double>* h,
+                                                                                      std::size_t n, double* db) {
+  for (std::size_t k = 0; k < n; ++k) db[k] = PowerDb(h[k].real() * h[k].real() + h[k].imag() * h[k].imag());
+}
+// The same of real amplitudes.
+[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void AmplitudesToDb(const double* a,
+                                                                                          std::size_t n, double* db) {
+  for (std::size_t k = 0; k < n; ++k) db[k] = PowerDb(a[k] * a[k]);
+}
+
+// The centre of `h` when its taps without the trailing zeros are an odd number that mirror each other to the
+// bit; -1 otherwise.
+int SymmetricCentre(const std::vector<double>& h) {
+  std::size_t length = h.size();
+  while (length > 0 && h[length - 1] == 0.0) --length;
+  if (length % 2 == 0) return -1;
+  for (std::size_t n = 0; n < length / 2; ++n)
+    if (h[n] != h[length - 1 - n]) return -1;
+  return static_cast<int>(length / 2);
 }
 
 }  // namespace
 
 void FilterDesignComponent::Respond(const std::vector<double>& coefficients, int transformSize, int sampleRate,
                                     bool withPhase) {
-  const std::complex<double>* spectrum = Plans().Transform(coefficients, transformSize);
   const int lastBin = transformSize / 2;
   // A design leaves the phase of the last ComputeResponse as it was.
-  if (withPhase) phaseStale_ = true;
+  if (withPhase) {
+    phaseStale_ = true;
+    phaseTaps_.clear();
+  }
   if (grid_.empty() || GridOnBins(transformSize, sampleRate)) {
     // At the bins themselves: the grid's points, or the first bins as many as asked for.
     std::size_t n = static_cast<std::size_t>(lastBin + 1);
-    if (!grid_.empty()) n = grid_.size();
-    else if (responsePoints_ > 0) n = std::min(n, static_cast<std::size_t>(responsePoints_));
+    if (!grid_.empty())
+      n = grid_.size();
+    else if (responsePoints_ > 0)
+      n = std::min(n, static_cast<std::size_t>(responsePoints_));
     magnitude_.resize(n);
+    const int centre = SymmetricCentre(coefficients);
+    const double* amplitude = centre < 0 ? nullptr
+                                         : Plans().SymmetricAmplitude(coefficients.data() + centre, centre + 1,
+                                                                      transformSize, static_cast<int>(n));
+    if (amplitude != nullptr) {
+      AmplitudesToDb(amplitude, n, magnitude_.data());
+      if (withPhase) {
+        phaseTaps_ = coefficients;
+        phaseSize_ = transformSize;
+        phasePoints_ = n;
+      }
+      return;
+    }
+    const std::complex<double>* spectrum = Plans().Transform(coefficients, transformSize);
     PowersToDb(spectrum, n, magnitude_.data());
     if (withPhase) response_.assign(spectrum, spectrum + n);
     return;
   }
+  const std::complex<double>* spectrum = Plans().Transform(coefficients, transformSize);
   const double binHz = static_cast<double>(sampleRate) / transformSize;
   std::vector<std::complex<double>> points(grid_.size());
   for (std::size_t p = 0; p < grid_.size(); ++p) {
@@ -345,6 +513,12 @@ void FilterDesignComponent::Respond(const std::vector<double>& coefficients, int
 const std::vector<double>& FilterDesignComponent::Magnitude() const { return magnitude_; }
 const std::vector<double>& FilterDesignComponent::Phase() const {
   if (phaseStale_) {
+    if (!phaseTaps_.empty()) {
+      // The magnitude came from the amplitude: the full transform, as for any other filter.
+      const std::complex<double>* spectrum = plans_->Transform(phaseTaps_, phaseSize_);
+      response_.assign(spectrum, spectrum + phasePoints_);
+      phaseTaps_.clear();
+    }
     phase_.resize(response_.size());
     for (std::size_t p = 0; p < response_.size(); ++p) phase_[p] = std::arg(response_[p]);
     phaseStale_ = false;

@@ -8,10 +8,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
-// Real-to-complex transform plans and their buffers, one per transform size, made on first use.
-// Instances of FilterDesignComponent handed the same cache share them (single-threaded use).
+// Real-to-complex transform plans and their buffers, one per transform size, made on first use, and the
+// plans of the shorter transforms that give a symmetric filter's amplitude. Instances of
+// FilterDesignComponent handed the same cache share them (single-threaded use).
 class FftPlanCache {
  public:
   FftPlanCache();
@@ -22,12 +24,21 @@ class FftPlanCache {
   // The spectrum (bins 0..size/2) of `samples` zero-padded to `size`; samples.size() must not exceed size.
   // The result lives in the plan's buffer until the next transform of that size.
   const std::complex<double>* Transform(const std::vector<double>& samples, int size);
+  // The real amplitude A(k) at bins k = 0..count-1 (count at most size/2 + 1) of a transform of `size` of an
+  // odd-length filter whose taps mirror each other about its centre c, given the taps from the centre on
+  // (half[0] = h[c], half[j] = h[c + j] = h[c - j], halfCount of them): the filter's spectrum is
+  // A(k) e^(-2 pi i k c / size). It takes about half the work of Transform. nullptr when the size does not
+  // allow it (not a power of two, or under four times the half rounded up to a power of two, at least 256):
+  // take Transform then. The result lives in the cache until the next call.
+  const double* SymmetricAmplitude(const double* half, int halfCount, int size, int count);
   // Number of plans made so far.
   int PlanCount() const;
 
  private:
   struct Plan;
+  struct HalfPlan;
   std::map<int, std::unique_ptr<Plan>> plans_;
+  std::map<std::pair<int, int>, std::unique_ptr<HalfPlan>> halfPlans_;  // by transform size and width
 };
 
 // The sample rate every instance designs at, and the transform size of a response computed for the graph.
@@ -69,8 +80,8 @@ class FilterDesignComponent {
   //
   // An even number of taps is designed as the odd length one shorter with a zero last tap, so the delay is
   // a whole number of samples and a high pass passes half the sample rate: the coefficients 0..L-1 are
-  // symmetric (L = taps, or taps - 1 when even) and LatencySamples is (L - 1) / 2. The low pass has unity
-  // gain at 0 Hz, the high pass at half the sample rate.
+  // symmetric to the bit (L = taps, or taps - 1 when even) and LatencySamples is (L - 1) / 2. The low pass
+  // has unity gain at 0 Hz, the high pass at half the sample rate.
   //
   // Returns 0 when designed (Coefficients, LatencySamples and Magnitude then describe the design), or one
   // of the kDesign... codes below; nothing changes then. A design of the same filter as the one the
@@ -100,7 +111,9 @@ class FilterDesignComponent {
   virtual std::int32_t ComputeMagnitude(const std::vector<double>& coefficients, std::int32_t transformSize,
                                         std::int32_t sampleRate);
   // Magnitude in dB per response point, from the last ComputeResponse or DesignFir; floored at -200 dB,
-  // so a zero response stays finite. The points are the grid's (FrequencyGrid) or, with no grid given,
+  // so a zero response stays finite. A filter whose taps (without trailing zeros) are an odd number that
+  // mirror each other exactly, as every design's are, has it from its amplitude (SymmetricAmplitude) when
+  // the points lie on bins. The points are the grid's (FrequencyGrid) or, with no grid given,
   // the transform's bins 0..size/2.
   const std::vector<double>& Magnitude() const;
   // Phase in radians (-pi..pi) per response point, from the last ComputeResponse; worked out from the
@@ -137,7 +150,13 @@ class FilterDesignComponent {
   int gridCheckedSize_ = 0, gridCheckedRate_ = 0;  // the transform the grid was last checked against
   bool gridOnBins_ = false;
   std::vector<double> magnitude_;
-  std::vector<std::complex<double>> response_;  // at the response points, for the phase
+  // The last ComputeResponse's spectrum at its points, for the phase; or, when its magnitude came from the
+  // amplitude, its taps, transform size and number of points, whose transform the phase is taken from
+  // when first read.
+  mutable std::vector<std::complex<double>> response_;
+  mutable std::vector<double> phaseTaps_;
+  int phaseSize_ = 0;
+  std::size_t phasePoints_ = 0;
   mutable bool phaseStale_ = false;
   mutable std::vector<double> phase_;
 };

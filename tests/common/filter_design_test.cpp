@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -127,12 +128,12 @@ double MaxLevel(const std::vector<double>& m, double fromHz, double toHz) {
   return top;
 }
 
-// Coefficients 0..L-1 mirror each other, L = taps or taps - 1 when even (whose last tap is then 0).
+// Coefficients 0..L-1 mirror each other to the bit, L = taps or taps - 1 when even (whose last tap is then 0).
 void ExpectLinearPhase(const FilterDesignComponent& f, int taps, const std::string& what) {
   const auto& h = f.Coefficients();
   ASSERT_EQ(static_cast<int>(h.size()), taps) << what;
   const int odd = taps % 2 ? taps : taps - 1;
-  for (int n = 0; n < odd; ++n) ASSERT_NEAR(h[n], h[odd - 1 - n], 1e-15) << what << " tap " << n;
+  for (int n = 0; n < odd; ++n) ASSERT_EQ(h[n], h[odd - 1 - n]) << what << " tap " << n;
   if (odd != taps) {
     EXPECT_EQ(h[taps - 1], 0.0) << what;
   }
@@ -202,7 +203,8 @@ TEST(FilterDesign, StopBandFollowsTheWindowAndTheKaiserAttenuation) {
 }
 
 // The Kaiser designs are the textbook window method to the bit: the windowed sinc with the window's
-// Bessel series summed tap by tap, normalised to unity gain at 0 Hz.
+// Bessel series summed tap by tap (the window taken on the first half and mirrored), normalised to unity
+// gain at 0 Hz.
 TEST(FilterDesign, KaiserLowPassIsTheWindowedSincToTheBit) {
   auto i0 = [](double x) {
     double sum = 1.0, term = 1.0;
@@ -227,13 +229,64 @@ TEST(FilterDesign, KaiserLowPassIsTheWindowedSincToTheBit) {
       const double m = n - 150;
       const double x = 2.0 * lo * m;
       const double sinc = x == 0.0 ? 1.0 : std::sin(pi * x) / (pi * x);
-      const double r = 2.0 * (n / 300.0) - 1.0;
+      const double r = 2.0 * (std::min(n, 300 - n) / 300.0) - 1.0;
       h[static_cast<std::size_t>(n)] = 2.0 * lo * sinc * (i0(beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / i0(beta));
       sum += h[static_cast<std::size_t>(n)];
     }
     for (double& v : h) v /= sum;
     EXPECT_EQ(f.Coefficients(), h);
   }
+}
+
+// The magnitude of a design (its taps mirror each other, so it comes from their amplitude) agrees with the
+// full transform's: in dB to within 1e-9 of the level down to -150 dB, and to 1e-14 in amplitude everywhere.
+TEST(FilterDesign, MagnitudeFromTheAmplitudeAgreesWithTheFullTransform) {
+  auto plans = std::make_shared<FftPlanCache>();
+  FilterDesignComponent f(plans);
+  for (int type : {0, 1, 2, 3}) {
+    for (int window = 0; window <= 10; ++window) {
+      for (int taps : {512, 511, 301, 10, 9}) {
+        const std::string what =
+            "type " + std::to_string(type) + " window " + std::to_string(window) + " taps " + std::to_string(taps);
+        ASSERT_EQ(f.DesignFir(taps, type, 1000, 5000, window, 80.0), 0) << what;
+        const std::vector<double> m = f.Magnitude();
+        const std::complex<double>* x = plans->Transform(f.Coefficients(), 16384);
+        ASSERT_EQ(m.size(), static_cast<std::size_t>(kNyquistBin + 1)) << what;
+        for (int k = 0; k <= kNyquistBin; ++k) {
+          const double full = 10.0 * std::log10(std::max(std::norm(x[k]), 1e-20));
+          if (full > -150.0) {
+            ASSERT_NEAR(m[k], full, 1e-9 * std::max(1.0, std::fabs(full))) << what << " bin " << k;
+          }
+          // (-200 dB, the floor, stands for an amplitude of 1e-10 or less.)
+          ASSERT_NEAR(std::pow(10.0, m[k] / 20.0), std::max(std::abs(x[k]), 1e-10), 1e-14) << what << " bin " << k;
+        }
+      }
+    }
+  }
+}
+
+// A response's phase is the full transform's, whichever way its magnitude came, also when read after a
+// design has used the transforms since; taps that do not mirror each other take the full transform for
+// both.
+TEST(FilterDesignResponse, PhaseIsTheFullTransformsAlsoReadAfterADesign) {
+  auto plans = std::make_shared<FftPlanCache>();
+  FilterDesignComponent designer(plans), f(plans);
+  ASSERT_EQ(designer.DesignFir(301, 2, 500, 3000, 4, 53.0), 0);
+  std::vector<double> skewed(40);
+  for (std::size_t n = 0; n < skewed.size(); ++n) skewed[n] = std::sin(0.3 * n + 1.0) / (1.0 + n);
+  for (const std::vector<double>& taps : {designer.Coefficients(), skewed}) {
+    SCOPED_TRACE(taps.size());
+    std::vector<std::complex<double>> x(8193);
+    std::copy_n(plans->Transform(taps, 16384), x.size(), x.begin());
+    ASSERT_EQ(f.ComputeResponse(taps, 16384, 48000), 0);
+    ASSERT_EQ(f.DesignFir(512, 1, 2000, 20000, 1, 80.0), 0);  // leaves the phase as it was
+    ASSERT_EQ(f.Phase().size(), x.size());
+    for (std::size_t k = 0; k < x.size(); ++k) ASSERT_EQ(f.Phase()[k], std::arg(x[k])) << k;
+  }
+  // Without mirrored taps the magnitude is the full transform's itself.
+  ASSERT_EQ(f.ComputeResponse(skewed, 16384, 48000), 0);
+  const std::complex<double>* x = plans->Transform(skewed, 16384);
+  for (std::size_t k = 0; k < 8193; ++k) ASSERT_NEAR(f.Magnitude()[k], 10.0 * std::log10(std::norm(x[k])), 1e-12) << k;
 }
 
 TEST(FilterDesign, BypassIsAUnitImpulse) {
@@ -256,13 +309,20 @@ TEST(FilterDesign, InvalidArgumentsAreRefusedWithTheirCodesAndChangeNothing) {
     int code;
   };
   const Case cases[] = {
-      {600, 0, 1000, 20000, 1, 80, F::kDesignBadLength},  {8 + 1, 0, 1000, 20000, 1, 80, 0},  // 9 taps
-      {-1, 0, 1000, 20000, 1, 80, F::kDesignBadLength},   {5, 0, 1000, 20000, 1, 80, 0},      // index 5
-      {512, 4, 0, 0, 1, 80, F::kDesignBadType},           {512, -1, 1000, 20000, 1, 80, F::kDesignBadType},
-      {512, 0, 0, 20000, 1, 80, F::kDesignBadEdge},       {512, 1, 24000, 20000, 1, 80, F::kDesignBadEdge},
-      {512, 2, 3000, 1000, 1, 80, F::kDesignBadEdge},     {512, 2, 2000, 2000, 1, 80, F::kDesignBadEdge},
-      {512, 2, 1000, 30000, 1, 80, F::kDesignBadEdge},    {512, 0, NAN, 20000, 1, 80, F::kDesignBadEdge},
-      {512, 0, 1000, 20000, 11, 80, F::kDesignBadWindow}, {512, 0, 1000, 20000, -1, 80, F::kDesignBadWindow},
+      {600, 0, 1000, 20000, 1, 80, F::kDesignBadLength},
+      {8 + 1, 0, 1000, 20000, 1, 80, 0},  // 9 taps
+      {-1, 0, 1000, 20000, 1, 80, F::kDesignBadLength},
+      {5, 0, 1000, 20000, 1, 80, 0},  // index 5
+      {512, 4, 0, 0, 1, 80, F::kDesignBadType},
+      {512, -1, 1000, 20000, 1, 80, F::kDesignBadType},
+      {512, 0, 0, 20000, 1, 80, F::kDesignBadEdge},
+      {512, 1, 24000, 20000, 1, 80, F::kDesignBadEdge},
+      {512, 2, 3000, 1000, 1, 80, F::kDesignBadEdge},
+      {512, 2, 2000, 2000, 1, 80, F::kDesignBadEdge},
+      {512, 2, 1000, 30000, 1, 80, F::kDesignBadEdge},
+      {512, 0, NAN, 20000, 1, 80, F::kDesignBadEdge},
+      {512, 0, 1000, 20000, 11, 80, F::kDesignBadWindow},
+      {512, 0, 1000, 20000, -1, 80, F::kDesignBadWindow},
       {512, 0, 1000, 20000, 1, 20, F::kDesignBadAttenuation},
       {512, 0, 1000, 20000, 1, 121, F::kDesignBadAttenuation},
   };
