@@ -24,7 +24,7 @@ bench::ReplaySubject ConnectIn(App& app, bool read, std::unique_ptr<FrmConnect>&
   bench::ReplaySubject s;
   s.name = read ? "Read current settings from Device" : "Load current settings to Device";
   s.opensConnection = true;
-  s.repeat = read ? 8 : 4;  // a round of a few ms, longer than the machine's usual hiccup
+  s.repeat = read ? 16 : 8;  // a round of some ms, so that one hiccup of the machine weighs little
   s.before = [&app, &dialog, read] {
     app.list.DeviceList[kDev].Connected = kFalse;
     dialog = std::make_unique<FrmConnect>(app);

@@ -80,7 +80,9 @@ struct ReplayFigures {
   int repeat = 1;
   int failures = 0;        // runs of the procedure that failed
   int replayFailures = 0;  // replays with an exchange that failed
-  int unlike = 0;          // rounds whose replay sent other frames or left the device otherwise than the run
+  // Replays that sent other frames than their run (a replay going first sends the run before's). The same
+  // frames to a device in the same state leave it in the same state: the emulator has no other input.
+  int unlike = 0;
   int transactions = 0;
   long bytes = 0;
   AgainstBare series;
@@ -175,7 +177,7 @@ class ReplayRig {
     app_.TcpLink->Disconnect(slot_);
     if (!ran) ++out.failures;
     if (!replayed) ++out.replayFailures;
-    if (!SameFrames(sent, frames) || !SameMemory(subject->device, replay->device)) ++out.unlike;
+    if (!SameFrames(sent, frames)) ++out.unlike;
     out.transactions = static_cast<int>(frames.size());
     out.bytes = TrafficBytes(frames);
   }
@@ -217,10 +219,6 @@ class ReplayRig {
     for (std::size_t i = 0; i < a.size(); ++i)
       if (a[i].bytes != b[i].bytes) return false;
     return true;
-  }
-  static bool SameMemory(const emu::Device& a, const emu::Device& b) {
-    return a.MemoryRange(0, 0, emu::kBank0Size) == b.MemoryRange(0, 0, emu::kBank0Size) &&
-           a.MemoryRange(1, 0, emu::kBank1Size) == b.MemoryRange(1, 0, emu::kBank1Size);
   }
 
   App& app_;

@@ -1,6 +1,7 @@
 #include "link/device_memory.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -133,29 +134,45 @@ bool DeviceMemory::ReadProgramBlock(std::int16_t dev) {
   // Every output's settings follow the new block before any taps are read, so that a failed tap read
   // leaves no output with settings of the old block.
   RebuildFirSettings(app_, dev);
-  for (int o = 0; o < kOutputCount; ++o) {
+  // The taps of every external-FIR output are read first and their responses worked out after, in a row,
+  // where the transform's tables are still at hand. A failed read ends the reads; the outputs read before
+  // it get their taps and responses all the same.
+  std::array<std::vector<std::uint8_t>, kOutputCount> read;
+  bool ok = true;
+  for (int o = 0; o < kOutputCount && ok; ++o) {
     if (app_.fir.FirSettingsApplied[static_cast<std::size_t>(dev)][static_cast<std::size_t>(o)].FirType !=
         kFirTypeExtFir)
       continue;
-    if (!ReadFirTaps(dev, static_cast<std::int16_t>(o))) return false;
+    ok = ReadTapBytes(dev, static_cast<std::int16_t>(o), read[static_cast<std::size_t>(o)]);
+    if (!ok) read[static_cast<std::size_t>(o)].clear();
+  }
+  for (int o = 0; o < kOutputCount; ++o)
+    if (!read[static_cast<std::size_t>(o)].empty())
+      ApplyTaps(dev, static_cast<std::int16_t>(o), read[static_cast<std::size_t>(o)]);
+  return ok;
+}
+
+bool DeviceMemory::ReadTapBytes(std::int16_t dev, std::int16_t out, std::vector<std::uint8_t>& bytes) {
+  bytes.resize(kTapBytes);
+  const std::int32_t base = FirTapAddresses[static_cast<std::size_t>(out)];
+  for (int k = 0; k < kTapBytes / kMemoryChunk; ++k) {
+    const int at = kMemoryChunk * k;
+    if (!ReadMemory(dev, kBankLive, base + at, kMemoryChunk, bytes.data() + at)) return false;
   }
   return true;
 }
 
+void DeviceMemory::ApplyTaps(std::int16_t dev, std::int16_t out, const std::vector<std::uint8_t>& bytes) {
+  OutputTaps& taps = app_.devices.FirTaps[static_cast<std::size_t>(dev)][static_cast<std::size_t>(out)];
+  DecodeTaps(bytes.data(), taps);
+  StoreExternalFirResponse(app_, dev, out, SharedFirMagnitude(app_, TapCoefficients(taps)));
+}
+
 bool DeviceMemory::ReadFirTaps(std::int16_t dev, std::int16_t out) {
   if (!ValidDevice(dev) || out < 0 || out >= kOutputCount) return false;
-  std::vector<std::uint8_t> work(kTapBytes);
-  const std::int32_t base = FirTapAddresses[static_cast<std::size_t>(out)];
-  for (int k = 0; k < kTapBytes / kMemoryChunk; ++k) {
-    const int at = kMemoryChunk * k;
-    if (!ReadMemory(dev, kBankLive, base + at, kMemoryChunk, work.data() + at)) return false;
-  }
-
-  const auto d = static_cast<std::size_t>(dev);
-  const auto o = static_cast<std::size_t>(out);
-  OutputTaps& taps = app_.devices.FirTaps[d][o];
-  DecodeTaps(work.data(), taps);
-  StoreExternalFirResponse(app_, dev, out, SharedFirMagnitude(app_, TapCoefficients(taps)));
+  std::vector<std::uint8_t> bytes;
+  if (!ReadTapBytes(dev, out, bytes)) return false;
+  ApplyTaps(dev, out, bytes);
   return true;
 }
 

@@ -50,6 +50,10 @@ class DeviceMemory {
   void LoadDefaultImage(std::int16_t dev);
 
  private:
+  // The 1536 tap bytes of output `out` (32 reads); false when a read failed.
+  bool ReadTapBytes(std::int16_t dev, std::int16_t out, std::vector<std::uint8_t>& bytes);
+  // Decodes tap bytes read from output `out` into its taps and computes their response into the FIR curves.
+  void ApplyTaps(std::int16_t dev, std::int16_t out, const std::vector<std::uint8_t>& bytes);
   // One memory read of `count` bytes into dest; false when the read failed or could not be made.
   bool ReadMemory(int dev, std::uint8_t bank, std::int32_t address, int count, std::uint8_t* dest);
 

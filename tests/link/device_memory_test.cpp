@@ -488,6 +488,23 @@ TEST(ReadDeviceMemoryFailure, TapsFailingKeepTheTapsAndCurvesOfThatOutput) {
   EXPECT_EQ(f.tcp->peer.sent.size(), 14u + 11u);  // the read that failed was the last one sent
 }
 
+TEST(ReadDeviceMemoryFailure, TapsFailingAtALaterOutputKeepTheTapsAndCurvesReadBefore) {
+  FailingPeer f(14 + 32 + 10);  // output 1 read whole, output 3 failing
+  f.t.app.devices.FirTaps[kDev][1].fill(5);
+  f.t.app.devices.FirTaps[kDev][3].fill(7);
+  f.t.app.fir.ExternalFirResponse[kDev][3] = {1, 2, 3, 4, 5};
+  EXPECT_FALSE(DeviceMemory(f.t.app).ReadProgramBlock(kDev));
+  OutputTaps expected{};
+  for (int tp = 0; tp < 512; ++tp)
+    expected[static_cast<std::size_t>(tp)] = static_cast<std::int32_t>((tp * 40503u + 0x123456u * 2) & 0xFFFFFFu);
+  EXPECT_EQ(f.t.app.devices.FirTaps[kDev][1], expected);
+  EXPECT_EQ(f.t.app.fir.ExternalFirResponse[kDev][1].size(), 5u);
+  EXPECT_EQ(f.t.app.fir.FirGraphCurve[kDev], f.t.app.fir.ExternalFirResponse[kDev][1]);
+  for (int tp = 0; tp < 512; ++tp) EXPECT_EQ(f.t.app.devices.FirTaps[kDev][3][tp], 7);
+  EXPECT_EQ(f.t.app.fir.ExternalFirResponse[kDev][3], (std::vector<double>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(f.tcp->peer.sent.size(), 14u + 32u + 11u);
+}
+
 TEST(ReadDeviceMemoryFailure, NothingIsTakenFromADeviceThatIsOfflineOrWhileSendingIsSuspended) {
   FailingPeer f(1000);
   f.t.app.devices.ProgramBlocks[kDev].MasterGain = 3;
