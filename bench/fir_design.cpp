@@ -3,7 +3,9 @@
 //    numpy and scipy is there): a 512-tap Kaiser low pass, its 16384-point real transform at 48 kHz and
 //    the dB at the 6827 grid points, by the output's own design instance. Our design and the reference's
 //    (in a python process of its own, which times its design itself) take turns round by round; printed
-//    are both medians with their spread and the median ratio with its spread, against the goal of 3.
+//    are both medians with their spread and the median ratio with its spread, against the goal of 3. Taking
+//    turns, each side finds its caches as the other left them; so blocks of rounds back to back, each side
+//    warm, follow (the reference's batch mode), with the ratio of the medians per pair of blocks.
 // 2. The full upload of an edited FIR (UploadFir: two settings writes, 32 tap writes and the apply, with
 //    the editor's progress bar and the main graph's redraw) against an in-process emulated device over
 //    loopback TCP. Each round runs the upload and then replays the very frames the device received as
@@ -104,6 +106,19 @@ class ScipyReference {
   FILE* from_ = nullptr;
 };
 
+// The reference's batch mode: the median (us) of `rounds` designs back to back, or a negative value when it
+// did not run.
+double ReferenceBatchMedian(int rounds) {
+  const char* python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3 " : "python3 ";
+  const std::string command = python + std::string(TALVEX_SOURCE_DIR) + "/bench/fir_design_reference.py " +
+                              std::to_string(rounds) + " 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  double median = -1, low = 0, high = 0;
+  if (std::fscanf(pipe, "%lf %lf %lf", &median, &low, &high) != 3) median = -1;
+  return ::pclose(pipe) == 0 ? median : -1;
+}
+
 double DesignUs(FilterDesignComponent& designer, int round) {
   const auto t0 = Clock::now();
   designer.DesignFir(512, 0, 1000 + round % 7, 20000, 1, 80.0, false);
@@ -126,31 +141,51 @@ void DesignBench(int rounds) {
   FilterDesignComponent& designer = ModFir(app).Designer(kDev, 0);
   for (int r = 0; r < 20; ++r) DesignUs(designer, r);  // the transforms' plans are measured on first use
   std::printf("fir_design: 512-tap Kaiser low pass + 16384-point transform + dB at the 6827 grid points:\n");
-  ScipyReference reference;
-  const bool withReference = reference.Start();
-  if (withReference)
-    for (int r = 0; r < 20; ++r) reference.Round(r);
-  std::vector<double> ours, theirs, ratios;
-  for (int r = 0; r < rounds; ++r) {
-    ours.push_back(DesignUs(designer, r));
-    if (!withReference) continue;
-    const double us = reference.Round(r);
-    if (us <= 0) {
-      std::printf("  the scipy reference stopped answering\n");
+  {
+    ScipyReference reference;
+    const bool withReference = reference.Start();
+    if (withReference)
+      for (int r = 0; r < 20; ++r) reference.Round(r);
+    std::vector<double> ours, theirs, ratios;
+    for (int r = 0; r < rounds; ++r) {
+      ours.push_back(DesignUs(designer, r));
+      if (!withReference) continue;
+      const double us = reference.Round(r);
+      if (us <= 0) {
+        std::printf("  the scipy reference stopped answering\n");
+        return;
+      }
+      theirs.push_back(us);
+      ratios.push_back(us / ours.back());
+    }
+    std::printf(" taking turns round by round (%d rounds; each side finds its caches as the other left them):\n",
+                rounds);
+    PrintSpread("ours, median:", ours, "us");
+    if (!withReference) {
+      std::printf("  scipy.signal reference: not run (needs python3 with numpy and scipy)\n");
       return;
     }
-    theirs.push_back(us);
-    ratios.push_back(us / ours.back());
+    PrintSpread("scipy.signal, median:", theirs, "us");
+    PrintSpread("scipy / ours per round, median:", ratios, "x ");
+    std::printf("  goal: at least x3 -> %s at the median, %s at p10\n", Median(ratios) >= 3 ? "met" : "NOT met",
+                bench::Quantile(ratios, 0.1) >= 3 ? "met" : "not met");
   }
-  PrintSpread("ours, median:", ours, "us");
-  if (!withReference) {
-    std::printf("  scipy.signal reference: not run (needs python3 with numpy and scipy)\n");
-    return;
+  // Each side warm as well: blocks of rounds back to back, ours and the reference's (its batch mode) in turn.
+  constexpr int kBlocks = 5, kBlockRounds = 200;
+  std::vector<double> oursWarm, blockRatios;
+  for (int b = 0; b < kBlocks; ++b) {
+    std::vector<double> us;
+    for (int r = 0; r < kBlockRounds; ++r) us.push_back(DesignUs(designer, r));
+    oursWarm.insert(oursWarm.end(), us.begin(), us.end());
+    const double reference = ReferenceBatchMedian(kBlockRounds);
+    if (reference > 0) blockRatios.push_back(reference / Median(us));
   }
-  PrintSpread("scipy.signal, median:", theirs, "us");
-  PrintSpread("scipy / ours per round, median:", ratios, "x ");
-  std::printf("  goal: at least x3 -> %s at the median, %s at p10 (%d rounds, taking turns)\n",
-              Median(ratios) >= 3 ? "met" : "NOT met", bench::Quantile(ratios, 0.1) >= 3 ? "met" : "not met", rounds);
+  std::printf(" back to back, in %d blocks of %d rounds a side:\n", kBlocks, kBlockRounds);
+  PrintSpread("ours, median:", oursWarm, "us");
+  if (!blockRatios.empty())
+    std::printf("  %-34s %7.2f x  (%.2f .. %.2f over the blocks)\n",
+                "scipy / ours per block, median:", Median(blockRatios), bench::Quantile(blockRatios, 0.0),
+                bench::Quantile(blockRatios, 1.0));
 }
 
 // The editor's controls (headless) over one emulated device, output 1 in FIR mode with an edited band pass

@@ -56,8 +56,7 @@ struct FftPlanCache::HalfPlan {
         z(static_cast<std::size_t>(points), 0.0),
         zMirror(static_cast<std::size_t>(points), 0.0),
         plus(static_cast<std::size_t>(stride * rows), 0.0),
-        minus(static_cast<std::size_t>(stride * rows), 0.0),
-        amplitude(static_cast<std::size_t>(size / 2 + residues / 2 + 1), 0.0) {
+        minus(static_cast<std::size_t>(stride * rows), 0.0) {
     int length[] = {width};
     // Measured once, like the full transform's plan; planning overwrites the buffers, which hold nothing yet.
     plan = fftw_plan_many_dft_r2c(1, length, rows, in, nullptr, 1, stride, out, nullptr, 1, bins, FFTW_MEASURE);
@@ -84,12 +83,11 @@ struct FftPlanCache::HalfPlan {
   HalfPlan& operator=(const HalfPlan&) = delete;
 
   int n, width, residues, rows, bins, stride;
-  double* in;
-  fftw_complex* out;
+  double* in;         // the transforms' inputs, one row (stride doubles) a residue
+  fftw_complex* out;  // their spectra, one row (bins) a residue
   fftw_plan plan;
   std::vector<double> z, zMirror;  // zMirror[j] = z[width - j]
   std::vector<double> plus, minus;
-  std::vector<double> amplitude;  // bins 0..n/2, and a few past the last
 };
 
 namespace {
@@ -111,10 +109,10 @@ FftPlanCache::~FftPlanCache() = default;
 
 int FftPlanCache::PlanCount() const { return static_cast<int>(plans_.size() + halfPlans_.size()); }
 
-const double* FftPlanCache::SymmetricAmplitude(const double* half, int halfCount, int size, int count) {
-  if (halfCount < 1 || size < 4 || (size & (size - 1)) != 0 || count < 0 || count > size / 2 + 1) return nullptr;
+bool FftPlanCache::SymmetricAmplitude(const double* half, int halfCount, int size, int count, double* amplitude) {
+  if (halfCount < 1 || size < 4 || (size & (size - 1)) != 0 || count < 0 || count > size / 2 + 1) return false;
   const int width = std::max(256, static_cast<int>(std::bit_ceil(static_cast<unsigned>(halfCount))));
-  if (size / 4 < width) return nullptr;
+  if (size / 4 < width) return false;
   auto& slot = halfPlans_[{size, width}];
   if (!slot) slot = std::make_unique<HalfPlan>(size, width);
   HalfPlan& p = *slot;
@@ -127,15 +125,18 @@ const double* FftPlanCache::SymmetricAmplitude(const double* half, int halfCount
   fftw_execute(p.plan);
   // Bins R q - R/2 + 1 .. R q + R/2 (R residues) come from bin q of the transforms, one transform a residue.
   const int residues = p.residues;
-  double* a = p.amplitude.data();
+  const fftw_complex* spectra = p.out;
+  const int rowBins = p.bins;
   for (int q = 0; q < p.bins && residues * q - residues / 2 < count; ++q) {
-    double* centre = a + static_cast<std::ptrdiff_t>(residues) * q;
-    const fftw_complex* v = p.out + q;
-    for (int r = 0; r <= residues / 2; ++r) centre[r] = v[r * p.bins][0] + v[r * p.bins][1];
-    if (q > 0)
-      for (int r = 1; r < residues / 2; ++r) centre[-r] = v[r * p.bins][0] - v[r * p.bins][1];
+    const int centre = residues * q;
+    const fftw_complex* v = spectra + q;
+    const int above = std::min(residues / 2, count - 1 - centre);  // the last row may end early
+    for (int r = 0; r <= above; ++r) amplitude[centre + r] = v[r * rowBins][0] + v[r * rowBins][1];
+    const int below = q > 0 ? residues / 2 - 1 : 0;
+    for (int r = std::max(1, centre - count + 1); r <= below; ++r)
+      amplitude[centre - r] = v[r * rowBins][0] - v[r * rowBins][1];
   }
-  return a;
+  return true;
 }
 
 const std::complex<double>* FftPlanCache::Transform(const std::vector<double>& samples, int size) {
@@ -440,10 +441,9 @@ double PowerDb(double power) { return power <= kPowerFloor ? kFloorDb : fastmath
                                                                                       std::size_t n, double* db) {
   for (std::size_t k = 0; k < n; ++k) db[k] = PowerDb(h[k].real() * h[k].real() + h[k].imag() * h[k].imag());
 }
-// The same of real amplitudes.
-[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void AmplitudesToDb(const double* a,
-                                                                                          std::size_t n, double* db) {
-  for (std::size_t k = 0; k < n; ++k) db[k] = PowerDb(a[k] * a[k]);
+// The same of real amplitudes, in their place.
+[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void AmplitudesToDb(double* a, std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k) a[k] = PowerDb(a[k] * a[k]);
 }
 
 // The centre of `h` when its taps without the trailing zeros are an odd number that mirror each other to the
@@ -476,11 +476,10 @@ void FilterDesignComponent::Respond(const std::vector<double>& coefficients, int
       n = std::min(n, static_cast<std::size_t>(responsePoints_));
     magnitude_.resize(n);
     const int centre = SymmetricCentre(coefficients);
-    const double* amplitude = centre < 0 ? nullptr
-                                         : Plans().SymmetricAmplitude(coefficients.data() + centre, centre + 1,
-                                                                      transformSize, static_cast<int>(n));
-    if (amplitude != nullptr) {
-      AmplitudesToDb(amplitude, n, magnitude_.data());
+    // The amplitude is worked out where its dB go.
+    if (centre >= 0 && Plans().SymmetricAmplitude(coefficients.data() + centre, centre + 1, transformSize,
+                                                  static_cast<int>(n), magnitude_.data())) {
+      AmplitudesToDb(magnitude_.data(), n);
       if (withPhase) {
         phaseTaps_ = coefficients;
         phaseSize_ = transformSize;

@@ -27,10 +27,10 @@ class FftPlanCache {
   // The real amplitude A(k) at bins k = 0..count-1 (count at most size/2 + 1) of a transform of `size` of an
   // odd-length filter whose taps mirror each other about its centre c, given the taps from the centre on
   // (half[0] = h[c], half[j] = h[c + j] = h[c - j], halfCount of them): the filter's spectrum is
-  // A(k) e^(-2 pi i k c / size). It takes about half the work of Transform. nullptr when the size does not
-  // allow it (not a power of two, or under four times the half rounded up to a power of two, at least 256):
-  // take Transform then. The result lives in the cache until the next call.
-  const double* SymmetricAmplitude(const double* half, int halfCount, int size, int count);
+  // A(k) e^(-2 pi i k c / size). It takes about a third of the work of Transform. Written to
+  // amplitude[0..count-1]; false (nothing written) when the size does not allow it (not a power of two, or
+  // under four times the half rounded up to a power of two, at least 256): take Transform then.
+  bool SymmetricAmplitude(const double* half, int halfCount, int size, int count, double* amplitude);
   // Number of plans made so far.
   int PlanCount() const;
 

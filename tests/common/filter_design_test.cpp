@@ -242,7 +242,8 @@ TEST(FilterDesign, KaiserLowPassIsTheWindowedSincToTheBit) {
 // full transform's: in dB to within 1e-9 of the level down to -150 dB, and to 1e-14 in amplitude everywhere.
 TEST(FilterDesign, MagnitudeFromTheAmplitudeAgreesWithTheFullTransform) {
   auto plans = std::make_shared<FftPlanCache>();
-  FilterDesignComponent f(plans);
+  FilterDesignComponent f(plans), graph(plans);
+  graph.ResponsePoints(6827);  // as the graph's designers: the points end inside a row of the transforms
   for (int type : {0, 1, 2, 3}) {
     for (int window = 0; window <= 10; ++window) {
       for (int taps : {512, 511, 301, 10, 9}) {
@@ -250,6 +251,8 @@ TEST(FilterDesign, MagnitudeFromTheAmplitudeAgreesWithTheFullTransform) {
             "type " + std::to_string(type) + " window " + std::to_string(window) + " taps " + std::to_string(taps);
         ASSERT_EQ(f.DesignFir(taps, type, 1000, 5000, window, 80.0), 0) << what;
         const std::vector<double> m = f.Magnitude();
+        ASSERT_EQ(graph.DesignFir(taps, type, 1000, 5000, window, 80.0), 0) << what;
+        ASSERT_EQ(graph.Magnitude(), std::vector<double>(m.begin(), m.begin() + 6827)) << what;
         const std::complex<double>* x = plans->Transform(f.Coefficients(), 16384);
         ASSERT_EQ(m.size(), static_cast<std::size_t>(kNyquistBin + 1)) << what;
         for (int k = 0; k <= kNyquistBin; ++k) {
