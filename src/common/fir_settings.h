@@ -77,7 +77,7 @@ struct FirState {
   // device or a stored workspace; [dev][output], an empty curve reads as zeros.
   std::vector<std::array<std::vector<double>, kOutputCount>> ExternalFirResponse =
       std::vector<std::array<std::vector<double>, kOutputCount>>(kDeviceCount);
-  // What an output's ExternalFirResponse row is the magnitude of, when it was computed from taps read back
+  // What an output's ExternalFirResponse row is the magnitude of, when it was worked out from taps read back
   // from the device: those taps, the grid's last point and the points written, so that the same taps read
   // again keep the row instead of computing it anew. Empty taps: the row came some other way. Every writer
   // of a row other than the tap read forgets its source (ForgetExternalFirResponseSource).

@@ -43,8 +43,9 @@ class DeviceMemory {
   // Reads the program block (14 reads), rebuilds the four outputs' FIR settings and reads the taps of
   // every output set to an external FIR. False when a read failed.
   bool ReadProgramBlock(std::int16_t dev);
-  // Reads the 512 taps of output `out` (32 reads) and computes their response into the FIR curves.
-  // False when a read failed; then neither the taps nor the curves have changed.
+  // Reads the 512 taps of output `out` (32 reads) and computes their response into the FIR curves (the
+  // taps its response row was worked out from, read again, keep the row). False when a read failed; then
+  // neither the taps nor the curves have changed.
   bool ReadFirTaps(std::int16_t dev, std::int16_t out);
   // Gives the device the default image, adjusted for its model code (set by the caller beforehand).
   void LoadDefaultImage(std::int16_t dev);

@@ -130,7 +130,7 @@ class FilterDesignComponent {
   // Whether every grid point lies on a bin of a transform of this size and rate.
   bool GridOnBins(int transformSize, int sampleRate);
 
-  // The filter whose design Coefficients and Magnitude hold, so that designing it again costs nothing.
+  // The filter whose design Coefficients and Magnitude hold, so that asking for it again costs nothing.
   struct DesignKey {
     int taps, type;
     double f1, f2;
