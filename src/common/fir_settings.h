@@ -84,7 +84,7 @@ struct FirState {
   struct ResponseSource {
     std::vector<std::int32_t> taps;
     int last = -1;
-    std::size_t points = 0;
+    std::size_t pointsWritten = 0;
   };
   std::vector<std::array<ResponseSource, kOutputCount>> ExternalFirResponseSource =
       std::vector<std::array<ResponseSource, kOutputCount>>(kDeviceCount);

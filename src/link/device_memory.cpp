@@ -174,8 +174,8 @@ void DeviceMemory::ApplyTaps(std::int16_t dev, std::int16_t out, const std::vect
     // The row already holds these taps' magnitude: only the FIR graph's curve takes it again.
     const auto& response = app_.fir.ExternalFirResponse[d][o];
     auto& graph = app_.fir.FirGraphCurve[d];
-    graph.resize(std::max(graph.size(), source.points));
-    std::copy_n(response.begin(), source.points, graph.begin());
+    graph.resize(std::max(graph.size(), source.pointsWritten));
+    std::copy_n(response.begin(), source.pointsWritten, graph.begin());
     return;
   }
   const std::vector<double>& magnitude = SharedFirMagnitude(app_, TapCoefficients(taps));
