@@ -1,7 +1,7 @@
 // Program store and recall against in-process emulated devices over loopback TCP, with the shipped
 // frequency grid and programs whose outputs run FIR crossovers (three designed, one imported): a recall on
-// the device open in the editor, first of two programs with the same FIR settings in turn, then of two
-// whose FIR settings differ; and a store followed by a recall on 1, 2, 5 and 10 devices as the dialog for
+// the device open in the editor, first of two programs with the same FIR settings and EQ bands in turn
+// (another input gain), then of two whose FIR settings and three EQ bands differ; and a store followed by a recall on 1, 2, 5 and 10 devices as the dialog for
 // several devices runs them. Each round runs the subject and then a replay of the frames it sent on the
 // same connections (same bytes out, same reply lengths back), so the machine's noise falls on both alike;
 // prints the median ratio with its spread, and the time per device as the devices grow.
@@ -31,7 +31,7 @@ namespace {
 constexpr int kMaxDevices = 10;
 constexpr int kSlot = 3;          // the program the stores and recalls on several devices use
 constexpr int kSameFir = 4;       // kSlot with another input gain and the same FIR settings and taps
-constexpr int kOtherFir = 5;      // kSlot with other FIR settings and another imported FIR
+constexpr int kOtherFir = 5;      // kSlot with other FIR settings, another imported FIR and three other EQ bands
 constexpr int kImportedOutput = 3;
 
 using bench::Clock;
@@ -108,6 +108,10 @@ struct Rig : bench::EmulatedRig {
     put(kSameFir, taps);
     PutFir(block, 0, kFirTypeLowPass, 1800, 0, 7, 1, 49);
     PutFir(block, 2, 2, 1800, 150, 4, 6, 39);
+    // Three EQ bands differ too: two input bands' gains and an output band's frequency.
+    block.InputBandGain(0, 1) = static_cast<std::uint8_t>((block.InputBandGain(0, 1) + 4) % 40);
+    block.InputBandGain(2, 5) = static_cast<std::uint8_t>((block.InputBandGain(2, 5) + 6) % 40);
+    block.OutputBandFreqLo(3, 2) = static_cast<std::uint8_t>(block.OutputBandFreqLo(3, 2) + 40);
     put(kOtherFir, {DesignedTapBytes(480, 0, 1800, 20000, 1), taps[1], DesignedTapBytes(384, 2, 150, 1800, 6),
                     DesignedTapBytes(500, 0, 1200, 0, 10)});
     block = live;
@@ -153,8 +157,8 @@ int main(int argc, char** argv) {
     app.shell.EditorDevice = 1;
     editor.Show();
     app.link.SendSuspended = kFalse;
-    rig.RecallInTurn(rounds, kSlot, kSameFir, "programs with the same FIR settings in turn");
-    rig.RecallInTurn(rounds, kSlot, kOtherFir, "programs with other FIR settings in turn");
+    rig.RecallInTurn(rounds, kSlot, kSameFir, "programs with the same FIR and EQ settings in turn");
+    rig.RecallInTurn(rounds, kSlot, kOtherFir, "programs with other FIR settings and EQ bands in turn");
     app.link.SendSuspended = kFalse;
   }
 

@@ -24,10 +24,37 @@ inline constexpr int kFirCurveOutputs = 4;
 // One value per grid point: a magnitude in dB or a phase in degrees.
 using ResponseCurve = std::array<double, kGraphPointCount>;
 
+// Half-turn counters that keep arctangent phases continuous along a sweep, with their shared sign memory.
+struct PhaseTurnState {
+  std::int32_t PhaseTurnsA = 0;  // band phases
+  std::int32_t PhaseTurnsB = 0;  // second-order section phases of the crossovers
+  std::int32_t PhaseSign = 0;
+  std::int32_t PhaseSignPrevious = 0;
+  bool operator==(const PhaseTurnState&) const = default;
+};
+
+// What a band's two curves were last swept for (its parameters, the grid and its last point) and the phase
+// counters the sweep ended with.
+struct BandSweepKey {
+  double Gain = 0, Freq = 0, Q = 0;
+  std::int16_t Type = 0, Bypass = 0;
+  const float* Grid = nullptr;
+  int Last = -1;
+  bool operator==(const BandSweepKey&) const = default;
+};
+struct BandSwept {
+  BandSweepKey Key;
+  PhaseTurnState TurnsAfter;
+  bool Valid = false;
+};
+
 // The curve families of one device, in the order of the cache file.
 struct CurveFamilies {
   std::array<ResponseCurve, kCurveBands> BandMagnitude{};
   std::array<ResponseCurve, kCurveBands> BandPhase{};
+  // Not in the file: what each band's rows hold, so that sweeping the same band again keeps them (a sweep
+  // depends on nothing else). Cleared wherever the rows are written another way (the cache file's read).
+  std::array<BandSwept, kCurveBands> Swept{};
   std::array<ResponseCurve, kCrossoverFilters> CrossoverMagnitude{};
   std::array<ResponseCurve, kCrossoverFilters> CrossoverPhase{};
   std::array<ResponseCurve, kCurveChannels> TotalMagnitude{};
@@ -36,13 +63,6 @@ struct CurveFamilies {
 
 using FirCurveSet = std::array<ResponseCurve, kFirCurveOutputs>;  // FIR magnitude in dB per output 0..3
 
-// Half-turn counters that keep arctangent phases continuous along a sweep, with their shared sign memory.
-struct PhaseTurnState {
-  std::int32_t PhaseTurnsA = 0;  // band phases
-  std::int32_t PhaseTurnsB = 0;  // second-order section phases of the crossovers
-  std::int32_t PhaseSign = 0;
-  std::int32_t PhaseSignPrevious = 0;
-};
 
 // The geometry of the grid drawn last, in any window (all 0 until the first grid).
 struct GraphScale {

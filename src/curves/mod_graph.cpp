@@ -106,12 +106,31 @@ void ModGraph::SaveCurveCache(std::int16_t dev) {
 
 // ---- EQ bands
 
+namespace {
+
+// Band `band`'s sweep into its rows, or, when the rows already hold that very sweep, its phase counters
+// alone, as the sweep would leave them: a sweep starts its counters afresh, so its curves and the counters
+// it ends with depend on the band, the grid and the last point only.
+void SweepBandRows(App& app, const EditorAccess& ed, int band) {
+  CurveFamilies& c = app.curves.Families();
+  const curves::BandParams b = ed.Band(band);
+  const BandSweepKey key{b.Gain, b.Freq, b.Q, b.Type, b.Bypass, ed.Frequencies(), ed.PointLast()};
+  BandSwept& swept = c.Swept[U(band)];
+  if (swept.Valid && swept.Key == key) {
+    app.curves.Turns = swept.TurnsAfter;
+    return;
+  }
+  swept.Valid = false;
+  curves::SweepBand(app.curves.Turns, b, key.Grid, key.Last, c.BandMagnitude[U(band)].data(),
+                    c.BandPhase[U(band)].data());
+  swept = {key, app.curves.Turns, true};
+}
+
+}  // namespace
+
 void ModGraph::ComputeBandCurve(std::int16_t band) {
   if (band < 0 || band >= kCurveBands) return;
-  const EditorAccess ed{app_};
-  CurveFamilies& c = app_.curves.Families();
-  curves::SweepBand(app_.curves.Turns, ed.Band(band), ed.Frequencies(), ed.PointLast(),
-                    c.BandMagnitude[U(band)].data(), c.BandPhase[U(band)].data());
+  SweepBandRows(app_, EditorAccess{app_}, band);
 }
 
 // ---- Channel totals
@@ -190,8 +209,7 @@ void ModGraph::UpdateBandCurve(std::int16_t band) {
   BeginRedraw();
   CurveFamilies& c = app_.curves.Families();
   const int last = ed.PointLast();
-  curves::SweepBand(app_.curves.Turns, ed.Band(band), ed.Frequencies(), last, c.BandMagnitude[U(band)].data(),
-                    c.BandPhase[U(band)].data());
+  SweepBandRows(app_, ed, band);
   TotalsAndSegments(*this, c, ed, ch, last, ed.PhaseView());
 }
 

@@ -1,13 +1,15 @@
 // Recalls of programs whose outputs run FIR crossovers, against emulated devices: after each recall, with
-// the same or other FIR settings, an imported FIR whose taps change under the same settings, and a recall
-// that fails half-way, the PC's taps, FIR curves and imported-FIR responses are those a design and response
-// worked out afresh from the records give, and the records follow the device's memory.
+// the same or other FIR settings and EQ bands, an imported FIR whose taps change under the same settings,
+// and a recall that fails half-way, the PC's taps, FIR curves, imported-FIR responses and band curves are
+// those worked out afresh from the records, and the records follow the device's memory.
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/curve_state.h"
 #include "common/fir_settings.h"
 #include "curves/mod_graph.h"
 #include "fir/fir_internal.h"
@@ -54,6 +56,7 @@ struct Program {
   std::array<FirSettings, kOutputCount> fir;
   std::array<OutputTaps, kOutputCount> taps;  // what the slot holds for each output
   std::uint8_t inputGain;
+  int bandStep = 0;  // added to the gain code of input A's band 2 and the frequency of output 2's band 0
 };
 
 // A grid off the transform's bins below 1 kHz, so the responses are interpolated there.
@@ -84,6 +87,8 @@ class RecallFir : public ::testing::Test {
     };
     for (Program& p : programs) p.taps = {ImportedTaps(2400, 300), ImportedTaps(2400, 301), unit, imported};
     programs[2].taps[3] = otherImported;
+    programs[2].bandStep = 2;
+    programs[3].bandStep = 5;
     programs[3].taps[0] = imported;
     for (int i = 0; i < devices; ++i)
       for (std::size_t k = 0; k < programs.size(); ++k) PutProgram(i, static_cast<int>(k) + 1, programs[k]);
@@ -97,6 +102,10 @@ class RecallFir : public ::testing::Test {
     const ProgramBlock live = app.devices.ProgramBlocks[d];
     for (int o = 0; o < kOutputCount; ++o) fir::StoreFirFields(app.devices.ProgramBlocks[d], o, p.fir[o]);
     app.devices.ProgramBlocks[d].InputGain[0] = p.inputGain;
+    auto& gain = app.devices.ProgramBlocks[d].InputBandGain(0, 2);
+    gain = static_cast<std::uint8_t>((gain + p.bandStep) % 40);
+    auto& freq = app.devices.ProgramBlocks[d].OutputBandFreqLo(1, 0);
+    freq = static_cast<std::uint8_t>(freq + 16 * p.bandStep);
     DeviceImagePacking(app).PackProgramBlock(b.dev(i));
     const auto& image = app.devices.ImageBuffer;
     b.device(i).SetMemory(1, 8192 * slot, std::vector<std::uint8_t>(image.begin() + 96, image.begin() + 768));
@@ -166,6 +175,25 @@ class RecallFir : public ::testing::Test {
       }
       ExpectAsRecomputed(0, o, row);
     }
+    ExpectBandCurvesAsRecomputed();
+  }
+
+  // The band curves, the channel totals and the phase counters the recall left are those the editor's
+  // refresh gives when it sweeps every band afresh.
+  void ExpectBandCurvesAsRecomputed() {
+    App& app = b.app();
+    CurveFamilies& families = app.curves.Families();
+    const auto left = std::make_unique<CurveFamilies>(families);
+    const PhaseTurnState turnsLeft = app.curves.Turns;
+    families.Swept = {};
+    RefreshEditorFromRecords(app, true);
+    for (int band = 0; band < kCurveBands; ++band) {
+      EXPECT_EQ(families.BandMagnitude[band], left->BandMagnitude[band]) << "band " << band;
+      EXPECT_EQ(families.BandPhase[band], left->BandPhase[band]) << "band " << band;
+    }
+    EXPECT_EQ(families.TotalMagnitude, left->TotalMagnitude);
+    EXPECT_EQ(families.TotalPhase, left->TotalPhase);
+    EXPECT_TRUE(app.curves.Turns == turnsLeft);
   }
 
   ProgramsBench b;
