@@ -33,17 +33,16 @@ struct PhaseTurnState {
   bool operator==(const PhaseTurnState&) const = default;
 };
 
-// What a band's two curves were last swept for (its parameters, the grid and its last point) and the phase
-// counters the sweep ended with.
-struct BandSweepKey {
-  double Gain = 0, Freq = 0, Q = 0;
-  std::int16_t Type = 0, Bypass = 0;
+// What a band's or a crossover's two curves were last swept for (the filter's parameters, the grid and its
+// last point) and the phase counters the sweep ended with.
+struct SweepKey {
+  std::array<double, 5> Params{};
   const float* Grid = nullptr;
   int Last = -1;
-  bool operator==(const BandSweepKey&) const = default;
+  bool operator==(const SweepKey&) const = default;
 };
-struct BandSwept {
-  BandSweepKey Key;
+struct Swept {
+  SweepKey Key;
   PhaseTurnState TurnsAfter;
   bool Valid = false;
 };
@@ -52,9 +51,11 @@ struct BandSwept {
 struct CurveFamilies {
   std::array<ResponseCurve, kCurveBands> BandMagnitude{};
   std::array<ResponseCurve, kCurveBands> BandPhase{};
-  // Not in the file: what each band's rows hold, so that sweeping the same band again keeps them (a sweep
-  // depends on nothing else). Cleared wherever the rows are written another way (the cache file's read).
-  std::array<BandSwept, kCurveBands> Swept{};
+  // Not in the file: what each band's and crossover's rows hold, so that sweeping the same filter again
+  // keeps them (a sweep depends on nothing else). Cleared wherever the rows are written another way (the
+  // cache file's read).
+  std::array<Swept, kCurveBands> BandSwept{};
+  std::array<Swept, kCrossoverFilters> CrossoverSwept{};
   std::array<ResponseCurve, kCrossoverFilters> CrossoverMagnitude{};
   std::array<ResponseCurve, kCrossoverFilters> CrossoverPhase{};
   std::array<ResponseCurve, kCurveChannels> TotalMagnitude{};

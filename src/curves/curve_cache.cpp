@@ -181,7 +181,8 @@ bool WriteCurveRecords(const std::string& path, std::span<const ResponseCurve* c
 }
 
 CacheRead ReadCurveFile(const std::string& path, CurveFamilies& families, bool* created) {
-  families.Swept = {};  // the band rows are the file's now (or partly, after a failed read)
+  families.BandSwept = {};  // the rows are the file's now (or partly, after a failed read)
+  families.CrossoverSwept = {};
   std::vector<ResponseCurve*> records;
   ForEachRecord(families, [&](ResponseCurve& curve) { records.push_back(&curve); });
   return ReadCurveRecords(path, records, created);

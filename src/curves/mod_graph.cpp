@@ -108,22 +108,41 @@ void ModGraph::SaveCurveCache(std::int16_t dev) {
 
 namespace {
 
-// Band `band`'s sweep into its rows, or, when the rows already hold that very sweep, its phase counters
-// alone, as the sweep would leave them: a sweep starts its counters afresh, so its curves and the counters
-// it ends with depend on the band, the grid and the last point only.
-void SweepBandRows(App& app, const EditorAccess& ed, int band) {
-  CurveFamilies& c = app.curves.Families();
-  const curves::BandParams b = ed.Band(band);
-  const BandSweepKey key{b.Gain, b.Freq, b.Q, b.Type, b.Bypass, ed.Frequencies(), ed.PointLast()};
-  BandSwept& swept = c.Swept[U(band)];
+// A filter's sweep into its rows, or, when the rows already hold that very sweep, its phase counters alone,
+// as the sweep would leave them: a sweep starts its counters afresh, so its curves and the counters it ends
+// with depend on the filter's parameters, the grid and the last point only.
+template <class Sweep>
+void SweepOnce(App& app, Swept& swept, const SweepKey& key, Sweep&& sweep) {
   if (swept.Valid && swept.Key == key) {
     app.curves.Turns = swept.TurnsAfter;
     return;
   }
   swept.Valid = false;
-  curves::SweepBand(app.curves.Turns, b, key.Grid, key.Last, c.BandMagnitude[U(band)].data(),
-                    c.BandPhase[U(band)].data());
+  sweep();
   swept = {key, app.curves.Turns, true};
+}
+
+void SweepBandRows(App& app, const EditorAccess& ed, int band) {
+  CurveFamilies& c = app.curves.Families();
+  const BandParams b = ed.Band(band);
+  const SweepKey key{{b.Gain, b.Freq, b.Q, static_cast<double>(b.Type), static_cast<double>(b.Bypass)},
+                     ed.Frequencies(), ed.PointLast()};
+  SweepOnce(app, c.BandSwept[U(band)], key, [&] {
+    curves::SweepBand(app.curves.Turns, b, key.Grid, key.Last, c.BandMagnitude[U(band)].data(),
+                      c.BandPhase[U(band)].data());
+  });
+}
+
+void SweepCrossoverRows(App& app, const EditorAccess& ed, int k) {
+  CurveFamilies& c = app.curves.Families();
+  const int code = curves::SlopeCode(ed.CrossoverSlope(k));
+  const bool lowPass = (k % 2) == 1;
+  const double f0 = ed.CrossoverFreq(k);
+  const SweepKey key{{static_cast<double>(code), lowPass ? 1.0 : 0.0, f0, 0, 0}, ed.Frequencies(), ed.PointLast()};
+  SweepOnce(app, c.CrossoverSwept[U(k)], key, [&] {
+    curves::SweepCrossover(app.curves.Turns, code, lowPass, f0, key.Grid, key.Last, c.CrossoverMagnitude[U(k)].data(),
+                           c.CrossoverPhase[U(k)].data());
+  });
 }
 
 }  // namespace
@@ -247,17 +266,13 @@ void ModGraph::ComputeBandCurveAndTotal(std::int16_t ch) {
 void ModGraph::UpdateCrossoverCurve(std::int16_t k) {
   if (k < 0 || k >= kCrossoverFilters) return;
   const EditorAccess ed{app_};
-  const double f0 = ed.CrossoverFreq(k);
-  const int code = curves::SlopeCode(ed.CrossoverSlope(k));
-  const bool lowPass = (k % 2) == 1;
   const int ch = 4 + k / 2;
   BeginRedraw();
   CurveFamilies& c = app_.curves.Families();
   const bool phaseView = ed.PhaseView();
   const float* freqs = ed.Frequencies();
   const int last = ed.PointLast();
-  curves::SweepCrossover(app_.curves.Turns, code, lowPass, f0, freqs, last, c.CrossoverMagnitude[U(k)].data(),
-                         c.CrossoverPhase[U(k)].data());
+  SweepCrossoverRows(app_, ed, k);
   for (int i = 0; i <= last; ++i) {
     if (freqs[i] == 0.0f) continue;  // 0 Hz: no total, no segment
     TotalAndSegment(*this, c, ed, ch, i, phaseView);
@@ -266,11 +281,7 @@ void ModGraph::UpdateCrossoverCurve(std::int16_t k) {
 
 void ModGraph::ComputeCrossoverCurve(std::int16_t k) {
   if (k < 0 || k >= kCrossoverFilters) return;
-  const EditorAccess ed{app_};
-  CurveFamilies& c = app_.curves.Families();
-  curves::SweepCrossover(app_.curves.Turns, curves::SlopeCode(ed.CrossoverSlope(k)), (k % 2) == 1,
-                         ed.CrossoverFreq(k), ed.Frequencies(), ed.PointLast(), c.CrossoverMagnitude[U(k)].data(),
-                         c.CrossoverPhase[U(k)].data());
+  SweepCrossoverRows(app_, EditorAccess{app_}, k);
 }
 
 // ---- Painting

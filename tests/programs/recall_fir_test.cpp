@@ -56,7 +56,8 @@ struct Program {
   std::array<FirSettings, kOutputCount> fir;
   std::array<OutputTaps, kOutputCount> taps;  // what the slot holds for each output
   std::uint8_t inputGain;
-  int bandStep = 0;  // added to the gain code of input A's band 2 and the frequency of output 2's band 0
+  int bandStep = 0;  // added to the gain code of input A's band 2, the frequencies of output 2's band 0 and
+                     // of output 3's high-pass crossover
 };
 
 // A grid off the transform's bins below 1 kHz, so the responses are interpolated there.
@@ -106,6 +107,9 @@ class RecallFir : public ::testing::Test {
     gain = static_cast<std::uint8_t>((gain + p.bandStep) % 40);
     auto& freq = app.devices.ProgramBlocks[d].OutputBandFreqLo(1, 0);
     freq = static_cast<std::uint8_t>(freq + 16 * p.bandStep);
+    app.devices.ProgramBlocks[d].HighPassSlope[2] = 3;  // an edge in use in every program
+    auto& edge = app.devices.ProgramBlocks[d].HighPassFreqLo[2];
+    edge = static_cast<std::uint8_t>(edge + 8 * p.bandStep);
     DeviceImagePacking(app).PackProgramBlock(b.dev(i));
     const auto& image = app.devices.ImageBuffer;
     b.device(i).SetMemory(1, 8192 * slot, std::vector<std::uint8_t>(image.begin() + 96, image.begin() + 768));
@@ -185,12 +189,15 @@ class RecallFir : public ::testing::Test {
     CurveFamilies& families = app.curves.Families();
     const auto left = std::make_unique<CurveFamilies>(families);
     const PhaseTurnState turnsLeft = app.curves.Turns;
-    families.Swept = {};
+    families.BandSwept = {};
+    families.CrossoverSwept = {};
     RefreshEditorFromRecords(app, true);
     for (int band = 0; band < kCurveBands; ++band) {
       EXPECT_EQ(families.BandMagnitude[band], left->BandMagnitude[band]) << "band " << band;
       EXPECT_EQ(families.BandPhase[band], left->BandPhase[band]) << "band " << band;
     }
+    EXPECT_EQ(families.CrossoverMagnitude, left->CrossoverMagnitude);
+    EXPECT_EQ(families.CrossoverPhase, left->CrossoverPhase);
     EXPECT_EQ(families.TotalMagnitude, left->TotalMagnitude);
     EXPECT_EQ(families.TotalPhase, left->TotalPhase);
     EXPECT_TRUE(app.curves.Turns == turnsLeft);
