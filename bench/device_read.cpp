@@ -1,7 +1,8 @@
 // A full read of one device, as connecting with "Read current settings from Device" does it: the program
 // block with the taps of four external-FIR outputs (measured responses, not mirrored, so their magnitudes
-// take the full transform), then the header and the 50 program names, from an in-process emulated device
-// over loopback TCP. Each round runs the read on a fresh device and replays the very frames that device
+// take the full transform), then the header and the 50 program names, once with the taps the PC already
+// holds the responses of (a second read) and once with new taps at every read, from an in-process emulated
+// device over loopback TCP. Each round runs the read on a fresh device and replays the very frames that device
 // received on another fresh device in the same state, each on a connection opened just before, untimed, as
 // the program opens it, in turn first (bench/replay_rounds.h). The header and names alone follow, the same
 // way: the link path without the FIR responses. Prints for each the transactions and bytes, the two
@@ -35,16 +36,14 @@ int main(int argc, char** argv) {
   }
   app.list.DeviceList[kDev].Connected = kTrue;
 
-  bench::ReplaySubject read;
-  read.name = "Device read (program block, header, 50 program names; expected 2 + 50 + 14 + 128 = 194 transactions)";
-  read.prepare = [](emu::Device& device) {
-    device.SetMemory(0, 632, {4, 4, 4, 4});  // every output on an external FIR
-    // Taps of a measured, not mirrored response (a decaying ring, one of its own for each output), whose
-    // magnitude takes the full transform.
+  // Every output on an external FIR, with the taps of a measured, not mirrored response (a decaying ring,
+  // one of its own for each output), whose magnitude takes the full transform. `variant` moves the ring.
+  const auto prepareTaps = [](emu::Device& device, int variant) {
+    device.SetMemory(0, 632, {4, 4, 4, 4});
     for (int o = 0; o < 4; ++o) {
       std::vector<std::uint8_t> taps(1536);
       for (int t = 0; t < 512; ++t) {
-        const double v = 0x200000 * std::exp(-t / 40.0) * std::cos(0.3 * t + o);
+        const double v = 0x200000 * std::exp(-t / 40.0) * std::cos(0.3 * t + o + 0.001 * variant);
         const auto code = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(v))) & 0xFFFFFFu;
         taps[static_cast<std::size_t>(3 * t)] = static_cast<std::uint8_t>(code >> 16);
         taps[static_cast<std::size_t>(3 * t + 1)] = static_cast<std::uint8_t>(code >> 8);
@@ -53,18 +52,33 @@ int main(int argc, char** argv) {
       device.SetMemory(0, 768 + 1536 * o, taps);
     }
   };
-  read.repeat = 8;
-  read.run = [&app] {
+  const auto readAll = [&app] {
     DeviceMemory memory(app);
     return memory.ReadProgramBlock(kDev) && memory.ReadHeaderAndProgramNames(kDev);
   };
+  // The same taps at every read: the PC keeps the responses of the taps it holds, as on a second read of
+  // a device.
+  bench::ReplaySubject read;
+  read.name = "Device read, taps as the PC holds them (program block, header, 50 program names; 194 transactions)";
+  read.prepare = [&prepareTaps](emu::Device& device) { prepareTaps(device, 0); };
+  read.repeat = 8;
+  read.run = readAll;
+  // New taps at every read (the run's device and its replay's alike): every response is worked out.
+  bench::ReplaySubject changed;
+  changed.name = "Device read, new taps at every read (the four FIR responses worked out; 194 transactions)";
+  int served = 0;  // devices made: the run's and its replay's come in pairs
+  changed.prepare = [&prepareTaps, &served](emu::Device& device) { prepareTaps(device, 1 + served++ / 2); };
+  changed.repeat = 8;
+  changed.run = readAll;
   bench::ReplaySubject names;
   names.name = "Header and 50 program names alone (52 transactions, no FIR response)";
   names.repeat = 16;
   names.run = [&app] { return DeviceMemory(app).ReadHeaderAndProgramNames(kDev); };
-  const bench::ReplayFigures figures = rig.Run(read, rounds);
-  const bench::ReplayFigures namesFigures = rig.Run(names, rounds);
-  figures.Print();
-  namesFigures.Print();
-  return figures.failures + figures.replayFailures + namesFigures.failures + namesFigures.replayFailures == 0 ? 0 : 1;
+  int failures = 0;
+  for (const bench::ReplaySubject* subject : {&read, &changed, &names}) {
+    const bench::ReplayFigures figures = rig.Run(*subject, rounds);
+    figures.Print();
+    failures += figures.failures + figures.replayFailures;
+  }
+  return failures == 0 ? 0 : 1;
 }
