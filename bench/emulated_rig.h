@@ -157,6 +157,12 @@ struct AgainstBare {
                 Median(ratios), Quantile(ratios, 0.1), Quantile(ratios, 0.9), Quantile(ratios, 0.0),
                 Quantile(ratios, 1.0), Quantile(ratios, 0.25), Quantile(ratios, 0.75));
   }
+  // The ratio's goal, at the median and at the 90th percentile, and whether each holds.
+  void PrintGoal(double most) const {
+    const bool median = Median(ratios) <= most, p90 = Quantile(ratios, 0.9) <= most;
+    std::printf("  goal: at most x%.2f at the median and p90 -> %s\n", most,
+                median && p90 ? "met at both" : median ? "met at the median, not at p90" : "not met");
+  }
 };
 
 // How a subject grows with the number of devices: the median time per device (`unit` names one, such as

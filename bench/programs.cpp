@@ -132,6 +132,7 @@ struct Rig : bench::EmulatedRig {
     std::printf("Recall on the edited device, editor open, %s\n", what);
     std::printf("  transactions:             %d (%d failed runs)\n", transactions, failures);
     series.Print("recall");
+    std::printf("  (no goal of its own: the editor's refresh of its controls and curves comes on top)\n");
   }
 
   std::string folder = MakeFolder();
@@ -185,6 +186,7 @@ int main(int argc, char** argv) {
     std::printf("Store and recall on %d device(s)\n", count);
     std::printf("  transactions:             %d (%d failed runs)\n", transactions, failures);
     s.Print("store and recall");
+    s.PrintGoal(1.2);
     perDevice.push_back(Median(s.subjectMs) / count);
   }
   bench::PrintGrowth("device", counts, perDevice);
