@@ -218,10 +218,31 @@ int main(int argc, char** argv) {
   }
 
   const std::int16_t band = 13 + 4;  // a band of input B, which sums 13 bands
+  // Every run sweeps for real: the program keeps a filter's rows while its parameters stay the same, so a
+  // band's gain moves by a step at each run (as at a knob drag's moves), and the block load starts from a
+  // new block, every filter's rows to be swept.
+  DeviceSettingsRecord& edited = app.devices.DeviceSettings[1];
+  const double gain = edited.BandGain[static_cast<std::size_t>(band)];
+  bool stepped = false;
+  const auto moveBand = [&] {
+    stepped = !stepped;
+    edited.BandGain[static_cast<std::size_t>(band)] = stepped ? gain + 0.5 : gain;
+  };
+  const auto newBlock = [&] {
+    app.curves.Families().BandSwept = {};
+    app.curves.Families().CrossoverSwept = {};
+  };
   std::vector<bench::Figure> figures = {
-      {"one band sweep (6827 points)", [&] { graph.ComputeBandCurve(band); }, 20, {}},
+      {"one band sweep (6827 points)",
+       [&] {
+         moveBand();
+         graph.ComputeBandCurve(band);
+       },
+       20,
+       {}},
       {"band plus channel total",
        [&] {
+         moveBand();
          app.curves.SuppressDrawing = 1;
          graph.UpdateBandCurve(band);
          app.curves.SuppressDrawing = 0;
@@ -230,6 +251,7 @@ int main(int argc, char** argv) {
        {}},
       {"band, total and redraw painted",
        [&] {
+         moveBand();
          graph.UpdateBandCurve(band);
          if (graphWidget) graphWidget->grab();
        },
@@ -251,6 +273,7 @@ int main(int argc, char** argv) {
        {}},
       {"program-block curve load",
        [&] {
+         newBlock();
          app.curves.SuppressDrawing = 1;
          for (std::int16_t ch = 0; ch < 8; ++ch) graph.ComputeBandCurveAndTotal(ch);
          for (std::int16_t k = 0; k < 8; ++k) graph.ComputeCrossoverCurve(k);
