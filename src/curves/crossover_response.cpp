@@ -183,12 +183,17 @@ ResponsePoint CrossoverValue(PhaseTurnState& t, int code, bool lowPass, double f
     return;
   }
   const Slope s = SlopeOf(code, lowPass, f0);
+  // The frequencies as doubles once, so that the loops below run several points at a time.
+  std::vector<double> frequency(n);
+  for (std::size_t i = 0; i < n; ++i) frequency[i] = static_cast<double>(freqs[i]);
+  const double* fs = frequency.data();
   // The magnitude, part by part over every point at once.
   for (int k = 0; k < s.partCount; ++k) {
     WithPartRatio(s.parts[static_cast<std::size_t>(k)], lowPass, f0, [&](auto ratio) {
-      for (std::size_t i = 0; i < n; ++i) {
-        const double db = RatioDb(ratio(static_cast<double>(freqs[i])));
-        magnitude[i] = k == 0 ? db : magnitude[i] + db;
+      if (k == 0) {
+        for (std::size_t i = 0; i < n; ++i) magnitude[i] = RatioDb(ratio(fs[i]));
+      } else {
+        for (std::size_t i = 0; i < n; ++i) magnitude[i] += RatioDb(ratio(fs[i]));
       }
     });
   }
@@ -199,11 +204,12 @@ ResponsePoint CrossoverValue(PhaseTurnState& t, int code, bool lowPass, double f
     const PhaseTerm& term = s.terms[static_cast<std::size_t>(k)];
     double* r = ratios.data() + n * static_cast<std::size_t>(k);
     double* a = atans.data() + n * static_cast<std::size_t>(k);
-    for (std::size_t i = 0; i < n; ++i) {
-      const double f = static_cast<double>(freqs[i]);
-      r[i] = term.firstOrder ? -f / f0 : SectionRatio(term.q, f, term.corner);
-      a[i] = Atan(r[i]);
+    if (term.firstOrder) {
+      for (std::size_t i = 0; i < n; ++i) r[i] = -fs[i] / f0;
+    } else {
+      for (std::size_t i = 0; i < n; ++i) r[i] = SectionRatio(term.q, fs[i], term.corner);
     }
+    for (std::size_t i = 0; i < n; ++i) a[i] = Atan(r[i]);
   }
   for (std::size_t i = 0; i < n; ++i) {
     if (zeroHertz(i)) {
