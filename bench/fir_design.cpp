@@ -32,6 +32,7 @@
 #include "emulated_rig.h"
 #include "fir/mod_fir.h"
 #include "platform/filter_design.h"
+#include "python_reference.h"
 
 namespace {
 
@@ -109,14 +110,7 @@ class ScipyReference {
 // The reference's batch mode: the median (us) of `rounds` designs back to back, or a negative value when it
 // did not run.
 double ReferenceBatchMedian(int rounds) {
-  const char* python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3 " : "python3 ";
-  const std::string command = python + std::string(TALVEX_SOURCE_DIR) + "/bench/fir_design_reference.py " +
-                              std::to_string(rounds) + " 2>/dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return -1;
-  double median = -1, low = 0, high = 0;
-  if (std::fscanf(pipe, "%lf %lf %lf", &median, &low, &high) != 3) median = -1;
-  return ::pclose(pipe) == 0 ? median : -1;
+  return bench::PythonReferenceMedian("fir_design_reference.py", std::to_string(rounds));
 }
 
 double DesignUs(FilterDesignComponent& designer, int round) {
