@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/tables.h"
-#include "curves/phase.h"
 #include "platform/fast_math.h"
+#include "curves/phase.h"
 
 namespace curves {
 
@@ -21,17 +21,8 @@ inline double Square(double v) { return v * v; }
 // Types whose formulas divide by the working Q (3 and 6 by the stored Q, which is their working Q).
 bool TypeUsesQ(int type) {
   switch (type) {
-    case 0:
-    case 3:
-    case 6:
-    case 9:
-    case 12:
-    case 13:
-    case 14:
-    case 16:
-      return true;
-    default:
-      return false;
+    case 0: case 3: case 6: case 9: case 12: case 13: case 14: case 16: return true;
+    default: return false;
   }
 }
 
@@ -44,13 +35,8 @@ enum class PhaseKind { None, Plain, Counted };
 
 constexpr PhaseKind KindOf(int type) {
   switch (type) {
-    case 0:
-    case 7:
-    case 10:
-    case 14:
-      return PhaseKind::Plain;
-    default:
-      return PhaseKind::Counted;
+    case 0: case 7: case 10: case 14: return PhaseKind::Plain;
+    default: return PhaseKind::Counted;
   }
 }
 
@@ -69,14 +55,9 @@ double WorkingQ(const BandParams& band) {
       const double k = g <= 6 ? 1 : (g - 6) * (1.1 / 9) + 1;
       return qs / k;
     }
-    case 13:
-      return qs - 1;
-    case 14:
-    case 15:
-    case 16:
-      return qs + 6;
-    default:
-      return qs;
+    case 13: return qs - 1;
+    case 14: case 15: case 16: return qs + 6;
+    default: return qs;
   }
 }
 
@@ -122,16 +103,11 @@ BandEvaluator::Terms BandEvaluator::TermsOf(double f) const {
     {
       const double qh = shelfQ_ == ShelfQ::Halved ? band_.Q / 2 : band_.Q;
       double fc, q2;
-      if constexpr (T == 1)
-        fc = f0 / shelf1_, q2 = 0.3;
-      else if constexpr (T == 2)
-        fc = f0 / (0.97 * shelf2_), q2 = 1;
-      else if constexpr (T == 4)
-        fc = shelf1_ * f0, q2 = 0.3;
-      else if constexpr (T == 5)
-        fc = shelf2_ * f0, q2 = 1;
-      else
-        fc = f0, q2 = qh * qh;
+      if constexpr (T == 1) fc = f0 / shelf1_, q2 = 0.3;
+      else if constexpr (T == 2) fc = f0 / (0.97 * shelf2_), q2 = 1;
+      else if constexpr (T == 4) fc = shelf1_ * f0, q2 = 0.3;
+      else if constexpr (T == 5) fc = shelf2_ * f0, q2 = 1;
+      else fc = f0, q2 = qh * qh;
       const double s = Square(f / fc);
       const double cs = (T == 3 || T == 6) ? Square(sqrtA_ * (f / f0) / qh) : a / q2 * s;
       double num, den;
@@ -145,16 +121,11 @@ BandEvaluator::Terms BandEvaluator::TermsOf(double f) const {
       k.magnitude = num / den;
     }
     double fc, qp;
-    if constexpr (T == 1)
-      fc = 0.6 * f0, qp = 0.45;
-    else if constexpr (T == 2)
-      fc = 0.75 * f0, qp = 0.707;
-    else if constexpr (T == 4)
-      fc = f0 / 0.6, qp = 0.45;
-    else if constexpr (T == 5)
-      fc = f0 / 0.75, qp = 0.707;
-    else
-      fc = f0, qp = band_.Q;
+    if constexpr (T == 1) fc = 0.6 * f0, qp = 0.45;
+    else if constexpr (T == 2) fc = 0.75 * f0, qp = 0.707;
+    else if constexpr (T == 4) fc = f0 / 0.6, qp = 0.45;
+    else if constexpr (T == 5) fc = f0 / 0.75, qp = 0.707;
+    else fc = f0, qp = band_.Q;
     const double xp = f / fc;
     const double s = xp * xp;
     k.num = IsHighShelf(T) ? sqrtA_ * (xp / qp) * (a - s - 1 + s * a) : sqrtA_ * (xp / qp) * (1 - a * s - a + s);
@@ -209,8 +180,7 @@ ResponsePoint BandEvaluator::AtOf(PhaseTurnState& t, double f) const {
 }
 
 template <int T>
-[[gnu::target_clones("avx2", "default")]] void BandEvaluator::SweepOf(PhaseTurnState& t, const float* freqs, int last,
-                                                                      double* magnitude, double* phase) const {
+[[gnu::target_clones("avx2", "default")]] void BandEvaluator::SweepOf(PhaseTurnState& t, const float* freqs, int last, double* magnitude, double* phase) const {
   const auto n = static_cast<std::size_t>(last + 1);
   // 1. Every point at once: the magnitude (a ratio's dB), the phase ratio and its arctangent. The 0 Hz
   //    points get 0.
@@ -253,59 +223,24 @@ namespace {
 template <class Fn>
 void WithType(int type, Fn&& fn) {
   switch (type) {
-    case 0:
-      fn(std::integral_constant<int, 0>{});
-      break;
-    case 1:
-      fn(std::integral_constant<int, 1>{});
-      break;
-    case 2:
-      fn(std::integral_constant<int, 2>{});
-      break;
-    case 3:
-      fn(std::integral_constant<int, 3>{});
-      break;
-    case 4:
-      fn(std::integral_constant<int, 4>{});
-      break;
-    case 5:
-      fn(std::integral_constant<int, 5>{});
-      break;
-    case 6:
-      fn(std::integral_constant<int, 6>{});
-      break;
-    case 7:
-      fn(std::integral_constant<int, 7>{});
-      break;
-    case 8:
-      fn(std::integral_constant<int, 8>{});
-      break;
-    case 9:
-      fn(std::integral_constant<int, 9>{});
-      break;
-    case 10:
-      fn(std::integral_constant<int, 10>{});
-      break;
-    case 11:
-      fn(std::integral_constant<int, 11>{});
-      break;
-    case 12:
-      fn(std::integral_constant<int, 12>{});
-      break;
-    case 13:
-      fn(std::integral_constant<int, 13>{});
-      break;
-    case 14:
-      fn(std::integral_constant<int, 14>{});
-      break;
-    case 15:
-      fn(std::integral_constant<int, 15>{});
-      break;
-    case 16:
-      fn(std::integral_constant<int, 16>{});
-      break;
-    default:
-      break;
+    case 0: fn(std::integral_constant<int, 0>{}); break;
+    case 1: fn(std::integral_constant<int, 1>{}); break;
+    case 2: fn(std::integral_constant<int, 2>{}); break;
+    case 3: fn(std::integral_constant<int, 3>{}); break;
+    case 4: fn(std::integral_constant<int, 4>{}); break;
+    case 5: fn(std::integral_constant<int, 5>{}); break;
+    case 6: fn(std::integral_constant<int, 6>{}); break;
+    case 7: fn(std::integral_constant<int, 7>{}); break;
+    case 8: fn(std::integral_constant<int, 8>{}); break;
+    case 9: fn(std::integral_constant<int, 9>{}); break;
+    case 10: fn(std::integral_constant<int, 10>{}); break;
+    case 11: fn(std::integral_constant<int, 11>{}); break;
+    case 12: fn(std::integral_constant<int, 12>{}); break;
+    case 13: fn(std::integral_constant<int, 13>{}); break;
+    case 14: fn(std::integral_constant<int, 14>{}); break;
+    case 15: fn(std::integral_constant<int, 15>{}); break;
+    case 16: fn(std::integral_constant<int, 16>{}); break;
+    default: break;
   }
 }
 
