@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/app.h"
 #include "emulator/device.h"
 #include "emulator/servers.h"
+#include "interleaved_rounds.h"
 #include "link/commands.h"
 #include "link/link_components.h"
 #include "platform/tcp_link.h"
@@ -135,10 +137,7 @@ inline double Median(std::vector<double> v) {
   const std::size_t n = v.size();
   return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
-inline double Quantile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
-}
+inline double Quantile(std::vector<double> v, double q) { return Percentile(std::move(v), q); }
 
 // Rounds that each time a procedure and then the bare replay of its frames (EmulatedRig::Bare).
 struct AgainstBare {

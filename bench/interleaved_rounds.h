@@ -23,9 +23,10 @@ struct Figure {
   std::vector<double> ms;  // per run, one entry per round
 };
 
+// The value at quantile q (0..1) of v, the nearest rank; 0 for no values.
 inline double Percentile(std::vector<double> v, double q) {
   std::sort(v.begin(), v.end());
-  return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
+  return v.empty() ? 0 : v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
 inline void RunInterleaved(std::vector<Figure>& figures, int rounds) {

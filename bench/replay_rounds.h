@@ -102,8 +102,9 @@ struct ReplayFigures {
                 Quantile(s, 0.9));
     std::printf("  replayed frames, median:   %8.2f ms (p10 %.2f, p90 %.2f)\n", Median(b), Quantile(b, 0.1),
                 Quantile(b, 0.9));
-    std::printf("  ratio run / replay:        %8.3f (p10 %.3f, p90 %.3f; goal 1.2 at the median and p90)\n",
-                Median(q), Quantile(q, 0.1), Quantile(q, 0.9));
+    std::printf("  ratio run / replay:        %8.3f (p10 %.3f, p90 %.3f)\n", Median(q), Quantile(q, 0.1),
+                Quantile(q, 0.9));
+    series.PrintGoal(1.2);
     std::printf("  same bytes at 57600 baud:  %8.2f ms (10 bits a byte, the limit over USB)\n",
                 static_cast<double>(bytes) * 10.0 / 57600.0 * 1000.0);
   }
