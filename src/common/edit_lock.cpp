@@ -8,3 +8,8 @@ bool EditorDeviceEditable(const App& app) {
   if (app.link.SendSuspended != kFalse) return true;
   return app.devices.DeviceHeaders[static_cast<std::size_t>(dev)].Locked != 1;
 }
+
+bool GroupEditorEditable(const App& app) {
+  if (app.link.SendSuspended == kTrue) return true;  // exactly while the senders send nothing
+  return app.shell.PcConfig.LockAllActive != kTrue;
+}

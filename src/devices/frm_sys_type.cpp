@@ -3,6 +3,7 @@
 #include "common/app.h"
 #include "devices/dialog_buttons.h"
 #include "devices/frm_password.h"
+#include "engine/editor_lock.h"
 #include "engine/engine_channel_mode.h"
 #include "link/rxtx.h"
 
@@ -62,6 +63,10 @@ void FrmSysType::LblBtn_Click(int Index) {
                                "\nAre you sure you want to proceed?";
   if (app_.svc.messages->Show(question, "Change Mode", ui::MsgButtons::YesNo, ui::MsgIcon::None) !=
       ui::MsgResult::Yes) {
+    return;
+  }
+  if (!ModEditorLock(app_).EditAllowed()) {  // locked while the question stood: the mode stays
+    Unload();
     return;
   }
   PairByte() = static_cast<std::uint8_t>(chosenMode_);

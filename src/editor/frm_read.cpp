@@ -3,6 +3,7 @@
 #include "common/app.h"
 #include "ui/form_runner.h"
 #include "editor/program_dialogs.h"
+#include "engine/editor_lock.h"
 #include "programs/program_store.h"
 
 using namespace program_dialogs;
@@ -32,6 +33,10 @@ void FrmRead::ButtonAction(int Index) {
     return;
   }
   if (!Confirm(app_, "Overwrite current editing, are you sure ? ", kRecallTitle)) return;
+  if (!ModEditorLock(app_).EditAllowed()) {  // locked while the question stood: nothing is recalled
+    Unload();
+    return;
+  }
   SetMousePointer(ui::vbArrowHourglass);
   ProgramStore(app_).RecallProgram(List1.ListIndex(), &ProgressBar1, &Label2);
   SetMousePointer(ui::vbDefault);

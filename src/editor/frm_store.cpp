@@ -3,6 +3,7 @@
 #include "common/app.h"
 #include "ui/form_runner.h"
 #include "editor/program_dialogs.h"
+#include "engine/editor_lock.h"
 #include "programs/program_store.h"
 #include "ui/text.h"
 
@@ -72,6 +73,10 @@ void FrmStore::ButtonAction(int Index) {
   }
   if (NameMissing(app_, Text1.Text())) return;
   if (!Confirm(app_, kAreYouSure, kStoreTitle)) return;
+  if (!ModEditorLock(app_).EditAllowed()) {  // locked while the question stood: nothing is stored
+    Unload();
+    return;
+  }
   SetMousePointer(ui::vbArrowHourglass);
   std::string name = Text1.Text();
   ProgramStore(app_).StoreProgram(Combo1.ListIndex(), name, &ProgressBar1);

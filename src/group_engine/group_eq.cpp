@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "common/group_records.h"
 #include "common/numeric.h"
 #include "common/tables.h"
@@ -56,11 +57,13 @@ int ModGroupEq::Group() const { return std::clamp<int>(app_.groupEditor.GroupEdi
 int ModGroupEq::Channel() const { return app_.groupEditor.GroupEditorChannel; }
 GroupParams& ModGroupEq::Params() { return app_.groups.Groups[static_cast<std::size_t>(Group())].Params; }
 
+bool ModGroupEq::EditAllowed() const { return GroupEditorEditable(app_); }
+
 void ModGroupEq::GroupShowEqBand(int b) {
   GroupEditorControls* ed = app_.views.GroupEditor;
   const int ch = Channel();
   const int k = BandOfSet(ch, b);
-  if (!ed || k < 0) return;
+  if (!ed || k < 0 || !EditAllowed()) return;
   ui::TextBox* freqBox = ed->TxtEqFreq.Find(b);
   ui::UpDown* upDown = ed->UDEqQ.Find(b);
   ui::Slider* slider = ed->Slider2.Find(b);
@@ -153,7 +156,7 @@ void ModGroupEq::GroupShowEqBand(int b) {
 void ModGroupEq::GroupShowEqBandAndRedraw(int b) {
   const int ch = Channel();
   const int k = BandOfSet(ch, b);
-  if (!app_.views.GroupEditor || k < 0) return;
+  if (!app_.views.GroupEditor || k < 0 || !EditAllowed()) return;
   GroupShowEqBand(b);
   ModGroupGraph(app_).Grafica_filtro_Grp(ChannelFirstBand[static_cast<std::size_t>(ch)] + k);
 }
@@ -161,7 +164,7 @@ void ModGroupEq::GroupShowEqBandAndRedraw(int b) {
 void ModGroupEq::GroupCopyEqBandToLinkedChannels(int b) {
   const int ch = Channel();
   const int k = BandOfSet(ch, b);
-  if (k < 0) return;
+  if (k < 0 || !EditAllowed()) return;
   GroupParams& p = Params();
   const BandFields& f = FieldsOf(ch);
   const int c = SideIndex(ch);
@@ -176,28 +179,27 @@ void ModGroupEq::GroupCopyEqBandToLinkedChannels(int b) {
 void ModGroupEq::GroupApplyEqBand(int b) {
   const int ch = Channel();
   const int k = BandOfSet(ch, b);
-  if (k < 0) return;
+  if (k < 0 || !EditAllowed()) return;
   const int g = Group();
-  const GroupRecord& group = app_.groups.Groups[static_cast<std::size_t>(g)];
   MemberFailureReport failures(app_);
   ModGroupSenders senders(app_);
-  for (int dev = 1; dev <= kMaxDevice; ++dev) {
-    if (group.Member[static_cast<std::size_t>(dev)] != kTrue) continue;
+  senders.ForEachMember(g, [&](int dev) {
     senders.SendGroupEqBandToDevice(g, dev, ch, k);
     GroupSendEqBandToLinkedChannels(b, dev);
-  }
+  });
 }
 
 void ModGroupEq::GroupSendEqBandToLinkedChannels(int b, int dev) {
   const int ch = Channel();
   const int k = BandOfSet(ch, b);
-  if (k < 0) return;
+  if (k < 0 || !EditAllowed()) return;
   const int g = Group();
   ModGroupSenders senders(app_);
   for (const int t : GroupLinkTargets(Params(), ch)) senders.SendGroupEqBandToDevice(g, dev, t, k);
 }
 
 void ModGroupEq::GroupBandEdited(int b) {
+  if (!EditAllowed()) return;
   GroupShowEqBandAndRedraw(b);
   GroupCopyEqBandToLinkedChannels(b);
   GroupApplyEqBand(b);
@@ -206,7 +208,7 @@ void ModGroupEq::GroupBandEdited(int b) {
 void ModGroupEq::GroupSetBandSlider(int b, int value) {
   GroupEditorControls* ed = app_.views.GroupEditor;
   ui::Slider* slider = ed ? ed->Slider2.Find(b) : nullptr;
-  if (!slider || slider->Value() == value) return;
+  if (!slider || slider->Value() == value || !EditAllowed()) return;
   slider->SetValue(value);
   if (app_.editor.RefreshInProgress == kFalse) GroupBandEdited(b);
 }
@@ -271,13 +273,16 @@ void ModGroupEq::GroupEnableEqControls() {
   if (!ed || ch < 0 || ch > 7) return;
   const int s = ch < 4 ? 0 : 1;
   const bool bypassed = EqBypass(ch) == 1;
-  const bool on = !bypassed && app_.shell.PcConfig.LockAllActive != kTrue;
-  auto set = [on](ui::Control* c) {
+  const bool unlocked = app_.shell.PcConfig.LockAllActive != kTrue;
+  auto set = [](ui::Control* c, bool on) {
     if (c && c->Enabled() != on) c->SetEnabled(on);
   };
-  set(ed->FrameEq.Find(s));
-  set(ed->LblFlatEQ.Find(s));
-  set(ed->BtnFlatEQ.Find(s));
+  // The side's switch frame (its "Bypass" box and "EQ Flat") follows the lock alone, so that a page shown
+  // after an unlock has both of its frames back, and a bypassed EQ can be switched on again.
+  set(ed->FrameEqBtn.Find(s), unlocked);
+  set(ed->FrameEq.Find(s), unlocked && !bypassed);
+  set(ed->LblFlatEQ.Find(s), unlocked && !bypassed);
+  set(ed->BtnFlatEQ.Find(s), unlocked && !bypassed);
   GroupUpdateBandMarkers();
   if (ui::CheckBox* box = ed->CheckEqByp.Find(s)) box->SetForeColor(bypassed ? kOrange : kSilver);
 }
@@ -285,25 +290,21 @@ void ModGroupEq::GroupEnableEqControls() {
 void ModGroupEq::GroupApplyEqBypass(int s) {
   GroupEditorControls* ed = app_.views.GroupEditor;
   const int ch = Channel();
-  if (ch < 0 || ch > 7 || s != (ch < 4 ? 0 : 1)) return;
+  if (ch < 0 || ch > 7 || s != (ch < 4 ? 0 : 1) || !EditAllowed()) return;
   if (ed) {
     if (ui::CheckBox* box = ed->CheckEqByp.Find(s)) EqBypass(ch) = box->Value() != 0 ? 1 : 0;
   }
   GroupEnableEqControls();
   const int g = Group();
-  const GroupRecord& group = app_.groups.Groups[static_cast<std::size_t>(g)];
   MemberFailureReport failures(app_);
   ModGroupSenders senders(app_);
-  for (int dev = 1; dev <= kMaxDevice; ++dev) {
-    if (group.Member[static_cast<std::size_t>(dev)] == kTrue) senders.SendGroupEqBypassToDevice(g, dev, ch);
-  }
+  senders.ForEachMember(g, [&](int dev) { senders.SendGroupEqBypassToDevice(g, dev, ch); });
 }
 
 void ModGroupEq::GroupCopyEqBypassToLinkedChannels() {
   const int ch = Channel();
-  if (ch < 0 || ch > 7) return;
+  if (ch < 0 || ch > 7 || !EditAllowed()) return;
   const int g = Group();
-  const GroupRecord& group = app_.groups.Groups[static_cast<std::size_t>(g)];
   const int bands = ch < 4 ? kGroupInputBands : kGroupOutputBands;
   ModGroupGraph graph(app_);
   ModGroupSenders senders(app_);
@@ -315,9 +316,7 @@ void ModGroupEq::GroupCopyEqBypassToLinkedChannels() {
       for (int k = 0; k < bands; ++k) graph.CalcfiltriGrp(first + k);
     }
     graph.Grafica_filtro_Grp(first);
-    for (int dev = 1; dev <= kMaxDevice; ++dev) {
-      if (group.Member[static_cast<std::size_t>(dev)] == kTrue) senders.SendGroupEqBypassToDevice(g, dev, t);
-    }
+    senders.ForEachMember(g, [&](int dev) { senders.SendGroupEqBypassToDevice(g, dev, t); });
   }
 }
 
@@ -325,7 +324,7 @@ void ModGroupEq::GroupCopyEqBypassToLinkedChannels() {
 
 void ModGroupEq::GroupFlatEqConfirmed() {
   const int ch = Channel();
-  if (ch < 0 || ch > 7) return;
+  if (ch < 0 || ch > 7 || !EditAllowed()) return;
   MemberFailureReport failures(app_);
   GroupRefreshEqBandsAfterFlat();
   GroupFlatEq();
@@ -335,7 +334,7 @@ void ModGroupEq::GroupFlatEqConfirmed() {
 
 void ModGroupEq::GroupRefreshEqBandsAfterFlat() {
   const int ch = Channel();
-  if (ch < 0 || ch > 7) return;
+  if (ch < 0 || ch > 7 || !EditAllowed()) return;
   const int first = ch < 4 ? 0 : kFirstOutputBandControl;
   const int bands = ch < 4 ? kGroupInputBands : kGroupOutputBands;
   ModGroupGraph graph(app_);
@@ -348,7 +347,7 @@ void ModGroupEq::GroupRefreshEqBandsAfterFlat() {
 
 void ModGroupEq::GroupFlatEq() {
   const int ch = Channel();
-  if (ch < 0 || ch > 7) return;
+  if (ch < 0 || ch > 7 || !EditAllowed()) return;
   const int bands = ch < 4 ? kGroupInputBands : kGroupOutputBands;
   const int gainBase = FieldsOf(ch).gain;
   ModGroupGraph graph(app_);
@@ -362,7 +361,7 @@ void ModGroupEq::GroupFlatEq() {
 
 void ModGroupEq::GroupSendAllEqBands() {
   const int ch = Channel();
-  if (ch < 0 || ch > 7) return;
+  if (ch < 0 || ch > 7 || !EditAllowed()) return;
   const int first = ch < 4 ? 0 : kFirstOutputBandControl;
   const int bands = ch < 4 ? kGroupInputBands : kGroupOutputBands;
   MemberFailureReport failures(app_);
@@ -374,7 +373,7 @@ void ModGroupEq::GroupSendAllEqBands() {
 void ModGroupEq::GroupToggleBandBypass(int b) {
   const int ch = Channel();
   const int k = BandOfSet(ch, b);
-  if (k < 0) return;
+  if (k < 0 || !EditAllowed()) return;
   std::uint8_t& bypass = BandField(FieldsOf(ch).bypass, ch, k);
   bypass = bypass != 0 ? 0 : 1;
   GroupShowEqBandBypass(b);
@@ -399,7 +398,7 @@ void ModGroupEq::GroupApplyEqType(int t) {
   const int b = app_.editor.SelectedEqBand;
   const int ch = Channel();
   const int k = BandOfSet(ch, b);
-  if (!ed || k < 0 || t < 0 || t >= kEqTypeCount) return;
+  if (!ed || k < 0 || t < 0 || t >= kEqTypeCount || !EditAllowed()) return;
   RefillFrequencyBox(b);
   std::uint8_t& type = BandField(FieldsOf(ch).type, ch, k);
   if (type == t) return;
@@ -435,7 +434,7 @@ void ModGroupEq::GroupMarkerDown(int b) {
   GroupEditorControls* ed = app_.views.GroupEditor;
   const int ch = Channel();
   const int k = BandOfSet(ch, b);
-  if (!ed || k < 0) return;
+  if (!ed || k < 0 || !EditAllowed()) return;
   const int first = ch < 4 ? 0 : kFirstOutputBandControl;
   const int bands = ch < 4 ? kGroupInputBands : kGroupOutputBands;
   const ui::Image* normal = ed->Image12.Find(0);
@@ -455,7 +454,7 @@ void ModGroupEq::GroupMarkerMove(int b, float x, float y) {
   GroupEditorControls* ed = app_.views.GroupEditor;
   const int ch = Channel();
   const int k = BandOfSet(ch, b);
-  if (!ed || k < 0 || app_.editor.DragActive != kTrue) return;
+  if (!ed || k < 0 || app_.editor.DragActive != kTrue || !EditAllowed()) return;
   ui::Label* marker = ed->Label5.Find(b);
   ui::TextBox* gainBox = ed->TxtEqGain.Find(b);
   ui::TextBox* freqBox = ed->TxtEqFreq.Find(b);
@@ -506,7 +505,7 @@ void ModGroupEq::GroupMarkerUp(int b) {
 bool ModGroupEq::GroupTypedFrequency(int b) {
   GroupEditorControls* ed = app_.views.GroupEditor;
   ui::TextBox* box = ed ? ed->TxtEqFreq.Find(b) : nullptr;
-  if (!box || BandOfSet(Channel(), b) < 0) return true;
+  if (!box || BandOfSet(Channel(), b) < 0 || !EditAllowed()) return true;
   const char sep = app_.shell.DecimalComma != 0 ? ',' : '.';
   const std::optional<double> hz = ui::ParseNumber(box->Text(), sep);
   if (!hz) return false;
@@ -522,7 +521,7 @@ bool ModGroupEq::GroupTypedQ(int b) {
   const int k = BandOfSet(ch, b);
   ui::TextBox* box = ed && k >= 0 ? ed->TxtEqQ.Find(b) : nullptr;
   ui::UpDown* upDown = ed && k >= 0 ? ed->UDEqQ.Find(b) : nullptr;
-  if (!box || !upDown) return true;
+  if (!box || !upDown || !EditAllowed()) return true;
   const std::optional<double> q = ModEq::TypedQ(box->Text(), app_.shell.DecimalComma != 0);
   if (!q) return false;
   const int code = NearestQIndex(*q, static_cast<std::int16_t>(ModEq::QKindOf(BandField(FieldsOf(ch).type, ch, k))));

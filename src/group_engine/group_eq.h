@@ -11,6 +11,12 @@
 //
 // A band edit runs GroupShowEqBandAndRedraw(b), GroupCopyEqBandToLinkedChannels(b), GroupApplyEqBand(b),
 // in this order.
+//
+// While the list is locked every procedure that stores, mirrors or sends does nothing outside a refresh
+// (GroupEditorEditable, common/edit_lock.h): a key on a focused hidden gain slider, a drag that the lock
+// overtook or the "Yes" to a question that stood while the list was locked edit nothing. While sending is
+// suspended (a page refresh) the member loops run for no member (ModGroupSenders::ForEachMember), as the
+// level controls' loops do.
 
 #include <cstdint>
 #include <string>
@@ -48,8 +54,8 @@ class ModGroupEq {
   void GroupUpdateBandMarkers();
   // The graph's view (0 magnitude, 1 phase) chosen: the options' colours and the graph redrawn.
   void GroupSelectGraphView(int view);
-  // The side's EQ frame, flat-EQ controls, markers and bypass box colour by the channel's bypass byte and
-  // the list lock.
+  // The side's switch frame FrameEqBtn by the list lock; its EQ frame and flat-EQ controls, markers and
+  // bypass box colour by the channel's bypass byte and the list lock.
   void GroupEnableEqControls();
   // CheckEqByp(s) stored as the channel's EQ bypass and sent to every member.
   void GroupApplyEqBypass(int s);
@@ -87,6 +93,7 @@ class ModGroupEq {
 
  private:
   int Group() const;
+  bool EditAllowed() const;
   // The channel's EQ bypass byte and the band fields of (ch, k).
   std::uint8_t& EqBypass(int ch);
   std::uint8_t& BandField(int base, int ch, int k);

@@ -167,9 +167,7 @@ void ModGroupGraph::PlotFilterGrp(int ch) {
 void ModGroupGraph::GraficaVolGrp(int ch) {
   if (!ValidChannel(ch)) return;
   BeginRedraw();
-  const bool phaseView = PhaseView();
-  const int last = PointLast();
-  for (int i = 0; i <= last; ++i) DrawSegment(i, ch, phaseView);
+  DrawTotals(ch);
 }
 
 void ModGroupGraph::GraficaDelayLinkGrp(int band) {

@@ -12,7 +12,8 @@
 //   CalcfiltriGrp(curve)               band `curve` (0..67) of the open group and its channel's totals
 //   Grafica_filtro_Grp(curve)          the same, then the graph redrawn for the band's channel
 //   PlotFilterGrp(ch)                  channel ch's totals rebuilt from its bands and drawn (tab change)
-//   GraficaVolGrp(ch)                  channel ch's stored totals drawn (after a flat EQ)
+//   GraficaVolGrp(ch)                  channel ch's stored totals (the sums CalcfiltriGrp left) drawn,
+//                                      after the phase view's polarity and wrap (after a flat EQ)
 //   GraficaDelayLinkGrp(band)          the totals of the band's channel rebuilt, no drawing (polarity link)
 //   GroupRecalcChannelCurves()         every band of the channel on show and its redraw (EQ bypass)
 //   GroupUpdateBandMarkers()           the band markers of the channel on show shown or hidden

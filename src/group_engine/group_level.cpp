@@ -4,10 +4,12 @@
 #include <string>
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "common/group_records.h"
 #include "common/tables.h"
 #include "controls/group_controls.h"
 #include "engine/engine_delay.h"
+#include "engine/engine_standby.h"
 #include "engine/knob_strip.h"
 #include "group_engine/group_graph.h"
 #include "group_engine/group_senders.h"
@@ -39,18 +41,18 @@ GroupParams& ModGroupLevel::Params() {
   return app_.groups.Groups[static_cast<std::size_t>(g)].Params;
 }
 
+bool ModGroupLevel::EditAllowed() const { return GroupEditorEditable(app_); }
+
 template <class Send>
 void ModGroupLevel::ForEachMember(Send send) {
-  if (app_.link.SendSuspended == kTrue) return;
   const int g = app_.groupEditor.GroupEditorGroup;
   ModGroupSenders senders(app_);
   MemberFailureReport report(app_);
-  for (int dev = 1; dev <= kMaxDevice; ++dev)
-    if (senders.IsMember(g, dev)) send(senders, g, dev);
+  senders.ForEachMember(g, [&](int dev) { send(senders, g, dev); });
 }
 
 void ModGroupLevel::GroupApplyMasterGain(int index) {
-  if (index != kMasterKnob) return;
+  if (index != kMasterKnob || !EditAllowed()) return;
   GroupParams& p = Params();
   if (GroupEditorControls* ed = app_.views.GroupEditor) {
     const int v = ed->Slider1[kMasterKnob].Value();
@@ -63,6 +65,7 @@ void ModGroupLevel::GroupApplyMasterGain(int index) {
 }
 
 void ModGroupLevel::GroupApplyMasterMute() {
+  if (!EditAllowed()) return;
   if (GroupEditorControls* ed = app_.views.GroupEditor) {
     ed->ImageMuteMaster.SetPicture(Params().MasterMute() == 1 ? ed->ImgMuteON.Picture() : ed->ImgMuteOFF.Picture());
   }
@@ -70,14 +73,39 @@ void ModGroupLevel::GroupApplyMasterMute() {
 }
 
 void ModGroupLevel::GroupApplyStandby() {
+  if (!EditAllowed()) return;
   if (GroupEditorControls* ed = app_.views.GroupEditor) {
     ed->ImageStandBy.SetPicture(Params().Standby() == 1 ? ed->ImgStandbyOn.Picture() : ed->ImgStandbyOff.Picture());
   }
   ForEachMember([](ModGroupSenders& s, int g, int dev) { s.SendGroupStandbyToDevice(g, dev); });
 }
 
+void ModGroupLevel::GroupToggleMasterMute() {
+  if (!EditAllowed()) return;
+  MemberFailureReport report(app_);
+  Params().MasterMute() = ToggledSwitch(Params().MasterMute());
+  GroupApplyMasterMute();
+}
+
+void ModGroupLevel::GroupToggleStandby() {
+  if (!EditAllowed()) return;
+  MemberFailureReport report(app_);
+  Params().Standby() = ToggledSwitch(Params().Standby());
+  GroupApplyStandby();
+}
+
+void ModGroupLevel::GroupToggleChannelMute() {
+  const int ch = app_.groupEditor.GroupEditorChannel;
+  if (!ValidChannel(ch) || !EditAllowed()) return;
+  std::uint8_t& mute = Params().At(MuteField(ch));
+  mute = ToggledSwitch(mute);
+  MemberFailureReport report(app_);  // the channel and its link targets: failures told once
+  GroupApplyChannelMute(ch);
+  GroupCopyMuteToLinkedChannels();
+}
+
 void ModGroupLevel::GroupApplyChannelMute(int ch) {
-  if (!ValidChannel(ch)) return;
+  if (!ValidChannel(ch) || !EditAllowed()) return;
   if (GroupEditorControls* ed = app_.views.GroupEditor) {
     ed->ImgMuteG.SetPicture(Params().At(MuteField(ch)) != 0 ? ed->ImgMuteON.Picture() : ed->ImgMuteOFF.Picture());
   }
@@ -85,7 +113,7 @@ void ModGroupLevel::GroupApplyChannelMute(int ch) {
 }
 
 void ModGroupLevel::GroupApplyPolarity(int ch) {
-  if (!ValidChannel(ch)) return;
+  if (!ValidChannel(ch) || !EditAllowed()) return;
   if (GroupEditorControls* ed = app_.views.GroupEditor) {
     const int ticked = ed->Check2.Value();
     ed->Check2.SetForeColor(ticked != 0 ? editor_colors::kOn : editor_colors::kOff);
@@ -103,7 +131,7 @@ void ModGroupLevel::ShowDelayText(GroupEditorControls& ed) {
 
 void ModGroupLevel::GroupApplyDelay() {
   const int ch = app_.groupEditor.GroupEditorChannel;
-  if (!ValidChannel(ch)) return;
+  if (!ValidChannel(ch) || !EditAllowed()) return;
   if (GroupEditorControls* ed = app_.views.GroupEditor) {
     const int a = ed->UpDownDlyA.Value();
     const int f = ed->UpDownDlyF.Value();
@@ -131,7 +159,7 @@ void ModGroupLevel::GroupChangeDelayUnit(int index) {
 template <class Send>
 void ModGroupLevel::CopyToLinkTargets(std::initializer_list<int (*)(int)> fields, bool polarity, Send send) {
   const int ch = app_.groupEditor.GroupEditorChannel;
-  if (!ValidChannel(ch)) return;
+  if (!ValidChannel(ch) || !EditAllowed()) return;
   GroupParams& p = Params();
   for (int t : GroupLinkTargets(p, ch)) {
     for (int (*field)(int) : fields) p.At(field(t)) = p.At(field(ch));
@@ -158,7 +186,7 @@ void ModGroupLevel::GroupCopyDelayToLinkedChannels() {
 
 void ModGroupLevel::LoadLinkSingle(int i) {
   GroupEditorControls* ed = app_.views.GroupEditor;
-  if (ed == nullptr || i < 0 || i >= 8) return;
+  if (ed == nullptr || i < 0 || i >= 8 || !EditAllowed()) return;
   GroupParams& p = Params();
   const int ticked = ed->CheckLinkOut[i].Value();
   p.LinkOut(i) = static_cast<std::uint8_t>(ticked);
@@ -172,7 +200,7 @@ void ModGroupLevel::LoadLinkSingle(int i) {
 
 void ModGroupLevel::LoadLinkStereo(int k) {
   GroupEditorControls* ed = app_.views.GroupEditor;
-  if (ed == nullptr || k < 0 || k >= 4) return;
+  if (ed == nullptr || k < 0 || k >= 4 || !EditAllowed()) return;
   GroupParams& p = Params();
   const int ticked = ed->CheckLinkStereo[k].Value();
   p.StereoLink(k) = static_cast<std::uint8_t>(ticked);

@@ -9,9 +9,10 @@
 // The controls are reached through app.views.GroupEditor; without the window the procedures take the
 // values the parameter set holds and still send them.
 //
-// While sending is suspended (a channel page refresh) the member loops leave the members' records alone:
-// nothing would reach the members, so writing their records would make the PC's copy of a member differ
-// from what the member holds. The refresh then only shows the group's values.
+// While sending is suspended (a channel page refresh) the member loops leave the members' records alone
+// (ModGroupSenders::ForEachMember): the refresh only shows the group's values. While the list is locked
+// every procedure that stores or sends does nothing (GroupEditorEditable, common/edit_lock.h), outside a
+// refresh; the toggles ask before they change the stored byte.
 
 #include <initializer_list>
 
@@ -28,6 +29,11 @@ class ModGroupLevel {
   void GroupApplyMasterGain(int index);
   void GroupApplyMasterMute();
   void GroupApplyStandby();
+  // The clicks on the master mute, standby and channel mute (the channel on show and its link targets)
+  // pictures: the stored byte toggled, then applied.
+  void GroupToggleMasterMute();
+  void GroupToggleStandby();
+  void GroupToggleChannelMute();
   // The channel ch (0..7): its mute button's picture / the polarity box's colour and byte, every member.
   void GroupApplyChannelMute(int ch);
   void GroupApplyPolarity(int ch);
@@ -47,9 +53,11 @@ class ModGroupLevel {
 
  private:
   GroupParams& Params();
-  // The members of the group on show, devices 1..100 in increasing order, under one failure report.
+  // The members of the group on show, devices 1..100 in increasing order, under one failure report; none
+  // while sending is suspended.
   template <class Send>
   void ForEachMember(Send send);
+  bool EditAllowed() const;
   void ShowDelayText(GroupEditorControls& ed);
   // The fields of the channel on show copied to each link target, each target followed by its member
   // loop; a polarity copy also rebuilds the target's totals for the graph.

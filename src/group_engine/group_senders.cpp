@@ -39,6 +39,12 @@ bool ModGroupSenders::IsMember(int g, int dev) const {
   return app_.groups.Groups[static_cast<std::size_t>(g)].Member[static_cast<std::size_t>(dev)] == kTrue;
 }
 
+void ModGroupSenders::ForEachMember(int g, const std::function<void(int dev)>& send) const {
+  if (app_.link.SendSuspended == kTrue) return;
+  for (int dev = 1; dev <= kMaxDevice; ++dev)
+    if (IsMember(g, dev)) send(dev);
+}
+
 bool ModGroupSenders::MemberInputAvailable(int dev, int ch) const {
   return ch >= 0 && ch < kFirstOutput && ch < ModelChannelsOf(dev).inputs;
 }

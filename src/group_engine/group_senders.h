@@ -15,6 +15,7 @@
 // are never touched.
 
 #include <cstdint>
+#include <functional>
 
 struct App;
 struct GroupParams;
@@ -47,6 +48,12 @@ class ModGroupSenders {
 
   // dev (1..100) belongs to group g (0..7).
   bool IsMember(int g, int dev) const;
+
+  // The group editor's member loop: send(dev) for every member dev of group g, in increasing device number.
+  // While sending is suspended (the editor filled from the group's parameter set) it runs for no member:
+  // nothing would reach the members, so writing their records would make the PC's copy of a member differ
+  // from what the member holds.
+  void ForEachMember(int g, const std::function<void(int dev)>& send) const;
 
  private:
   enum class Flag { Mute, Polarity, EqBypass };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "common/group_records.h"
 #include "engine/engine_eq.h"
 #include "group_engine/group_eq.h"
@@ -118,7 +119,13 @@ void FrmEditGroup::WireEqHandlers() {
     };
   });
   BtnFlatEQ.Wire([this](ui::Image& c) { c.Click = [this](int s) { AskFlatEq(s); }; });
-  OptionGraph.Wire([&app](ui::OptionButton& c) { c.Click = [&app](int i) { ModGroupEq(app).GroupSelectGraphView(i); }; });
+  // The load selects the option of the view in use with RefreshInProgress set: no redraw on the curves of
+  // the group shown before, which InitFrom has not yet replaced.
+  OptionGraph.Wire([&app](ui::OptionButton& c) {
+    c.Click = [&app](int i) {
+      if (app.editor.RefreshInProgress == kFalse) ModGroupEq(app).GroupSelectGraphView(i);
+    };
+  });
   LblShowCursor.Click = [&app](int) { ModGroupEq(app).GroupToggleBandMarkers(); };
   // The main window's "Filter Type" menu hands the group editor's choice over while the group editor opened
   // it; the hook reaches the window only while it exists.
@@ -128,18 +135,23 @@ void FrmEditGroup::WireEqHandlers() {
 }
 
 void FrmEditGroup::AskFlatEq(int side) {
-  ui::Label* label = LblFlatEQ.Find(side);
-  if (label) label->SetForeColor(kOrange);
-  const bool yes = app_.svc.messages && app_.svc.messages->Show(kFlatEqQuestion, kFlatEqTitle, ui::MsgButtons::YesNo,
-                                                                ui::MsgIcon::None) == ui::MsgResult::Yes;
-  if (yes) {
-    if (app_.views.SetMainPointerBusy) app_.views.SetMainPointerBusy(true);
-    SetMousePointer(ui::vbArrowHourglass);
-    ModGroupEq(app_).GroupFlatEqConfirmed();
-    SetMousePointer(ui::vbDefault);
-    if (app_.views.SetMainPointerBusy) app_.views.SetMainPointerBusy(false);
+  // Nothing is asked while the list is locked; a lock that lands while the question stands (the auto-lock
+  // ticks inside message boxes) is asked again by GroupFlatEqConfirmed, so a "Yes" then changes nothing.
+  if (GroupEditorEditable(app_)) {
+    ui::Label* label = LblFlatEQ.Find(side);
+    if (label) label->SetForeColor(kOrange);
+    const bool yes = app_.svc.messages && app_.svc.messages->Show(kFlatEqQuestion, kFlatEqTitle,
+                                                                  ui::MsgButtons::YesNo,
+                                                                  ui::MsgIcon::None) == ui::MsgResult::Yes;
+    if (yes && GroupEditorEditable(app_)) {
+      if (app_.views.SetMainPointerBusy) app_.views.SetMainPointerBusy(true);
+      SetMousePointer(ui::vbArrowHourglass);
+      ModGroupEq(app_).GroupFlatEqConfirmed();
+      SetMousePointer(ui::vbDefault);
+      if (app_.views.SetMainPointerBusy) app_.views.SetMainPointerBusy(false);
+    }
+    if (label) label->SetForeColor(kSilver);
   }
-  if (label) label->SetForeColor(kSilver);
   if (ui::Image* btn = BtnFlatEQ.Find(side)) btn->SetMousePointer(ui::vbCustom);
 }
 

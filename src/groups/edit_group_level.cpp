@@ -9,7 +9,6 @@
 #include "common/numeric.h"
 #include "common/tables.h"
 #include "engine/engine_delay.h"
-#include "engine/engine_standby.h"
 #include "engine/flag_scope.h"
 #include "engine/knob_strip.h"
 #include "group_engine/group_graph.h"
@@ -36,28 +35,9 @@ void FrmEditGroup::WireLevelHandlers() {
   masterGain_.Bind(GainSl[kMasterKnob], GainText[kMasterKnob], Slider1[kMasterKnob], spec, env,
                    [this] { ModGroupLevel(app_).GroupApplyMasterGain(kMasterKnob); });
 
-  ImageMuteMaster.Click = [this](int) {
-    MemberFailureReport report(app_);
-    GroupParams& p = EditedParams();
-    p.MasterMute() = ToggledSwitch(p.MasterMute());
-    ModGroupLevel(app_).GroupApplyMasterMute();
-  };
-  ImageStandBy.Click = [this](int) {
-    MemberFailureReport report(app_);
-    GroupParams& p = EditedParams();
-    p.Standby() = ToggledSwitch(p.Standby());
-    ModGroupLevel(app_).GroupApplyStandby();
-  };
-  ImgMuteG.Click = [this](int) {
-    const int ch = app_.groupEditor.GroupEditorChannel;
-    if (ch < 0 || ch > 7) return;
-    std::uint8_t& mute = EditedParams().At(ch < 4 ? GroupParams::kInputMute + ch : GroupParams::kOutputMute + ch - 4);
-    mute = ToggledSwitch(mute);
-    MemberFailureReport report(app_);  // the channel and its link targets: failures told once
-    ModGroupLevel level(app_);
-    level.GroupApplyChannelMute(ch);
-    level.GroupCopyMuteToLinkedChannels();
-  };
+  ImageMuteMaster.Click = [this](int) { ModGroupLevel(app_).GroupToggleMasterMute(); };
+  ImageStandBy.Click = [this](int) { ModGroupLevel(app_).GroupToggleStandby(); };
+  ImgMuteG.Click = [this](int) { ModGroupLevel(app_).GroupToggleChannelMute(); };
   Check2.Click = [this](int) {
     const int ch = app_.groupEditor.GroupEditorChannel;
     if (app_.editor.RefreshInProgress != kFalse || ch < 0 || ch > 7) return;
@@ -87,12 +67,6 @@ void FrmEditGroup::WireLevelHandlers() {
       if (app_.editor.RefreshInProgress == kFalse) ModGroupLevel(app_).LoadLinkStereo(k);
     };
   });
-}
-
-GroupParams& FrmEditGroup::EditedParams() {
-  int g = app_.groupEditor.GroupEditorGroup;
-  if (g < 0 || g >= kGroupCount) g = 0;
-  return app_.groups.Groups[static_cast<std::size_t>(g)].Params;
 }
 
 void FrmEditGroup::EditDelay() {

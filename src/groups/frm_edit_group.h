@@ -15,7 +15,6 @@
 #include "engine/knob_strip.h"
 
 struct App;
-struct GroupParams;
 
 class FrmEditGroup : public GroupEditorControls {
  public:
@@ -61,7 +60,6 @@ class FrmEditGroup : public GroupEditorControls {
   void ClearHooks();
 
   // The level family (edit_group_level.cpp).
-  GroupParams& EditedParams();
   void EditDelay();
   void DelayUpDownChange(ui::UpDown& upDown, int outputMax);
   void TextDly_KeyPress(int& KeyAscii);

@@ -326,7 +326,8 @@ void FrmGroup::Form_QueryUnload(int& Cancel, int /*UnloadMode*/) {
   }
   const ui::MsgResult answer = app_.svc.messages->Show("Remove Group: " + record.Name + "\nAre you sure ? ",
                                                        "Remove Group", ui::MsgButtons::YesNo, ui::MsgIcon::None);
-  if (answer != ui::MsgResult::Yes) {
+  // The list may have been locked while the question stood (the auto-lock ticks inside message boxes).
+  if (answer != ui::MsgResult::Yes || LockRefuses()) {
     Cancel = 1;
     return;
   }
@@ -376,6 +377,7 @@ void FrmGroup::LabelDisconnect_Click() {
   if (app_.svc.messages->Show("Are you sure?", "Disconnect All", ui::MsgButtons::YesNo, ui::MsgIcon::None) !=
       ui::MsgResult::Yes)
     return;
+  if (LockRefuses()) return;  // locked while the question stood
   ListFlags& flags = app_.listFlags;
   flags.ListBusy = kTrue;
   flags.ListPollSuspended = kTrue;
@@ -415,6 +417,7 @@ void FrmGroup::LabelSyncGrp_Click() {
   if (messages.Show("Synchronize all devices with the Group's parameters,\nare you sure?", kTitle,
                     ui::MsgButtons::YesNo, ui::MsgIcon::None) != ui::MsgResult::Yes)
     return;
+  if (LockRefuses()) return;  // locked while the question stood
   LabelSyncGrp.SetMousePointer(ui::vbArrowHourglass);
   {
     MemberFailureReport report(app_);

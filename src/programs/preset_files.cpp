@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "common/numeric.h"
 #include "common/shell_state.h"
 #include "common/tables.h"
@@ -126,7 +127,8 @@ void PresetFiles::LoadPresetFile() {
   const int dev = app_.shell.CurrentDevice;
   if (!ValidDevice(dev)) return;
   const std::optional<std::string> chosen = ChoosePresetFile(false);
-  if (!chosen) return;
+  // The device may have been locked while the file dialog stood open (the auto-lock ticks inside it).
+  if (!chosen || !EditorDeviceEditable(app_)) return;
   SetMainPointerBusy(true);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(*chosen, ec)) {

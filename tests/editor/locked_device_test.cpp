@@ -1,17 +1,22 @@
 // A locked device in the editor against an emulated device over loopback TCP: every sender, link routine
 // and toggling handler, reached directly rather than through the disabled frames, stores nothing in the
 // PC's records and sends no frame; the same call on the unlocked device does send or store, so each row
-// of the table is an edit that the lock really stops.
+// of the table is an edit that the lock really stops. The answer to a question that stood while the lock
+// landed changes nothing either.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "common/channel_links.h"
 #include "editor/frm_device_editor.h"
+#include "devices/frm_sys_type.h"
 #include "editor/frm_edit_label.h"
+#include "editor/frm_read.h"
+#include "editor/frm_store.h"
 #include "engine/channel_names.h"
 #include "engine/crossover.h"
 #include "engine/engine_channel_mode.h"
@@ -26,6 +31,8 @@
 #include "engine/linking.h"
 #include "fir/mod_fir.h"
 #include "link_app.h"
+#include "programs/preset_files.h"
+#include "ui/modal_watch.h"
 #include "shell/mdi_frm_main.h"
 
 namespace {
@@ -239,6 +246,73 @@ TEST_F(LockedDevice, NoSenderLinkRoutineOrToggleStoresOrSendsAnything) {
       case Effect::Stores: EXPECT_NE(Difference(unlocked, Snapshot()), ""); break;
       case Effect::OpensDialog: EXPECT_GT(Dialogs(), dialogs); break;
     }
+    t.services.messages.ClearTranscript();
+  }
+}
+
+// A question (or a file dialog) stands between the editor's lock check and the sends of a program store,
+// a recall, a channel-mode change and a preset load; timers tick inside it, so the list's lock can land
+// while it is open. Its answer then changes nothing, although the same answer without the lock does.
+TEST_F(LockedDevice, AnAnswerAfterALockThatLandedWhileTheQuestionStoodChangesNothing) {
+  App& a = t.app;
+  const std::string preset = t.base.File("Preset/live.q41");
+  std::filesystem::create_directories(t.base.File("Preset"));
+  t.services.files.QueueResult(preset);
+  PresetFiles(a).SavePresetFile();
+  struct QuestionRow {
+    const char* name;
+    std::function<void(const std::function<void()>& lockLands)> run;
+  };
+  const std::vector<QuestionRow> rows = {
+      {"program store",
+       [&](auto& lock) {
+         t.services.forms.QueueModal([](ui::Form& form) {
+           auto& dialog = static_cast<FrmStore&>(form);
+           dialog.Text1.SetText("Live");
+           dialog.ButtonAction(1);
+         });
+         t.services.messages.QueueAnswer(ui::MsgResult::Yes, lock);
+         editor.ImageBtn_Click(2);
+       }},
+      {"program recall",
+       [&](auto& lock) {
+         t.services.forms.QueueModal([](ui::Form& form) { static_cast<FrmRead&>(form).ButtonAction(1); });
+         t.services.messages.QueueAnswer(ui::MsgResult::Yes, lock);
+         editor.ImageBtn_Click(3);
+       }},
+      {"preset load",
+       [&](auto& lock) {
+         // The lock lands as the file dialog opens.
+         const ui::ModalWatch::Subscription opening = a.modals->Listen([&lock] { lock(); });
+         t.services.files.QueueResult(preset);
+         editor.ImageBtn_Click(0);
+       }},
+      {"channel mode",  // last: the unlocked run bridges the pair
+       [&](auto& lock) {
+         t.services.forms.QueueModal([](ui::Form& form) {
+           auto& dialog = static_cast<FrmSysType&>(form);
+           dialog.Option1[1].UserClick();
+           dialog.LblBtn[0].UserClick();
+         });
+         t.services.messages.QueueAnswer(ui::MsgResult::Yes, lock);
+         editor.ImageBtnChMode_Click(0);
+       }},
+  };
+  emu::Device& device = emulated.device();
+  for (const QuestionRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    hdr().Locked = 0;
+    const Stored before = Snapshot();
+    device.ClearLog();
+    row.run([&] { hdr().Locked = 1; });  // what the list's lock does to the editor's device
+    EXPECT_TRUE(device.FrameLog().empty());
+    EXPECT_EQ(hdr().Locked, 1);
+    hdr().Locked = 0;
+    EXPECT_EQ(Difference(before, Snapshot()), "");
+    EXPECT_EQ(t.services.messages.PendingAnswers(), 0);
+
+    row.run([] {});
+    EXPECT_FALSE(device.FrameLog().empty());
     t.services.messages.ClearTranscript();
   }
 }

@@ -10,6 +10,7 @@
 #include "platform/tcp_link.h"
 #include "programs/project_file.h"
 #include "programs/project_files.h"
+#include "shell/mdi_frm_main.h"
 
 namespace {
 
@@ -213,6 +214,39 @@ TEST_F(GroupCommandsTest, SynchroniseSendsTheGroupsSettingsToEveryMember) {
   EXPECT_TRUE(device(4).FrameLog().empty()) << "not a member";
   EXPECT_NE(app.devices.ProgramBlocks[4].MasterGain, 77);
   EXPECT_EQ(f_.Messages().Count(), 1) << "the question only";
+}
+
+// The auto-lock keeps ticking inside message boxes. A lock that lands while a command's question stands is
+// asked again after the answer: the "Yes" then does nothing, and the members get only the lock's own write.
+TEST_F(GroupCommandsTest, AYesAfterTheAutoLockLandedWhileTheQuestionStoodDoesNothing) {
+  App& app = f_.t.app;
+  MDIFrmMain main(app);
+  app.groups.Groups[0].Params.MasterGain() = 77;
+  struct Case {
+    const char* name;
+    ui::Control* command;
+  };
+  for (const Case& c : {Case{"synchronise all", &w_->LabelSyncGrp}, Case{"disconnect all", &w_->LabelDisconnect},
+                        Case{"remove the group", &w_->LabelCloseFrm}}) {
+    SCOPED_TRACE(c.name);
+    PcConfigRecord& config = app.shell.PcConfig;
+    config.LockAllActive = kFalse;
+    config.AutoLockEnabled = kTrue;
+    app.shell.AutoLockCountdown = 1;  // the next tick locks
+    for (int dev = 1; dev <= 4; ++dev) device(dev).ClearLog();
+    f_.Messages().QueueAnswer(ui::MsgResult::Yes, [&main] { main.TimerAutoLock_Timer(); });
+    c.command->UserClick();
+    ASSERT_EQ(config.LockAllActive, kTrue);
+    EXPECT_EQ(f_.Messages().PendingAnswers(), 0) << "the question was asked";
+    for (int dev = 1; dev <= 3; ++dev) {
+      EXPECT_EQ(Commands(device(dev)), (std::vector<std::uint8_t>{CmdWriteMemory})) << dev;
+      EXPECT_NE(device(dev).Memory(0, 96 + 28), 77) << dev;
+      EXPECT_EQ(app.list.DeviceList[dev].Connected, kTrue) << dev;
+    }
+    EXPECT_TRUE(w_->Loaded());
+    EXPECT_EQ(app.groups.Groups[0].InUse, kTrue);
+    EXPECT_EQ(f_.Members(0), (std::vector<int>{1, 2, 3}));
+  }
 }
 
 }  // namespace

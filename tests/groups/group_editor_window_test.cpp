@@ -230,6 +230,24 @@ TEST_F(GroupEditorWindowTest, OpeningSendsTheMasterGainOnceToEveryMemberUnlessTh
   EXPECT_EQ(W().Slider1[8].Value(), 240 - 80);  // the gain is still shown
 }
 
+// The load selects the option of the view in use without a redraw of its own: opened in the phase view,
+// the graph is cleared and drawn as often as in the magnitude view (output 1, then input A), never on the
+// curves the previous opening left.
+TEST_F(GroupEditorWindowTest, OpeningInThePhaseViewDrawsTheGraphNoMoreOftenThanInTheMagnitudeView) {
+  int clears[2] = {};
+  for (int view : {0, 1}) {
+    app.groupEditor.GroupGraphViewMode = static_cast<std::int16_t>(view);
+    OpenGroupEditor(app, 0);
+    clears[view] = W().Picture1[0].ClsCount();
+    EXPECT_TRUE(W().OptionGraph[view].Value()) << view;
+    EXPECT_EQ(app.groupEditor.GroupGraphViewMode, view);
+    CloseGroupEditorIfOpen(app);
+    m.t.services.events.RunPending();  // the closed window goes
+  }
+  EXPECT_EQ(clears[0], 2);
+  EXPECT_EQ(clears[1], clears[0]);
+}
+
 TEST_F(GroupEditorWindowTest, SwitchingWritesTheOldGroupsCacheBeforeTheNewGroupsCurvesAreRead) {
   // A short grid with 1 kHz at point 4; input A's first band a bell of +6 dB there in group 0, flat in group 1.
   app.shell.GraphFrequencies = {10, 20, 100, 500, 1000, 2000, 10000, 20000};

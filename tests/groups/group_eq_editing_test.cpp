@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "curves/mod_graph.h"
 #include "group_engine/group_eq.h"
 #include "group_members.h"
 #include "groups/frm_edit_group.h"
+#include "ui/picture_box.h"
 
 namespace {
 
@@ -230,6 +232,26 @@ TEST_F(GroupEqEditingTest, FlatEqAsksFirstAndSendsEveryBandOfTheChannelAndItsPar
   }
   EXPECT_EQ(CommandFrames(g.device(0)), want);
   EXPECT_EQ(g.PcProgramBlock(1), g.DeviceProgramBlock(1));
+}
+
+// The flat EQ's redraw takes the path of every other redraw: in the phase view an inverted channel of flat
+// bells shows the polarity's -180 degrees wrapped to -179, not 0.
+TEST_F(GroupEqEditingTest, FlatEqInThePhaseViewDrawsAnInvertedChannelAtMinus179) {
+  App& a = g.app();
+  a.shell.GraphFrequencies = {20, 50, 100, 500, 1000, 5000, 10000, 20000};
+  a.shell.GraphPointLast = 7;
+  for (int k = 0; k < 13; ++k) SetBand(k, 0, 100 + 500 * k, 40);
+  P().Channel(GroupParams::kInputPolarity, 0) = 1;
+  ModGroupEq(a).GroupSelectGraphView(1);
+  g.t.services.messages.QueueAnswer(ui::MsgResult::Yes);
+  form->BtnFlatEQ[0].UserClick();
+  ASSERT_EQ(In(GroupParams::kInputBandGain, 0, 7), 30);
+  const ResponseCurve& phase = a.groupEditor.EnsureCurves().GroupTotalPhase[0];
+  for (int p = 0; p <= CurvePointLast(a.shell); ++p) ASSERT_NEAR(phase[static_cast<std::size_t>(p)], -179, 1e-9) << p;
+  const GraphScale& sc = a.curves.Scale;
+  const ui::DrawOp& last = form->Picture1[0].DisplayList().back();
+  EXPECT_EQ(last.color, kChannelCurveColors[0]);
+  EXPECT_NEAR(last.y2, sc.GraphZeroY + sc.GraphPhaseScale * 179, 1e-6);
 }
 
 TEST_F(GroupEqEditingTest, BypassesMirrorToTheLinkTargets) {

@@ -1,6 +1,7 @@
 // The group editor in a real X window (run under xvfb): opened on a group of two emulated members with a
 // shaped EQ, an input and an output page in the magnitude and the phase view, the list locked, and switched
-// to a second group. Screenshots are saved next to the test.
+// to a second group; the lock holding on a focused hidden slider's keys, and an input's EQ frames back
+// after a lock and an unlock on an output. Screenshots are saved next to the test.
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,12 @@
 #include <QTest>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "group_members.h"
 #include "groups/frm_edit_group.h"
 #include "groups/group_editor_opening.h"
+#include "link/commands.h"
 #include "qtview/main_frame_window.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
@@ -142,6 +145,70 @@ TEST(GroupEditorRealWindow, OpensShowsEveryPageLocksAndSwitches) {
   QApplication::processEvents();
   Shoot("group_editor_input_phase");
   again.UserClose();
+}
+
+// The lock in the real window. A press on a band's gain knob leaves the keyboard focus on the band's hidden
+// slider, which lies outside the frames the lock disables: Up keys on it after the list was locked change
+// nothing and send nothing. And after a lock and an unlock on an output, the input shown next has both of
+// its EQ frames back: its "Bypass" box takes a click, and every member follows it.
+TEST(GroupEditorRealWindow, TheLockHoldsOnTheKeyboardAndTheNextSideHasItsFramesAfterAnUnlock) {
+  GroupEditorDesk desk;
+  ASSERT_TRUE(desk.members.ok);
+  App& app = desk.app;
+  ShapeEq(desk.members.params());
+  OpenGroupEditor(app, 0);
+  ASSERT_NE(desk.holder.Window(), nullptr);
+  FrmEditGroup& w = *desk.holder.Window();
+  qtview::MainFrameWindow* main = desk.renderer.MainFrame();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+
+  QWidget* knob = desk.renderer.WidgetOf(w.ImgEQGain[0]);
+  QWidget* slider = desk.renderer.WidgetOf(w.Slider2[0]);
+  ASSERT_NE(knob, nullptr);
+  ASSERT_NE(slider, nullptr);
+  QTest::mousePress(knob, Qt::LeftButton);
+  QTest::mouseRelease(knob, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(w.ActiveControl(), &w.Slider2[0]);
+  EXPECT_TRUE(slider->hasFocus());
+
+  app.shell.PcConfig.LockAllActive = kTrue;
+  app.views.GroupEditorSetGuiLock();
+  QApplication::processEvents();
+  desk.members.ClearLogs();
+  const GroupParams before = desk.members.params();
+  const std::vector<std::uint8_t> memberBefore = desk.members.DeviceProgramBlock(0);
+  QTest::keyClick(slider, Qt::Key_Up);
+  QTest::keyClick(slider, Qt::Key_Up);
+  QApplication::processEvents();
+  EXPECT_TRUE(desk.members.params() == before);
+  EXPECT_TRUE(desk.members.device(0).FrameLog().empty());
+  EXPECT_TRUE(desk.members.device(1).FrameLog().empty());
+  EXPECT_EQ(desk.members.DeviceProgramBlock(0), memberBefore);
+  app.shell.PcConfig.LockAllActive = kFalse;
+  app.views.GroupEditorSetGuiLock();
+
+  // Output 1 on show, locked and unlocked; then input A.
+  Click(desk.renderer, w.LblImgNameTab[4]);
+  app.shell.PcConfig.LockAllActive = kTrue;
+  app.views.GroupEditorSetGuiLock();
+  app.shell.PcConfig.LockAllActive = kFalse;
+  app.views.GroupEditorSetGuiLock();
+  Click(desk.renderer, w.LblImgNameTab[0]);
+  ASSERT_EQ(app.groupEditor.GroupEditorChannel, 0);
+  EXPECT_TRUE(desk.renderer.WidgetOf(w.FrameEqBtn[0])->isEnabled());
+  EXPECT_TRUE(desk.renderer.WidgetOf(w.FrameEq[0])->isEnabled());
+  QWidget* bypass = desk.renderer.WidgetOf(w.CheckEqByp[0]);
+  ASSERT_NE(bypass, nullptr);
+  EXPECT_TRUE(bypass->isEnabled());
+  Shoot("group_editor_input_after_unlock");
+  desk.members.ClearLogs();
+  Click(desk.renderer, w.CheckEqByp[0]);
+  EXPECT_EQ(desk.members.params().Channel(GroupParams::kInputEqBypass, 0), 1);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(desk.members.device(i).CountOf(CmdSetEqBypass), 2) << i;  // A, linked B
+  w.UserClose();
 }
 
 }  // namespace
