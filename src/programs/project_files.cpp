@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "common/app.h"
+#include "common/file_io.h"
 #include "common/shell_state.h"
 #include "link/device_memory.h"
 #include "ui/services.h"
 
 namespace {
 
-constexpr const char* kProjectFolder = "\\Project";
 constexpr const char* kProjectFilter = "file project (*.prj)|*.prj";
 constexpr const char* kNotFoundText = " File not found. Try again.";
 constexpr const char* kWrongFileText = " File wrong ";
@@ -53,6 +53,12 @@ void ProjectFiles::TakeWindowPositions() {
       gs.GroupWindowLefts[g] = left;
     }
   }
+}
+
+void RemoveProjectSaveLeftovers(const App& app) {
+  RemoveLeftoverFiles(DataPath(app.shell, kProjectFolder), [](const std::string& name) {
+    return IsReplacingTemporaryWithExtension(name, kProjectExtension);
+  });
 }
 
 bool ProjectFiles::WriteProject(const std::string& path) {

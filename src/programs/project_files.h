@@ -13,6 +13,12 @@
 struct App;
 
 inline constexpr const char* kWorkspaceName = "\\tmpPrj.pgm";  // the workspace, in the base directory
+inline constexpr const char* kProjectFolder = "\\Project";     // where the file dialog opens
+inline constexpr const char* kProjectExtension = ".prj";
+
+// Removes what interrupted project saves left in the project folder (common/file_io.h: RemoveLeftoverFiles):
+// only the temporaries of files named with the project extension.
+void RemoveProjectSaveLeftovers(const App& app);
 
 class ProjectFiles {
  public:
