@@ -173,7 +173,8 @@ TEST(GroupRealWindow, AUserMakesConnectsStandsByAndThinsAGroup) {
   EXPECT_EQ(w.ScaleHeight(), 900 + 2 * 240);
   EXPECT_EQ(TextOf(renderer, w.LabelIp[2]), QString());
   Shoot("group_window_after_removal");
-  // The two left are on-line: the dialog shows only its notice, in a window of the dialog's outer size.
+  // With the two left on-line the dialog shows only its notice, in a window of the dialog's outer size.
+  for (int dev : {1, 3}) app.list.DeviceList[dev].Connected = kTrue;
   ClickOpening(renderer, w.LabelRemove, [&] {
     FrmRemoveDeviceGrp& dialog = f.windows.RemoveMembersDialog();
     EXPECT_TRUE(dialog.FrameInfo.Visible());
