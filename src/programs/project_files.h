@@ -1,6 +1,10 @@
 #pragma once
 // The workspace kept between runs and the project files the user saves and opens: both hold the device
 // list, each listed device's header, program block and FIR taps, the eight groups and the window positions.
+// A file is committed with its parameter bytes in the editors' ranges: the program blocks and the header
+// bytes a load sends (BringProgramBlockIntoRange, BringDeviceHeaderIntoRange), the groups' parameter sets
+// (BringGroupParamsIntoRange) and the list entries' standby bytes, so no stored byte reaches a device
+// outside the range the editors would give it.
 
 #include <cstdint>
 #include <functional>
