@@ -117,7 +117,6 @@ class PaintWatch : public QObject {
     painted_ = false;
     shown_ = false;
   }
-  void SetTarget(QWidget* target) { target_ = target; }
   bool Shown() const { return shown_; }
   Clock::time_point ShownAt() const { return shownAt_; }
 
@@ -212,10 +211,10 @@ class ChildScript {
 
   Step Timed(const std::function<void()>& click, const std::function<QWidget*()>& target) {
     Step s;
-    watch_.Arm(target());
     const auto start = Clock::now();
     click();
-    if (QWidget* t = target()) watch_.SetTarget(t);
+    // A paint the handler let through while it worked shows it unfinished: the one that counts comes after.
+    watch_.Arm(target());
     while (!watch_.Shown() && MsBetween(start, Clock::now()) < 5000)
       QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
     if (!watch_.Shown()) return s;

@@ -30,16 +30,22 @@ QtEventPoster::~QtEventPoster() {
 }
 
 void QtEventPoster::PostAfterPaint(std::function<void()> callback) {
-  QCoreApplication* application = QCoreApplication::instance();
-  if (application == nullptr) {
+  if (QCoreApplication::instance() == nullptr) {
     Post(std::move(callback));
     return;
   }
   afterPaint_.push_back(std::move(callback));
   if (afterPaint_.size() > 1) return;  // the watch is on already
   if (!paintWatch_) paintWatch_ = std::make_unique<PaintWatch>(*this);
-  application->installEventFilter(paintWatch_.get());
-  QTimer::singleShot(100, paintWatch_.get(), [this] { PaintSeen(); });
+  // Watched from the event loop on, so that a paint the running handler lets through does not count.
+  QMetaObject::invokeMethod(
+      &context_,
+      [this] {
+        if (afterPaint_.empty()) return;
+        QCoreApplication::instance()->installEventFilter(paintWatch_.get());
+        QTimer::singleShot(100, paintWatch_.get(), [this] { PaintSeen(); });
+      },
+      Qt::QueuedConnection);
 }
 
 void QtEventPoster::PaintSeen() {
