@@ -309,14 +309,18 @@ struct Series {
   std::vector<double> shown, idle;
 };
 
-void PrintLine(const char* label, const Series& s, const char* goal) {
+// A line of figures; goalMs 0 for a step without a goal of its own.
+void PrintLine(const char* label, const Series& s, double goalMs) {
   if (s.shown.empty()) {
     std::printf("  %-38s no samples\n", label);
     return;
   }
-  std::printf("  %-38s %7.2f ms median, p90 %7.2f (%zu samples; %s)   until idle %.2f, p90 %.2f\n", label,
-              bench::Percentile(s.shown, 0.5), bench::Percentile(s.shown, 0.9), s.shown.size(), goal,
-              bench::Percentile(s.idle, 0.5), bench::Percentile(s.idle, 0.9));
+  const double median = bench::Percentile(s.shown, 0.5), p90 = bench::Percentile(s.shown, 0.9);
+  std::printf("  %-38s %7.2f ms median, p90 %7.2f (%zu samples)   until idle %.2f, p90 %.2f\n", label, median, p90,
+              s.shown.size(), bench::Percentile(s.idle, 0.5), bench::Percentile(s.idle, 0.9));
+  if (goalMs > 0)
+    std::printf("  %-38s goal: under %.0f ms at the median and p90 -> %s\n", "", goalMs,
+                bench::GoalVerdict(median, p90, goalMs));
 }
 
 }  // namespace
@@ -373,13 +377,13 @@ int main(int argc, char** argv) {
               "%d child processes; load average %s\n",
               bench::WindowPlatform::Describe().c_str(), kListed, kGroupCount, children, bench::LoadAverage().c_str());
   std::printf("device editor:\n");
-  PrintLine("first opening", series["device_first"], "goal under 50 ms");
-  PrintLine("switch to a device not shown before", series["device_new"], "goal under 10 ms");
-  PrintLine("switch to a device shown before", series["device_seen"], "no goal of its own");
+  PrintLine("first opening", series["device_first"], 50);
+  PrintLine("switch to a device not shown before", series["device_new"], 10);
+  PrintLine("switch to a device shown before", series["device_seen"], 0);
   std::printf("group editor:\n");
-  PrintLine("first opening", series["group_first"], "goal under 50 ms");
-  PrintLine("switch to a group not shown before", series["group_new"], "goal under 10 ms");
-  PrintLine("switch to a group shown before", series["group_seen"], "no goal of its own");
+  PrintLine("first opening", series["group_first"], 50);
+  PrintLine("switch to a group not shown before", series["group_new"], 10);
+  PrintLine("switch to a group shown before", series["group_seen"], 0);
   std::printf("resident memory with %d devices and %d groups shown: %.1f MB median, largest %.1f (goal under 200 MB)\n",
               kListed, kGroupCount, bench::Percentile(rss, 0.5), bench::Percentile(rss, 1.0));
   if (!cache.empty())
