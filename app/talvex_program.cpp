@@ -24,7 +24,8 @@ int RunTalvex(qtview::Program& program, const std::function<void(App&, MDIFrmMai
   program.Attach(splash);
   app.views.EndProgram = [&program, &mainFrame] { program.Quit(mainFrame.LoadFailed() ? 1 : 0); };
   // The start-up window comes first; the group dialogs and the device list's and the editor's windows,
-  // the largest of the program, are built while it waits out its 2000 ms, once it is on the screen. The
+  // the largest of the program, and the memory of the editors' curves are made while it waits out its
+  // 2000 ms, once it is on the screen. The
   // hand-over, a tick of the start-up window's timer, cannot come before they are built: both run on this
   // one thread. The group windows are made as their groups are shown; each is attached before it first
   // shows.
@@ -36,6 +37,8 @@ int RunTalvex(qtview::Program& program, const std::function<void(App&, MDIFrmMai
     groups.emplace(app, [&program](ui::Form& window) { program.Attach(window); });
     deviceList.emplace(app);
     editor.emplace(app);
+    app.curves.Stores().Reserve();
+    app.groupEditor.CurveSets.Reserve();
     program.Attach(*deviceList);
     program.Attach(*editor);
   });

@@ -1,11 +1,29 @@
-// Opening the device editor on a listed device and switching it to a second one, the way the device
-// list's double click does it, with 100 devices listed (two of them in-process emulated devices on
-// loopback TCP, the others off-line), and the curve cache's save plus load of one device that a switch
-// does. Beside it, as reference, a bare 13-byte round trip over a plain loopback socket pair. They take
-// turns round by round; the figures are the medians with their spread, and the resident memory at the end.
-// Usage: editor_open [rounds] [round trips per round]   (defaults 25 and 200)
+// The device editor and the group editor as the user meets them, in the program itself: the program runs
+// on the Qt renderer (on the display when there is one, else on Qt's offscreen platform with a 1280 x 1024
+// screen) with a workspace of 100 listed devices (off-line, models 0..4 in turn) and 8 groups of 12. Each
+// step is a double click on a device list row, or a group window's title double click, and is timed from
+// the click to the end of the first paint that shows the editor for the new device or group ("shown"); the
+// time to the event loop falling idle after it, work put off until after the paint included, is printed
+// beside it.
+//
+// A first opening happens once in a process, so every sample is a fresh child process: it waits out the
+// start-up, opens the device editor on one device (the first opening), switches it to every other listed
+// device (switches to devices not shown before) and then to devices shown before; then opens the group
+// editor (its first opening, which closes the device editor) and switches it through the other groups and
+// back. The resident memory is read when all 100 devices and 8 groups have been shown. The last child also
+// times the curve cache's save plus load of one device after a change of one curve.
+// Usage: editor_open [children]   (default 9)
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QEvent>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -13,30 +31,39 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/app.h"
+#include "common/group_records.h"
+#include "controls/editor_controls.h"
+#include "controls/group_controls.h"
 #include "curves/mod_graph.h"
 #include "devices/frm_id_list.h"
-#include "devices/mod_id_list.h"
-#include "editor/frm_device_editor.h"
-#include "emulator/device.h"
-#include "emulator/servers.h"
-#include "link/link_components.h"
-#include "loopback_echo.h"
+#include "groups/group_editor_opening.h"
+#include "interleaved_rounds.h"
+#include "link/device_memory.h"
+#include "programs/project_files.h"
+#include "qtview/program.h"
+#include "talvex_program.h"
 #include "ui/headless.h"
+#include "window_platform.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr int kFirst = 1;
-constexpr int kSecond = 2;
 constexpr int kListed = 100;
+constexpr int kGroupMembers = 12;
+constexpr int kSeenSwitches = 24;       // device switches to devices shown before, per child
+constexpr int kSeenGroupSwitches = 8;   // group switches to groups shown before, per child
+constexpr int kCacheRounds = 15;
 
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using Clock = std::chrono::steady_clock;
+double MsBetween(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 double ResidentMb() {
   std::ifstream status("/proc/self/status");
@@ -46,124 +73,321 @@ double ResidentMb() {
   return 0;
 }
 
-struct Spread {
-  double median, low, high;
-};
-Spread Of(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return {v[v.size() / 2], v[v.size() / 10], v[(9 * v.size()) / 10]};
+// The workspace "tmpPrj.pgm" of the children, written once by a headless program into `base`.
+bool WriteWorkspace(const fs::path& base) {
+  ui::HeadlessServices services;
+  App app(services.Services());
+  app.shell.AppPath = base.string();
+  for (int dev = 1; dev <= kListed; ++dev) {
+    const auto d = static_cast<std::size_t>(dev);
+    DeviceListEntry& e = app.list.DeviceList[d];
+    e.Listed = kTrue;
+    e.LinkKind = kLinkTcp;
+    e.Address = "10.0." + std::to_string(dev / 200) + "." + std::to_string(dev % 200 + 1);
+    e.ModelCode = static_cast<std::uint8_t>(dev % 5);
+    e.DisplayName = "Amp " + std::to_string(dev);
+    app.devices.DeviceSettings[d].ModelCode = e.ModelCode;
+    DeviceMemory(app).LoadDefaultImage(static_cast<std::int16_t>(dev));
+    // Some shaped bands, so that the curves are not all flat.
+    ProgramBlock& p = app.devices.ProgramBlocks[d];
+    p.InputBandGain(0, dev % 13) = static_cast<std::uint8_t>(10 + dev % 40);
+    p.OutputBandGain(dev % 4, dev % 4) = static_cast<std::uint8_t>(50 - dev % 30);
+  }
+  for (int g = 0; g < kGroupCount; ++g) {
+    GroupRecord& group = app.groups.Groups[static_cast<std::size_t>(g)];
+    group.InUse = kTrue;
+    group.Name = "Group " + std::to_string(g + 1);
+    group.Params = BuildDefaultGroupParams();
+    group.Params.MasterGain() = static_cast<std::uint8_t>(100 + g);
+    for (int k = 0; k < kGroupMembers; ++k) group.Member[static_cast<std::size_t>(1 + g * kGroupMembers + k)] = kTrue;
+    group.MemberCount = kGroupMembers;
+    app.groups.GroupWindowTops[static_cast<std::size_t>(g)] = static_cast<float>(300 * g);
+    app.groups.GroupWindowLefts[static_cast<std::size_t>(g)] = static_cast<float>(7000 + 400 * g);
+  }
+  return ProjectFiles(app).SaveTempProject();
 }
 
-struct EmulatedDevice {
-  EmulatedDevice(std::uint8_t id, const std::string& address) : device({id, 0}), server(device, address, 0) {}
-  emu::Device device;
-  emu::TcpServer server;
+// Times from a click to the end of the first paint of the target window after it: every update of a
+// top-level window is delivered through this filter, which notes the end of the first one in which the
+// target or a widget inside it was painted.
+class PaintWatch : public QObject {
+ public:
+  void Arm(QWidget* target) {
+    target_ = target;
+    painted_ = false;
+    shown_ = false;
+  }
+  bool Shown() const { return shown_; }
+  Clock::time_point ShownAt() const { return shownAt_; }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Paint && target_ != nullptr && (widget == target_ || target_->isAncestorOf(widget)))
+      painted_ = true;
+    if (event->type() == QEvent::UpdateRequest && widget->isWindow() && !inside_) {
+      inside_ = true;
+      QCoreApplication::sendEvent(watched, event);
+      inside_ = false;
+      if (painted_ && !shown_) {
+        shown_ = true;
+        shownAt_ = Clock::now();
+      }
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  QWidget* target_ = nullptr;
+  bool painted_ = false;
+  bool shown_ = false;
+  bool inside_ = false;
+  Clock::time_point shownAt_;
 };
 
-struct EditorBench {
-  EditorBench(EmulatedDevice& a, EmulatedDevice& b, const std::string& base) : app(services.Services()) {
-    app.shell.AppPath = base;
-    TcpLinkOptions options;
-    options.portByAddress[a.server.Address()] = a.server.Port();
-    options.portByAddress[b.server.Address()] = b.server.Port();
-    CreateLinkComponents(app, options);
-    list.Show();
-    for (int dev = 1; dev <= kListed; ++dev) {
-      DeviceListEntry& entry = app.list.DeviceList[static_cast<std::size_t>(dev)];
-      entry.Listed = kTrue;
-      entry.LinkKind = kLinkTcp;
-      entry.Address = "10.0.0." + std::to_string(dev);
-      app.list.DisplayNames[static_cast<std::size_t>(dev)] = "Amp " + std::to_string(dev);
+// The MDI window a control's widget lies in (or its top-level window).
+QWidget* WindowOf(QWidget* w) {
+  for (QWidget* p = w; p != nullptr; p = p->parentWidget())
+    if (qobject_cast<QMdiSubWindow*>(p) != nullptr || p->isWindow()) return p;
+  return nullptr;
+}
+
+// Processes events until nothing is left to do; false after `limitMs`.
+bool RunUntilIdle(double limitMs) {
+  const auto start = Clock::now();
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  while (MsBetween(start, Clock::now()) < limitMs) {
+    if (!dispatcher->processEvents(QEventLoop::AllEvents)) {
+      // Nothing more now; a paint may still be due on Qt's update timer.
+      QCoreApplication::sendPostedEvents();
+      if (!dispatcher->processEvents(QEventLoop::AllEvents)) return true;
     }
-    Connect(kFirst, a);
-    Connect(kSecond, b);
-    for (int dev = 1; dev <= kListed; ++dev) ModIdList(app).ShowDeviceRow(static_cast<std::int16_t>(dev));
   }
-  void Connect(int dev, EmulatedDevice& d) {
-    DeviceListEntry& entry = app.list.DeviceList[static_cast<std::size_t>(dev)];
-    entry.Address = d.server.Address();
-    app.link.DeviceIds[static_cast<std::size_t>(dev)] = d.device.GetIdentity().id;
-    entry.Connected = app.TcpLink->Connect(dev, entry.Address, 1001, 200) == 0 ? kTrue : kFalse;
-  }
-  struct Times {
-    double open, to, cache;
-  };
-  // One opening, one switch, the curve cache of the device switched to saved and loaded again, and the
-  // close; the three times in ms.
-  Times Round() {
-    auto start = Clock::now();
-    list.LabelDev[kFirst].UserDblClick();
-    const double open = MsSince(start);
-    start = Clock::now();
-    list.LabelDev[kSecond].UserDblClick();
-    const double to = MsSince(start);
-    start = Clock::now();
-    ModGraph(app).SaveCurveCache(kSecond);
-    ModGraph(app).LoadCurveCache(kSecond);
-    const double cache = MsSince(start);
-    editor.UserClose();
-    return {open, to, cache};
-  }
-  ui::HeadlessServices services;
-  App app;
-  FrmIdList list{app};
-  FrmDeviceEditor editor{app};
+  return false;
+}
+
+struct Step {
+  double shown = -1, idle = -1;
 };
+
+class ChildScript {
+ public:
+  ChildScript(qtview::Program& program, App& app) : program_(program), app_(app) {}
+
+  // Runs once the device list and the editor exist; prints one line a step and ends the process.
+  void Run() {
+    qApp->installEventFilter(&watch_);
+    RunUntilIdle(2000);
+    std::vector<int> order;
+    for (int dev = 1; dev <= kListed; ++dev) order.push_back(dev);
+    std::mt19937 rng(static_cast<unsigned>(::getpid()));
+    std::shuffle(order.begin(), order.end(), rng);
+
+    Report("device_first", OpenDevice(order[0]));
+    for (std::size_t i = 1; i < order.size(); ++i) Report("device_new", OpenDevice(order[i]));
+    for (int i = 0; i < kSeenSwitches; ++i) {
+      int dev = order[rng() % order.size()];
+      if (app_.list.DeviceList[static_cast<std::size_t>(dev)].EditorOpen == kTrue) dev = dev % kListed + 1;
+      Report("device_seen", OpenDevice(dev));
+    }
+    std::vector<int> groups;
+    for (int g = 0; g < kGroupCount; ++g) groups.push_back(g);
+    std::shuffle(groups.begin(), groups.end(), rng);
+    Report("group_first", OpenGroup(groups[0]));
+    for (std::size_t i = 1; i < groups.size(); ++i) Report("group_new", OpenGroup(groups[i]));
+    for (int i = 0; i < kSeenGroupSwitches; ++i) {
+      int g = groups[rng() % groups.size()];
+      if (app_.groups.Groups[static_cast<std::size_t>(g)].EditorOpen == kTrue) g = (g + 1) % kGroupCount;
+      Report("group_seen", OpenGroup(g));
+    }
+    std::printf("rss %.1f\n", ResidentMb());
+    if (std::getenv("EDITOR_OPEN_CACHE_ROUNDS") != nullptr) CacheRounds();
+    std::fflush(stdout);
+  }
+
+ private:
+  void Report(const char* what, const Step& s) { std::printf("%s %.3f %.3f\n", what, s.shown, s.idle); }
+
+  Step Timed(const std::function<void()>& click, const std::function<QWidget*()>& target) {
+    Step s;
+    const auto start = Clock::now();
+    click();
+    // A paint the handler let through while it worked shows it unfinished: the one that counts comes after.
+    watch_.Arm(target());
+    while (!watch_.Shown() && MsBetween(start, Clock::now()) < 5000)
+      QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
+    if (!watch_.Shown()) return s;
+    s.shown = MsBetween(start, watch_.ShownAt());
+    RunUntilIdle(5000);
+    s.idle = MsBetween(start, Clock::now());
+    return s;
+  }
+
+  Step OpenDevice(int dev) {
+    FrmIdList* list = app_.views.DeviceListWindow;
+    if (list == nullptr) return {};
+    return Timed(
+        [&] {
+          QWidget* row = program_.Forms().WidgetOf(list->LabelDev[dev]);
+          if (row == nullptr) {
+            list->LabelDev[dev].UserDblClick();
+            return;
+          }
+          const QPointF at(row->width() / 2.0, row->height() / 2.0);
+          QMouseEvent dbl(QEvent::MouseButtonDblClick, at, row->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+          QCoreApplication::sendEvent(row, &dbl);
+        },
+        [&]() -> QWidget* {
+          EditorControls* e = app_.views.Editor;
+          return e != nullptr ? WindowOf(program_.Forms().WidgetOf(e->Picture1[0])) : nullptr;
+        });
+  }
+
+  Step OpenGroup(int g) {
+    // What the group window's title double click runs.
+    return Timed([&] { OpenGroupEditor(app_, g); },
+                 [&]() -> QWidget* {
+                   GroupEditorControls* e = app_.views.GroupEditor;
+                   return e != nullptr ? WindowOf(program_.Forms().WidgetOf(e->Picture1[0])) : nullptr;
+                 });
+  }
+
+  // The curve cache of the device last shown, one curve changed, saved and read back.
+  void CacheRounds() {
+    const std::int16_t dev = 1;
+    ModGraph graph(app_);
+    CurveFamilies& curves = app_.curves.Families();
+    for (int r = 0; r < kCacheRounds; ++r) {
+      curves.TotalMagnitude[0][100] += 0.5;
+      const auto start = Clock::now();
+      graph.SaveCurveCache(dev);
+      graph.LoadCurveCache(dev);
+      std::printf("cache %.3f\n", MsBetween(start, Clock::now()));
+    }
+  }
+
+  qtview::Program& program_;
+  App& app_;
+  PaintWatch watch_;
+};
+
+int Child(const fs::path& workspace, bool cacheRounds) {
+  const fs::path base = fs::temp_directory_path() / ("talvex_editor_open_" + std::to_string(::getpid()));
+  fs::create_directories(base);
+  fs::copy_file(std::string(TALVEX_SOURCE_DIR) + "/data/GraphFxy.ini", base / "GraphFxy.ini");
+  fs::copy_file(workspace, base / "tmpPrj.pgm");
+  fs::current_path(base);
+  if (cacheRounds) setenv("EDITOR_OPEN_CACHE_ROUNDS", "1", 1);
+  bench::WindowPlatform platform;
+  int argc = 1;
+  char name[] = "editor_open";
+  char* argv[] = {name, nullptr};
+  qtview::RunProgram(argc, argv, [](qtview::Program& p) {
+    return RunTalvex(p, [&p](App& app, MDIFrmMain&) {
+      // Once the start-up has handed over to the device list, the script runs from the event loop.
+      auto* poll = new QTimer(qApp);
+      QObject::connect(poll, &QTimer::timeout, [&p, &app, poll] {
+        if (app.views.DeviceListWindow == nullptr || !app.views.DeviceListWindow->Visible() ||
+            app.views.Editor == nullptr)
+          return;
+        poll->stop();
+        ChildScript(p, app).Run();
+        std::error_code ec;
+        fs::current_path(fs::temp_directory_path(), ec);
+        fs::remove_all(fs::temp_directory_path() / ("talvex_editor_open_" + std::to_string(::getpid())), ec);
+        std::_Exit(0);
+      });
+      poll->start(20);
+    });
+  });
+  return 1;  // the script ends the process; reaching here means the program ended first
+}
+
+struct Series {
+  std::vector<double> shown, idle;
+};
+
+// A line of figures; goalMs 0 for a step without a goal of its own.
+void PrintLine(const char* label, const Series& s, double goalMs) {
+  if (s.shown.empty()) {
+    std::printf("  %-38s no samples\n", label);
+    return;
+  }
+  const double median = bench::Percentile(s.shown, 0.5), p90 = bench::Percentile(s.shown, 0.9);
+  std::printf("  %-38s %7.2f ms median, p90 %7.2f (%zu samples)   until idle %.2f, p90 %.2f\n", label, median, p90,
+              s.shown.size(), bench::Percentile(s.idle, 0.5), bench::Percentile(s.idle, 0.9));
+  if (goalMs > 0)
+    std::printf("  %-38s goal: under %.0f ms at the median and p90 -> %s\n", "", goalMs,
+                bench::GoalVerdict(median, p90, goalMs));
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 25;
-  const int trips = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
-  char pattern[] = "/tmp/editor_open_XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) return 1;
-  const std::string base = pattern;
-  std::filesystem::create_directories(base + "/tmp");
+  if (argc > 3 && std::string(argv[1]) == "--child") return Child(argv[2], std::string(argv[3]) == "1");
+  const int children = argc > 1 ? std::max(3, std::atoi(argv[1])) : 9;
 
-  EmulatedDevice a(1, "127.0.0.2"), b(2, "127.0.0.3");
-  if (!a.server.Start() || !b.server.Start()) return 1;
-  int status = 0;
-  {
-    EditorBench bench(a, b, base);
-    if (bench.app.list.DeviceList[kFirst].Connected != kTrue || bench.app.list.DeviceList[kSecond].Connected != kTrue) {
-      std::fprintf(stderr, "editor_open: cannot reach the emulated devices\n");
+  const fs::path scratch = fs::temp_directory_path() / ("talvex_editor_open_ws_" + std::to_string(::getpid()));
+  fs::create_directories(scratch);
+  if (!WriteWorkspace(scratch)) {
+    std::fprintf(stderr, "editor_open: cannot write the workspace\n");
+    return 1;
+  }
+  std::map<std::string, Series> series;
+  std::vector<double> rss, cache;
+  for (int c = 0; c < children; ++c) {
+    const bool last = c == children - 1;
+    const std::string command =
+        std::string(argv[0]) + " --child " + (scratch / "tmpPrj.pgm").string() + (last ? " 1" : " 0");
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return 1;
+    char line[256];
+    int steps = 0;
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+      std::istringstream in(line);
+      std::string what;
+      double a = 0, b = 0;
+      in >> what >> a;
+      if (what == "rss") {
+        rss.push_back(a);
+      } else if (what == "cache") {
+        cache.push_back(a);
+      } else if (in >> b) {
+        if (a < 0) {
+          std::fprintf(stderr, "editor_open: a %s step was never shown\n", what.c_str());
+          continue;
+        }
+        series[what].shown.push_back(a);
+        series[what].idle.push_back(b);
+        ++steps;
+      }
+    }
+    const int status = ::pclose(pipe);
+    if (steps == 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::fprintf(stderr, "editor_open: child %d failed\n", c + 1);
+      fs::remove_all(scratch);
       return 1;
     }
-    bench.Round();  // warm-up
-    bench::LoopbackEchoMicros(trips);
-    a.device.ClearLog();
-    b.device.ClearLog();
-
-    std::vector<double> open, to, cache, bare, openRatio, toRatio;
-    for (int r = 0; r < rounds; ++r) {
-      const double rt = bench::LoopbackEchoMicros(trips) / 1000.0;
-      const auto t = bench.Round();
-      bare.push_back(rt);
-      open.push_back(t.open);
-      to.push_back(t.to);
-      cache.push_back(t.cache);
-      openRatio.push_back(t.open / rt);
-      toRatio.push_back(t.to / rt);
-    }
-    const Spread so = Of(open), ss = Of(to), sc = Of(cache), sb = Of(bare), ro = Of(openRatio), rs = Of(toRatio);
-    const double rss = ResidentMb();
-    std::printf("editor open and switch: %d rounds, %d devices listed, interleaved with %d bare round trips a round\n",
-                rounds, kListed, trips);
-    std::printf("bare 13-byte round trip:   %8.4f ms (median), p10 .. p90 %.4f .. %.4f\n", sb.median, sb.low, sb.high);
-    std::printf("open and set up:           %8.2f ms (median), p10 .. p90 %.2f .. %.2f (goal: under 50 ms)\n",
-                so.median, so.low, so.high);
-    std::printf("switch to a second device: %8.2f ms (median), p10 .. p90 %.2f .. %.2f (goal: under 10 ms)\n",
-                ss.median, ss.low, ss.high);
-    std::printf("curve cache save and load: %8.2f ms (median), p10 .. p90 %.2f .. %.2f (goal: under 5 ms)\n", sc.median,
-                sc.low, sc.high);
-    std::printf("ratio open / round trip:   %8.1f median, p10 .. p90 %.1f .. %.1f\n", ro.median, ro.low, ro.high);
-    std::printf("ratio switch / round trip: %8.1f median, p10 .. p90 %.1f .. %.1f\n", rs.median, rs.low, rs.high);
-    std::printf("resident memory:           %8.1f MB (goal: under 200 MB)\n", rss);
-    // The set-up sends nothing: neither device saw a frame.
-    const std::size_t frames = a.device.FrameLog().size() + b.device.FrameLog().size();
-    std::printf("frames the devices received during the rounds: %zu (expected 0)\n", frames);
-    status = frames == 0 ? 0 : 1;
   }
-  std::filesystem::remove_all(base);
-  return status;
+  fs::remove_all(scratch);
+
+  std::printf("editors opened and switched in the program (%s), %d devices and %d groups in the workspace, "
+              "%d child processes; load average %s\n",
+              bench::WindowPlatform::Describe().c_str(), kListed, kGroupCount, children, bench::LoadAverage().c_str());
+  std::printf("device editor:\n");
+  PrintLine("first opening", series["device_first"], 50);
+  PrintLine("switch to a device not shown before", series["device_new"], 10);
+  PrintLine("switch to a device shown before", series["device_seen"], 0);
+  std::printf("group editor:\n");
+  PrintLine("first opening", series["group_first"], 50);
+  PrintLine("switch to a group not shown before", series["group_new"], 10);
+  PrintLine("switch to a group shown before", series["group_seen"], 0);
+  std::printf("resident memory with %d devices and %d groups shown: %.1f MB median, largest %.1f (goal under 200 MB)\n",
+              kListed, kGroupCount, bench::Percentile(rss, 0.5), bench::Percentile(rss, 1.0));
+  if (!cache.empty())
+    std::printf("curve cache save plus load after a change: %.2f ms median, p90 %.2f (goal under 5 ms)\n",
+                bench::Percentile(cache, 0.5), bench::Percentile(cache, 0.9));
+  return 0;
 }

@@ -158,9 +158,8 @@ struct AgainstBare {
   }
   // The ratio's goal, at the median and at the 90th percentile, and whether each holds.
   void PrintGoal(double most) const {
-    const bool median = Median(ratios) <= most, p90 = Quantile(ratios, 0.9) <= most;
     std::printf("  goal: at most x%.2f at the median and p90 -> %s\n", most,
-                median && p90 ? "met at both" : median ? "met at the median, not at p90" : "not met");
+                GoalVerdict(Median(ratios), Quantile(ratios, 0.9), most));
   }
 };
 

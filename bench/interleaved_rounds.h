@@ -29,6 +29,11 @@ inline double Percentile(std::vector<double> v, double q) {
   return v.empty() ? 0 : v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
+// Whether a goal of at most `most` holds at the median and at the 90th percentile.
+inline const char* GoalVerdict(double median, double p90, double most) {
+  return median <= most && p90 <= most ? "met at both" : median <= most ? "met at the median, not at p90" : "not met";
+}
+
 inline void RunInterleaved(std::vector<Figure>& figures, int rounds) {
   using Clock = std::chrono::steady_clock;
   for (Figure& f : figures) f.run();

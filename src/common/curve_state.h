@@ -4,7 +4,8 @@
 // graph scale of the grid drawn last and the drawing switch. The curve routines live in src/curves.
 //
 // The families exist for one device at a time (the device open in the editor) and move through the curve
-// cache file when the editor changes device; they are allocated when first needed, not at start-up. The FIR
+// cache file when the editor changes device; their memory (common/curve_stores.h) is made when first
+// needed, or by the program once its first window is on the screen, and reused for the whole run. The FIR
 // curves are held per device, each device's allocated when it first gets one.
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/curve_stores.h"
 #include "common/numeric.h"
 #include "common/shell_state.h"
 #include "common/types.h"
@@ -80,11 +82,10 @@ struct GraphScale {
 
 struct CurveState {
   // The families of the editor's device; allocated on first use.
-  CurveFamilies& Families() {
-    if (!families_) families_ = std::make_unique<CurveFamilies>();
-    return *families_;
-  }
-  bool FamiliesAllocated() const { return families_ != nullptr; }
+  CurveFamilies& Families() { return stores_.Current(); }
+  bool FamiliesAllocated() const { return stores_.Allocated(); }
+  // The families and the set that holds the curves of the device the editor left until they are saved.
+  CurveStores<CurveFamilies>& Stores() { return stores_; }
 
   // FirCurves(dev, output, point): allocated for a device when first asked for; dev must be 0..100.
   FirCurveSet& FirCurves(int dev) {
@@ -118,7 +119,7 @@ struct CurveState {
   GraphScale Scale;
 
  private:
-  std::unique_ptr<CurveFamilies> families_;
+  CurveStores<CurveFamilies> stores_;
   std::vector<float> decadesGrid_;
   const float* decadesData_ = nullptr;
   std::vector<double> decades_;

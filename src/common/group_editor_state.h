@@ -5,9 +5,9 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 
 #include "common/curve_state.h"
+#include "common/curve_stores.h"
 #include "common/types.h"
 
 inline constexpr int kGroupBandSets = 17;  // band control sets 0..12 (input shown) and 13..16 (output shown)
@@ -41,10 +41,8 @@ struct GroupEditorState {
   float DragStartY = 0;
 
   // Curves of the group open in the group editor; allocated on first use (one set for all groups: the
-  // others stay in their cache files).
-  std::unique_ptr<GroupCurveFamilies> Curves;
-  GroupCurveFamilies& EnsureCurves() {
-    if (!Curves) Curves = std::make_unique<GroupCurveFamilies>();
-    return *Curves;
-  }
+  // others stay in their cache files), with the set that holds the curves of the group the editor left
+  // until they are saved.
+  CurveStores<GroupCurveFamilies> CurveSets;
+  GroupCurveFamilies& EnsureCurves() { return CurveSets.Current(); }
 };

@@ -106,6 +106,43 @@ bool WriteRecords(int fd, std::span<const ResponseCurve* const> records) {
   return true;
 }
 
+// Over a file of ours from its start: only the records that differ from what the file holds there are
+// written, each where it lies (a file that holds them all is not written at all). The count of records
+// written, -1 on a failure.
+long WriteChangedRecords(int fd, off_t fileBytes, std::span<const ResponseCurve* const> records) {
+  if (!kNativeLayout) return WriteRecords(fd, records) ? static_cast<long>(records.size()) : -1;
+  std::vector<unsigned char> held(kCacheRecordBytes);
+  std::vector<iovec> run;  // consecutive records to write, from runAt
+  off_t runAt = 0;
+  long written = 0;
+  auto writeRun = [&] {
+    if (run.empty()) return true;
+    const long bytes = static_cast<long>(run.size() * kCacheRecordBytes);
+    const bool ok = ::lseek(fd, runAt, SEEK_SET) == runAt && TransferAll(fd, std::move(run), true) == bytes;
+    run.clear();
+    return ok;
+  };
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    const auto at = static_cast<off_t>(k * kCacheRecordBytes);
+    const auto* curve = reinterpret_cast<const unsigned char*>(records[k]->data());
+    bool same = false;
+    if (at + static_cast<off_t>(kCacheRecordBytes) <= fileBytes) {
+      ssize_t n;
+      do n = ::pread(fd, held.data(), held.size(), at);
+      while (n < 0 && errno == EINTR);
+      same = n == static_cast<ssize_t>(held.size()) && std::memcmp(held.data(), curve, held.size()) == 0;
+    }
+    if (same) {
+      if (!writeRun()) return -1;
+      continue;
+    }
+    if (run.empty()) runAt = at;
+    run.push_back(iovec{const_cast<unsigned char*>(curve), kCacheRecordBytes});
+    ++written;
+  }
+  return writeRun() ? written : -1;
+}
+
 }  // namespace
 
 bool EnsurePrivateFolder(const std::string& folder) {
@@ -150,19 +187,23 @@ CacheRead ReadCurveRecords(const std::string& path, std::span<ResponseCurve* con
   return CacheRead::Complete;
 }
 
-bool WriteCurveRecords(const std::string& path, std::span<const ResponseCurve* const> records) {
+bool WriteCurveRecords(const std::string& path, std::span<const ResponseCurve* const> records, long* written) {
+  if (written) *written = 0;
   const auto fileBytes = static_cast<off_t>(records.size() * kCacheRecordBytes);
-  // A regular file of ours with no other name is written where it lies: renaming a fresh file over an
-  // existing one makes the file system write the new one out at once, which costs several times the
-  // write itself. A file that a failed write leaves torn is never trusted, since a failed save marks the
-  // curves as not computed, so the next set-up computes them instead of loading them.
-  fdio::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  // A regular file of ours with no other name is written where it lies, and only where it differs:
+  // renaming a fresh file over an existing one makes the file system write the new one out at once, which
+  // costs several times the write itself, and rewriting curves the file already holds costs the write for
+  // nothing. A file that a failed write leaves torn is never trusted, since the caller marks the curves as
+  // not computed before the save and marks them again only once it has succeeded.
+  fdio::UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
   if (fd.Valid()) {
     struct stat st {};
     if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid()) {
-      bool ok = WriteRecords(fd.Get(), records);
+      const long changed = WriteChangedRecords(fd.Get(), st.st_size, records);
+      bool ok = changed >= 0;
       if (ok && st.st_size > fileBytes) ok = ::ftruncate(fd.Get(), fileBytes) == 0;
       if (::close(fd.Release()) != 0) ok = false;
+      if (written) *written = std::max(changed, 0L);
       return ok;
     }
     fd.Reset();
@@ -177,6 +218,7 @@ bool WriteCurveRecords(const std::string& path, std::span<const ResponseCurve* c
   if (::close(fd.Release()) != 0) ok = false;
   if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) ::unlink(temp.c_str());
+  if (ok && written) *written = static_cast<long>(records.size());
   return ok;
 }
 
@@ -188,10 +230,10 @@ CacheRead ReadCurveFile(const std::string& path, CurveFamilies& families, bool* 
   return ReadCurveRecords(path, records, created);
 }
 
-bool WriteCurveFile(const std::string& path, const CurveFamilies& families) {
+bool WriteCurveFile(const std::string& path, const CurveFamilies& families, long* written) {
   std::vector<const ResponseCurve*> records;
   ForEachRecord(families, [&](const ResponseCurve& curve) { records.push_back(&curve); });
-  return WriteCurveRecords(path, records);
+  return WriteCurveRecords(path, records, written);
 }
 
 bool IsCurveFileTemporary(const std::string& name) {

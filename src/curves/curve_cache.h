@@ -30,14 +30,28 @@ bool EnsurePrivateFolder(const std::string& folder);
 // left alone (Failed).
 CacheRead ReadCurveRecords(const std::string& path, std::span<ResponseCurve* const> records, bool* created = nullptr);
 // Writes the records in the order given to path: over the file there when it is a regular file of ours with
-// no other name, else to a fresh file beside it that is then renamed over path (a link at path is
-// replaced, never followed). False when the file could not be written whole: a file written over may then
-// be torn, a replaced one stays as it was.
-bool WriteCurveRecords(const std::string& path, std::span<const ResponseCurve* const> records);
+// no other name, and then only the records that differ from what it holds (none when it holds them all),
+// else to a fresh file beside it that is then renamed over path (a link at path is replaced, never
+// followed). False when the file could not be written whole: a file written over may then be torn, a
+// replaced one stays as it was. `written`, when given, gets the number of records written.
+bool WriteCurveRecords(const std::string& path, std::span<const ResponseCurve* const> records,
+                       long* written = nullptr);
 
 // The device curve families as the records of their file.
 CacheRead ReadCurveFile(const std::string& path, CurveFamilies& families, bool* created = nullptr);
-bool WriteCurveFile(const std::string& path, const CurveFamilies& families);
+bool WriteCurveFile(const std::string& path, const CurveFamilies& families, long* written = nullptr);
+// Runs a cache file's save, `write`, with `trusted` (the flag that lets the next opening take the file's
+// curves) cleared meanwhile and set back as it was once the save succeeded, so that a save cut short at
+// any point leaves the file untrusted. Returns what write returned.
+template <class Write>
+bool SaveUntrustedMeanwhile(Bool16& trusted, Write&& write) {
+  const Bool16 was = trusted;
+  trusted = kFalse;
+  const bool ok = write();
+  if (ok) trusted = was;
+  return ok;
+}
+
 // Whether `name` (without its folder) is the temporary name WriteCurveRecords writes a cache file under
 // before renaming it: "yf" and a device number, or "yfg" and a group number, then ".new" and a process
 // number.

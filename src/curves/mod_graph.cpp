@@ -81,8 +81,27 @@ int ModGraph::BandChannel(int band) {
 
 // ---- Curve cache
 
+namespace {
+
+// Writes dev's curves from `families`.
+void WriteCache(App& app, int dev, const CurveFamilies& families) {
+  ShellState& shell = app.shell;
+  const bool ok = curves::SaveUntrustedMeanwhile(app.devices.CurvesComputed[U(dev)], [&] {
+    return curves::EnsurePrivateFolder(DataPath(shell, "\\tmp")) &&
+           curves::WriteCurveFile(DataPath(shell, CacheName(dev)), families);
+  });
+  if (ok) shell.CurveCacheSaved[U(dev)] = kTrue;
+}
+
+auto HeldSaver(App& app) {
+  return [&app](int dev, const CurveFamilies& families) { WriteCache(app, dev, families); };
+}
+
+}  // namespace
+
 void ModGraph::LoadCurveCache(std::int16_t dev) {
   if (!ValidDevice(dev)) return;
+  app_.curves.Stores().SaveHeldOf(dev, HeldSaver(app_));
   ShellState& shell = app_.shell;
   curves::CacheRead result = curves::CacheRead::Failed;
   if (curves::EnsurePrivateFolder(DataPath(shell, "\\tmp"))) {
@@ -94,15 +113,17 @@ void ModGraph::LoadCurveCache(std::int16_t dev) {
 
 void ModGraph::SaveCurveCache(std::int16_t dev) {
   if (!ValidDevice(dev)) return;
-  ShellState& shell = app_.shell;
-  const bool ok = curves::EnsurePrivateFolder(DataPath(shell, "\\tmp")) &&
-                  curves::WriteCurveFile(DataPath(shell, CacheName(dev)), app_.curves.Families());
-  if (ok) {
-    shell.CurveCacheSaved[U(dev)] = kTrue;
-  } else {
-    app_.devices.CurvesComputed[U(dev)] = kFalse;  // the next set-up computes instead of loading
-  }
+  app_.curves.Stores().SaveHeldOf(dev, HeldSaver(app_));
+  WriteCache(app_, dev, app_.curves.Families());
 }
+
+void ModGraph::LeaveDevice(std::int16_t dev) {
+  // A first showing leaves a whole file to fill, which costs far more than the switch itself: it waits
+  // until the new device is on the screen.
+  if (ValidDevice(dev)) app_.curves.Stores().Leave(dev, app_.svc.events, HeldSaver(app_));
+}
+
+void ModGraph::DropHeldCurves() { app_.curves.Stores().DropHeld(); }
 
 // ---- EQ bands
 

@@ -41,9 +41,16 @@ class ModGraph {
   // Reads the file into the curve families (creating it empty when absent) and marks it for deletion at
   // exit. A missing, short or unreadable file clears CurvesComputed(dev), so the curves are computed again.
   void LoadCurveCache(std::int16_t dev);
-  // Writes the curve families to the file and marks it for deletion at exit; when it cannot be written,
-  // CurvesComputed(dev) is cleared.
+  // Writes the curve families to the file (only the curves that differ from what it holds) and marks it
+  // for deletion at exit; CurvesComputed(dev) is cleared while it writes and stays cleared when the file
+  // cannot be written whole.
   void SaveCurveCache(std::int16_t dev);
+  // The editor leaves dev: its curves are saved as SaveCurveCache does, but once the windows have painted
+  // (the curves are held back meanwhile, and the families are the other set; CurveStores::Leave). A load
+  // or save of dev's file, or the next leave, writes them first, so the file is never read without them.
+  void LeaveDevice(std::int16_t dev);
+  // Forgets the curves held back (the exit, which deletes their file).
+  void DropHeldCurves();
 
   // ---- EQ bands (band = EQ band number 0..67).
   void ComputeBandCurve(std::int16_t band);

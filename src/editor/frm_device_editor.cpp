@@ -100,7 +100,7 @@ void FrmDeviceEditor::Form_QueryUnload(int& /*Cancel*/, int /*UnloadMode*/) {
   EditorState& ed = app_.editor;
   const int dev = ed.EditorClosingByCode != kFalse ? ed.ClosingWindowIndex : app_.shell.CurrentDevice;
   if (ValidDevice(dev)) app_.list.DeviceList[static_cast<std::size_t>(dev)].EditorOpen = kFalse;
-  if (ValidDevice(app_.shell.CurrentDevice)) ModGraph(app_).SaveCurveCache(app_.shell.CurrentDevice);
+  if (ValidDevice(app_.shell.CurrentDevice)) ModGraph(app_).LeaveDevice(app_.shell.CurrentDevice);
 }
 
 void FrmDeviceEditor::CloseByCode(int dev) {

@@ -61,8 +61,29 @@ ui::PictureBox* ModGroupGraph::Graph() const {
 
 // ---- Curve cache
 
+namespace {
+
+// Writes group g's curves from `curves`.
+void WriteGroupCache(App& app, int g, const GroupCurveFamilies& curves) {
+  ShellState& shell = app.shell;
+  // The next opening computes instead of loading unless the file is whole.
+  const bool ok = curves::SaveUntrustedMeanwhile(app.groups.GroupCurvesComputed[U(g)], [&] {
+    return curves::EnsurePrivateFolder(DataPath(shell, "\\tmp")) &&
+           curves::WriteCurveRecords(DataPath(shell, ModGroupGraph::GroupCacheName(g)),
+                                     CacheRecords<const ResponseCurve>(curves));
+  });
+  if (ok) shell.GroupCurveCacheSaved[U(g)] = kTrue;
+}
+
+auto HeldSaver(App& app) {
+  return [&app](int g, const GroupCurveFamilies& curves) { WriteGroupCache(app, g, curves); };
+}
+
+}  // namespace
+
 void ModGroupGraph::LoadGroupCurveCache(int g) {
   if (!ValidGroup(g)) return;
+  app_.groupEditor.CurveSets.SaveHeldOf(g, HeldSaver(app_));
   ShellState& shell = app_.shell;
   curves::CacheRead result = curves::CacheRead::Failed;
   if (curves::EnsurePrivateFolder(DataPath(shell, "\\tmp"))) {
@@ -75,17 +96,15 @@ void ModGroupGraph::LoadGroupCurveCache(int g) {
 
 void ModGroupGraph::SaveGroupCurveCache(int g) {
   if (!ValidGroup(g)) return;
-  ShellState& shell = app_.shell;
-  const GroupCurveFamilies& curves = app_.groupEditor.EnsureCurves();
-  const bool ok = curves::EnsurePrivateFolder(DataPath(shell, "\\tmp")) &&
-                  curves::WriteCurveRecords(DataPath(shell, GroupCacheName(g)),
-                                            CacheRecords<const ResponseCurve>(curves));
-  if (ok) {
-    shell.GroupCurveCacheSaved[U(g)] = kTrue;
-  } else {
-    app_.groups.GroupCurvesComputed[U(g)] = kFalse;  // the next opening computes instead of loading
-  }
+  app_.groupEditor.CurveSets.SaveHeldOf(g, HeldSaver(app_));
+  WriteGroupCache(app_, g, app_.groupEditor.EnsureCurves());
 }
+
+void ModGroupGraph::LeaveGroup(int g) {
+  if (ValidGroup(g)) app_.groupEditor.CurveSets.Leave(g, app_.svc.events, HeldSaver(app_));
+}
+
+void ModGroupGraph::DropHeldCurves() { app_.groupEditor.CurveSets.DropHeld(); }
 
 void ModGroupGraph::LoadOrComputeGroupCurves(int g) {
   if (!ValidGroup(g)) return;

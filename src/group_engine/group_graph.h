@@ -49,9 +49,16 @@ class ModGroupGraph {
   // exit (GroupCurveCacheSaved). A missing, short or unreadable file clears GroupCurvesComputed(g), so the
   // editor computes the curves again.
   void LoadGroupCurveCache(int g);
-  // Writes the group curves to the file and flags it; when it cannot be written, GroupCurvesComputed(g)
-  // is cleared instead (the next opening computes).
+  // Writes the group curves to the file (only those that differ from what it holds) and flags it;
+  // GroupCurvesComputed(g) is cleared while it writes and stays cleared when the file cannot be written
+  // whole (the next opening computes).
   void SaveGroupCurveCache(int g);
+  // The editor leaves group g: its curves are saved as SaveGroupCurveCache does, once the windows have
+  // painted (held back meanwhile; CurveStores::Leave). A load or save of g's file, or the next leave,
+  // writes them first.
+  void LeaveGroup(int g);
+  // Forgets the curves held back (the exit, which deletes their file).
+  void DropHeldCurves();
   // The cache read and, when the group's curves were not computed in this run, their computation.
   void LoadOrComputeGroupCurves(int g);
 

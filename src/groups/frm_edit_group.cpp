@@ -85,7 +85,7 @@ void FrmEditGroup::Form_QueryUnload(int& /*Cancel*/, int /*UnloadMode*/) {
   const int g = app_.groupEditor.GroupEditorGroup;
   if (g < 0 || g >= kGroupCount) return;
   app_.groups.Groups[static_cast<std::size_t>(g)].EditorOpen = kFalse;
-  ModGroupGraph(app_).SaveGroupCurveCache(g);
+  ModGroupGraph(app_).LeaveGroup(g);
 }
 
 void FrmEditGroup::Form_Unload(int& /*Cancel*/) {

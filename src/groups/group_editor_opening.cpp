@@ -28,7 +28,7 @@ void OpenGroupEditor(App& app, int g) {
     if (k == g || other.EditorOpen != kTrue) continue;
     // Switching: the old group's curves go to its cache before the new group's are read.
     other.EditorOpen = kFalse;
-    ModGroupGraph(app).SaveGroupCurveCache(k);
+    ModGroupGraph(app).LeaveGroup(k);
     group.EditorOpen = kTrue;
     app.groupEditor.GroupEditorGroup = static_cast<std::int16_t>(g);
     if (app.views.GroupEditorInitFrom) {

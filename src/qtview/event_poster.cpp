@@ -1,15 +1,60 @@
 #include "qtview/event_poster.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
+#include <QTimer>
 
 namespace qtview {
+
+// Watches the application's events while callbacks wait for a paint.
+class QtEventPoster::PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(QtEventPoster& poster) : poster_(poster) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // The paint itself goes first; the callbacks follow from the event loop.
+    if (event->type() == QEvent::Paint) poster_.PaintSeen();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QtEventPoster& poster_;
+};
 
 QtEventPoster::QtEventPoster() {
   if (QCoreApplication::instance() != nullptr) context_.moveToThread(QCoreApplication::instance()->thread());
 }
 
-QtEventPoster::~QtEventPoster() = default;
+QtEventPoster::~QtEventPoster() {
+  if (paintWatch_ && QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeEventFilter(paintWatch_.get());
+}
+
+void QtEventPoster::PostAfterPaint(std::function<void()> callback) {
+  if (QCoreApplication::instance() == nullptr) {
+    Post(std::move(callback));
+    return;
+  }
+  afterPaint_.push_back(std::move(callback));
+  if (afterPaint_.size() > 1) return;  // the watch is on already
+  if (!paintWatch_) paintWatch_ = std::make_unique<PaintWatch>(*this);
+  // Watched from the event loop on, so that a paint the running handler lets through does not count.
+  QMetaObject::invokeMethod(
+      &context_,
+      [this] {
+        if (afterPaint_.empty()) return;
+        QCoreApplication::instance()->installEventFilter(paintWatch_.get());
+        QTimer::singleShot(100, paintWatch_.get(), [this] { PaintSeen(); });
+      },
+      Qt::QueuedConnection);
+}
+
+void QtEventPoster::PaintSeen() {
+  if (afterPaint_.empty()) return;
+  QCoreApplication::instance()->removeEventFilter(paintWatch_.get());
+  std::deque<std::function<void()>> waiting;
+  waiting.swap(afterPaint_);
+  for (auto& callback : waiting) Post(std::move(callback));
+}
 
 void QtEventPoster::Post(std::function<void()> callback) {
   {

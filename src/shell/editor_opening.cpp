@@ -42,7 +42,7 @@ void EditorOpening::OpenFromRow(std::int16_t dev) {
     }
     app_.listFlags.EditorBusy = kTrue;
     if (shown != 0) {
-      ModGraph(app_).SaveCurveCache(static_cast<std::int16_t>(shown));
+      ModGraph(app_).LeaveDevice(static_cast<std::int16_t>(shown));
       list[static_cast<std::size_t>(shown)].EditorOpen = kFalse;
     }
     app_.shell.EditorDevice = dev;

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "common/app.h"
+#include "curves/mod_graph.h"
+#include "group_engine/group_graph.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
 #include "platform/serial_link.h"
@@ -30,6 +32,9 @@ void MDIFrmMain::CloseAllLinks() {
 
 void MDIFrmMain::DeleteCurveCaches() {
   ShellState& shell = app_.shell;
+  // Curves of an editor's last device or group that still wait to be saved go with their files.
+  ModGraph(app_).DropHeldCurves();
+  ModGroupGraph(app_).DropHeldCurves();
   for (int n = 0; n < kDeviceCount; ++n) {
     if (shell.CurveCacheSaved[static_cast<std::size_t>(n)] == kFalse) continue;
     std::remove(DataPath(shell, "\\tmp\\yf" + std::to_string(n)).c_str());

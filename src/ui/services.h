@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -77,6 +78,9 @@ class EventPoster {
  public:
   virtual ~EventPoster() = default;
   virtual void Post(std::function<void()> callback) = 0;
+  // Runs callback as Post does, but only once the windows have painted what the handler running now
+  // changed (at the latest a moment later, should nothing paint): for work the user need not wait for.
+  virtual void PostAfterPaint(std::function<void()> callback) { Post(std::move(callback)); }
 };
 
 class Clock;       // ui/clock.h

@@ -166,6 +166,28 @@ TEST_F(CurveCacheTest, SavingAgainRewritesTheWholeFile) {
   EXPECT_EQ(DoubleAt(bytes, 9175488 - 8), 20);
 }
 
+// Over a file of ours a save writes only the records that differ from what the file holds: none when it
+// holds them all, and then the file still reads back whole and bit for bit.
+TEST_F(CurveCacheTest, ASaveWritesOnlyTheRecordsThatChanged) {
+  CurveFamilies& c = t.app.curves.Families();
+  FillRandom(c);
+  ASSERT_TRUE(curves::EnsurePrivateFolder(t.base.File("tmp")));
+  long written = -1;
+  ASSERT_TRUE(curves::WriteCurveFile(CacheFile(6), c, &written));
+  EXPECT_EQ(written, 168);
+  ASSERT_TRUE(curves::WriteCurveFile(CacheFile(6), c, &written));
+  EXPECT_EQ(written, 0);
+  c.BandMagnitude[0][0] = 1;
+  c.BandPhase[0][0] = 2;  // the next record: one run
+  c.TotalPhase[7][6826] = 3;
+  ASSERT_TRUE(curves::WriteCurveFile(CacheFile(6), c, &written));
+  EXPECT_EQ(written, 3);
+  const auto saved = std::make_unique<CurveFamilies>(c);
+  std::memset(static_cast<void*>(&c), 0, sizeof(CurveFamilies));
+  ASSERT_EQ(curves::ReadCurveFile(CacheFile(6), c), curves::CacheRead::Complete);
+  EXPECT_EQ(std::memcmp(saved.get(), &c, sizeof(CurveFamilies)), 0);
+}
+
 TEST_F(CurveCacheTest, UnwritableFolderClearsCurvesComputed) {
   { std::ofstream(t.base.File("tmp")) << "a file where the folder should be"; }
   t.app.devices.CurvesComputed[4] = kTrue;

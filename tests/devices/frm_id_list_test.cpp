@@ -276,14 +276,9 @@ TEST(DeviceListWindow, DoubleClickOpensOrSwitchesTheEditor) {
   FrmIdList& w = f.Window();
   std::vector<std::string> calls;
   app.views.EditorShow = [&] { calls.push_back("show " + std::to_string(app.shell.EditorDevice)); };
-  // The curves of the device that was open are in its cache file before the editor switches device.
+  // The curves of the device that was open reach its cache file once the editor shows the other device.
   const std::string cache1 = DataPath(app.shell, "\\tmp\\yf1");
-  app.views.EditorInitGUI = [&] {
-    if (std::filesystem::exists(cache1) && std::filesystem::file_size(cache1) == 9175488u) {
-      calls.push_back("cache 1");
-    }
-    calls.push_back("init " + std::to_string(app.shell.EditorDevice));
-  };
+  app.views.EditorInitGUI = [&] { calls.push_back("init " + std::to_string(app.shell.EditorDevice)); };
   app.views.EditorBringToFront = [&] { calls.push_back("front"); };
   app.views.CloseGroupEditorIfOpen = [&] { calls.push_back("close group editor"); };
 
@@ -296,7 +291,10 @@ TEST(DeviceListWindow, DoubleClickOpensOrSwitchesTheEditor) {
   EXPECT_EQ(app.list.DeviceList[1].EditorOpen, kTrue);
   calls.clear();
   w.LabelDev[2].UserDblClick();
-  EXPECT_EQ(calls, (std::vector<std::string>{"close group editor", "cache 1", "init 2", "front"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"close group editor", "init 2", "front"}));
+  f.poster.RunPending();
+  ASSERT_TRUE(std::filesystem::exists(cache1));
+  EXPECT_EQ(std::filesystem::file_size(cache1), 9175488u);
   EXPECT_EQ(app.shell.CurveCacheSaved[1], kTrue);
   EXPECT_EQ(app.list.DeviceList[1].EditorOpen, kFalse);
   EXPECT_EQ(app.list.DeviceList[2].EditorOpen, kTrue);

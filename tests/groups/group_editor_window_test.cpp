@@ -3,9 +3,12 @@
 // bytes beyond the controls' ranges, the list lock, switching to another group and closing.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -248,7 +251,9 @@ TEST_F(GroupEditorWindowTest, OpeningInThePhaseViewDrawsTheGraphNoMoreOftenThanI
   EXPECT_EQ(clears[1], clears[0]);
 }
 
-TEST_F(GroupEditorWindowTest, SwitchingWritesTheOldGroupsCacheBeforeTheNewGroupsCurvesAreRead) {
+// The old group's curves reach its file once the new group is shown (at the latest before that file is
+// read again).
+TEST_F(GroupEditorWindowTest, SwitchingWritesTheOldGroupsCacheOnceTheNewGroupIsShown) {
   // A short grid with 1 kHz at point 4; input A's first band a bell of +6 dB there in group 0, flat in group 1.
   app.shell.GraphFrequencies = {10, 20, 100, 500, 1000, 2000, 10000, 20000};
   app.shell.GraphPointLast = 7;
@@ -273,17 +278,48 @@ TEST_F(GroupEditorWindowTest, SwitchingWritesTheOldGroupsCacheBeforeTheNewGroups
   OpenGroupEditor(app, 0);
   EXPECT_NEAR(inMemory(), 6.0, 0.01);
   OpenGroupEditor(app, 1);
-  EXPECT_NEAR(inFile(0), 6.0, 0.01);  // group 0's curves, written before group 1's were taken
   EXPECT_NEAR(inMemory(), 0.0, 0.01);
+  m.t.services.events.RunPending();  // the event loop, once group 1 is on the screen
+  EXPECT_NEAR(inFile(0), 6.0, 0.01);  // group 0's curves
 
   // Group 0's curves come back from its cache: computed once per run, not again.
   bell(m.params(), 30);
   OpenGroupEditor(app, 0);
-  EXPECT_NEAR(inFile(1), 0.0, 0.01);
   EXPECT_NEAR(inMemory(), 6.0, 0.01);
+  m.t.services.events.RunPending();
+  EXPECT_NEAR(inFile(1), 0.0, 0.01);
   CloseGroupEditorIfOpen(app);
   EXPECT_EQ(app.shell.GroupCurveCacheSaved[0], kTrue);
   EXPECT_EQ(app.shell.GroupCurveCacheSaved[1], kTrue);
+}
+
+// Back and forth without a change: group 0's file is not written again, and group 0 comes back with the
+// curves its first opening computed.
+TEST_F(GroupEditorWindowTest, SwitchingWithoutACurveChangeLeavesTheCacheFileAsItWas) {
+  const std::string file = DataPath(app.shell, ModGroupGraph::GroupCacheName(0));
+  auto bytes = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  auto switchTo = [&](int g) {
+    OpenGroupEditor(app, g);
+    m.t.services.events.RunPending();
+  };
+  switchTo(0);
+  const auto first = std::make_unique<GroupCurveFamilies>(app.groupEditor.EnsureCurves());
+  switchTo(1);
+  switchTo(0);
+  const std::string saved = bytes();
+  ASSERT_EQ(saved.size(), kGroupCacheFileBytes);
+  const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), past, 0), 0);
+  switchTo(1);
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1000000000) << "the file was written";
+  EXPECT_EQ(bytes(), saved);
+  switchTo(0);
+  EXPECT_EQ(std::memcmp(first.get(), &app.groupEditor.EnsureCurves(), sizeof(GroupCurveFamilies)), 0);
 }
 
 TEST_F(GroupEditorWindowTest, SwitchingToAnotherGroupKeepsTheTabAndShowsThatGroup) {

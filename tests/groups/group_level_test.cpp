@@ -169,7 +169,7 @@ TEST_F(GroupLevel, PolarityOfOutputOneMirrorsToOutputsThreeAndFourInOrder) {
   app().groupEditor.GroupGraphViewMode = 1;  // the phase view: the totals carry the polarity
   app().groupEditor.EnsureCurves();
   form.Check2.UserClick();
-  const GroupCurveFamilies& curves = *app().groupEditor.Curves;
+  const GroupCurveFamilies& curves = app().groupEditor.EnsureCurves();
   // Inverted: the shelving bands' few degrees plus half a turn.
   for (int ch : {4, 6, 7}) EXPECT_GT(std::abs(curves.GroupTotalPhase[static_cast<std::size_t>(ch)][5]), 170.0) << ch;
   EXPECT_EQ(curves.GroupTotalPhase[5][5], 0.0);  // output 2 is no target
