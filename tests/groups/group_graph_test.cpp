@@ -90,7 +90,7 @@ TEST_F(GroupGraphTest, MagnitudeCurveThroughEveryPoint) {
     ASSERT_EQ(line.color, kChannelCurveColors[1]);
     ASSERT_EQ(line.width, 2);
   }
-  for (int p = 2; p <= Last(); ++p) ASSERT_TRUE(testsupport::PassesThrough(lines, X(p), y(p))) << p;
+  for (int p = 2; p <= Last(); ++p) ASSERT_TRUE(testsupport::Reaches(lines, X(p), y(p), 0)) << p;
   // The bell shows: 10 dB up near 250 Hz.
   double top = 1e9;
   for (std::size_t i = kGridOps; i < Ops().size(); ++i) top = std::min(top, Ops()[i].y2);
