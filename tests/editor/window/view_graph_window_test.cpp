@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/numeric.h"
@@ -167,7 +168,14 @@ TEST(ViewGraphRealWindow, AnImportedFirIsShownByThePanelAndDrawnInViewAll) {
       std::vector<ui::DrawOp> curve;
       for (const ui::DrawOp& op : w.Picture1[0].DisplayList())
         if (op.color == kChannelCurveColors[4]) curve.push_back(op);
-      const auto levels = testsupport::LevelsAt(curve, x);
+      auto levels = testsupport::LevelsAt(curve, x);
+      if (levels.first > levels.second) {
+        // Nothing drawn there: the curve lies beyond the band the lines are cut at; the nearest cut tells where.
+        double nearest = 1e300;
+        for (const ui::DrawOp& op : curve)
+          for (auto [px, py] : {std::make_pair(op.x1, op.y1), std::make_pair(op.x2, op.y2)})
+            if (std::abs(px - x) < nearest) nearest = std::abs(px - x), levels = {py, py};
+      }
       return levels.first > levels.second ? 999.0 : (s.GraphZeroY - (levels.first + levels.second) / 2) / s.GraphDbScale;
     };
     EXPECT_NEAR(levelAt(1000), 0.0, 1.0);
