@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -121,6 +122,16 @@ bool IsReplacingTemporaryOf(const std::string& name, const std::string& target) 
   if (name.size() != stem.size() + 10 || name.compare(0, stem.size(), stem) != 0) return false;
   return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
                      [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+}
+
+bool IsReplacingTemporaryWithExtension(const std::string& name, const std::string& extension) {
+  constexpr std::size_t kTail = 5 + 10;  // ".tmp-" and the ten letters
+  if (name.size() <= kTail + extension.size()) return false;
+  const std::string target = name.substr(0, name.size() - kTail);
+  if (!IsReplacingTemporaryOf(name, target)) return false;
+  return std::equal(extension.begin(), extension.end(), target.end() - static_cast<std::ptrdiff_t>(extension.size()),
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
+                                                std::tolower(static_cast<unsigned char>(b)); });
 }
 
 int RemoveLeftoverFiles(const std::string& folder, const std::function<bool(const std::string&)>& isLeftover) {

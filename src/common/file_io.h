@@ -26,6 +26,11 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes, unsig
 // target, ".tmp-" and ten lower-case letters or digits.
 bool IsReplacingTemporaryOf(const std::string& name, const std::string& target);
 
+// Whether `name` is the temporary name WriteFileReplacing gives some file whose name ends in `extension`
+// (".prj"; compared without regard to case) after at least one other character: the saves of files the
+// user names.
+bool IsReplacingTemporaryWithExtension(const std::string& name, const std::string& extension);
+
 // Removes from `folder` the regular files an interrupted save left behind: those whose names `isLeftover`
 // accepts and that were last written over a minute ago, so that a save running in another instance at
 // this moment keeps its file. Links, folders and every other name stay. Returns how many it removed.

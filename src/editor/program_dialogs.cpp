@@ -39,8 +39,14 @@ void RefuseDoubleByteKey(App& app, ui::TextBox& box, int& KeyAscii) {
 }
 
 void RefuseDoubleByteText(App& app, ui::TextBox& box) {
-  if (box.Text().empty() || box.CharCode(0) >= 0) return;
-  RefuseDoubleByte(app, box);
+  // Pasted or natively edited text may hold such a character anywhere, not only first.
+  const int length = static_cast<int>(box.Text().size());
+  for (int pos = 0; pos < length; ++pos) {
+    if (box.CharCode(pos) < 0) {
+      RefuseDoubleByte(app, box);
+      return;
+    }
+  }
 }
 
 bool NameMissing(App& app, const std::string& name) {

@@ -38,8 +38,8 @@ void PlaceButtonPair(ui::ControlArray<ui::Image>& pictures, ui::ControlArray<ui:
 // A typed character that takes two bytes (a negative key code) is refused: the message is shown, the key
 // dropped and the box emptied. Every single-byte character is taken.
 void RefuseDoubleByteKey(App& app, ui::TextBox& box, int& KeyAscii);
-// After a change (pasted text): a text that starts with a character the code page cannot hold gets the
-// same message and the box is emptied.
+// After a change (pasted text): a text holding a character the code page cannot hold, wherever it stands,
+// gets the same message and the box is emptied.
 void RefuseDoubleByteText(App& app, ui::TextBox& box);
 // True (after telling the user, titled "Edit Names") when the name is empty or only blanks.
 bool NameMissing(App& app, const std::string& name);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/app.h"
+#include "common/group_records.h"
 #include "common/tables.h"
 #include "curves/mod_graph.h"
 #include "engine/channel_names.h"
@@ -48,9 +49,6 @@ double BandQ(int type, std::uint8_t code) {
   return 0.1 + 0.05 * code;
 }
 
-// Bytes that hold a switch (0 off, anything else on) as a check box value.
-int Switch(std::uint8_t stored) { return stored != 0 ? 1 : 0; }
-
 int HiddenSlider(int max, int code) { return max - std::clamp(code, 0, max); }
 
 std::uint8_t AtMost(std::uint8_t code, int max) { return static_cast<std::uint8_t>(std::min<int>(code, max)); }
@@ -62,17 +60,19 @@ void FreqIntoRange(std::uint8_t& hi, std::uint8_t& lo) {
   lo = static_cast<std::uint8_t>(hz & 0xFF);
 }
 
+// One EQ band: its type, frequency, Q code and gain code.
+void BandIntoRange(std::uint8_t& type, std::uint8_t& hi, std::uint8_t& lo, std::uint8_t& q, std::uint8_t& gain) {
+  type = static_cast<std::uint8_t>(BandType(type));
+  FreqIntoRange(hi, lo);
+  q = AtMost(q, 100);
+  gain = AtMost(gain, kEqGainCodeMax);
+}
+
 template <int N>
 void BandsIntoRange(ChannelField<N>& type, ChannelField<N>& hi, ChannelField<N>& lo, ChannelField<N>& q,
                     ChannelField<N>& gain) {
-  for (int c = 0; c < 4; ++c) {
-    for (int b = 0; b < N; ++b) {
-      type(c, b) = static_cast<std::uint8_t>(BandType(type(c, b)));
-      FreqIntoRange(hi(c, b), lo(c, b));
-      q(c, b) = AtMost(q(c, b), 100);
-      gain(c, b) = AtMost(gain(c, b), kEqGainCodeMax);
-    }
-  }
+  for (int c = 0; c < 4; ++c)
+    for (int b = 0; b < N; ++b) BandIntoRange(type(c, b), hi(c, b), lo(c, b), q(c, b), gain(c, b));
 }
 
 void DelayIntoRange(std::uint8_t& hi, std::uint8_t& lo, std::uint8_t& fine, int maxMs, int maxFine) {
@@ -124,6 +124,46 @@ void BringProgramBlockIntoRange(ProgramBlock& pb, bool networkInput) {
     pb.HighPassSlope[o] = AtMost(pb.HighPassSlope[o], kSlopeMax);
     pb.LowPassSlope[o] = AtMost(pb.LowPassSlope[o], kSlopeMax);
   }
+}
+
+void BringDeviceHeaderIntoRange(DeviceHeader& header) {
+  for (std::uint8_t* on : {&header.MasterMute, &header.Standby, &header.NoiseGenOn, &header.AdcHeadroom,
+                           &header.SourceAutoSwitch})
+    *on = SwitchByte(*on);
+  header.NoiseGenType = static_cast<std::uint8_t>(header.NoiseGenType == 1 ? 1 : 0);
+  header.NoiseGenLevel = AtMost(header.NoiseGenLevel, kNoiseLevelMax);
+}
+
+void BringGroupParamsIntoRange(GroupParams& p) {
+  using P = GroupParams;
+  p.MasterGain() = AtMost(p.MasterGain(), kGainMax);
+  p.MasterMute() = SwitchByte(p.MasterMute());
+  p.Standby() = SwitchByte(p.Standby());
+  struct Side {
+    int mute, polarity, eqBypass, delayHi, delayLo, delayFine, maxMs, maxFine;
+    int bandBypass, type, hi, lo, q, gain, bands;
+  };
+  static constexpr Side kSides[] = {
+      {P::kInputMute, P::kInputPolarity, P::kInputEqBypass, P::kInputDelayHi, P::kInputDelayLo, P::kInputDelayFine,
+       kInputDelayMaxMs, kInputDelayMaxFine, P::kInputBandBypass, P::kInputBandType, P::kInputBandFreqHi,
+       P::kInputBandFreqLo, P::kInputBandQ, P::kInputBandGain, kGroupInputBands},
+      {P::kOutputMute, P::kOutputPolarity, P::kOutputEqBypass, P::kOutputDelayHi, P::kOutputDelayLo,
+       P::kOutputDelayFine, kOutputDelayMaxMs, kOutputDelayMaxFine, P::kOutputBandBypass, P::kOutputBandType,
+       P::kOutputBandFreqHi, P::kOutputBandFreqLo, P::kOutputBandQ, P::kOutputBandGain, kGroupOutputBands},
+  };
+  for (const Side& s : kSides) {
+    for (int c = 0; c < 4; ++c) {
+      for (int flag : {s.mute, s.polarity, s.eqBypass}) p.Channel(flag, c) = SwitchByte(p.Channel(flag, c));
+      DelayIntoRange(p.Channel(s.delayHi, c), p.Channel(s.delayLo, c), p.Channel(s.delayFine, c), s.maxMs, s.maxFine);
+      for (int b = 0; b < s.bands; ++b) {
+        p.Band(s.bandBypass, c, b) = SwitchByte(p.Band(s.bandBypass, c, b));
+        BandIntoRange(p.Band(s.type, c, b), p.Band(s.hi, c, b), p.Band(s.lo, c, b), p.Band(s.q, c, b),
+                      p.Band(s.gain, c, b));
+      }
+    }
+  }
+  for (int i = 0; i < 8; ++i) p.LinkOut(i) = static_cast<std::uint8_t>(p.LinkOut(i) == 1 ? 1 : 0);
+  for (int k = 0; k < kStereoPairCount; ++k) p.StereoLink(k) = static_cast<std::uint8_t>(p.StereoLink(k) == 1 ? 1 : 0);
 }
 
 bool ModEditorRefresh::Editable() const {
@@ -203,7 +243,7 @@ void ModEditorRefresh::LoadProgramBlockIntoEditor() {
 
   // 4. ADC headroom.
   refreshing = kTrue;
-  ed->CheckADC.SetValue(Switch(hdr.AdcHeadroom));
+  ed->CheckADC.SetValue(SwitchByte(hdr.AdcHeadroom));
   refreshing = kFalse;
   ModStandby(app_).SendAdcEnable();
 
@@ -235,7 +275,7 @@ void ModEditorRefresh::LoadProgramBlockIntoEditor() {
 
   // 7. Source priority switch.
   refreshing = kTrue;
-  ed->CheckSrcPriority.SetValue(Switch(hdr.SourceAutoSwitch));
+  ed->CheckSrcPriority.SetValue(SwitchByte(hdr.SourceAutoSwitch));
   refreshing = kFalse;
   ModSources sources(app_);
   sources.SendSourcePriorityEnable();

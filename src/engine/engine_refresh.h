@@ -15,6 +15,8 @@
 // the range-checked value back.
 
 struct App;
+struct DeviceHeader;
+struct GroupParams;
 struct ProgramBlock;
 
 // A program block brought into the ranges the refresh takes its stored bytes into, for every channel at
@@ -23,6 +25,19 @@ struct ProgramBlock;
 // and the input sources (`networkInput`: the device offers the "Network" source). A block treated so and
 // then sent as it stands (a loaded preset) reaches the device as the editor shows it.
 void BringProgramBlockIntoRange(ProgramBlock& pb, bool networkInput);
+
+// The header bytes a load writes from the PC's copy, brought into the ranges the editor shows them in:
+// the on/off bytes (master mute, standby, noise generator on, ADC headroom, automatic source switch) 0 or 1
+// with any non-zero byte on, the noise type 1 (pink) or else 0 (white), the noise level into 0..40.
+void BringDeviceHeaderIntoRange(DeviceHeader& header);
+
+// A group's parameter set brought into the ranges of the group editor, so that every sender, the display
+// and the response maths read one in-range set: master gain 0..240, band types 0..16, band frequencies
+// 20..20000 Hz, Q codes 0..100, EQ gain codes 0..60, delays within the side's range, and the mute,
+// polarity, EQ bypass, band bypass, master mute and standby bytes 0 or 1 (any non-zero byte on). A link
+// byte counts only when it is 1, so any other value becomes 0. The gain bytes of the channels and the
+// reserved byte, which nothing reads, stay as they are.
+void BringGroupParamsIntoRange(GroupParams& params);
 
 class ModEditorRefresh {
  public:

@@ -8,7 +8,9 @@
 
 struct App;
 
-// The new value of an on/off byte that a click toggles: any non-zero stored value counts as on.
+// The one reading of a stored on/off byte (standby, master mute, a flag of a file): any non-zero value
+// counts as on. SwitchByte gives it as 0 or 1; ToggledSwitch is the new value a click gives it.
+constexpr std::uint8_t SwitchByte(std::uint8_t stored) { return stored != 0 ? 1 : 0; }
 constexpr std::uint8_t ToggledSwitch(std::uint8_t stored) { return stored != 0 ? 0 : 1; }
 
 class ModStandby {

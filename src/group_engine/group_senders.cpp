@@ -178,17 +178,14 @@ void ModGroupSenders::SendGroupEqBandToDevice(int g, int dev, int ch, int band) 
   ProgramBlock& pb = app_.devices.ProgramBlocks[d];
   const GroupParams& p = Params(g);
 
-  // The channel's whole band-bypass mask is taken from the group, not only this band's bit.
+  // The frame carries this band's bypass only, and the device changes only that band's bit: so does the
+  // member's record, which then stays equal to what the device holds.
   const int bypassBase = input ? GroupParams::kInputBandBypass : GroupParams::kOutputBandBypass;
-  unsigned mask = 0;
-  for (int k = 0; k < bands; ++k)
-    if (p.Band(bypassBase, c, k) != 0) mask |= 1u << k;
-  if (input) {
-    pb.InputBandBypass(c, 0) = static_cast<std::uint8_t>(mask & 0xFF);         // bands 0..7
-    pb.InputBandBypass(c, 1) = static_cast<std::uint8_t>((mask >> 8) & 0xFF);  // bands 8..12
-  } else {
-    pb.OutputBandBypass[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(mask & 0xFF);
-  }
+  const std::uint8_t bypass = p.Band(bypassBase, c, band);
+  if (input)
+    PutBit(pb.InputBandBypass(c, band < 8 ? 0 : 1), band % 8, bypass != 0);  // bands 0..7, then 8..12
+  else
+    PutBit(pb.OutputBandBypass[static_cast<std::size_t>(c)], band, bypass != 0);
 
   std::uint8_t type = 0, hi = 0, lo = 0, q = 0, gain = 0;
   if (input) {
@@ -208,8 +205,8 @@ void ModGroupSenders::SendGroupEqBandToDevice(int g, int dev, int ch, int band) 
   app_.devices.CurvesComputed[d] = kFalse;
 
   const std::uint16_t frequency = static_cast<std::uint16_t>(hi << 8 | lo);
-  const CommandArgs a = args::EqBand(static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(band),
-                                     p.Band(bypassBase, c, band), type, frequency, q, gain);
+  const CommandArgs a = args::EqBand(static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(band), bypass, type,
+                                     frequency, q, gain);
   if (ModRxTx(app_).SendCommandStrict(Dev16(dev), input ? CmdSetInputEqBand : CmdSetOutputEqBand, a) != 0) Failed();
 }
 

@@ -121,12 +121,13 @@ void FrmRemoveDeviceGrp::Layout(int count) {
     FrameHeader.SetVisible(false);
     FrameListFix.SetVisible(false);
     ShapeTappo.SetVisible(false);
-    FrameInfo.Move(60, 60);
+    // The sizes are the dialog's outer ones; the notice fills the client area inside its margin.
+    Move(Left(), Top(), kWidth, kNoticeHeight);
+    FrameInfo.Move(60, 60, ScaleWidth() - 120, ScaleHeight() - 120);
     FrameInfo.SetVisible(true);
     FrameInfo.ZOrder(0);
-    SetClientSize(kWidth, kNoticeHeight);
-    // The button row lies below the dialog's height, out of sight: the notice is all it shows.
-    FrameButtons.SetTop(kNoticeHeight);
+    // The button row lies below the client area, out of sight: the notice is all the dialog shows.
+    FrameButtons.SetTop(ScaleHeight());
     return;
   }
   FrameHeader.SetVisible(true);
@@ -148,7 +149,8 @@ void FrmRemoveDeviceGrp::Layout(int count) {
   }
   FrameListFix.SetHeight(listHeight);
   FrameButtons.SetTop(kListTop + listHeight + 100);
-  SetClientSize(width, kListTop + listHeight + 100 + kButtonsHeight + 60);
+  // The dialog's outer size: the list, the room above it, the button row and the frame's own margin.
+  Move(Left(), Top(), width, listHeight + kListTop + kButtonsHeight + 600);
 }
 
 void FrmRemoveDeviceGrp::LabelDev_Click(int Index) {

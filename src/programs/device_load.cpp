@@ -4,6 +4,7 @@
 
 #include "common/app.h"
 #include "common/tables.h"
+#include "engine/engine_refresh.h"
 #include "fir/mod_fir.h"
 #include "link/device_image.h"
 #include "link/device_memory.h"
@@ -42,12 +43,23 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
     return false;
   }
 
+  // From here a failure leaves the PC's header holding the device's own bytes with the PC's put in, the
+  // noise generator, master mute and standby included: the load was to write those, so the PC keeps them.
+  auto failed = [&header, &saved] {
+    header.NoiseGenOn = saved.NoiseGenOn;
+    header.NoiseGenLevel = saved.NoiseGenLevel;
+    header.NoiseGenType = saved.NoiseGenType;
+    header.MasterMute = saved.MasterMute;
+    header.Standby = saved.Standby;
+    return false;
+  };
+
   if (header.Standby == 1) {
     // A device in standby is muted before the new image takes effect. Its answer is not awaited as a
     // condition, but a device this write took off-line would skip everything after it.
     app_.link.TxData[0] = 1;
     ModRxTx(app_).SendCommandStrict(dev, CmdWriteMemory, args::Memory(kBankLive, kMasterMuteAddress, 1));
-    if (!Connected(dev)) return false;
+    if (!Connected(dev)) return failed();
   }
   header.AdcHeadroom = saved.AdcHeadroom;
   header.InputLinks = saved.InputLinks;
@@ -60,11 +72,14 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
   const DeviceImage& image = app_.devices.ImageBuffer;
   packing.PackDeviceHeader(dev);
   for (int a = 0; a < kHeaderSize; a += kMemoryChunk) {
-    if (!WriteBlock(dev, a, image.data() + a)) return false;
+    if (!WriteBlock(dev, a, image.data() + a)) return failed();
   }
+  // The block goes up as the editor would show it on this device, now identified: an input source it does
+  // not offer (the "Network" input) becomes "Analog", as in the editor's refresh.
+  BringProgramBlockIntoRange(app_.devices.ProgramBlocks[d], app_.devices.DeviceSettings[d].IdentifyByte6 == 0);
   packing.PackProgramBlock(dev);
   for (int a = kProgramBlockAddress; a < kImageSize; a += kMemoryChunk) {
-    if (!WriteBlock(dev, a, image.data() + a)) return false;
+    if (!WriteBlock(dev, a, image.data() + a)) return failed();
   }
 
   // Designed outputs get the taps their settings design now, never taps the PC held from before.
@@ -74,25 +89,25 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
     const std::array<std::uint8_t, kTapBytes> bytes = EncodeTaps(app_.devices.FirTaps[d][static_cast<std::size_t>(o)]);
     for (int k = 0; k < kTapBytes; k += kMemoryChunk) {
       if (WriteBlock(dev, FirTapAddresses[static_cast<std::size_t>(o)] + k, bytes.data() + k)) continue;
-      if (sender_ == Sender::Strict) return false;
+      if (sender_ == Sender::Strict) return failed();
       Advance((kTapBytes - k) / kMemoryChunk - 1);
       break;  // this output's upload ends; the next output follows
     }
   }
 
-  if (!Send(dev, CmdApplyImage, args::None())) return false;
+  if (!Send(dev, CmdApplyImage, args::None())) return failed();
   Advance();
   header.NoiseGenOn = saved.NoiseGenOn;
   header.NoiseGenLevel = saved.NoiseGenLevel;
   header.NoiseGenType = saved.NoiseGenType;
   if (!Send(dev, CmdSetNoiseGenerator, args::NoiseGenerator(header.NoiseGenOn, header.NoiseGenType, header.NoiseGenLevel)))
-    return false;
+    return failed();
   Advance();
   header.MasterMute = saved.MasterMute;
-  if (!Send(dev, CmdSetMasterMute, args::MasterMute(header.MasterMute))) return false;
+  if (!Send(dev, CmdSetMasterMute, args::MasterMute(header.MasterMute))) return failed();
   Advance();
   header.Standby = saved.Standby;
-  if (!Send(dev, CmdSetStandby, args::Standby(header.Standby))) return false;
+  if (!Send(dev, CmdSetStandby, args::Standby(header.Standby))) return failed();
   Advance();
   app_.list.DeviceList[d].Standby = header.Standby;
   return true;

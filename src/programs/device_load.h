@@ -29,7 +29,9 @@ class DeviceLoad {
       : app_(app), sender_(sender), advance_(std::move(advance)) {}
 
   // True when the device took the whole load. On a failure before anything was written the PC keeps its
-  // own header.
+  // own header; on a later failure the PC's header holds the device's own bytes with the PC's operating
+  // bytes put in and the PC's noise generator, master mute and standby kept. The program block is brought
+  // into the ranges the editor would show for the identified device before it goes up.
   bool LoadPcSettings(std::int16_t dev);
 
  private:

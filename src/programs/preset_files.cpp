@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "common/app.h"
+#include "common/file_io.h"
 #include "common/numeric.h"
 #include "common/shell_state.h"
 #include "common/tables.h"
@@ -25,11 +26,11 @@
 namespace {
 
 constexpr std::array<PresetModel, 5> kPresetModels = {{
-    {"\\Preset", "file preset (*.Q41)|*.q41"},
-    {"\\QVR2_2400H", "file preset (*.Q22)|*.q22"},
-    {"\\QVR3_1200N", "file preset (*.Q31)|*.q31"},
-    {"\\QVR4_2200HS", "file preset (*.Q42)|*.q42"},
-    {"\\QVR4_700HS", "file preset (*.Q47)|*.q47"},
+    {"\\Preset", "file preset (*.Q41)|*.q41", ".q41"},
+    {"\\QVR2_2400H", "file preset (*.Q22)|*.q22", ".q22"},
+    {"\\QVR3_1200N", "file preset (*.Q31)|*.q31", ".q31"},
+    {"\\QVR4_2200HS", "file preset (*.Q42)|*.q42", ".q42"},
+    {"\\QVR4_700HS", "file preset (*.Q47)|*.q47", ".q47"},
 }};
 
 constexpr std::int32_t kTapMin = -(1 << 23);
@@ -44,6 +45,15 @@ std::string FileNameOnly(const std::string& path) { return std::filesystem::path
 
 PresetModel PresetModelFor(int modelCode) {
   return kPresetModels[static_cast<std::size_t>(std::clamp(modelCode, 0, static_cast<int>(kPresetModels.size()) - 1))];
+}
+
+void RemovePresetSaveLeftovers(const App& app) {
+  for (const PresetModel& m : kPresetModels) {
+    const std::string extension = m.extension;
+    RemoveLeftoverFiles(DataPath(app.shell, m.folder), [&extension](const std::string& name) {
+      return IsReplacingTemporaryWithExtension(name, extension);
+    });
+  }
 }
 
 std::string PresetFileBytes(const PresetContent& content) {

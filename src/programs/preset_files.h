@@ -33,9 +33,13 @@ inline constexpr const char* kPresetErrorTitle = " Error";
 struct PresetModel {
   const char* folder;
   const char* filter;
+  const char* extension;  // of the files the save names, ".q41"
 };
 // Model codes outside 0..4 take the entry of the nearest model.
 PresetModel PresetModelFor(int modelCode);
+// Removes what interrupted preset saves left in the models' folders (common/file_io.h: RemoveLeftoverFiles):
+// only the temporaries of files with the folder's own extension.
+void RemovePresetSaveLeftovers(const App& app);
 
 // A preset file's content.
 struct PresetContent {

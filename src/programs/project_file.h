@@ -44,6 +44,6 @@ enum class ProjectReadResult {
 std::string EncodeProjectFile(const App& app);
 
 // Reads a whole file into `out`. Device numbers are forced to their entry's index, window positions that
-// are not finite become 0 and those beyond a million twips are clamped; a model code outside the known
-// models makes the file damaged.
+// are not finite become 0 and those beyond a million twips are clamped; every other value, a model code
+// outside the known models included, is read as stored (the commit brings parameter bytes into range).
 ProjectReadResult DecodeProjectFile(std::string_view bytes, ProjectSnapshot& out);

@@ -5,13 +5,15 @@
 #include <memory>
 
 #include "common/app.h"
+#include "common/file_io.h"
 #include "common/shell_state.h"
+#include "engine/engine_refresh.h"
+#include "engine/engine_standby.h"
 #include "link/device_memory.h"
 #include "ui/services.h"
 
 namespace {
 
-constexpr const char* kProjectFolder = "\\Project";
 constexpr const char* kProjectFilter = "file project (*.prj)|*.prj";
 constexpr const char* kNotFoundText = " File not found. Try again.";
 constexpr const char* kWrongFileText = " File wrong ";
@@ -53,6 +55,12 @@ void ProjectFiles::TakeWindowPositions() {
       gs.GroupWindowLefts[g] = left;
     }
   }
+}
+
+void RemoveProjectSaveLeftovers(const App& app) {
+  RemoveLeftoverFiles(DataPath(app.shell, kProjectFolder), [](const std::string& name) {
+    return IsReplacingTemporaryWithExtension(name, kProjectExtension);
+  });
 }
 
 bool ProjectFiles::WriteProject(const std::string& path) {
@@ -202,9 +210,14 @@ void ProjectFiles::CommitSnapshot(const ProjectSnapshot& snapshot) {
   gs.DeviceListWindowTop = snapshot.deviceListTop;
   gs.DeviceListWindowLeft = snapshot.deviceListLeft;
 
+  // Stored bytes are brought into the editors' ranges here, once, so that whatever later sends them (a
+  // load into the device, a group's sync, the list's standby) sends what the editors show.
+  for (int dev = 1; dev <= kMaxDevice; ++dev) list.DeviceList[dev].Standby = SwitchByte(list.DeviceList[dev].Standby);
   for (const ProjectSnapshot::DeviceData& d : snapshot.devices) {
     app_.devices.DeviceHeaders[d.dev] = d.header;
+    BringDeviceHeaderIntoRange(app_.devices.DeviceHeaders[d.dev]);
     app_.devices.ProgramBlocks[d.dev] = d.block;
+    BringProgramBlockIntoRange(app_.devices.ProgramBlocks[d.dev], app_.devices.DeviceSettings[d.dev].IdentifyByte6 == 0);
     app_.devices.FirTaps[d.dev] = d.taps;
     RebuildFirStateAfterLoad(d.dev);
   }
@@ -212,6 +225,7 @@ void ProjectFiles::CommitSnapshot(const ProjectSnapshot& snapshot) {
   gs.Groups = snapshot.groups;
   for (int g = 0; g < kGroupCount; ++g) {
     GroupRecord& rec = gs.Groups[g];
+    BringGroupParamsIntoRange(rec.Params);
     rec.EditorOpen = kFalse;
     // No group window exists yet after a load; each window writes its own handle when it opens.
     rec.WindowHandle = kNoGroupWindow;

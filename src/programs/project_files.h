@@ -1,6 +1,10 @@
 #pragma once
 // The workspace kept between runs and the project files the user saves and opens: both hold the device
 // list, each listed device's header, program block and FIR taps, the eight groups and the window positions.
+// A file is committed with its parameter bytes in the editors' ranges: the program blocks and the header
+// bytes a load sends (BringProgramBlockIntoRange, BringDeviceHeaderIntoRange), the groups' parameter sets
+// (BringGroupParamsIntoRange) and the list entries' standby bytes, so no stored byte reaches a device
+// outside the range the editors would give it.
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +17,12 @@
 struct App;
 
 inline constexpr const char* kWorkspaceName = "\\tmpPrj.pgm";  // the workspace, in the base directory
+inline constexpr const char* kProjectFolder = "\\Project";     // where the file dialog opens
+inline constexpr const char* kProjectExtension = ".prj";
+
+// Removes what interrupted project saves left in the project folder (common/file_io.h: RemoveLeftoverFiles):
+// only the temporaries of files named with the project extension.
+void RemoveProjectSaveLeftovers(const App& app);
 
 class ProjectFiles {
  public:

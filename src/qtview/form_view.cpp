@@ -388,10 +388,18 @@ void FormView::SyncFormGeometry() {
   const bool wasSyncing = syncing_;
   syncing_ = true;
   switch (kind_) {
-    case WindowKind::MainFrame:
-      mainFrame_->resize(TwipsToPx(form_.Width(), dpi), TwipsToPx(form_.Height(), dpi));
-      if (everShown_ || form_.Left() != 0 || form_.Top() != 0) mainFrame_->move(position);
+    case WindowKind::MainFrame: {
+      // A maximized or minimized frame keeps what its state gives it. A normal one takes the form's size
+      // only where it differs: the size the user gave the frame went to the form, so a sync of the form's
+      // other properties leaves it.
+      if (mainFrame_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) break;
+      const QSize size(TwipsToPx(form_.Width(), dpi), TwipsToPx(form_.Height(), dpi));
+      if (mainFrame_->size() != size) mainFrame_->resize(size);
+      if ((everShown_ || form_.Left() != 0 || form_.Top() != 0) && mainFrame_->pos() != position) {
+        mainFrame_->move(position);
+      }
       break;
+    }
     case WindowKind::MdiChild:
       SizeSurface(client);
       surface_->resize(client);
@@ -508,7 +516,8 @@ void FormView::ShowWindow() {
   everShown_ = true;
   switch (kind_) {
     case WindowKind::MainFrame:
-      mainFrame_->show();
+      // The frame opens in the state its form asks for (maximized, as the program's main window does).
+      ShowInFormState(*mainFrame_);
       break;
     case WindowKind::MdiChild:
       subWindow_->show();
@@ -525,6 +534,17 @@ void FormView::ShowWindow() {
   if (ui::Control* active = form_.ActiveControl()) {
     if (QWidget* w = WidgetOf(*active)) w->setFocus(Qt::OtherFocusReason);
   }
+}
+
+void FormView::ShowInFormState(QWidget& top) {
+  const bool wasSyncing = syncing_;
+  syncing_ = true;
+  switch (form_.GetWindowState()) {
+    case ui::WindowState::Minimized: top.showMinimized(); break;
+    case ui::WindowState::Maximized: top.showMaximized(); break;
+    case ui::WindowState::Normal: top.showNormal(); break;
+  }
+  syncing_ = wasSyncing;
 }
 
 void FormView::HideWindow() {
@@ -553,14 +573,7 @@ void FormView::FormChanged(ui::Form&, ui::Prop what) {
     case ui::Prop::Style: {
       QWidget* top = Window();
       if (top == nullptr || top == surface_ || !form_.Visible()) break;
-      const bool wasSyncing = syncing_;
-      syncing_ = true;
-      switch (form_.GetWindowState()) {
-        case ui::WindowState::Minimized: top->showMinimized(); break;
-        case ui::WindowState::Maximized: top->showMaximized(); break;
-        case ui::WindowState::Normal: top->showNormal(); break;
-      }
-      syncing_ = wasSyncing;
+      ShowInFormState(*top);
       break;
     }
     case ui::Prop::ZOrder:
@@ -803,6 +816,25 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
       event->ignore();
       CloseRequested();
       return true;
+    }
+    if (kind_ == WindowKind::MainFrame && !syncing_ && form_.Loaded() && everShown_) {
+      // The frame's maximize, minimize and restore buttons, and a size the user gives its normal window,
+      // go back to the form, so that the next sync of the form keeps them.
+      if (type == QEvent::WindowStateChange) WindowStateChangedByUser(mainFrame_->windowState());
+      const bool normal =
+          !(mainFrame_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+      if (type == QEvent::Resize && event->spontaneous() && normal) {
+        const QSize now = mainFrame_->size();
+        const int w = static_cast<int>(std::lround(PxToTwips(now.width(), context_.dpi)));
+        const int h = static_cast<int>(std::lround(PxToTwips(now.height(), context_.dpi)));
+        if (TwipsToPx(form_.Width(), context_.dpi) != now.width() ||
+            TwipsToPx(form_.Height(), context_.dpi) != now.height()) {
+          // The frame keeps its thickness: the client area changes by what the outer size does.
+          Deliver([this, w, h] {
+            form_.UserResize(form_.ScaleWidth() + w - form_.Width(), form_.ScaleHeight() + h - form_.Height());
+          });
+        }
+      }
     }
     // Moves the user makes (dragging the title bar) go back to the form; the placements Qt makes itself
     // while a window opens do not.

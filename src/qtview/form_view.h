@@ -84,6 +84,8 @@ class FormView : public QObject, public ui::FormObserver {
   void EnsureWindow();
   void ShowWindow();
   void HideWindow();
+  // Shows the top-level window in the form's window state (minimized, maximized or normal).
+  void ShowInFormState(QWidget& top);
   void SyncFormGeometry();
   void SizeSurface(QSize client);
   void WindowStateChangedByUser(Qt::WindowStates states);

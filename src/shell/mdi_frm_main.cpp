@@ -27,6 +27,7 @@
 #include "platform/filter_design.h"
 #include "platform/serial_link.h"
 #include "platform/tcp_link.h"
+#include "programs/preset_files.h"
 #include "programs/project_files.h"
 #include "shell/editor_opening.h"
 #include "shell/group_windows.h"
@@ -176,8 +177,10 @@ void MDIFrmMain::CreateFilterDesigns() {
 namespace {
 
 // The temporary files that saves interrupted in an earlier run left: those of the data files replaced in
-// the base directory, and those of the curve caches in tmp. Nothing else is touched.
-void RemoveSaveLeftovers(const ShellState& shell) {
+// the base directory, those of the curve caches in tmp, and those of the projects and presets in their
+// folders. Nothing else is touched.
+void RemoveSaveLeftovers(const App& app) {
+  const ShellState& shell = app.shell;
   const std::string replaced[] = {kWorkspaceName, kPcConfigFile, kInitConfigFileName, kSettingsFileName,
                                   kEepromDumpName};
   RemoveLeftoverFiles(DataPath(shell, ""), [&replaced](const std::string& name) {
@@ -186,6 +189,8 @@ void RemoveSaveLeftovers(const ShellState& shell) {
     });
   });
   RemoveLeftoverFiles(DataPath(shell, "\\tmp"), curves::IsCurveFileTemporary);
+  RemoveProjectSaveLeftovers(app);
+  RemovePresetSaveLeftovers(app);
 }
 
 }  // namespace
@@ -200,7 +205,7 @@ void MDIFrmMain::MDIForm_Load() {
   shell.FirImportFolder = shell.AppPath;
   std::error_code ec;
   std::filesystem::create_directories(DataPath(shell, "\\tmp"), ec);
-  RemoveSaveLeftovers(shell);
+  RemoveSaveLeftovers(app_);
   // 4.
   if (!ReadGrid()) {
     EndProgram();

@@ -236,6 +236,7 @@ void Control::UserMouseUp(int button, int shift, float x, float y) {
 
 int Control::UserKeyPress(int keyAscii) {
   if (!InputEnabled()) return 0;
+  if (OnEditingKey(keyAscii)) return keyAscii;
   if (KeyPress) KeyPress(index_, keyAscii);
   if (keyAscii == 0) return 0;
   OnKeyChar(keyAscii);

@@ -203,7 +203,9 @@ class Control {
   void UserMouseMove(int button, int shift, float x, float y);
   void UserMouseUp(int button, int shift, float x, float y);
   // A typed character: KeyPress gets it by reference; 0 drops it, another value is used instead.
-  // Returns the character that took effect (0 when dropped or blocked).
+  // A control's own editing keys (a text box's select all, copy, cut and paste) act first and never
+  // reach KeyPress, so no key filter can drop or replace them. Returns the character that took effect
+  // (0 when dropped or blocked).
   int UserKeyPress(int keyAscii);
   // A key going down (navigation keys, Delete): KeyDown, then the control's own reaction.
   void UserKeyDown(int keyCode, int shift = 0);
@@ -218,6 +220,8 @@ class Control {
   // Kind-specific reactions to the user; the defaults do nothing.
   virtual void OnUserClick() {}
   virtual void OnKeyChar(int /*keyAscii*/) {}
+  // An editing key the control handles before KeyPress: true when it took the key.
+  virtual bool OnEditingKey(int /*keyAscii*/) { return false; }
   virtual void OnKeyDown(int /*keyCode*/, int /*shift*/) {}
   // The form loads and unloads (timers start and stop).
   virtual void OnFormLoad() {}

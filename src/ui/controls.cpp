@@ -138,14 +138,22 @@ void TextBox::Replace(int start, int length, const std::string& with, const std:
   Raise(Change);
 }
 
-void TextBox::OnKeyChar(int keyAscii) {
-  if (keyAscii == 1) {  // Ctrl+A
-    UserSelect(0, static_cast<int>(text_.size()));
-    return;
+bool TextBox::OnEditingKey(int keyAscii) {
+  switch (keyAscii) {
+    case 1:  // Ctrl+A
+      UserSelect(0, static_cast<int>(text_.size()));
+      return true;
+    case 3: case 22: case 24:  // the clipboard's: the renderer copies, cuts or pastes
+      return true;
+    default:
+      return false;
   }
+}
+
+void TextBox::OnKeyChar(int keyAscii) {
   if (locked_) return;
   switch (keyAscii) {
-    case 3: case 22: case 24: case 26:  // clipboard and undo, handled by the native box
+    case 26:  // undo, the native box's
       return;
     case vbKeyBack:
       if (SelLength() > 0) {

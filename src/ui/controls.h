@@ -53,8 +53,12 @@ class Label : public Control {
 
 // A single- or multi-line edit box. A typed character goes through KeyPress, then replaces the selection
 // at SelStart: Backspace (8) deletes the selection or the character before the caret, Enter (13) inserts
-// nothing in a single-line box, Ctrl+A (1) selects the whole text, Ctrl+C/V/X/Z (3, 22, 24, 26) are the
-// clipboard's and change nothing here. Each change raises Change.
+// nothing in a single-line box, Ctrl+Z (26) is the native box's and changes nothing here. Each change
+// raises Change.
+// The editing keys act before KeyPress, in every box, whatever its key filter: Ctrl+A (1) selects the
+// whole text; Ctrl+C, Ctrl+X and Ctrl+V (3, 24, 22) are the clipboard's, which the renderer holds (it
+// copies the selection, cuts it where the box takes input, or pastes through UserPaste); here they are
+// taken and change nothing.
 // The selection runs from an anchor to the caret: Left/Right/Home/End move the caret (collapsing a
 // selection to its near end), with Shift they move only the caret and so extend the selection; Delete
 // removes the selection or the character after the caret.
@@ -110,6 +114,7 @@ class TextBox : public Control {
  protected:
   void OnKeyChar(int keyAscii) override;
   void OnKeyDown(int keyCode, int shift) override;
+  bool OnEditingKey(int keyAscii) override;
 
  private:
   void Replace(int start, int length, const std::string& with, const std::vector<int>& codes = {});

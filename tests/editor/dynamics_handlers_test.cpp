@@ -297,6 +297,16 @@ TEST_F(DynamicsHandlers, TypedDelay) {
   editor.TextDly.UserKeyPress(13);
   EXPECT_EQ(Warnings(), 1);
   EXPECT_EQ(Frames(0x09), 8);
+
+  // Select all is not one of the keys the box turns into a blank: the 9 typed next is the delay.
+  Type(editor.TextDly, "5.884");
+  editor.TextDly.UserKeyPress(1);
+  editor.TextDly.UserType("9");
+  EXPECT_EQ(editor.TextDly.Text(), "9");
+  editor.TextDly.UserKeyPress(13);
+  EXPECT_EQ(editor.UpDownDlyA.Value(), 9);
+  EXPECT_EQ(Mem(38), 9);
+  EXPECT_EQ(Warnings(), 1);
 }
 
 TEST_F(DynamicsHandlers, DelayUpDownsUnitAndStereoPartner) {

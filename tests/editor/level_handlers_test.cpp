@@ -49,6 +49,13 @@ class LevelHandlers : public ::testing::Test {
     box.UserType(text);
     box.UserKeyPress(13);
   }
+  // Ctrl+A in the box as it stands, then the text and Enter.
+  void SelectAllAndType(ui::TextBox& box, const std::string& text) {
+    box.UserFocus();
+    box.UserKeyPress(1);
+    box.UserType(text);
+    box.UserKeyPress(13);
+  }
 
   EmulatedTcpDevice emulated{emu::Identity{1, 0}, "127.0.0.1"};
   LinkTestApp t;
@@ -92,6 +99,17 @@ TEST_F(LevelHandlers, MasterGainAndVolumeTyped) {
   Type(editor.GainText[8], "-3.5");
   EXPECT_EQ(Mem(kBlock + 28), 85);
   EXPECT_EQ(editor.GainText[8].Text(), "-3.5");
+  // Select all passes the box's key filter: what is typed next replaces the whole text, and a text
+  // deleted whole gets the warning and sends nothing.
+  SelectAllAndType(editor.GainText[8], "-6");
+  EXPECT_EQ(editor.GainText[8].Text(), "-6");
+  EXPECT_EQ(Mem(kBlock + 28), 60);
+  SelectAllAndType(editor.GainText[8], "\b");
+  EXPECT_EQ(editor.GainText[8].Text(), "?") << "the failed Enter's mark in a box left empty";
+  ASSERT_EQ(t.services.messages.Count(), 1);
+  EXPECT_EQ(t.services.messages.Transcript()[0].text, "  Incorrect value");
+  EXPECT_EQ(Mem(kBlock + 28), 60);
+  EXPECT_EQ(Frames(0x04), 2);
   Type(editor.GainText[9], "2.46");
   EXPECT_EQ(Mem(kBlock + 394), 25);
   EXPECT_EQ(editor.GainText[9].Text(), "2.5");
@@ -104,6 +122,10 @@ TEST_F(LevelHandlers, MasterGainAndVolumeTyped) {
 TEST_F(LevelHandlers, ChannelPageGainKeepsTheLevelPageKnobInStep) {
   editor.ImgNameTab[2].UserClick();  // input C
   Type(editor.GainText[10], "6");
+  EXPECT_EQ(Mem(kBlock + 32), 180);
+  SelectAllAndType(editor.GainText[10], "-6");
+  EXPECT_EQ(Mem(kBlock + 32), 60);
+  SelectAllAndType(editor.GainText[10], "6");
   EXPECT_EQ(Mem(kBlock + 32), 180);
   EXPECT_EQ(editor.GainText[2].Text(), "6");
   EXPECT_EQ(editor.Slider1[2].Value(), 60);

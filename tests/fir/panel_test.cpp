@@ -130,8 +130,9 @@ TEST_F(FirPanelTest, EqualBandEdgesAreAWrongDesignAndKeepThePreviousOne) {
 
 TEST_F(FirPanelTest, TypedEdgesTakeDigitsOnlyAndApplyTheirRulesOnEnter) {
   editor.ImgFirType[kFirTypeBandPass].UserClick();
-  for (int key : {int{'a'}, int{'.'}, int{','}, int{'-'}, 3}) EXPECT_EQ(editor.TextHpLpFir[0].UserKeyPress(key), 0) << key;
+  for (int key : {int{'a'}, int{'.'}, int{','}, int{'-'}}) EXPECT_EQ(editor.TextHpLpFir[0].UserKeyPress(key), 0) << key;
   EXPECT_EQ(editor.TextHpLpFir[0].UserKeyPress('7'), '7');
+  EXPECT_EQ(editor.TextHpLpFir[0].UserKeyPress(3), 3) << "copy is the box's own editing key, before the filter";
   Enter(0, "100");
   EXPECT_EQ(editor.TextHpLpFir[0].Text(), "250");
   Enter(1, "25000");

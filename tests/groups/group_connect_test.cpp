@@ -216,6 +216,44 @@ TEST_F(GroupConnectTest, MembersThatFailAreShownOfflineAndToldOnce) {
   EXPECT_EQ(f_.Messages().Transcript()[0].text, std::string(kCommClosedStrictMessage) + "127.0.0.4");
 }
 
+TEST_F(GroupConnectTest, ALoadThatFailsAfterTheHeaderReadKeepsThePcsNoiseGeneratorMuteAndStandby) {
+  FrmGroup& w = MakeGroup();
+  App& app = f_.t.app;
+  // Each member stops answering at another step after its header was read: the header write (after the
+  // standby mute), the apply, the master mute (the noise generator went out before it).
+  const struct {
+    std::uint8_t command;
+    int after;
+  } stops[] = {{CmdWriteMemory, 1}, {CmdApplyImage, 0}, {CmdSetMasterMute, 0}};
+  for (int dev = 1; dev <= 3; ++dev) {
+    DeviceHeader& pc = app.devices.DeviceHeaders[dev];
+    pc.MasterMute = 1;
+    pc.Standby = 0;
+    pc.NoiseGenOn = 1;
+    pc.NoiseGenType = 1;
+    pc.NoiseGenLevel = static_cast<std::uint8_t>(20 + dev);
+    device(dev).SetMemory(0, 48, {0, 1, 0, 0, 3});  // the device's own: unmuted, in standby, no noise
+    emu::FaultPlan plan;
+    plan.kind = emu::Fault::Silent;
+    plan.onlyCommand = stops[dev - 1].command;
+    plan.after = stops[dev - 1].after;
+    device(dev).InjectFault(plan);
+  }
+  Connect(w, false);
+  for (int dev = 1; dev <= 3; ++dev) {
+    SCOPED_TRACE(dev);
+    const DeviceHeader& pc = app.devices.DeviceHeaders[dev];
+    EXPECT_EQ(app.list.DeviceList[dev].Connected, kFalse);
+    EXPECT_EQ(pc.MasterMute, 1);
+    EXPECT_EQ(pc.Standby, 0);
+    EXPECT_EQ(pc.NoiseGenOn, 1);
+    EXPECT_EQ(pc.NoiseGenType, 1);
+    EXPECT_EQ(pc.NoiseGenLevel, 20 + dev);
+    EXPECT_EQ(FieldText(pc.DeviceName), "Amp " + std::to_string(dev) + "           ") << "the device's own header read";
+  }
+  EXPECT_EQ(CountOf(Commands(device(3)), CmdSetNoiseGenerator), 1);
+}
+
 TEST_F(GroupConnectTest, AnOpenLinkIsOnlyAskedWhoItIs) {
   FrmGroup& w = MakeGroup();
   App& app = f_.t.app;

@@ -106,6 +106,46 @@ TEST_F(GroupEqBandTest, AStereoLinkedOutputSendsThePartnerOnlyAfterTheChannelOnS
   }
 }
 
+TEST_F(GroupEqBandTest, ABandEditLeavesEveryMembersCopyEqualToItsMemoryWhateverTheOtherBandsBypass) {
+  ASSERT_TRUE(g.ok);
+  GroupParams& p = g.params();
+  p.LinkOut(0) = 1;  // inputs A and B linked out, A shown
+  p.LinkOut(1) = 1;
+  p.StereoLink(2) = 1;  // outputs 1 & 2
+  // Each member bypasses bands of its own that the group leaves active, and the group bypasses bands the
+  // members play: a band edit must leave both as the device holds them.
+  for (int i = 0; i < 3; ++i) {
+    for (int c = 0; c < 2; ++c) {
+      g.block(i).InputBandBypass(c, 0) = 0b00010001;  // bands 0 and 4
+      g.block(i).InputBandBypass(c, 1) = 0b00010;     // band 9
+      g.block(i).OutputBandBypass[static_cast<std::size_t>(c)] = 0b1000;
+    }
+    // In device order: input A's two mask bytes, then input B's; outputs 1 and 2.
+    g.device(i).SetMemory(0, grouptest::kBlock + 61, {0b00010001, 0b00010, 0b00010001, 0b00010});
+    g.device(i).SetMemory(0, grouptest::kBlock + 427, {0b1000, 0b1000});
+  }
+  for (int c = 0; c < 2; ++c) p.Band(GroupParams::kInputBandBypass, c, 11) = 1;
+  p.Band(GroupParams::kOutputBandBypass, 0, 0) = 1;
+  p.Band(GroupParams::kOutputBandBypass, 1, 0) = 1;
+  g.ClearLogs();
+
+  p.Band(GroupParams::kInputBandBypass, 0, 4) = 0;  // input A's band 4 played, and input B's with it
+  Edit(0, 4, "700", 20, 26);
+  p.Band(GroupParams::kOutputBandBypass, 0, 1) = 1;  // output 1's band 1 bypassed, and output 2's with it
+  Edit(4, 13 + 1, "1500", 9, 30);
+
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(g.PcProgramBlock(i), g.DeviceProgramBlock(i));
+    for (int c = 0; c < 2; ++c) {
+      EXPECT_EQ(g.block(i).InputBandBypass(c, 0), 0b00000001) << "band 4 went out active, band 0 stays";
+      EXPECT_EQ(g.block(i).InputBandBypass(c, 1), 0b00010) << "band 9 stays, band 11 did not go out";
+      EXPECT_EQ(g.block(i).OutputBandBypass[static_cast<std::size_t>(c)], 0b1010) << "band 1 went out bypassed";
+    }
+  }
+  EXPECT_TRUE(g.Messages().empty());
+}
+
 struct ShowCase {
   const char* name;
   int type, qCode, slider;

@@ -245,6 +245,33 @@ TEST_F(GroupLevel, DelayTypedInBothUnitsAndByUpDownReachesEveryMemberAndTheLinke
   ExpectEveryMember({});
 }
 
+// Ctrl+A passes the boxes' key filters: "-3.5", Ctrl+A, "-6", Enter is -6 dB on every member, and
+// Ctrl+A then "9" in the delay box is 9 ms, not "5.884 9".
+TEST_F(GroupLevel, SelectAllThenTypingReplacesTheWholeTextOfTheGainAndDelayBoxes) {
+  auto retype = [](ui::TextBox& box, const std::string& text) {
+    box.UserFocus();
+    box.UserKeyPress(1);
+    box.UserType(text);
+    box.UserKeyPress(13);
+  };
+  Type(form.GainText[8], "-3.5");
+  retype(form.GainText[8], "-6");
+  EXPECT_EQ(form.GainText[8].Text(), "-6");
+  EXPECT_EQ(p().MasterGain(), 60);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(g.device(i).Memory(0, kBlock + 28), 60) << g.dev(i);
+
+  Show(0);
+  form.OptionDly[0].UserClick();
+  Type(form.TextDly, "5.884");
+  g.ClearLogs();
+  retype(form.TextDly, "9");
+  EXPECT_EQ(form.TextDly.Text(), "9");
+  EXPECT_EQ(form.UpDownDlyA.Value(), 9);
+  EXPECT_EQ(form.UpDownDlyF.Value(), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(g.device(i).Memory(0, kBlock + 38), 9) << g.dev(i);
+  EXPECT_EQ(Warnings(), 0);
+}
+
 TEST_F(GroupLevel, DelayUpDownsHoldAnOutputAtItsLimitsAndAUnitChangeSendsNothing) {
   Show(4);
   g.ClearLogs();

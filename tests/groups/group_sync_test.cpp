@@ -219,9 +219,12 @@ TEST(GroupSync, NonMembersAndMissingChannelsAreLeftAlone) {
   EXPECT_FALSE(senders.MemberOutputAvailable(2, 4));
 }
 
-TEST(GroupSync, ABandSendsTheGroupsByteAndTheWholeMaskOfItsChannel) {
+TEST(GroupSync, ABandSendsTheGroupsByteAndTheMemberTakesThatBandsBitAlone) {
   GroupMembers g({{4, 0}});
   ASSERT_TRUE(g.ok);
+  // The member bypasses band 5 of input B, which the group plays.
+  g.block(0).InputBandBypass(1, 0) = 0b100000;
+  g.device(0).SetMemory(0, kBlock + 61 + 2, {0b100000});
   GroupParams& p = g.params();
   p.Band(GroupParams::kInputBandBypass, 1, 9) = 1;
   p.Band(GroupParams::kInputBandBypass, 1, 2) = 1;
@@ -237,9 +240,10 @@ TEST(GroupSync, ABandSendsTheGroupsByteAndTheWholeMaskOfItsChannel) {
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(std::vector<std::uint8_t>(log[0].bytes.begin() + 3, log[0].bytes.end()),
             (std::vector<std::uint8_t>{0x0C, 1, 2, 1, 3, 0x12, 0x34, 44, 50, 0xF7}));
-  // The PC holds band 9's bypass bit too, although only band 2 went out.
-  EXPECT_EQ(g.block(0).InputBandBypass(1, 0), 0b100);
-  EXPECT_EQ(g.block(0).InputBandBypass(1, 1), 0b10);
+  // The PC's record changed as the device did: band 2's bit set, band 5's kept, band 9's not taken.
+  EXPECT_EQ(g.block(0).InputBandBypass(1, 0), 0b100100);
+  EXPECT_EQ(g.block(0).InputBandBypass(1, 1), 0);
+  EXPECT_EQ(g.PcProgramBlock(0), g.DeviceProgramBlock(0));
   EXPECT_EQ(g.block(0).InputBandFreqHi(1, 2), 0x12);
   EXPECT_EQ(g.app().devices.CurvesComputed[4], kFalse);
 }

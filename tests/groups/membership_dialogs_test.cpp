@@ -121,9 +121,12 @@ TEST(RemoveMembers, OffersOfflineMembersNotInTheEditorAndClosesTheGaps) {
     EXPECT_EQ(d.LabelPreset[4].Caption(), "P1:FACTORY PRESET");
     EXPECT_EQ(d.FrameListFix.Height(), 480);
     EXPECT_EQ(d.FrameListFix.Width(), 6720);
-    EXPECT_EQ(d.ScaleWidth(), 6915);
+    // The dialog's outer size is the list's height + 360 + the button row + 600.
+    EXPECT_EQ(d.Width(), 6915);
+    EXPECT_EQ(d.Height(), 480 + 360 + d.FrameButtons.Height() + 600);
     EXPECT_FALSE(d.ShapeTappo.Visible());
     EXPECT_EQ(d.FrameButtons.Top(), d.FrameListFix.Top() + 480 + 100);
+    EXPECT_LE(d.FrameButtons.Top() + d.FrameButtons.Height(), d.ScaleHeight()) << "the buttons lie inside the frame";
     d.LabelDev_Click(3);
     d.CheckAdd[1].SetValue(1);  // a member that is not offered never leaves
     d.LabelButton_Click(0);
@@ -154,7 +157,10 @@ TEST(RemoveMembers, SizesForNoneAndForManyRemovable) {
     EXPECT_EQ(d.FrameListFix.Width(), 6900);
     EXPECT_EQ(d.FrameListFix.Height(), 3600);
     EXPECT_EQ(d.FrameListMobile.Height(), 17 * 240);
-    EXPECT_EQ(d.ScaleWidth(), 7110);
+    EXPECT_EQ(d.Width(), 7110);
+    EXPECT_EQ(d.Height(), 5055);
+    EXPECT_LE(d.FrameButtons.Top() + d.FrameButtons.Height(), d.ScaleHeight());
+    EXPECT_LE(d.FrameListFix.Left() + d.FrameListFix.Width(), d.ScaleWidth());
     d.LabelButton_Click(1);
   });
   w.LabelRemove.UserClick();
@@ -165,9 +171,10 @@ TEST(RemoveMembers, SizesForNoneAndForManyRemovable) {
     EXPECT_EQ(d.LabelInfo.Caption(), "Can not remove device(s) !");
     EXPECT_FALSE(d.FrameListFix.Visible());
     EXPECT_FALSE(d.ShapeTappo.Visible());
-    EXPECT_EQ(d.ScaleHeight(), 1545);
-    EXPECT_EQ(d.ScaleWidth(), 6915);
+    EXPECT_EQ(d.Height(), 1545);
+    EXPECT_EQ(d.Width(), 6915);
     EXPECT_GE(d.FrameButtons.Top(), d.ScaleHeight()) << "only the notice shows";
+    EXPECT_LE(d.FrameInfo.Top() + d.FrameInfo.Height(), d.ScaleHeight()) << "the notice lies inside the frame";
     EXPECT_EQ(d.Caption(), "Remove device(s) from Group: Front");
   });
   w.LabelRemove.UserClick();

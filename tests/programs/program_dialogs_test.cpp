@@ -96,18 +96,26 @@ TEST(FrmStore, RefusedNamesAndNoSendNothing) {
   dialog.Text1.UserType("Gr\xFC\xDF" "e 1234567890123");
   EXPECT_EQ(dialog.Text1.Text(), "Gr\xFC\xDF" "e 1234567890");  // at most 16 characters
 
-  // Pasted text that starts with a character the code page cannot hold: the same message, the box
-  // emptied; a "?" of its own, or such a character further on (held as "?"), is taken.
+  // Pasted text holding a character the code page cannot hold, first, in the middle or last: the same
+  // message each time and the box emptied; a "?" of its own is taken.
+  struct Paste {
+    const char* text;
+    std::vector<int> codes;
+  };
+  for (const Paste& p : {Paste{"?ab", {-0x4E2D, 0, 0}}, Paste{"a?b", {0, -0x4E2D, 0}}, Paste{"ab?", {0, 0, -0x4E2D}}}) {
+    const std::size_t before = shown.size();
+    dialog.Text1.SetText("x");
+    dialog.Text1.SetSelStart(1);
+    dialog.Text1.UserPaste(p.text, p.codes);
+    EXPECT_EQ(dialog.Text1.Text(), "") << p.text;
+    ASSERT_EQ(shown.size(), before + 1) << p.text;
+    EXPECT_EQ(shown.back().text, program_dialogs::kAsciiOnlyMessage);
+  }
   const std::size_t before = shown.size();
-  dialog.Text1.SetText("");
-  dialog.Text1.UserPaste("?ab", {-0x4E2D, 0, 0});
-  EXPECT_EQ(dialog.Text1.Text(), "");
-  ASSERT_EQ(shown.size(), before + 1);
-  EXPECT_EQ(shown.back().text, program_dialogs::kAsciiOnlyMessage);
   dialog.Text1.UserPaste("?ab");
-  dialog.Text1.UserPaste("c?", {0, -0x4E2D});
+  dialog.Text1.UserPaste("c?");
   EXPECT_EQ(dialog.Text1.Text(), "?abc?");
-  EXPECT_EQ(shown.size(), before + 1);
+  EXPECT_EQ(shown.size(), before);
 
   dialog.LblShowCursor[0].UserClick();
   EXPECT_FALSE(dialog.Loaded());

@@ -13,6 +13,7 @@
 #include "common/app.h"
 #include "common/init_config.h"
 #include "common/pc_config.h"
+#include "engine/engine_refresh.h"
 #include "file_size_limit.h"
 #include "group_table.h"
 #include "test_app.h"
@@ -184,6 +185,10 @@ void FillDistinctiveState(App& a) {
     pb[536 + 2] = 4;  // output 2 holds an imported FIR
     HeaderFromBytes(a.devices.DeviceHeaders[d.dev], hb, FieldOrder::Record);
     ProgramBlockFromBytes(a.devices.ProgramBlocks[d.dev], pb, FieldOrder::Record);
+    // A state the editors could hold, so that it comes back byte for byte (a load brings bytes outside
+    // the editors' ranges into them).
+    BringDeviceHeaderIntoRange(a.devices.DeviceHeaders[d.dev]);
+    BringProgramBlockIntoRange(a.devices.ProgramBlocks[d.dev], true);
     for (int o = 0; o < 4; ++o)
       for (int k = 0; k < 512; ++k)
         a.devices.FirTaps[d.dev][o][k] = (k % 3 == 0) ? -static_cast<std::int32_t>(next()) : next() * 40000;

@@ -45,7 +45,8 @@ TEST(MainWindowLoad, CreatesComponentsGridAndTimers) {
 }
 
 // What saves interrupted in an earlier run left is removed at start-up: the data files' temporaries beside
-// them and the curve caches' in tmp. Nothing else goes, nor a file a save running now may still write.
+// them, the curve caches' in tmp, and the projects' and presets' in their folders. Nothing else goes, nor a
+// file a save running now may still write.
 TEST(MainWindowLoad, RemovesTheLeftoversOfInterruptedSaves) {
   namespace fs = std::filesystem;
   ShellApp t;
@@ -55,14 +56,20 @@ TEST(MainWindowLoad, RemovesTheLeftoversOfInterruptedSaves) {
     t.base.Write(name, std::string(100, 'x'));
     if (old) fs::last_write_time(t.base.File(name), anHourAgo);
   };
-  const std::vector<std::string> leftovers = {"tmpPrj.pgm.tmp-a1b2c3d4e5", "pconfig.def.tmp-0123456789",
-                                              "talvex.settings.tmp-zzzzzzzzzz", "tmp/yf7.new4242", "tmp/yfg3.new17"};
-  const std::vector<std::string> others = {"tmpPrj.pgm.tmp-short",        "tmpPrj.pgm.tmp-ABCDEFGHIJ",
-                                           "Live.prj.tmp-a1b2c3d4e5",     "Eeprom.txt",
-                                           "tmp/yf7",                     "tmp/yf7.new",
-                                           "tmp/yfx.new12",               "tmp/notes.new12",
-                                           "Preset/a.q41.tmp-a1b2c3d4e5", "init.cfg.tmp-a1b2c3d4e5x"};
-  fs::create_directories(t.base.File("Preset"));
+  const std::vector<std::string> leftovers = {"tmpPrj.pgm.tmp-a1b2c3d4e5",       "pconfig.def.tmp-0123456789",
+                                              "talvex.settings.tmp-zzzzzzzzzz",  "tmp/yf7.new4242",
+                                              "tmp/yfg3.new17",                  "Project/Live.prj.tmp-a1b2c3d4e5",
+                                              "Project/SHOW.PRJ.tmp-0123456789", "Preset/a.q41.tmp-a1b2c3d4e5",
+                                              "QVR4_700HS/b.Q47.tmp-zz00zz00zz"};
+  const std::vector<std::string> others = {"tmpPrj.pgm.tmp-short",         "tmpPrj.pgm.tmp-ABCDEFGHIJ",
+                                           "Live.prj.tmp-a1b2c3d4e5",      "Eeprom.txt",
+                                           "tmp/yf7",                      "tmp/yf7.new",
+                                           "tmp/yfx.new12",                "tmp/notes.new12",
+                                           "init.cfg.tmp-a1b2c3d4e5x",     "Project/Live.prj",
+                                           "Project/.prj.tmp-a1b2c3d4e5",  "Project/notes.txt.tmp-a1b2c3d4e5",
+                                           "Project/Live.prj.tmp-short",   "Preset/a.q22.tmp-a1b2c3d4e5",
+                                           "QVR2_2400H/b.q22.tmp-a1b2c3d4e5x"};
+  for (const char* folder : {"Preset", "Project", "QVR2_2400H", "QVR4_700HS"}) fs::create_directories(t.base.File(folder));
   for (const std::string& name : leftovers) leave(name, true);
   for (const std::string& name : others) leave(name, true);
   leave("Eeprom.txt.tmp-fresh12345", false);  // written just now: a save of another run may be under way

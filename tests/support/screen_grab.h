@@ -85,4 +85,14 @@ inline void TypeInto(QWidget* box, const char* text) {
   QApplication::processEvents();
 }
 
+// Clicks into a text box, selects its whole text with Ctrl+A, types `text` over it and presses Enter.
+inline void SelectAllAndType(QWidget* box, const char* text) {
+  if (box == nullptr) return;
+  QTest::mouseClick(box, Qt::LeftButton);
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(box, QString::fromLatin1(text));
+  QTest::keyClick(box, Qt::Key_Return);
+  QApplication::processEvents();
+}
+
 }  // namespace testsupport

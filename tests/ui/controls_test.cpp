@@ -301,13 +301,26 @@ TEST_F(ControlsTest, SelectionKeysMoveTheCaretFromTheAnchor) {
     EXPECT_EQ(form.Text1.SelLength(), c.selLength) << c.what;
     EXPECT_EQ(form.Text1.Caret(), c.caret) << c.what;
   }
-  // Ctrl+A reaches the box as a character, so a KeyPress handler may drop it like any other key; it
-  // selects in a locked box too, which still cannot be changed.
-  form.Text1.KeyPress = [](int, int& KeyAscii) { if (KeyAscii == 1) KeyAscii = 0; };
-  form.Text1.SetSelStart(2);
-  form.Text1.UserKeyPress(1);
-  EXPECT_EQ(form.Text1.SelLength(), 0);
+  // The editing keys act before the box's key filter, which never sees them: a filter that drops every
+  // key, or turns every key but the digits into a blank, leaves select all and the clipboard keys alone.
+  std::vector<int> filtered;
+  for (const bool drop : {true, false}) {
+    form.Text1.KeyPress = [&filtered, drop](int, int& KeyAscii) {
+      filtered.push_back(KeyAscii);
+      if (KeyAscii < '0' || KeyAscii > '9') KeyAscii = drop ? 0 : ' ';
+    };
+    form.Text1.SetText("5.884");
+    form.Text1.SetSelStart(2);
+    for (const int key : {3, 24, 22, 1}) EXPECT_EQ(form.Text1.UserKeyPress(key), key) << key;
+    EXPECT_EQ(form.Text1.SelLength(), 5) << drop;
+    EXPECT_EQ(form.Text1.Text(), "5.884") << "the clipboard keys change nothing here";
+    form.Text1.UserKeyPress('9');
+    EXPECT_EQ(form.Text1.Text(), "9") << drop;
+  }
+  EXPECT_EQ(filtered, (std::vector<int>{'9', '9'}));
   form.Text1.KeyPress = nullptr;
+  // Ctrl+A selects in a locked box too, which still cannot be changed.
+  form.Text1.SetText("abcdef");
   form.Text1.SetLocked(true);
   form.Text1.UserKeyPress(1);
   form.Text1.UserKeyPress(8);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include "editor/frm_device_editor.h"
@@ -112,6 +114,69 @@ TEST(GainKnobRealWindow, AStereoPairOfOutputsFollowsCrossoverAndGain) {
   EXPECT_EQ(device.Memory(0, kOutput2Gain - 1), gain) << "output 1's gain follows";
 
   ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "stereo_outputs_window.png"));
+}
+
+// The editing keys pass the filters of the knob value boxes and the delay box, with real key events:
+// "-3.5", Ctrl+A, "-6", Enter is -6 dB; in the delay box Ctrl+A then "9" is 9 ms, and the clipboard keys
+// copy, cut and paste there instead of typing blanks.
+TEST(GainKnobRealWindow, SelectAllAndTheClipboardKeysPassTheBoxesKeyFilters) {
+  EditorInRealWindow w;
+  ASSERT_TRUE(w.connected);
+  FrmDeviceEditor& editor = w.editor;
+  emu::Device& device = w.emulated.device();
+  qtview::Renderer& renderer = w.renderer;
+  qtview::MainFrameWindow* main = renderer.MainFrame();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  editor.ImgNameTab[kEditorPageLevel].UserClick();
+  QApplication::processEvents();
+
+  QWidget* master = renderer.WidgetOf(editor.GainText[8]);
+  ASSERT_NE(master, nullptr);
+  ASSERT_TRUE(master->isVisible());
+  testsupport::TypeInto(master, "-3.5");
+  EXPECT_EQ(device.Memory(0, 96 + 28), 85);
+  testsupport::SelectAllAndType(master, "-6");
+  EXPECT_EQ(editor.GainText[8].Text(), "-6");
+  EXPECT_EQ(device.Memory(0, 96 + 28), 60);
+
+  editor.ImgNameTab[0].UserClick();  // input A's page
+  QApplication::processEvents();
+  QWidget* gain = renderer.WidgetOf(editor.GainText[10]);
+  ASSERT_NE(gain, nullptr);
+  ASSERT_TRUE(gain->isVisible());
+  testsupport::TypeInto(gain, "-3.5");
+  testsupport::SelectAllAndType(gain, "-6");
+  EXPECT_EQ(editor.GainText[10].Text(), "-6");
+  EXPECT_EQ(device.Memory(0, 96 + 30), 60);
+
+  auto* delay = qobject_cast<QLineEdit*>(renderer.WidgetOf(editor.TextDly));
+  ASSERT_NE(delay, nullptr);
+  ASSERT_TRUE(delay->isVisible());
+  testsupport::TypeInto(delay, "5.884");
+  EXPECT_EQ(device.Memory(0, 96 + 38), 5);
+  testsupport::SelectAllAndType(delay, "9");
+  EXPECT_EQ(editor.TextDly.Text(), "9");
+  EXPECT_EQ(delay->text(), QStringLiteral("9"));
+  EXPECT_EQ(device.Memory(0, 96 + 38), 9);
+  EXPECT_EQ(device.Memory(0, 96 + 42), 0);
+  // Copied, then cut and pasted back: the box holds the text again, and Enter takes it.
+  QTest::keyClick(delay, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(delay, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("9"));
+  QApplication::clipboard()->setText(QStringLiteral("12.5"));
+  QTest::keyClick(delay, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(delay, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(editor.TextDly.Text(), "");
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("9"));
+  QApplication::clipboard()->setText(QStringLiteral("12.5"));
+  QTest::keyClick(delay, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(delay, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(editor.TextDly.Text(), "12.499");
+  EXPECT_EQ(device.Memory(0, 96 + 38), 12);
+  EXPECT_EQ(device.Memory(0, 96 + 42), 48);
+  EXPECT_TRUE(w.t.services.messages.Transcript().empty());
 }
 
 }  // namespace

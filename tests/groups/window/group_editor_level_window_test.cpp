@@ -1,7 +1,8 @@
 // The group editor in a real X window (run under xvfb), drawn by the Qt renderer inside the main frame,
 // over a group of three emulated members on loopback TCP: the group synchronised to its members, then the
-// master gain knob dragged, a delay typed and the channel muted through the window system, each member's
-// memory following every step; a screenshot is saved next to the test.
+// master gain knob dragged, a delay typed, both boxes typed over after Ctrl+A, and the channel muted
+// through the window system, each member's memory following every step; a screenshot is saved next to
+// the test.
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,17 @@ TEST(GroupEditorRealWindow, ASynchronisedGroupFollowsTheKnobTheDelayAndTheMute) 
     EXPECT_EQ(g.device(i).Memory(0, kBlock + 38), 25) << g.dev(i);
     EXPECT_EQ(g.device(i).Memory(0, kBlock + 42), 48) << g.dev(i);
   }
+
+  // Select all passes the boxes' key filters: what is typed over it replaces the whole text.
+  testsupport::SelectAllAndType(delay, "9");
+  EXPECT_EQ(editor.TextDly.Text(), "9");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(g.device(i).Memory(0, kBlock + 38), 9) << g.dev(i);
+  QWidget* gainBox = renderer.WidgetOf(editor.GainText[8]);
+  ASSERT_NE(gainBox, nullptr);
+  testsupport::TypeInto(gainBox, "-3.5");
+  testsupport::SelectAllAndType(gainBox, "-6");
+  EXPECT_EQ(editor.GainText[8].Text(), "-6");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(g.device(i).Memory(0, kBlock + 28), 60) << g.dev(i);
 
   // Input A's mute button: the group had A muted, so it is played again on every member.
   QWidget* mute = renderer.WidgetOf(editor.ImgMuteG);

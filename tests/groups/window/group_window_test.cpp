@@ -173,6 +173,19 @@ TEST(GroupRealWindow, AUserMakesConnectsStandsByAndThinsAGroup) {
   EXPECT_EQ(w.ScaleHeight(), 900 + 2 * 240);
   EXPECT_EQ(TextOf(renderer, w.LabelIp[2]), QString());
   Shoot("group_window_after_removal");
+  // With the two left on-line the dialog shows only its notice, in a window of the dialog's outer size.
+  for (int dev : {1, 3}) app.list.DeviceList[dev].Connected = kTrue;
+  ClickOpening(renderer, w.LabelRemove, [&] {
+    FrmRemoveDeviceGrp& dialog = f.windows.RemoveMembersDialog();
+    EXPECT_TRUE(dialog.FrameInfo.Visible());
+    QWidget* notice = renderer.WidgetOf(dialog.FrameInfo);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_LE(notice->geometry().bottom(), renderer.ViewOf(dialog)->Surface()->height());
+    Shoot("group_remove_members_notice");
+    dialog.LabelButton[1].UserClick();
+  });
+  EXPECT_EQ(f.Members(0), (std::vector<int>{1, 3}));
   EXPECT_EQ(f.Messages().Count(), 2) << "the two disconnect questions, no failure";
 
   app.svc.forms = &f.Forms();

@@ -145,11 +145,14 @@ TEST(ProgramDialogsRealWindow, NameBoxesTakeTypingAndRefuseDoubleByteCharacters)
   QTest::keyClicks(name, "Hall?");
   Commit(name, QString::fromUtf8("\u540D\u524D"));  // one message for the whole commit
   EXPECT_EQ(store.Text1.Text(), "");
-  QApplication::clipboard()->setText(QString::fromUtf8("\u97F3\u697D Night"));
-  QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
-  QApplication::processEvents();
-  EXPECT_EQ(store.Text1.Text(), "");
-  EXPECT_EQ(b.Messages().size(), before + 3);
+  // Pasted, the character first or after others.
+  for (const char* pasted : {"\u97F3\u697D Night", "Night \u97F3"}) {
+    QApplication::clipboard()->setText(QString::fromUtf8(pasted));
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(store.Text1.Text(), "") << pasted;
+  }
+  EXPECT_EQ(b.Messages().size(), before + 4);
   for (std::size_t i = before; i < b.Messages().size(); ++i) EXPECT_EQ(b.Messages()[i], refused);
   QTest::keyClicks(name, "Hall?");
   EXPECT_EQ(store.Text1.Text(), "Hall?");

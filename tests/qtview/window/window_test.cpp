@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMdiArea>
 #include <QPixmap>
@@ -19,21 +20,33 @@
 #include "ui/headless.h"
 #include "ui/sample_form.h"
 #include "screen_grab.h"
+#include "window_manager.h"
 
 namespace {
 
-TEST(RealWindow, SampleFormIsPlacedClickedAndDrawn) {
+// The renderer over headless services, and a main frame of 1024 x 768 pixels attached to it.
+struct FrameRig {
+  FrameRig() {
+    frame.SetMdiContainer(true);
+    frame.SetCaption("VEK Talvex");
+    frame.Move(0, 0, 1024 * 15, 768 * 15);
+  }
   ui::HeadlessServices headless;
   qtview::PictureRegistry pictures;
-  qtview::Renderer renderer(pictures, 96);
-  ui::Services services = headless.Services();
-  services.forms = &renderer;
+  qtview::Renderer renderer{pictures, 96};
+  ui::Services services = [this] {
+    ui::Services s = headless.Services();
+    s.forms = &renderer;
+    return s;
+  }();
+  ui::Form frame{"MDIFrmMain", services};
+};
 
-  ui::Form frame("MDIFrmMain", services);
-  frame.SetMdiContainer(true);
-  frame.SetCaption("VEK Talvex");
-  frame.Move(0, 0, 1024 * 15, 768 * 15);
-  ui::SampleForm sample(services);
+TEST(RealWindow, SampleFormIsPlacedClickedAndDrawn) {
+  FrameRig rig;
+  qtview::Renderer& renderer = rig.renderer;
+  ui::Form& frame = rig.frame;
+  ui::SampleForm sample(rig.services);
   sample.SetMdiChild(true);
   sample.Move(300, 300);
   renderer.Attach(frame);
@@ -68,6 +81,56 @@ TEST(RealWindow, SampleFormIsPlacedClickedAndDrawn) {
   EXPECT_EQ(pixel, QColor(0, 0, 0)) << pixel.name().toStdString();
 
   renderer.Detach(sample);
+  renderer.Detach(frame);
+}
+
+// The main frame as the program's main window asks for it: 1024 x 768 pixels and maximized. It opens
+// maximized on a larger screen; a busy pointer leaves it so; the window manager's restore, a size the
+// user drags it to and its maximize button all reach the form, and no pointer change undoes them.
+TEST(RealWindow, TheMainFrameOpensMaximizedAndKeepsTheStateAndSizeTheUserGivesIt) {
+  FrameRig rig;
+  qtview::Renderer& renderer = rig.renderer;
+  ui::Form& frame = rig.frame;
+  frame.SetWindowState(ui::WindowState::Maximized);
+  renderer.Attach(frame);
+  frame.Show();
+  qtview::MainFrameWindow* main = renderer.MainFrame();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_GT(screen.width(), 1024);
+  EXPECT_TRUE(main->isMaximized()) << "the window manager is asked for a maximized window at the start";
+  const auto pointer = [&](int busy) {
+    frame.SetMousePointer(busy);
+    QApplication::processEvents();
+  };
+  pointer(ui::vbArrowHourglass);
+  EXPECT_TRUE(main->isMaximized());
+  pointer(ui::vbDefault);
+
+  // Restored, then sized by its border: the form takes both, and pointer changes keep the size.
+  ASSERT_TRUE(testsupport::WmSetMaximized(main, false, QRect(0, 0, 1024, 768)));
+  EXPECT_EQ(frame.GetWindowState(), ui::WindowState::Normal);
+  ASSERT_TRUE(testsupport::WmResize(main, QSize(1200, 900)));
+  EXPECT_EQ(frame.Width(), 1200 * 15);
+  EXPECT_EQ(frame.Height(), 900 * 15);
+  pointer(ui::vbArrowHourglass);
+  pointer(ui::vbDefault);
+  EXPECT_EQ(main->size(), QSize(1200, 900));
+  EXPECT_FALSE(main->isMaximized());
+
+  // The maximize button: maximized it stays, through pointer changes too.
+  ASSERT_TRUE(testsupport::WmSetMaximized(main, true, screen));
+  EXPECT_EQ(frame.GetWindowState(), ui::WindowState::Maximized);
+  pointer(ui::vbArrowHourglass);
+  EXPECT_TRUE(main->isMaximized());
+  EXPECT_EQ(main->size(), screen.size());
+  ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "qtview_main_frame_maximized.png"));
+  pointer(ui::vbDefault);
+  EXPECT_TRUE(main->isMaximized());
+  EXPECT_EQ(main->size(), screen.size());
+  EXPECT_EQ(frame.Width(), 1200 * 15) << "the normal size stays the one the user gave";
+
   renderer.Detach(frame);
 }
 

@@ -74,6 +74,7 @@ TEST(TalvexWindow, StartsShowsTheMainWindowAndTheDeviceListAndExitsThroughTheQue
   std::string mainTitle;
   std::string listTitle, listIp, listName, listStatus;
   bool listInsideMain = false;
+  bool mainMaximized = false;
   int pollsAfterMain = 0;
   int argc = 1;
   char name[] = "talvex";
@@ -116,6 +117,7 @@ TEST(TalvexWindow, StartsShowsTheMainWindowAndTheDeviceListAndExitsThroughTheQue
         if (!mainShown) {
           mainShown = true;
           mainTitle = window->windowTitle().toStdString();
+          mainMaximized = window->isMaximized();
           for (QWidget* p = list; p != nullptr; p = p->parentWidget()) {
             if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) listTitle = sub->windowTitle().toStdString();
           }
@@ -147,6 +149,7 @@ TEST(TalvexWindow, StartsShowsTheMainWindowAndTheDeviceListAndExitsThroughTheQue
   EXPECT_EQ(versionText, "Version 3.4.2");
   ASSERT_TRUE(mainShown) << "the main window and the device list never showed";
   EXPECT_EQ(mainTitle, "VEK Talvex");
+  EXPECT_TRUE(mainMaximized) << "the main window opens maximized, as its form asks";
   EXPECT_EQ(listTitle, "Device List");
   EXPECT_TRUE(listInsideMain);
   EXPECT_EQ(listIp, "10.0.0.5") << "the device list shows the workspace's device";
