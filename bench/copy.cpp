@@ -3,7 +3,7 @@
 // replays the very frames the destinations received as bare exchanges on the same connections (same bytes
 // out, same reply lengths back), so the machine's noise falls on both alike; prints the median ratio with
 // its spread, and the time per destination as the destinations grow.
-// Usage: copy [rounds]   (default 9)
+// Usage: copy [rounds] [--all-cpus]   (default 9 rounds, every thread on one CPU)
 
 #include <algorithm>
 #include <chrono>
@@ -48,7 +48,8 @@ struct Rig : bench::EmulatedRig {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = bench::RoundsArgument(argc, argv, 9);
+  const int rounds = bench::ReplayRoundsArgument(argc, argv, 9);
+  bench::PinToOneCpu(argc, argv);
   Rig rig;
   if (!rig.Start()) return bench::CannotStart(kMaxDevices);
   const std::vector<int> counts = {1, 5, kMaxDevices};
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     std::printf("Whole-device copy to %d destination(s)\n", count);
     std::printf("  transactions:             %d (%d failed copies)\n", transactions, failures);
     series.Print("copy");
+    series.PrintGoal(1.2);
     perDevice.push_back(Median(series.subjectMs) / count);
   }
   bench::PrintGrowth("destination", counts, perDevice);

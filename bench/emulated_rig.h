@@ -1,12 +1,20 @@
 #pragma once
 // What the benchmarks over several emulated devices share: an App whose devices 1..count are in-process
 // emulated devices on loopback TCP (127.0.0.2, .3, ...), listed and connected as after a connect, the
-// median and quantiles of a series, and the printing of timings against bare round trips.
+// median and quantiles of a series, the printing of timings against bare round trips, and the keeping of
+// every thread on one CPU.
+//
+// A benchmark against emulated devices keeps itself and the servers' threads on one CPU (PinToOneCpu): a
+// wake-up on another CPU costs this machine anything from a few to some hundred microseconds, drawn afresh
+// with every server thread, which left a ratio between two runs of the same frames at 0.2 to 6.
+
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -175,6 +183,32 @@ inline void PrintGrowth(const char* unit, const std::vector<int>& counts, const 
 // The rounds a benchmark runs: its first argument (3 at the least), or `fallback` without one.
 inline int RoundsArgument(int argc, char** argv, int fallback) {
   return argc > 1 ? std::max(3, std::atoi(argv[1])) : fallback;
+}
+
+// Keeps this thread, and the threads it starts from now on, on the CPU it runs on, unless an argument is
+// "--all-cpus". Says which on stdout; returns the CPU, or -1 when it stays free.
+inline int PinToOneCpu(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--all-cpus") == 0) {
+      std::printf("threads on every CPU\n");
+      return -1;
+    }
+  const int cpu = sched_getcpu();
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (cpu >= 0) CPU_SET(cpu, &set);
+  if (cpu < 0 || sched_setaffinity(0, sizeof set, &set) != 0) {
+    std::printf("threads on every CPU (cannot keep them on one)\n");
+    return -1;
+  }
+  std::printf("all threads on CPU %d (--all-cpus: on every CPU)\n", cpu);
+  return cpu;
+}
+
+// The rounds a benchmark that takes flags runs: its first argument unless that is a flag (3 at the least),
+// else `fallback`.
+inline int ReplayRoundsArgument(int argc, char** argv, int fallback) {
+  return argc > 1 && argv[1][0] != '-' ? RoundsArgument(argc, argv, fallback) : fallback;
 }
 
 // Says that the emulated devices 1..count could not be started; returns the benchmark's exit code for it.

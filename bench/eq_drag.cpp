@@ -142,8 +142,10 @@ int main(int argc, char** argv) {
   std::printf("marker moves: %d per round, %d rounds; band sends: %d per round, call by call with the bare "
               "round trips\n",
               n, rounds, kSends);
-  std::printf("marker move end to end (on-line):   %8.1f us median, 10..90 %% %.1f .. %.1f (goal: under 5000)\n",
-              bench::Median(online), bench::Quantile(online, 0.1), bench::Quantile(online, 0.9));
+  std::printf("marker move end to end (on-line):   %8.1f us median, 10..90 %% %.1f .. %.1f (goal: under 5000 at "
+              "p90 -> %s)\n",
+              bench::Median(online), bench::Quantile(online, 0.1), bench::Quantile(online, 0.9),
+              bench::Quantile(online, 0.9) < 5000 ? "met" : "not met");
   std::printf("the same with nothing sent:         %8.1f us median\n", bench::Median(offline));
   std::printf("wire part of the band sender:       %8.1f us median (on-line minus nothing sent)\n",
               bench::Median(wire));

@@ -231,6 +231,7 @@ int UploadBench(int rounds) {
   std::printf("  transactions:             %d (%d failed uploads)\n", transactions, failures);
   series.Print("upload");
   std::printf("  of which the main graph's redraw after the apply, median: %.2f ms\n", Median(redrawMs));
+  series.PrintGoal(1.2);
   return failures == 0 ? 0 : 1;
 }
 

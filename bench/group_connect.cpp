@@ -6,7 +6,7 @@
 // the six cases take turns within every round, so the machine's noise falls on all alike. Prints each case's
 // median ratio to its bare replay with the spread, the time per member as the group grows, and what one
 // member that never answers adds to a group of four.
-// Usage: group_connect [rounds]   (default 7)
+// Usage: group_connect [rounds] [--all-cpus]   (default 7 rounds, every thread on one CPU)
 
 #include <cstdio>
 #include <string>
@@ -110,7 +110,8 @@ struct Case {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = bench::RoundsArgument(argc, argv, 7);
+  const int rounds = bench::ReplayRoundsArgument(argc, argv, 7);
+  bench::PinToOneCpu(argc, argv);
   Rig rig;
   if (!rig.Start()) return bench::CannotStart(kDead);
   const std::vector<int> counts = {1, 5, kAlive};
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
                   c.count);
       std::printf("  transactions:             %d (%d failed members over the rounds)\n", c.transactions, c.failures);
       c.series.Print("group connect");
+      c.series.PrintGoal(1.2);
       perMember.push_back(Median(c.series.subjectMs) / c.count);
     }
     bench::PrintGrowth("member", counts, perMember);

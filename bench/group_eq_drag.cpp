@@ -7,8 +7,9 @@
 // Each round runs the moves, then replays the very frames the members received as bare exchanges on the
 // same connections in the order they went out (BareInTurn); then the band's 20 sends alone
 // (GroupApplyEqBand) call by call with the bare replay of each. Printed as medians with their spread over
-// the rounds: per move the part off the wire (the move minus its bare round trips; goal under 5 ms), and
-// the wire part (the sends against their bare round trips; goal within 1.2 x).
+// the rounds: the whole move, round trips included (goal under 5 ms at the 90th percentile), the part off
+// the wire (the move minus its bare round trips), and the wire part (the sends against their bare round
+// trips; goal within 1.2 x).
 // Usage: group_eq_drag [rounds] [moves per round]   (defaults 15 and 20); runs on Qt's offscreen platform
 // unless QT_QPA_PLATFORM names another.
 
@@ -149,9 +150,10 @@ int main(int argc, char** argv) {
   std::printf("One marker move on a group of %d members, one link target (%d moves a round, %d rounds)\n", kMembers,
               moves, rounds);
   std::printf("  round trips per move:              %d (goal %d)\n", sent / (moves * rounds), kSendsPerMove);
-  PrintSeries("marker move:", online, "ms", "");
+  PrintSeries("marker move:", online, "ms",
+              Quantile(online, 0.9) < 5 ? " (goal: under 5 at p90 -> met)" : " (goal: under 5 at p90 -> not met)");
   PrintSeries("its bare round trips:", bare, "ms", "");
-  PrintSeries("part off the wire (move - bare):", offWire, "ms", " (goal: under 5)");
+  PrintSeries("part off the wire (move - bare):", offWire, "ms", "");
   std::printf("The band's sends alone (%d calls a round, each against its bare replay)\n", kApplies);
   PrintSeries("sends to every member:", applies, "ms", "");
   PrintSeries("their bare round trips:", applyBare, "ms", "");

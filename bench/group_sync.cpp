@@ -7,7 +7,7 @@
 // Then one master-gain step of the group editor's knob (a key on its value holder, as a drag step does)
 // on a group of 10 members, against its 10 bare round trips, the same way (replayed in the order they
 // went out: each step one frame to every member in turn).
-// Usage: group_sync [rounds]   (default 7)
+// Usage: group_sync [rounds] [--all-cpus]   (default 7 rounds, every thread on one CPU)
 
 #include <unistd.h>
 
@@ -68,7 +68,8 @@ struct Rig : bench::EmulatedRig {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = bench::RoundsArgument(argc, argv, 7);
+  const int rounds = bench::ReplayRoundsArgument(argc, argv, 7);
+  bench::PinToOneCpu(argc, argv);
   Rig rig;
   if (!rig.Start()) return bench::CannotStart(kMaxMembers);
   const std::vector<int> counts = {1, 10, kMaxMembers};
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
     std::printf("  file bytes read, written: %lld per member (goal: at most 1 MB)\n",
                 ioPerMember);
     series.Print("synchronisation");
+    series.PrintGoal(1.2);
     perMember.push_back(Median(series.subjectMs) / count);
     if (transactions != 103 * count) {
       std::fprintf(stderr, "a member did not receive the whole synchronisation\n");
@@ -130,5 +132,6 @@ int main(int argc, char** argv) {
   std::printf("One master-gain knob step on %d members (%d steps a round; goal: within 1.2 x)\n", kKnobMembers, kSteps);
   std::printf("  transactions per step:    %d (goal %d)\n", transactions / kSteps, kKnobMembers);
   knob.Print("knob step");
+  knob.PrintGoal(1.2);
   return transactions == kSteps * kKnobMembers ? 0 : 1;
 }

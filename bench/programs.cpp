@@ -132,7 +132,7 @@ struct Rig : bench::EmulatedRig {
     std::printf("Recall on the edited device, editor open, %s\n", what);
     std::printf("  transactions:             %d (%d failed runs)\n", transactions, failures);
     series.Print("recall");
-    std::printf("  (no goal of its own: the editor's refresh of its controls and curves comes on top)\n");
+    series.PrintGoal(1.2);
   }
 
   std::string folder = MakeFolder();

@@ -6,11 +6,7 @@
 // senders' length and wait (ReplayFrame). The two take turns at going first, so the machine's noise and
 // the cost of a new connection and session fall on both alike. Prints the median ratio with its spread.
 //
-// The benchmark keeps itself and the servers' threads on one CPU (PinToOneCpu): a wake-up on another CPU
-// costs this machine anything from a few to some hundred microseconds, drawn afresh with every server
-// thread, which left a ratio between two runs of the same frames at 0.2 to 6.
-
-#include <sched.h>
+// The benchmark keeps itself and the servers' threads on one CPU (PinToOneCpu, bench/emulated_rig.h).
 
 #include <cstdio>
 #include <cstring>
@@ -28,32 +24,6 @@
 #include "platform/tcp_link.h"
 
 namespace bench {
-
-// Keeps this thread, and the threads it starts from now on, on the CPU it runs on, unless an argument is
-// "--all-cpus". Says which on stdout; returns the CPU, or -1 when it stays free.
-inline int PinToOneCpu(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--all-cpus") == 0) {
-      std::printf("threads on every CPU\n");
-      return -1;
-    }
-  const int cpu = sched_getcpu();
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (cpu >= 0) CPU_SET(cpu, &set);
-  if (cpu < 0 || sched_setaffinity(0, sizeof set, &set) != 0) {
-    std::printf("threads on every CPU (cannot keep them on one)\n");
-    return -1;
-  }
-  std::printf("all threads on CPU %d (--all-cpus: on every CPU)\n", cpu);
-  return cpu;
-}
-
-// The rounds a replay benchmark runs: its first argument unless that is a flag (3 at the least), else
-// `fallback`.
-inline int ReplayRoundsArgument(int argc, char** argv, int fallback) {
-  return argc > 1 && argv[1][0] != '-' ? RoundsArgument(argc, argv, fallback) : fallback;
-}
 
 // The frequency grid the program reads at start-up (data/GraphFxy.ini below `sourceDir`), as its graph
 // and FIR responses use it; ends the program when it cannot be read.

@@ -2,10 +2,10 @@
 // window's 2000 ms hand-over wait excluded: it runs on a virtual clock here), and the resident memory
 // after the load with its 808 per-channel filter design instances.
 //
-// startup --windows [ROUNDS] (default 15): the real-window mode. Each round starts this program twice as a
-// fresh process, once running the program itself up to its first window painted and once showing a bare
-// Qt window of the same size (752 x 406), in turn, and prints the medians from the launch to the first
-// paint with the ratio's median and spread. Run it on a display of at least 1024 x 768 (xvfb-run -a
+// startup --windows [ROUNDS] (default 15): the real-window mode. Each round starts two fresh processes in
+// turn: this program, running the program itself up to its first window painted, and the small program
+// startup_bare_window beside it, which shows a bare Qt window of the same size (752 x 406) and links nothing
+// else; it prints the medians from the launch to the first paint with the ratio's median and spread. Run it on a display of at least 1024 x 768 (xvfb-run -a
 // startup --windows: xvfb-run's screen is 1280 x 1024); without one it runs on Qt's offscreen platform
 // with a screen of that size. On a screen smaller than the editor the program's size warning comes first;
 // a run where any window of another size shows before the first paint ends with a message.
@@ -28,9 +28,8 @@
 
 #ifdef TALVEX_STARTUP_WINDOWS
 #include <QApplication>
-#include <QEvent>
-#include <QWidget>
 
+#include "first_paint.h"
 #include "interleaved_rounds.h"
 #include "qtview/program.h"
 #include "talvex_program.h"
@@ -71,96 +70,42 @@ long ResidentKb() {
 
 namespace {
 
-// The size of the window both children paint first: the start-up window's, 752 x 406 pixels at every DPI.
-constexpr int kWindowWidth = 752;
-constexpr int kWindowHeight = 406;
-
-// The child's base directory and offscreen screen description, removed before it ends.
-std::filesystem::path childBase;
-std::filesystem::path screenConfig;
-
-// The steady clock in ms: the same clock in every process of the machine (CLOCK_MONOTONIC).
-double SteadyMs() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// Prints the steady clock and a window's size at the first paint of any window, then ends the process at
-// once. The size is that of the first window shown that is not of the start-up window's size, if one was
-// (the program's warning on a small screen), else the painted window's.
-class FirstPaint : public QObject {
- public:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (!watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow()) return false;
-    const QWidget* window = static_cast<QWidget*>(watched);
-    if (event->type() == QEvent::Show && otherWidth_ == 0 &&
-        (window->width() != kWindowWidth || window->height() != kWindowHeight)) {
-      otherWidth_ = window->width();
-      otherHeight_ = window->height();
-    }
-    if (event->type() == QEvent::Paint) {
-      const bool other = otherWidth_ != 0;
-      std::printf("%.3f %d %d\n", SteadyMs(), other ? otherWidth_ : window->width(),
-                  other ? otherHeight_ : window->height());
-      std::fflush(stdout);
-      std::error_code ec;
-      if (!childBase.empty()) std::filesystem::remove_all(childBase, ec);
-      if (!screenConfig.empty()) std::filesystem::remove(screenConfig, ec);
-      std::_Exit(0);
-    }
-    return false;
-  }
-
- private:
-  int otherWidth_ = 0;
-  int otherHeight_ = 0;
-};
-
-// One child process's run: "talvex" (the program in a fresh base directory) or "bare".
-int WindowChild(int argc, char** argv, bool program) {
-  const char* display = std::getenv("DISPLAY");
-  if ((display == nullptr || *display == '\0') && std::getenv("QT_QPA_PLATFORM") == nullptr) {
-    // No display: the offscreen platform, given a screen the editor fits on (its own is 800 x 800).
-    const std::filesystem::path config =
-        std::filesystem::temp_directory_path() / ("talvex_startup_screen_" + std::to_string(::getpid()) + ".json");
-    std::ofstream(config) << R"({ "screens": [ { "name": "bench", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
-                             R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] })";
-    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.string()).c_str(), 1);
-    screenConfig = config;
-  }
-  if (!program) {
-    QApplication qt(argc, argv);
-    FirstPaint watch;
-    qt.installEventFilter(&watch);
-    QWidget window;
-    window.resize(kWindowWidth, kWindowHeight);
-    window.show();
-    return qt.exec();
-  }
+// The program's child run: the program in a fresh base directory up to its first paint.
+int WindowChild(int argc, char** argv) {
+  const std::filesystem::path screenConfig = bench::UseOffscreenScreenWithoutDisplay();
   const std::filesystem::path base =
       std::filesystem::temp_directory_path() / ("talvex_startup_" + std::to_string(::getpid()));
   std::filesystem::create_directories(base);
   std::filesystem::copy_file(std::string(TALVEX_SOURCE_DIR) + "/data/GraphFxy.ini", base / "GraphFxy.ini");
   std::filesystem::current_path(base);
-  childBase = base;
-  return qtview::RunProgram(argc, argv, [](qtview::Program& p) {
-    static FirstPaint watch;
+  return qtview::RunProgram(argc, argv, [base, screenConfig](qtview::Program& p) {
+    static bench::FirstPaint watch([base, screenConfig] {
+      bench::RemoveQuietly(base);
+      bench::RemoveQuietly(screenConfig);
+    });
     qApp->installEventFilter(&watch);
     return RunTalvex(p);
   });
 }
 
-// Runs this program as `mode` and reads the child's figure; negative when it failed or when the first
+// The bare window's program, beside this one.
+std::string BareWindowProgram() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return (ec ? std::filesystem::path(".") : self.parent_path()) / "startup_bare_window";
+}
+
+// Runs `command`, named `mode`, and reads the child's figure; negative when it failed or when the first
 // window painted was not of the start-up window's size.
-double RunChild(const char* self, const char* mode) {
-  const std::string command = std::string(self) + " --window-child " + mode;
-  const double launched = SteadyMs();
+double RunChild(const std::string& command, const char* mode) {
+  const double launched = bench::SteadyMs();
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return -1;
   double painted = -1;
   int width = 0, height = 0;
   if (std::fscanf(pipe, "%lf %d %d", &painted, &width, &height) != 3) painted = -1;
   ::pclose(pipe);
-  if (painted >= 0 && (width != kWindowWidth || height != kWindowHeight)) {
+  if (painted >= 0 && (width != bench::kStartupWindowWidth || height != bench::kStartupWindowHeight)) {
     std::fprintf(stderr,
                  "%s: a window of %d x %d came before the start-up window (a screen under 1024 x 768 shows "
                  "the size warning first)\n",
@@ -172,9 +117,10 @@ double RunChild(const char* self, const char* mode) {
 
 int WindowRounds(const char* self, int rounds) {
   std::vector<double> program, bare, ratios;
+  const std::string bareProgram = BareWindowProgram();
   for (int r = 0; r < rounds; ++r) {
-    const double b = RunChild(self, "bare");
-    const double p = RunChild(self, "talvex");
+    const double b = RunChild(bareProgram, "bare");
+    const double p = RunChild(std::string(self) + " --window-child", "talvex");
     if (b <= 0 || p <= 0) {
       std::fprintf(stderr, "a window run failed\n");
       return 1;
@@ -199,9 +145,9 @@ int WindowRounds(const char* self, int rounds) {
 
 int main(int argc, char** argv) {
 #ifdef TALVEX_STARTUP_WINDOWS
-  if (argc > 2 && std::string(argv[1]) == "--window-child") {
+  if (argc > 1 && std::string(argv[1]) == "--window-child") {
     int childArgc = 1;
-    return WindowChild(childArgc, argv, std::string(argv[2]) == "talvex");
+    return WindowChild(childArgc, argv);
   }
   if (argc > 1 && std::string(argv[1]) == "--windows")
     return WindowRounds(argv[0], argc > 2 ? std::max(3, std::atoi(argv[2])) : 15);

@@ -8,6 +8,7 @@
 #include "common/tables.h"
 #include "curves/crossover_response.h"
 #include "curves/curve_cache.h"
+#include "curves/curve_pen.h"
 #include "curves/eq_response.h"
 #include "curves/graph_grid.h"
 #include "curves/phase.h"
@@ -206,28 +207,13 @@ void PolarityAndWrap(CurveFamilies& c, const EditorAccess& ed, int ch, int i) {
   curves::WrapPhase(phase);
 }
 
-// The segment of channel ch that ends at point i, its total in place (the phase view corrects it first).
-void Segment(ModGraph& graph, CurveFamilies& c, const EditorAccess& ed, int ch, int i, bool phaseView) {
-  if (phaseView) {
-    PolarityAndWrap(c, ed, ch, i);
-    graph.DrawPhaseSegment(static_cast<std::int16_t>(i), static_cast<std::int16_t>(ch));
-  } else {
-    graph.DrawMagnitudeSegment(static_cast<std::int16_t>(i), static_cast<std::int16_t>(ch));
-  }
-}
-
-// Point i of a drawing sweep: the channel's total, then its segment in the view.
-void TotalAndSegment(ModGraph& graph, CurveFamilies& c, const EditorAccess& ed, int ch, int i, bool phaseView) {
-  ChannelTotal(c, ed, ch, i);
-  Segment(graph, c, ed, ch, i, phaseView);
-}
-
-// Points 0..last of a drawing sweep: the channel's totals, then their segments in the view (while drawing
-// is suppressed the magnitude view has nothing more to do; the phase view still corrects the totals).
-void TotalsAndSegments(ModGraph& graph, CurveFamilies& c, const EditorAccess& ed, int ch, int last, bool phaseView) {
+// Points 0..last of a drawing sweep: the channel's totals, in the phase view corrected, then its curve.
+void TotalsAndCurve(ModGraph& graph, CurveFamilies& c, const EditorAccess& ed, int ch, int last, bool phaseView) {
   ChannelTotals(c, ed, ch, last);
-  if (!phaseView && ed.app.curves.SuppressDrawing == 1) return;
-  for (int i = 0; i <= last; ++i) Segment(graph, c, ed, ch, i, phaseView);
+  if (phaseView) {
+    for (int i = 0; i <= last; ++i) PolarityAndWrap(c, ed, ch, i);
+  }
+  graph.DrawChannelCurve(static_cast<std::int16_t>(ch));
 }
 
 }  // namespace
@@ -250,7 +236,7 @@ void ModGraph::UpdateBandCurve(std::int16_t band) {
   CurveFamilies& c = app_.curves.Families();
   const int last = ed.PointLast();
   SweepBandRows(app_, ed, band);
-  TotalsAndSegments(*this, c, ed, ch, last, ed.PhaseView());
+  TotalsAndCurve(*this, c, ed, ch, last, ed.PhaseView());
 }
 
 void ModGraph::UpdateChannelCurve(std::int16_t ch) {
@@ -258,7 +244,7 @@ void ModGraph::UpdateChannelCurve(std::int16_t ch) {
   const EditorAccess ed{app_};
   BeginRedraw();
   CurveFamilies& c = app_.curves.Families();
-  TotalsAndSegments(*this, c, ed, ch, ed.PointLast(), ed.PhaseView());
+  TotalsAndCurve(*this, c, ed, ch, ed.PointLast(), ed.PhaseView());
 }
 
 void ModGraph::ComputeChannelCurve(std::int16_t band) {
@@ -295,9 +281,11 @@ void ModGraph::UpdateCrossoverCurve(std::int16_t k) {
   const int last = ed.PointLast();
   SweepCrossoverRows(app_, ed, k);
   for (int i = 0; i <= last; ++i) {
-    if (freqs[i] == 0.0f) continue;  // 0 Hz: no total, no segment
-    TotalAndSegment(*this, c, ed, ch, i, phaseView);
+    if (freqs[i] == 0.0f) continue;  // 0 Hz: no total
+    ChannelTotal(c, ed, ch, i);
+    if (phaseView) PolarityAndWrap(c, ed, ch, i);
   }
+  DrawChannelCurve(ch);
 }
 
 void ModGraph::ComputeCrossoverCurve(std::int16_t k) {
@@ -319,42 +307,33 @@ OutputShape ShapeOf(const App& app, const EditorAccess& ed, int ch) {
   return ModGraph::FirCurveCounts(app, ed.Device(), ch - 4) ? OutputShape::Fir : OutputShape::EqOnly;
 }
 
-double Rounded(double v) { return std::nearbyint(v); }
+double Rounded(double v) { return curves::NearestWhole(v); }
 
 }  // namespace
 
-namespace {
-
-// The segment of channel ch that ends at point i, in the magnitude or the phase view.
-void DrawSegment(App& app, int i, int ch, bool phaseView) {
-  CurveState& cs = app.curves;
+// Channel ch's curve from its totals as they stand: every point from 20 Hz up joined to the point before
+// (a point below 20 Hz is where the curve comes from, left of the picture), in the channel's colour; below
+// 20 Hz only a stroke left of the picture at the channel total, in the pen as it is.
+void ModGraph::DrawChannelCurve(std::int16_t ch) {
+  CurveState& cs = app_.curves;
   if (cs.SuppressDrawing == 1) return;
-  const EditorAccess ed{app};
+  const EditorAccess ed{app_};
   ui::PictureBox* graph = ed.Graph();
-  if (graph == nullptr || ch < 0 || ch >= kCurveChannels || i < 0 || i > ed.PointLast()) return;
+  if (graph == nullptr || ch < 0 || ch >= kCurveChannels) return;
+  const bool phaseView = ed.PhaseView();
   if (!phaseView) graph->SetDrawWidth(2);
   const float* freqs = ed.Frequencies();
-  const float f = freqs[i];
-  if (f == 0) return;
   const GraphScale& s = cs.Scale;
   const CurveFamilies& c = cs.Families();
-  const double* decades = cs.Decades(app.shell.GraphFrequencies);
+  const double* decades = cs.Decades(app_.shell.GraphFrequencies);
   auto x = [&](int k) {
     return Rounded(s.GraphLogScale * (decades ? decades[k] : Log10(static_cast<double>(freqs[k]) / 20)));
   };
-  if (f < 20) {
-    // Below 20 Hz only a stroke left of the picture at the channel total, in the pen as it is.
-    const double y = phaseView ? s.GraphZeroY - s.GraphPhaseScale * c.TotalPhase[U(ch)][U(i)]
-                               : Rounded(s.GraphZeroY - s.GraphDbScale * c.TotalMagnitude[U(ch)][U(i)]);
-    graph->Line(0, y, x(i), y);
-    return;
-  }
-  if (i == 0 || !(freqs[i - 1] > 0)) return;  // no point to join from
-  const OutputShape shape = ShapeOf(app, ed, ch);
+  const OutputShape shape = ShapeOf(app_, ed, ch);
   const int o = ch - 4;
   const FirCurveSet* fir = shape == OutputShape::Fir ? cs.FindFirCurves(ed.Device()) : nullptr;
+  const ResponseCurve& total = phaseView ? c.TotalPhase[U(ch)] : c.TotalMagnitude[U(ch)];
   auto magnitudeY = [&](int k) {
-    const double t = c.TotalMagnitude[U(ch)][U(k)];
     double a = 0, b = 0;
     if (shape == OutputShape::Iir) {
       a = c.CrossoverMagnitude[U(2 * o)][U(k)];
@@ -362,30 +341,45 @@ void DrawSegment(App& app, int i, int ch, bool phaseView) {
     } else if (fir != nullptr) {
       a = (*fir)[U(o)][U(k)];
     }
-    return Rounded(s.GraphZeroY - s.GraphDbScale * t - s.GraphDbScale * a - s.GraphDbScale * b);
+    return Rounded(s.GraphZeroY - s.GraphDbScale * total[U(k)] - s.GraphDbScale * a - s.GraphDbScale * b);
   };
   auto phaseY = [&](int k) {
-    double p = c.TotalPhase[U(ch)][U(k)];
+    double p = total[U(k)];
     if (shape == OutputShape::Iir) {
       p = curves::WrappedPhase(p + c.CrossoverPhase[U(2 * o)][U(k)] + c.CrossoverPhase[U(2 * o + 1)][U(k)]);
     }
     return s.GraphZeroY - s.GraphPhaseScale * p;
   };
   auto y = [&](int k) { return phaseView ? phaseY(k) : magnitudeY(k); };
-  graph->SetForeColor(kChannelCurveColors[ch]);
-  graph->Line(x(i), y(i), x(i - 1), y(i - 1));
+  curves::CurvePen pen(*graph);
+  bool coloured = false;
+  const int last = ed.PointLast();
+  for (int i = 0; i <= last; ++i) {
+    const float f = freqs[i];
+    if (!(f > 0)) {
+      pen.Lift();  // no point to join from
+      continue;
+    }
+    if (f < 20) {
+      pen.Lift();
+      double level = phaseView ? s.GraphZeroY - s.GraphPhaseScale * total[U(i)]
+                               : Rounded(s.GraphZeroY - s.GraphDbScale * total[U(i)]);
+      if (curves::LimitedLevel(*graph, level)) graph->Line(0, level, x(i), level);
+      pen.To(x(i), y(i));
+      continue;
+    }
+    if (!coloured) {
+      graph->SetForeColor(kChannelCurveColors[ch]);
+      coloured = true;
+    }
+    pen.To(x(i), y(i));
+  }
 }
-
-}  // namespace
 
 bool ModGraph::FirCurveCounts(const App& app, int dev, int output) {
   if (!ValidDevice(dev) || output < 0 || output >= kOutputCount) return false;
   return app.fir.FirSettingsApplied[U(dev)][U(output)].FirType != kFirTypeBypass;
 }
-
-void ModGraph::DrawMagnitudeSegment(std::int16_t i, std::int16_t ch) { DrawSegment(app_, i, ch, false); }
-
-void ModGraph::DrawPhaseSegment(std::int16_t i, std::int16_t ch) { DrawSegment(app_, i, ch, true); }
 
 void ModGraph::RedrawChannelGraph(std::int16_t ch) {
   if (ch < 0 || ch >= kCurveChannels) return;
@@ -394,16 +388,8 @@ void ModGraph::RedrawChannelGraph(std::int16_t ch) {
   if (graph == nullptr) return;
   curves::ClearGraph(*graph);
   app_.curves.PrepareDecades(app_.shell.GraphFrequencies);
-  const bool phaseView = ed.PhaseView();
-  DrawGraphGrid(phaseView ? 1 : 0);
-  const int last = ed.PointLast();
-  for (int i = 0; i <= last; ++i) {
-    if (phaseView) {
-      DrawPhaseSegment(static_cast<std::int16_t>(i), ch);
-    } else {
-      DrawMagnitudeSegment(static_cast<std::int16_t>(i), ch);
-    }
-  }
+  DrawGraphGrid(ed.PhaseView() ? 1 : 0);
+  DrawChannelCurve(ch);
 }
 
 void ModGraph::DrawGraphGrid(std::int16_t view) {

@@ -69,8 +69,9 @@ class ModGraph {
   // Whether output `output` (0..3) of device `dev`, running its FIR crossover, adds its FIR curve to its
   // total on a magnitude graph: every applied kind does (an imported FIR too) but the bypass.
   static bool FirCurveCounts(const App& app, int dev, int output);
-  void DrawMagnitudeSegment(std::int16_t i, std::int16_t ch);
-  void DrawPhaseSegment(std::int16_t i, std::int16_t ch);
+  // Draws channel ch's curve in the device's view from the stored curves as they stand, at the graph's
+  // resolution (curves/curve_pen.h); nothing while drawing is suppressed.
+  void DrawChannelCurve(std::int16_t ch);
   void RedrawChannelGraph(std::int16_t ch);
   // Draws the editor's grid for the view (0 magnitude, any other value phase), its labels and the scale.
   void DrawGraphGrid(std::int16_t view);

@@ -1,11 +1,13 @@
 #include "editor/frm_external_fir.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
 
 #include "common/app.h"
 #include "common/numeric.h"
+#include "curves/curve_pen.h"
 #include "curves/graph_grid.h"
 #include "curves/phase.h"
 #include "editor/graph_readout.h"
@@ -218,7 +220,7 @@ void FormExternalFir::Form_Load() {
     for (int t = 0; t < kTapCount; ++t) coefs[static_cast<std::size_t>(t)] = fir::DecodeFirTap(taps[static_cast<std::size_t>(t)]);
   }
   TakeResponse(coefs);
-  for (int p = 0; p <= app_.shell.GraphPointLast; ++p) printgraphic(p);
+  DrawCurve();
 
   Timer1.SetInterval(1000);
   Timer1.SetEnabled(true);
@@ -342,11 +344,8 @@ void FormExternalFir::DrawGrid() {
   }
 }
 
-void FormExternalFir::printgraphic(int i) {
+void FormExternalFir::DrawCurve() {
   const auto& freqs = app_.shell.GraphFrequencies;
-  if (i < 0 || static_cast<std::size_t>(i) >= freqs.size()) return;
-  const double fi = freqs[static_cast<std::size_t>(i)];
-  if (fi == 0) return;
   Picture1.SetForeColor(kCurveColor);
   const GraphScale& scale = app_.curves.Scale;
   const auto& mag = app_.fir.Import.MagnitudeDb;
@@ -364,26 +363,42 @@ void FormExternalFir::printgraphic(int i) {
         return scale.GraphZeroY - scale.GraphDbScale * (CurvePoint(mag, j) + 40);
     }
   };
-  if (fi < 20 || i == 0) {
-    Picture1.PSet(x(i), y(i, false));
-    return;
-  }
-  if (ViewIndex == 0) {
-    Picture1.Line(x(i), y(i, true), x(i - 1), y(i - 1, true));
-    return;
-  }
-  if (CurvePoint(mag, i) < PhaseThreshold) return;
-  if (CurvePoint(mag, i - 1) < PhaseThreshold) {
-    Picture1.Line(x(i), y(i, true), x(i - 1), y(i, true));
-  } else {
-    Picture1.Line(x(i), y(i, true), x(i - 1), y(i - 1, true));
+  curves::CurvePen pen(Picture1);
+  const int last = std::min<int>(app_.shell.GraphPointLast, static_cast<int>(freqs.size()) - 1);
+  for (int i = 0; i <= last; ++i) {
+    const double fi = freqs[static_cast<std::size_t>(i)];
+    if (!(fi > 0)) {
+      pen.Lift();  // nothing to join from
+      continue;
+    }
+    if (fi < 20 || i == 0) {
+      // A dot where the curve comes from.
+      pen.Lift();
+      double level = y(i, false);
+      if (curves::LimitedLevel(Picture1, level)) Picture1.PSet(x(i), level);
+      pen.To(x(i), y(i, true));
+      continue;
+    }
+    if (ViewIndex != 0) {
+      // Phase and group delay only where the magnitude reaches the threshold; the first point above it is
+      // joined level from the point before.
+      if (CurvePoint(mag, i) < PhaseThreshold) {
+        pen.Lift();
+        continue;
+      }
+      if (CurvePoint(mag, i - 1) < PhaseThreshold) {
+        pen.Lift();
+        pen.To(x(i - 1), y(i, true));
+      }
+    }
+    pen.To(x(i), y(i, true));
   }
 }
 
 void FormExternalFir::RedrawGraph() {
   curves::ClearGraph(Picture1);
   DrawGrid();
-  for (int p = 0; p <= app_.shell.GraphPointLast; ++p) printgraphic(p);
+  DrawCurve();
 }
 
 void FormExternalFir::UpdateThrPhase() {

@@ -36,7 +36,8 @@ class FormExternalFir : public ui::Form {
 
   // --- The graph ---
   void DrawGrid();
-  void printgraphic(int i);
+  // The curve of the view, at the picture's resolution (curves/curve_pen.h).
+  void DrawCurve();
   void RedrawGraph();
   // The threshold from the slider (40 - value dB below 0, -80..-40) into PhaseThreshold and the box.
   void UpdateThrPhase();

@@ -5,6 +5,7 @@
 
 #include "common/app.h"
 #include "common/numeric.h"
+#include "curves/curve_pen.h"
 #include "curves/graph_grid.h"
 #include "curves/mod_graph.h"
 #include "curves/phase.h"
@@ -240,8 +241,7 @@ void FrmViewGraph::RedrawGraph() {
   if (last > static_cast<int>(freqs.size()) - 1) last = static_cast<int>(freqs.size()) - 1;
   if (last > kGraphPointLastMax) last = kGraphPointLastMax;
   for (int ch = 0; ch < kCurveChannels; ++ch) {
-    if (CheckView[ch].Value() != 1) continue;
-    for (int p = 0; p <= last; ++p) DrawChannelSegment(static_cast<std::int16_t>(p), static_cast<std::int16_t>(ch));
+    if (CheckView[ch].Value() == 1) DrawChannelCurve(ch, last);
   }
 }
 
@@ -255,22 +255,20 @@ void FrmViewGraph::DrawGraphGrid() {
   curves::DrawGrid(Picture1[0], labels, ViewIndex != 0, curves::ViewGraphLevelLabelTops, app_.curves.Scale);
 }
 
-void FrmViewGraph::DrawChannelSegment(std::int16_t p, std::int16_t ch) {
+void FrmViewGraph::DrawChannelCurve(int ch, int last) {
   ui::PictureBox& picture = Picture1[0];
   picture.SetDrawWidth(2);
   const auto& freqs = app_.shell.GraphFrequencies;
   const int dev = app_.shell.CurrentDevice;
-  if (ch < 0 || ch >= kCurveChannels || p < 0 || U(p) >= freqs.size() || p > kGraphPointLastMax || !ValidDevice(dev))
+  if (ch < 0 || ch >= kCurveChannels || last < 0 || U(last) >= freqs.size() || last > kGraphPointLastMax ||
+      !ValidDevice(dev))
     return;
-  const float f = freqs[U(p)];
-  if (f == 0) return;
   const bool phase = ViewIndex != 0;
   const CurveFamilies& c = app_.curves.Families();
   const auto& totals = phase ? c.TotalPhase : c.TotalMagnitude;
   const auto& crossovers = phase ? c.CrossoverPhase : c.CrossoverMagnitude;
   const int k = ch - 4;
   const int input = k >= 0 ? AddedInput(k) : -1;
-
   // What an output adds beyond its total (and the input's): both crossover edges in IIR mode, the FIR's
   // magnitude in FIR mode as the editor's graph adds it, an imported FIR's too (a bypass and the phase view
   // add nothing).
@@ -300,16 +298,29 @@ void FrmViewGraph::DrawChannelSegment(std::int16_t p, std::int16_t ch) {
     }
     return v;
   };
-  if (f < 20) {
-    // Left of the picture, at the totals alone, in the pen as it is.
-    const double scale = phase ? s.GraphPhaseScale : s.GraphDbScale;
-    const double level = std::nearbyint(s.GraphZeroY - scale * base(p));
-    picture.Line(0, level, x(p), level);
-    return;
+  curves::CurvePen pen(picture);
+  bool coloured = false;
+  for (int p = 0; p <= last; ++p) {
+    const float f = freqs[U(p)];
+    if (!(f > 0)) {
+      pen.Lift();  // nothing to join from
+      continue;
+    }
+    if (f < 20) {
+      // Left of the picture, at the totals alone, in the pen as it is.
+      pen.Lift();
+      const double scale = phase ? s.GraphPhaseScale : s.GraphDbScale;
+      double level = std::nearbyint(s.GraphZeroY - scale * base(p));
+      if (curves::LimitedLevel(picture, level)) picture.Line(0, level, x(p), level);
+      pen.To(x(p), y(p));
+      continue;
+    }
+    if (!coloured) {
+      picture.SetForeColor(kChannelCurveColors[ch]);
+      coloured = true;
+    }
+    pen.To(x(p), y(p));
   }
-  if (p == 0 || !(freqs[U(p - 1)] > 0)) return;  // nothing to join from
-  picture.SetForeColor(kChannelCurveColors[ch]);
-  picture.Line(x(p), y(p), x(p - 1), y(p - 1));
 }
 
 std::string FrmViewGraph::FreqGainText(float& X, float& Y) {

@@ -35,8 +35,8 @@ class FrmViewGraph : public ui::Form {
 
   // Clears the picture and draws the grid and the checked channels' curves.
   void RedrawGraph();
-  // The segment of channel ch's curve that ends at grid point p.
-  void DrawChannelSegment(std::int16_t p, std::int16_t ch);
+  // Channel ch's curve over grid points 0..last, at the picture's resolution (curves/curve_pen.h).
+  void DrawChannelCurve(int ch, int last);
   // The readout of a picture position: "<dB>dB; <f>Hz"; X and Y are clamped to the picture in place.
   std::string FreqGainText(float& X, float& Y);
   // The grid of the window's view, its labels and the shared graph scale.

@@ -1,6 +1,7 @@
 // The editor's FIR panel and FIR graph: filling the panel, the edge rules, the design of the edited
 // settings with its latency text, and the FIR graph's grid and curve.
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "common/numeric.h"
 #include "controls/editor_controls.h"
 #include "ui/format.h"
+#include "curves/curve_pen.h"
 #include "curves/mod_graph.h"
 #include "fir/fir_internal.h"
 #include "fir/mod_fir.h"
@@ -269,31 +271,41 @@ void ModFir::DrawFirGraphGrid() {
       if (e->LblAmpGraph1.Exists(i)) PlaceIfMoved(e->LblAmpGraph1[i], false, r * kFirLevelLabelTops[k]);
 }
 
-void ModFir::DrawFirSegment(int point, int out) {
+void ModFir::DrawFirCurve(int out) {
   EditorControls* e = app_.views.Editor;
   const int dev = app_.shell.CurrentDevice;
   const auto& freqs = app_.shell.GraphFrequencies;
-  if (!e || !e->Picture1.Exists(1) || !ValidDevice(dev) || point < 0 || static_cast<std::size_t>(point) >= freqs.size())
-    return;
+  if (!e || !e->Picture1.Exists(1) || !ValidDevice(dev)) return;
   ui::PictureBox& pic = e->Picture1[1];
-  const float f = freqs[static_cast<std::size_t>(point)];
-  if (f == 0) return;
   const FirGraphScale& sc = app_.fir.FirGraph;
   const auto& curve = app_.fir.FirGraphCurve[static_cast<std::size_t>(dev)];
   auto y = [&](int k) {
     return sc.MidYSingle - sc.DbScaleSingle * static_cast<float>(CurvePoint(curve, k)) - sc.DbScaleSingle * 50;
   };
-  auto x = [&](int k) {
-    const double fk = freqs[static_cast<std::size_t>(k)];
-    return fk > 0 ? std::nearbyint(Log10(fk / 20) * sc.FirGraphLogScale) : -1e9;
-  };
-  if (f < 20) {
-    pic.Line(x(point), y(point), x(point), y(point));
-    return;
+  auto x = [&](int k) { return std::nearbyint(Log10(freqs[static_cast<std::size_t>(k)] / 20.0) * sc.FirGraphLogScale); };
+  curves::CurvePen pen(pic);
+  bool coloured = false;
+  const int last = std::min<int>(app_.shell.GraphPointLast, static_cast<int>(freqs.size()) - 1);
+  for (int point = 0; point <= last; ++point) {
+    const float f = freqs[static_cast<std::size_t>(point)];
+    if (!(f > 0)) {
+      pen.Lift();  // nothing to join to
+      continue;
+    }
+    if (f < 20) {
+      // Only the pen moves there (a dot left of the picture).
+      pen.Lift();
+      double level = y(point);
+      if (curves::LimitedLevel(pic, level)) pic.Line(x(point), level, x(point), level);
+      pen.To(x(point), y(point));
+      continue;
+    }
+    if (!coloured && out >= 0 && out < kOutputCount) {
+      pic.SetForeColor(kChannelCurveColors[4 + out]);
+      coloured = true;
+    }
+    pen.To(x(point), y(point));
   }
-  if (point == 0) return;  // nothing to join to
-  if (out >= 0 && out < kOutputCount) pic.SetForeColor(kChannelCurveColors[4 + out]);
-  pic.Line(x(point), y(point), x(point - 1), y(point - 1));
 }
 
 void ModFir::RedrawFirGraph(int out) {
@@ -304,5 +316,5 @@ void ModFir::RedrawFirGraph(int out) {
   pic.SetDrawWidth(1);
   pic.SetForeColor(0x505050);
   DrawFirGraphGrid();
-  for (int p = 0; p <= app_.shell.GraphPointLast; ++p) DrawFirSegment(p, out);
+  DrawFirCurve(out);
 }

@@ -93,8 +93,10 @@ class ModFir {
 
   // --- The editor's FIR graph (Picture1(1)) ---
   void DrawFirGraphGrid();
-  void DrawFirSegment(int point, int out);
-  // Clear, grid and every segment of output out.
+  // The curve FirGraphCurve of the editor's device in output out's colour, at the graph's resolution
+  // (curves/curve_pen.h); below 20 Hz only the pen moves.
+  void DrawFirCurve(int out);
+  // Clear, grid and the curve of output out.
   void RedrawFirGraph(int out);
 
   // The filter design component of output out of device dev.

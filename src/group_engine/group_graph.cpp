@@ -8,6 +8,7 @@
 #include "common/tables.h"
 #include "controls/group_controls.h"
 #include "curves/curve_cache.h"
+#include "curves/curve_pen.h"
 #include "curves/graph_grid.h"
 #include "curves/mod_graph.h"
 #include "curves/phase.h"
@@ -173,7 +174,7 @@ void ModGroupGraph::DrawTotals(int ch) {
   const bool phaseView = PhaseView();
   const int last = PointLast();
   if (phaseView) group_curves::PolarityAndWrap(app_.groupEditor.EnsureCurves(), Params(EditorGroup()), ch, last);
-  for (int i = 0; i <= last; ++i) DrawSegment(i, ch, phaseView);
+  DrawCurve(ch, phaseView);
 }
 
 void ModGroupGraph::PlotFilterGrp(int ch) {
@@ -211,20 +212,16 @@ void ModGroupGraph::InitGrigliaGraph(int view) {
   curves::DrawGrid(*graph, labels, view != 0, curves::EditorLevelLabelTops, app_.curves.Scale);
 }
 
-void ModGroupGraph::DrawGroupMagnitudeSegment(int point, int ch) { DrawSegment(point, ch, false); }
-
-void ModGroupGraph::DrawGroupPhaseSegment(int point, int ch) { DrawSegment(point, ch, true); }
-
-// The piece of channel ch's total that ends at grid point p: a line from point p - 1 in the channel's
-// colour, or below 20 Hz a stroke from p's place left of the picture to its left edge in the pen as it is.
-void ModGroupGraph::DrawSegment(int p, int ch, bool phaseView) {
+// Channel ch's total as it stands, at the graph's resolution (curves/curve_pen.h): every point from 20 Hz up
+// joined to the point before in the channel's colour (a point below 20 Hz is where the curve comes from,
+// left of the picture); below 20 Hz only a stroke from the point's place left of the picture to its left
+// edge, in the pen as it is.
+void ModGroupGraph::DrawCurve(int ch, bool phaseView) {
   if (app_.curves.SuppressDrawing == 1) return;
   ui::PictureBox* graph = Graph();
-  if (graph == nullptr || !ValidChannel(ch) || p < 0 || p > PointLast()) return;
+  if (graph == nullptr || !ValidChannel(ch)) return;
   if (!phaseView) graph->SetDrawWidth(2);
   const float* freqs = app_.shell.GraphFrequencies.data();
-  const double f = freqs[p];
-  if (!(f > 0)) return;
   const GraphScale& s = app_.curves.Scale;
   const GroupCurveFamilies& c = app_.groupEditor.EnsureCurves();
   const ResponseCurve& total = phaseView ? c.GroupTotalPhase[U(ch)] : c.GroupTotalMagnitude[U(ch)];
@@ -233,14 +230,28 @@ void ModGroupGraph::DrawSegment(int p, int ch, bool phaseView) {
     return phaseView ? s.GraphZeroY - s.GraphPhaseScale * v : std::nearbyint(s.GraphZeroY - s.GraphDbScale * v);
   };
   auto value = [&](int q) { return phaseView ? curves::WrappedPhase(total[U(q)]) : total[U(q)]; };
-  if (f < 20) {
-    const double yp = y(total[U(p)]);  // the stored value, unwrapped
-    graph->Line(x(p), yp, 0, yp);
-    return;
+  curves::CurvePen pen(*graph);
+  bool coloured = false;
+  const int last = PointLast();
+  for (int p = 0; p <= last; ++p) {
+    const double f = freqs[p];
+    if (!(f > 0)) {
+      pen.Lift();  // no point to join from
+      continue;
+    }
+    if (f < 20) {
+      pen.Lift();
+      double yp = y(total[U(p)]);  // the stored value, unwrapped
+      if (curves::LimitedLevel(*graph, yp)) graph->Line(x(p), yp, 0, yp);
+      pen.To(x(p), y(value(p)));
+      continue;
+    }
+    if (!coloured) {
+      graph->SetForeColor(kChannelCurveColors[ch]);
+      coloured = true;
+    }
+    pen.To(x(p), y(value(p)));
   }
-  if (p == 0 || !(freqs[p - 1] > 0)) return;  // no point to join from
-  graph->SetForeColor(kChannelCurveColors[ch]);
-  graph->Line(x(p - 1), y(value(p - 1)), x(p), y(value(p)));
 }
 
 void ModGroupGraph::GroupUpdateBandMarkers() {

@@ -76,8 +76,6 @@ class ModGroupGraph {
   // Draws the grid of the view (0 magnitude, any other value phase) with its labels and sets the graph
   // scale; the caller has cleared the picture and set the pen.
   void InitGrigliaGraph(int view);
-  void DrawGroupMagnitudeSegment(int point, int ch);
-  void DrawGroupPhaseSegment(int point, int ch);
   // Shows the band markers Label5 of the channel on show, from its last band down to its first, each
   // brought to the front, when its markers are switched on (GroupMarkersShown) and its EQ bypass byte is
   // not 1; hides them otherwise, and always hides the other side's.
@@ -95,6 +93,6 @@ class ModGroupGraph {
   ui::PictureBox* Graph() const;
   void BeginRedraw();
   void DrawTotals(int ch);
-  void DrawSegment(int point, int ch, bool phaseView);
+  void DrawCurve(int ch, bool phaseView);
   App& app_;
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "curve_lines.h"
 #include "curves/mod_graph.h"
 #include "curves/phase.h"
 #include "controls/editor_controls.h"
@@ -110,16 +111,19 @@ TEST_F(ChannelGraphTest, ChannelLoadGivesEachBandItsOwnCurve) {
   }
 }
 
+// The grid, the strokes below 20 Hz, then the curve at the graph's resolution: joined lines, a few to each
+// pixel column (15 twips), from the last point below 20 Hz to the last point of the grid, every point
+// within the span drawn in its column.
 TEST_F(ChannelGraphTest, BandRedrawDisplayList) {
   SetBand(13, 0, 1000, 6, 1);
   graph.UpdateBandCurve(13);
   ui::PictureBox& pic = Graph();
   EXPECT_EQ(pic.ClsCount(), 1);
   const auto& ops = pic.DisplayList();
-  ASSERT_EQ(ops.size(), static_cast<std::size_t>(kGridOps + kBelow20Hz + (kLast - kBelow20Hz)));
   const GraphScale& s = t.app.curves.Scale;
   EXPECT_DOUBLE_EQ(s.GraphLogScale, pic.Width() / 3.0);
   EXPECT_DOUBLE_EQ(s.GraphDbScale, pic.Height() / 60.0);
+  ASSERT_GT(ops.size(), static_cast<std::size_t>(kGridOps + kBelow20Hz));
   for (int i = 0; i < kGridOps; ++i) EXPECT_EQ(ops[i].color, 0x505050);
   // Below 20 Hz: strokes from the left edge leftwards at the total, in the pen as it was.
   for (int i = kGridOps; i < kGridOps + kBelow20Hz; ++i) {
@@ -127,34 +131,38 @@ TEST_F(ChannelGraphTest, BandRedrawDisplayList) {
     EXPECT_LT(ops[i].x2, 0);
     EXPECT_EQ(ops[i].color, 0x505050);
   }
-  const std::vector<ui::DrawOp> seg = Segments();
-  EXPECT_LT(seg.front().x2, 0);   // the first segment joins a point left of the picture
   const auto& freqs = t.app.shell.GraphFrequencies;
-  const auto first20 = std::find_if(freqs.begin(), freqs.end(), [](float f) { return f >= 20; });
-  ASSERT_NE(first20, freqs.end());  // the first point at or above 20 Hz, where the curve starts
-  EXPECT_EQ(seg.front().x1, std::nearbyint(s.GraphLogScale * std::log10(static_cast<double>(*first20) / 20)));
+  auto x = [&](int i) { return std::nearbyint(s.GraphLogScale * std::log10(static_cast<double>(freqs[i]) / 20)); };
+  auto y = [&](int i) { return std::nearbyint(s.GraphZeroY - s.GraphDbScale * Curves().TotalMagnitude[1][i]); };
+  const std::vector<ui::DrawOp> seg = Segments();
+  EXPECT_LT(seg.size(), static_cast<std::size_t>(4 * pic.Width() / 15));  // not one line per point
+  EXPECT_TRUE(testsupport::Joined(seg));
+  EXPECT_EQ(seg.front().x1, x(kBelow20Hz));  // joined from the last point below 20 Hz
+  EXPECT_EQ(seg.front().y1, y(kBelow20Hz));
+  EXPECT_EQ(seg.back().x2, x(kLast));
+  EXPECT_EQ(seg.back().y2, y(kLast));
   double topY = 1e9;
-  for (std::size_t k = 0; k < seg.size(); ++k) {
-    EXPECT_EQ(seg[k].color, 0xFF0000);  // input B's blue
-    EXPECT_EQ(seg[k].width, 2);
-    EXPECT_EQ(seg[k].y1, std::nearbyint(seg[k].y1));
-    if (k > 0) {
-      EXPECT_EQ(seg[k].x2, seg[k - 1].x1);  // each segment goes back to the point before
-    }
-    topY = std::min(topY, seg[k].y1);
+  for (const ui::DrawOp& op : seg) {
+    EXPECT_EQ(op.color, 0xFF0000);  // input B's blue
+    EXPECT_EQ(op.width, 2);
+    EXPECT_EQ(op.y1, std::nearbyint(op.y1));
+    topY = std::min(topY, op.y1);
   }
+  // Every point within the drawn span of its pixel column.
+  for (int i = kBelow20Hz; i <= kLast; ++i) ASSERT_TRUE(testsupport::Reaches(seg, x(i), y(i), 15)) << i;
   EXPECT_EQ(topY, std::nearbyint(s.GraphZeroY - 6 * s.GraphDbScale));  // the bell's +6 dB peak
-  EXPECT_EQ(seg.back().x1, std::nearbyint(s.GraphLogScale * std::log10(19997.95 / 20)));
+  EXPECT_EQ(seg.back().x2, std::nearbyint(s.GraphLogScale * std::log10(19997.95 / 20)));
 
   // The phase view: pen width 1, unrounded levels.
   PhaseView(true);
   graph.UpdateBandCurve(13);
   EXPECT_EQ(pic.ClsCount(), 2);
   const std::vector<ui::DrawOp> phase = Segments();
-  ASSERT_EQ(phase.size(), static_cast<std::size_t>(kLast - kBelow20Hz));
+  ASSERT_FALSE(phase.empty());
   EXPECT_EQ(phase[0].width, 1);
   EXPECT_FLOAT_EQ(static_cast<float>(t.app.curves.Scale.GraphPhaseScale), pic.Height() / 360.0f);
-  EXPECT_DOUBLE_EQ(phase[500].y1, s.GraphZeroY - s.GraphPhaseScale * Curves().TotalPhase[1][507]);
+  for (int i = kBelow20Hz; i <= kLast; ++i)
+    ASSERT_TRUE(testsupport::Reaches(phase, x(i), s.GraphZeroY - s.GraphPhaseScale * Curves().TotalPhase[1][i], 15)) << i;
 }
 
 TEST_F(ChannelGraphTest, SuppressedDrawingStillClearsAndDrawsTheGrid) {
@@ -187,8 +195,9 @@ TEST_F(ChannelGraphTest, OutputsAddTheirCrossoverOrFirCurve) {
   const double zero = std::nearbyint(s.GraphZeroY);
   std::vector<ui::DrawOp> seg = Segments();
   EXPECT_EQ(seg[0].color, 0x00FF00);
-  EXPECT_EQ(seg[100].y1, zero);             // 313 Hz: flat
-  EXPECT_GT(seg.back().y1, zero + 60 * s.GraphDbScale);  // far below the picture at 20 kHz
+  const double x313 = std::nearbyint(s.GraphLogScale * std::log10(313.0 / 20));
+  EXPECT_EQ(testsupport::LevelsAt(seg, x313), std::make_pair(zero, zero));  // 313 Hz: flat
+  EXPECT_GT(seg.back().y2, zero + 60 * s.GraphDbScale);  // below the picture at 20 kHz
 
   // FIR mode with the bypass FIR: the EQ total alone; with a designed FIR: its magnitude added.
   Settings().CrossoverMode[5] = 1;
@@ -196,16 +205,16 @@ TEST_F(ChannelGraphTest, OutputsAddTheirCrossoverOrFirCurve) {
   t.app.curves.FirCurves(kDev)[1].fill(-10);
   graph.RedrawChannelGraph(5);
   seg = Segments();
-  EXPECT_EQ(seg.back().y1, zero);
+  EXPECT_EQ(seg.back().y2, zero);
   t.app.fir.FirSettingsApplied[kDev][1].FirType = kFirTypeLowPass;
   graph.RedrawChannelGraph(5);
   seg = Segments();
-  EXPECT_EQ(seg.back().y1, std::nearbyint(s.GraphZeroY + 10 * s.GraphDbScale));
+  EXPECT_EQ(seg.back().y2, std::nearbyint(s.GraphZeroY + 10 * s.GraphDbScale));
   // ... and in the phase view the EQ phase alone.
   PhaseView(true);
   graph.RedrawChannelGraph(5);
   seg = Segments();
-  EXPECT_EQ(seg.back().y1, s.GraphZeroY);
+  EXPECT_EQ(seg.back().y2, s.GraphZeroY);
   EXPECT_EQ(seg.back().width, 1);
 }
 
@@ -225,8 +234,8 @@ TEST_F(ChannelGraphTest, CrossoverEditRedrawsItsOutputAndKeepsTheOtherEdge) {
   EXPECT_EQ(seg[0].color, 0xC00000);  // output 3
   // Both edges drawn: down at both ends.
   const double zero = std::nearbyint(t.app.curves.Scale.GraphZeroY);
-  EXPECT_GT(seg.front().y1, zero);
-  EXPECT_GT(seg.back().y1, zero);
+  EXPECT_GT(seg.front().y2, zero);
+  EXPECT_GT(seg.back().y2, zero);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "curve_lines.h"
 #include "curves/mod_graph.h"
 #include "editor/frm_view_graph.h"
 #include "link_app.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int kDev = 4;
 constexpr std::size_t kGridOps = 37;  // 13 level lines, 24 frequency lines
-constexpr int kOpsPerCurve = 4;       // the stroke at 10 Hz, then segments into 500, 1000 and 2000 Hz
 constexpr int kAt1k = 3;              // grid point of 1000 Hz
 constexpr int kX1k = 7136;            // 4200 x Log10(50), rounded
 
@@ -44,20 +44,19 @@ class ViewGraphTest : public ::testing::Test {
   std::vector<ui::DrawOp> SegmentsIn(int color) {
     std::vector<ui::DrawOp> out;
     for (std::size_t i = kGridOps; i < Ops().size(); ++i)
-      if (Ops()[i].color == color && Ops()[i].x1 > 0) out.push_back(Ops()[i]);
+      if (Ops()[i].color == color && Ops()[i].x2 > 0) out.push_back(Ops()[i]);
     return out;
   }
   std::set<int> CurveColours() {
     std::set<int> out;
     for (std::size_t i = kGridOps; i < Ops().size(); ++i)
-      if (Ops()[i].x1 > 0) out.insert(Ops()[i].color);
+      if (Ops()[i].x2 > 0) out.insert(Ops()[i].color);
     return out;
   }
-  // The end point of channel ch's segment into 1000 Hz.
+  // Where channel ch's curve passes 1000 Hz.
   std::pair<double, double> At1k(int ch) {
-    for (const ui::DrawOp& op : SegmentsIn(kChannelCurveColors[ch]))
-      if (op.x1 == kX1k) return {op.x1, op.y1};
-    return {-1, -1};
+    const auto levels = testsupport::LevelsAt(SegmentsIn(kChannelCurveColors[ch]), kX1k);
+    return levels.first == levels.second ? std::make_pair(double{kX1k}, levels.first) : std::make_pair(-1.0, -1.0);
   }
 
   testsupport::LinkTestApp t;
@@ -101,7 +100,7 @@ TEST_F(ViewGraphTest, EachModelShowsItsChannelsAndSourcesAndDrawsTheirCurves) {
       EXPECT_EQ(w.Option1[5 * k + 4].Visible(), c.inputsCAndD) << k;
     }
     EXPECT_EQ(CurveColours(), colours);
-    EXPECT_EQ(Ops().size(), kGridOps + kOpsPerCurve * c.shown.size());
+    for (int ch : c.shown) EXPECT_EQ(At1k(ch).second, 2880) << ch;  // each curve flat through 1 kHz
     for (std::size_t i = kGridOps; i < Ops().size(); ++i) EXPECT_EQ(Ops()[i].width, 2) << i;
   }
 }
@@ -160,7 +159,7 @@ TEST_F(ViewGraphTest, UncheckingAnOutputDropsItsCurveAndDisablesItsSourcesKeepin
   w.CheckView[6].UserClick();
   for (int m = 0; m < 5; ++m) EXPECT_TRUE(w.Option1[10 + m].Enabled()) << m;
   EXPECT_TRUE(w.Option1[12].Value());
-  EXPECT_EQ(SegmentsIn(kChannelCurveColors[6]).size(), 3u);
+  EXPECT_FALSE(SegmentsIn(kChannelCurveColors[6]).empty());
 }
 
 TEST_F(ViewGraphTest, ThePhaseViewWrapsTheSumAndLeavesTheFirOut) {

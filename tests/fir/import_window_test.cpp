@@ -120,8 +120,11 @@ TEST_F(ImportWindowTest, OpensOnTheResponseOfTheTapsTheOutputHolds) {
     EXPECT_NEAR(app().fir.Import.MagnitudeDb[p], 0.0, 1e-9) << p;
   }
   EXPECT_EQ(w.GroupDelayMs[last], 0.0);
-  // The grid and one element per point were drawn.
-  EXPECT_GT(w.Picture1.DisplayList().size(), static_cast<std::size_t>(last));
+  // The grid and the flat curve at the height of 0 dB, to the right edge.
+  const ui::DrawOp& end = w.Picture1.DisplayList().back();
+  const GraphScale& s = app().curves.Scale;
+  EXPECT_NEAR(end.y2, s.GraphZeroY - s.GraphDbScale * 40, 1e-6);
+  EXPECT_GE(end.x2, w.Picture1.Width());
 }
 
 TEST_F(ImportWindowTest, ImportThenStoreWritesTheOutputAndItsLinkedOutput) {

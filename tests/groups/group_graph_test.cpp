@@ -1,4 +1,4 @@
-// The group editor's graph on a plain GroupEditorControls: the grid, the channel's curve segment by segment
+// The group editor's graph on a plain GroupEditorControls: the grid, the channel's curve through its points
 // in its colour and view, the redraws with and without rebuilding the totals, and the band markers.
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controls/group_controls.h"
+#include "curve_lines.h"
 #include "curves/mod_graph.h"
 #include "curves/phase.h"
 #include "group_engine/group_graph.h"
@@ -55,12 +56,13 @@ class GroupGraphTest : public ::testing::Test {
 };
 
 // The grid, then nothing for 0 Hz, a stroke to the left edge for each point below 20 Hz in the pen as it
-// is, and from the first point at 20 Hz on one line per point, joined from the point before, in the
-// channel's colour and, in the magnitude view, two pixels wide.
-TEST_F(GroupGraphTest, MagnitudeCurveSegmentBySegment) {
+// is, and from the last point below 20 Hz on joined lines through every point (on this grid of semitones
+// each point has a pixel column of its own), in the channel's colour and, in the magnitude view, two
+// pixels wide.
+TEST_F(GroupGraphTest, MagnitudeCurveThroughEveryPoint) {
   graph.PlotFilterGrp(1);
   const GraphScale& s = t.app.curves.Scale;
-  ASSERT_EQ(Ops().size(), U(kGridOps + 2 + Last() - 2));
+  ASSERT_GT(Ops().size(), U(kGridOps + 2));
   for (int i = 0; i < kGridOps; ++i) {
     EXPECT_EQ(Ops()[U(i)].color, kGridColor);
     EXPECT_EQ(Ops()[U(i)].width, 1);
@@ -80,15 +82,15 @@ TEST_F(GroupGraphTest, MagnitudeCurveSegmentBySegment) {
     EXPECT_EQ(stroke.y1, y(p));
     EXPECT_EQ(stroke.color, kGridColor);
   }
-  for (int p = 3; p <= Last(); ++p) {
-    const ui::DrawOp& line = Ops()[U(kGridOps + 2 + p - 3)];
-    ASSERT_EQ(line.x1, X(p - 1));
-    ASSERT_EQ(line.y1, y(p - 1));
-    ASSERT_EQ(line.x2, X(p));
-    ASSERT_EQ(line.y2, y(p));
+  const std::vector<ui::DrawOp> lines(Ops().begin() + kGridOps + 2, Ops().end());
+  EXPECT_TRUE(testsupport::Joined(lines));
+  EXPECT_EQ(lines.front().x1, X(2));
+  EXPECT_EQ(lines.back().x2, X(Last()));
+  for (const ui::DrawOp& line : lines) {
     ASSERT_EQ(line.color, kChannelCurveColors[1]);
     ASSERT_EQ(line.width, 2);
   }
+  for (int p = 2; p <= Last(); ++p) ASSERT_TRUE(testsupport::Reaches(lines, X(p), y(p), 0)) << p;
   // The bell shows: 10 dB up near 250 Hz.
   double top = 1e9;
   for (std::size_t i = kGridOps; i < Ops().size(); ++i) top = std::min(top, Ops()[i].y2);
@@ -110,7 +112,7 @@ TEST_F(GroupGraphTest, BypassedChannelDrawsFlatInEitherViewAndInItsColour) {
         const double level = view == 0 ? 0.0 : inverted ? -179.0 : 0.0;
         const double yLevel = view == 0 ? std::nearbyint(s.GraphZeroY - s.GraphDbScale * level)
                                         : s.GraphZeroY - s.GraphPhaseScale * level;
-        ASSERT_EQ(Ops().size(), U(kGridOps + 2 + Last() - 2));
+        ASSERT_EQ(Ops().size(), U(kGridOps + 2 + 1));  // the strokes, then one level line
         for (std::size_t i = kGridOps; i < Ops().size(); ++i) {
           ASSERT_EQ(Ops()[i].y1, yLevel);
           ASSERT_EQ(Ops()[i].y2, yLevel);

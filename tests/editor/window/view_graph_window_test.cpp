@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/numeric.h"
 #include "common/tables.h"
@@ -21,6 +23,7 @@
 #include "editor_in_window.h"
 #include "qtview/main_frame_window.h"
 #include "band_pass_csv.h"
+#include "curve_lines.h"
 #include "screen_grab.h"
 
 namespace {
@@ -155,16 +158,25 @@ TEST(ViewGraphRealWindow, AnImportedFirIsShownByThePanelAndDrawnInViewAll) {
 
   bool stored = false;
   auto viewAll = [&](FrmViewGraph& w) {
-    // Output 1's segments: the one into the grid point nearest each frequency, against the 0 dB line.
+    // Output 1's curve where it passes the grid point nearest each frequency, against the 0 dB line.
     const GraphScale& s = app.curves.Scale;
     const auto& f = app.shell.GraphFrequencies;
     auto levelAt = [&](double hz) {
       int p = 1;
       while (p < app.shell.GraphPointLast && f[static_cast<std::size_t>(p)] < hz) ++p;
       const double x = std::nearbyint(Log10(static_cast<double>(f[static_cast<std::size_t>(p)]) / 20) * s.GraphLogScale);
+      std::vector<ui::DrawOp> curve;
       for (const ui::DrawOp& op : w.Picture1[0].DisplayList())
-        if (op.color == kChannelCurveColors[4] && op.x1 == x) return (s.GraphZeroY - op.y1) / s.GraphDbScale;
-      return 999.0;
+        if (op.color == kChannelCurveColors[4]) curve.push_back(op);
+      auto levels = testsupport::LevelsAt(curve, x);
+      if (levels.first > levels.second) {
+        // Nothing drawn there: the curve lies beyond the band the lines are cut at; the nearest cut tells where.
+        double nearest = 1e300;
+        for (const ui::DrawOp& op : curve)
+          for (auto [px, py] : {std::make_pair(op.x1, op.y1), std::make_pair(op.x2, op.y2)})
+            if (std::abs(px - x) < nearest) nearest = std::abs(px - x), levels = {py, py};
+      }
+      return levels.first > levels.second ? 999.0 : (s.GraphZeroY - (levels.first + levels.second) / 2) / s.GraphDbScale;
     };
     EXPECT_NEAR(levelAt(1000), 0.0, 1.0);
     EXPECT_LT(levelAt(60), -20.0);
