@@ -47,6 +47,26 @@ struct Swept {
   SweepKey Key;
   PhaseTurnState TurnsAfter;
   bool Valid = false;
+  std::uint64_t Stamp = 0;  // given anew each time a sweep writes the rows; 0 when they are not known
+};
+
+inline constexpr int kMostChannelBands = 13;
+
+// What a channel's total rows were last summed from: the stamp of each of its bands' rows, the bypass, the
+// grid and its last point, and the step the phase view applies after the sum (0 none, 1 wrapped, 2
+// inverted and wrapped). Rows swept again get a new stamp, and rows written another way have none, so
+// totals are kept only while the very rows they were summed from stand.
+struct TotalKey {
+  std::array<std::uint64_t, kMostChannelBands> BandStamps{};
+  const float* Grid = nullptr;
+  int Last = -1;
+  bool Bypassed = false;
+  int PhaseStep = 0;
+  bool operator==(const TotalKey&) const = default;
+};
+struct Summed {
+  TotalKey Key;
+  bool Valid = false;
 };
 
 // The curve families of one device, in the order of the cache file.
@@ -54,10 +74,13 @@ struct CurveFamilies {
   std::array<ResponseCurve, kCurveBands> BandMagnitude{};
   std::array<ResponseCurve, kCurveBands> BandPhase{};
   // Not in the file: what each band's and crossover's rows hold, so that sweeping the same filter again
-  // keeps them (a sweep depends on nothing else). Cleared wherever the rows are written another way (the
-  // cache file's read).
+  // keeps them (a sweep depends on nothing else), and what each channel's totals were summed from, so that
+  // summing the same rows again keeps them. Cleared wherever the rows are written another way (the cache
+  // file's read).
   std::array<Swept, kCurveBands> BandSwept{};
   std::array<Swept, kCrossoverFilters> CrossoverSwept{};
+  std::array<Summed, kCurveChannels> TotalSummed{};
+  std::uint64_t SweepsMade = 0;  // the last stamp given
   std::array<ResponseCurve, kCrossoverFilters> CrossoverMagnitude{};
   std::array<ResponseCurve, kCrossoverFilters> CrossoverPhase{};
   std::array<ResponseCurve, kCurveChannels> TotalMagnitude{};

@@ -225,6 +225,7 @@ bool WriteCurveRecords(const std::string& path, std::span<const ResponseCurve* c
 CacheRead ReadCurveFile(const std::string& path, CurveFamilies& families, bool* created) {
   families.BandSwept = {};  // the rows are the file's now (or partly, after a failed read)
   families.CrossoverSwept = {};
+  families.TotalSummed = {};
   std::vector<ResponseCurve*> records;
   ForEachRecord(families, [&](ResponseCurve& curve) { records.push_back(&curve); });
   return ReadCurveRecords(path, records, created);

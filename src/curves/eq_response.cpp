@@ -184,7 +184,9 @@ template <int T>
   const auto n = static_cast<std::size_t>(last + 1);
   // 1. Every point at once: the magnitude (a ratio's dB), the phase ratio and its arctangent. The 0 Hz
   //    points get 0.
-  std::vector<double> frequency(n), ratio(n);
+  //    The scratch rows are the thread's own, kept from sweep to sweep.
+  static thread_local std::vector<double> frequency, ratio;
+  if (frequency.size() < n) frequency.resize(n), ratio.resize(n);
   for (std::size_t i = 0; i < n; ++i) frequency[i] = static_cast<double>(freqs[i]);
   const double* fs = frequency.data();
   double* ratios = ratio.data();

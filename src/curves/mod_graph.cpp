@@ -141,7 +141,8 @@ void SweepOnce(App& app, Swept& swept, const SweepKey& key, Sweep&& sweep) {
   }
   swept.Valid = false;
   sweep();
-  swept = {key, app.curves.Turns, true};
+  CurveFamilies& c = app.curves.Families();
+  swept = {key, app.curves.Turns, true, ++c.SweepsMade};
 }
 
 void SweepBandRows(App& app, const EditorAccess& ed, int band) {
@@ -193,13 +194,6 @@ void ChannelTotal(CurveFamilies& c, const EditorAccess& ed, int ch, int i) {
   c.TotalPhase[U(ch)][U(i)] = phase;
 }
 
-// The totals of channel ch at points 0..last, each point's sum taken in the same order as ChannelTotal's.
-void ChannelTotals(CurveFamilies& c, const EditorAccess& ed, int ch, int last) {
-  const int first = ChannelFirstBand[U(ch)];
-  curves::SumBandCurves(&c.BandMagnitude[U(first)], &c.BandPhase[U(first)], ChannelLastBand[U(ch)] + 1,
-                        ed.ChannelEqBypass(ch) != 0, last, c.TotalMagnitude[U(ch)], c.TotalPhase[U(ch)]);
-}
-
 // The phase view's correction of a total: an inverted channel loses 180 degrees, then the phase is wrapped.
 void PolarityAndWrap(CurveFamilies& c, const EditorAccess& ed, int ch, int i) {
   double& phase = c.TotalPhase[U(ch)][U(i)];
@@ -207,12 +201,36 @@ void PolarityAndWrap(CurveFamilies& c, const EditorAccess& ed, int ch, int i) {
   curves::WrapPhase(phase);
 }
 
-// Points 0..last of a drawing sweep: the channel's totals, in the phase view corrected, then its curve.
-void TotalsAndCurve(ModGraph& graph, CurveFamilies& c, const EditorAccess& ed, int ch, int last, bool phaseView) {
-  ChannelTotals(c, ed, ch, last);
+// The totals of channel ch at points 0..last, each point's sum taken in the same order as ChannelTotal's,
+// in the phase view corrected. Totals already summed from the very same rows, for the same view, stand.
+void ChannelTotals(CurveFamilies& c, const EditorAccess& ed, int ch, int last, bool phaseView) {
+  const int first = ChannelFirstBand[U(ch)];
+  const int count = ChannelLastBand[U(ch)] + 1;
+  TotalKey key;
+  bool known = true;
+  for (int b = 0; b < count; ++b) {
+    const Swept& swept = c.BandSwept[U(first + b)];
+    key.BandStamps[U(b)] = swept.Valid ? swept.Stamp : 0;
+    known = known && swept.Valid;
+  }
+  key.Grid = ed.Frequencies();
+  key.Last = last;
+  key.Bypassed = ed.ChannelEqBypass(ch) != 0;
+  key.PhaseStep = !phaseView ? 0 : ed.Inverted(ch) ? 2 : 1;
+  Summed& summed = c.TotalSummed[U(ch)];
+  if (summed.Valid && summed.Key == key) return;  // only rows all known make a valid key
+  summed.Valid = false;
+  curves::SumBandCurves(&c.BandMagnitude[U(first)], &c.BandPhase[U(first)], count, key.Bypassed, last,
+                        c.TotalMagnitude[U(ch)], c.TotalPhase[U(ch)]);
   if (phaseView) {
     for (int i = 0; i <= last; ++i) PolarityAndWrap(c, ed, ch, i);
   }
+  summed = {key, known};
+}
+
+// Points 0..last of a drawing sweep: the channel's totals, in the phase view corrected, then its curve.
+void TotalsAndCurve(ModGraph& graph, CurveFamilies& c, const EditorAccess& ed, int ch, int last, bool phaseView) {
+  ChannelTotals(c, ed, ch, last, phaseView);
   graph.DrawChannelCurve(static_cast<std::int16_t>(ch));
 }
 
@@ -254,10 +272,7 @@ void ModGraph::ComputeChannelCurve(std::int16_t band) {
   CurveFamilies& c = app_.curves.Families();
   const bool phaseView = ed.PhaseView();
   const int last = ed.PointLast();
-  ChannelTotals(c, ed, ch, last);
-  if (phaseView) {
-    for (int i = 0; i <= last; ++i) PolarityAndWrap(c, ed, ch, i);
-  }
+  ChannelTotals(c, ed, ch, last, phaseView);
 }
 
 void ModGraph::ComputeBandCurveAndTotal(std::int16_t ch) {
@@ -265,7 +280,7 @@ void ModGraph::ComputeBandCurveAndTotal(std::int16_t ch) {
   const EditorAccess ed{app_};
   const int first = ChannelFirstBand[U(ch)];
   for (int b = first; b <= first + ChannelLastBand[U(ch)]; ++b) ComputeBandCurve(static_cast<std::int16_t>(b));
-  ChannelTotals(app_.curves.Families(), ed, ch, ed.PointLast());
+  ChannelTotals(app_.curves.Families(), ed, ch, ed.PointLast(), false);
 }
 
 // ---- IIR crossovers
@@ -280,6 +295,7 @@ void ModGraph::UpdateCrossoverCurve(std::int16_t k) {
   const float* freqs = ed.Frequencies();
   const int last = ed.PointLast();
   SweepCrossoverRows(app_, ed, k);
+  c.TotalSummed[U(ch)].Valid = false;  // summed again below, point by point
   for (int i = 0; i <= last; ++i) {
     if (freqs[i] == 0.0f) continue;  // 0 Hz: no total
     ChannelTotal(c, ed, ch, i);

@@ -44,12 +44,13 @@ void ScaledTaps(const std::vector<double>& coefficients, std::array<std::int32_t
 void FillCurve(std::vector<double>& curve, const FilterDesignComponent* designer, int type,
                const std::vector<double>& external, int last) {
   CurveWithPoints(curve, last);
-  for (int p = 0; p <= last; ++p) {
-    double v = 0.0;
-    if (designer) v = CurvePoint(designer->Magnitude(), p);
-    else if (type == kFirTypeExtFir) v = CurvePoint(external, p);
-    curve[static_cast<std::size_t>(p)] = v;
-  }
+  if (last < 0) return;
+  // Points 0..last from the source where it has them, 0 dB past its end (and for a type with no curve).
+  const std::vector<double>* from = designer ? &designer->Magnitude() : type == kFirTypeExtFir ? &external : nullptr;
+  const auto n = static_cast<std::size_t>(last) + 1;
+  const std::size_t taken = from ? std::min(n, from->size()) : 0;
+  if (taken > 0) std::copy_n(from->begin(), taken, curve.begin());
+  std::fill(curve.begin() + static_cast<std::ptrdiff_t>(taken), curve.begin() + static_cast<std::ptrdiff_t>(n), 0.0);
 }
 
 void UnitImpulse(std::array<std::int32_t, kTapCount>& taps) {
@@ -114,10 +115,11 @@ bool ModFir::FirCurveFromEditedSettings(int out) {
     if (fir::Design(*designer, fir::ArgsFor(s, false)) != 0) return false;
   }
   const int last = app_.shell.GraphPointLast;
-  std::vector<double> curve;
+  // The saved curve holds points 0..last exactly, filled in place.
+  std::vector<double>& curve = app_.fir.FirCurvesSaved[dev][out];
+  curve.resize(last < 0 ? 0 : static_cast<std::size_t>(last) + 1);
   fir::FillCurve(curve, designer, s.FirType, app_.fir.ExternalFirResponse[dev][out], last);
   fir::CopyCurve(app_.curves.FirCurves(dev)[out], curve, last);
-  app_.fir.FirCurvesSaved[dev][out] = std::move(curve);
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +97,64 @@ TEST_F(ChannelGraphTest, PolarityAndWrapOnlyInThePhaseView) {
   t.app.devices.ProgramBlocks[kDev].InputPolarity = 2;  // input B: not output 1
   graph.UpdateChannelCurve(4);
   EXPECT_EQ(c.TotalPhase[4][100], 0);
+}
+
+// Totals are summed again only when their rows, the bypass or the view's polarity step changed; whatever
+// was kept, each step leaves the totals a fresh sum would give (an inverted phase never corrected twice).
+TEST_F(ChannelGraphTest, KeptTotalsAreAlwaysTheSumOfTheRowsAsTheyStand) {
+  constexpr int kCh = 1;  // input B, bands 13..25
+  SetBand(14, 0, 800, 6, 2);
+  SetBand(20, 9, 5000, 0, 1);
+  CurveFamilies& c = Curves();
+  // A block load sums the plain totals, in either view; a redraw corrects them for the phase view.
+  auto expectFreshSum = [&](bool plain) {
+    const bool bypassed = Settings().ChannelEqBypass[kCh] != 0;
+    const bool phaseView = !plain && t.app.editor.GraphViewMode[kDev] != 0;
+    const bool inverted = (t.app.devices.ProgramBlocks[kDev].InputPolarity & 2) != 0;
+    for (int i = 0; i <= kLast; i += 7) {
+      double magnitude = 0, phase = 0;
+      for (int b = 13; b <= 25 && !bypassed; ++b) magnitude += c.BandMagnitude[b][i], phase += c.BandPhase[b][i];
+      if (phaseView) {
+        if (inverted) phase -= 180;
+        curves::WrapPhase(phase);
+      }
+      ASSERT_DOUBLE_EQ(c.TotalMagnitude[kCh][i], magnitude) << i;
+      ASSERT_DOUBLE_EQ(c.TotalPhase[kCh][i], phase) << i;
+    }
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    bool plain = false;
+  };
+  const std::vector<Step> steps = {
+      {"block load", [&] { graph.ComputeBandCurveAndTotal(kCh); }, true},
+      {"redraw, nothing changed", [&] { graph.UpdateChannelCurve(kCh); }},
+      {"phase view", [&] { PhaseView(true), graph.UpdateChannelCurve(kCh); }},
+      {"inverted", [&] { t.app.devices.ProgramBlocks[kDev].InputPolarity = 2, graph.ComputeChannelCurve(13); }},
+      {"redraw, inverted", [&] { graph.UpdateChannelCurve(kCh); }},
+      {"again", [&] { graph.ComputeChannelCurve(13), graph.UpdateChannelCurve(kCh); }},
+      {"block load in the phase view", [&] { graph.ComputeBandCurveAndTotal(kCh); }, true},
+      {"redraw after it", [&] { graph.UpdateChannelCurve(kCh); }},
+      {"band edit", [&] { SetBand(14, 0, 800, 9, 2), graph.UpdateBandCurve(14); }},
+      {"EQ bypassed", [&] { Settings().ChannelEqBypass[kCh] = 1, graph.UpdateChannelCurve(kCh); }},
+      {"EQ back", [&] { Settings().ChannelEqBypass[kCh] = 0, graph.UpdateChannelCurve(kCh); }},
+      {"magnitude view", [&] { PhaseView(false), graph.UpdateChannelCurve(kCh); }},
+      {"rows swept afresh", [&] {
+         c.BandSwept = {};
+         graph.ComputeBandCurveAndTotal(kCh);
+       }, true},
+      {"a row written another way", [&] {
+         c.BandSwept[14] = {};
+         c.BandMagnitude[14][700] += 3;
+         graph.UpdateChannelCurve(kCh);
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.run();
+    expectFreshSum(step.plain);
+  }
 }
 
 // Loading a program computes every band as it would be computed alone, whatever the bands before it left
