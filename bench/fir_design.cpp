@@ -10,8 +10,8 @@
 //    the editor's progress bar and the main graph's redraw) against an in-process emulated device over
 //    loopback TCP. Each round runs the upload 16 times on fresh devices and replays the very frames each
 //    received on another fresh device in the same state, each on a connection opened just before, untimed,
-//    the two in turn first (bench/replay_rounds.h), with every thread on one CPU; printed as the median
-//    ratio with its spread, and the share of the main graph's redraw.
+//    the two taking turns at going first pair by pair (bench/replay_rounds.h), with every thread on one
+//    CPU; printed as the median ratio with its spread, and the share of the main graph's redraw.
 // Usage: fir_design [upload rounds [design rounds]] [--all-cpus]   (defaults 25 and 1000)
 
 #include <fcntl.h>
@@ -220,6 +220,7 @@ int UploadBench(int rounds) {
   bench::ReplaySubject upload;
   upload.name = "FIR upload of output 1 (UploadFir: 2 settings writes, 32 tap writes, the apply, the main graph's redraw)";
   upload.repeat = 16;  // a round of some ms, so that one hiccup of the machine weighs little
+  upload.turnsWithinRound = true;  // whoever goes first after two fresh devices pays some 60 us more
   upload.run = [&app] { return ModFir(app).UploadFir(kChannel); };
   const bench::ReplayFigures figures = rig.Run(upload, rounds);
   figures.Print();

@@ -1,7 +1,9 @@
 #pragma once
 // Helpers shared by the FIR module's files.
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -66,8 +68,10 @@ void CopyCurve(To& to, const From& from, int last) {
   if constexpr (requires { to.resize(std::size_t{}); }) {
     if (to.size() < static_cast<std::size_t>(last + 1)) to.resize(static_cast<std::size_t>(last + 1), 0.0);
   }
-  for (int p = 0; p <= last && static_cast<std::size_t>(p) < to.size(); ++p)
-    to[static_cast<std::size_t>(p)] = static_cast<std::size_t>(p) < from.size() ? from[static_cast<std::size_t>(p)] : 0.0;
+  const std::size_t n = std::min(static_cast<std::size_t>(std::max(last + 1, 0)), to.size());
+  const std::size_t taken = std::min(n, from.size());
+  if (static_cast<const void*>(&to) != static_cast<const void*>(&from)) std::copy_n(from.begin(), taken, to.begin());
+  std::fill(to.begin() + static_cast<std::ptrdiff_t>(taken), to.begin() + static_cast<std::ptrdiff_t>(n), 0.0);
 }
 
 // The editor window's parts that the FIR procedures use (null or nothing while no editor exists).
