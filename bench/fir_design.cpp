@@ -8,10 +8,11 @@
 //    warm, follow (the reference's batch mode), with the ratio of the medians per pair of blocks.
 // 2. The full upload of an edited FIR (UploadFir: two settings writes, 32 tap writes and the apply, with
 //    the editor's progress bar and the main graph's redraw) against an in-process emulated device over
-//    loopback TCP. Each round runs the upload and then replays the very frames the device received as
-//    bare exchanges on the same connection, so the machine's noise falls on both alike; printed as the
-//    median ratio with its spread, and the share of the main graph's redraw.
-// Usage: fir_design [upload rounds [design rounds]]   (defaults 25 and 1000)
+//    loopback TCP. Each round runs the upload 16 times on fresh devices and replays the very frames each
+//    received on another fresh device in the same state, each on a connection opened just before, untimed,
+//    the two taking turns at going first pair by pair (bench/replay_rounds.h), with every thread on one
+//    CPU; printed as the median ratio with its spread, and the share of the main graph's redraw.
+// Usage: fir_design [upload rounds [design rounds]] [--all-cpus]   (defaults 25 and 1000)
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -29,10 +30,12 @@
 #include "common/frequency_grid.h"
 #include "controls/editor_controls.h"
 #include "curves/mod_graph.h"
-#include "emulated_rig.h"
 #include "fir/mod_fir.h"
+#include "link/link_components.h"
 #include "platform/filter_design.h"
 #include "python_reference.h"
+#include "replay_rounds.h"
+#include "ui/headless.h"
 
 namespace {
 
@@ -182,63 +185,69 @@ void DesignBench(int rounds) {
                 bench::Quantile(blockRatios, 1.0));
 }
 
-// The editor's controls (headless) over one emulated device, output 1 in FIR mode with an edited band pass
-// designed, as after the user's last edit in the FIR panel.
-struct UploadRig : bench::EmulatedRig {
-  EditorControls editor{app.svc};
-
-  bool Start() {
-    if (!EmulatedRig::Start(1)) return false;
-    InstallGrid(app);
-    app.views.Editor = &editor;
-    app.shell.CurrentDevice = kDev;
-    app.editor.CurrentChannel = kChannel;
-    app.devices.ProgramBlocks[kDev].FirModeBits = 1;
-    // 512 taps, band pass 500 .. 2000 Hz, Kaiser, 80 dB.
-    app.fir.FirSettingsEdit[kDev][0] = FirSettings{.TapsIndex = 8,
-                                                   .FirType = kFirTypeBandPass,
-                                                   .HighPassEdge = 500,
-                                                   .LowPassEdge = 2000,
-                                                   .WindowIndex = 1,
-                                                   .AttenuationIndex = 59,
-                                                   .Name = ""};
-    return ModFir(app).DesignEditedFir(0);
-  }
-  ~UploadRig() { app.views.Editor = nullptr; }
-};
-
+// The upload of an edited FIR as the editor's update button runs it (UploadFir: the two settings writes, the
+// 32 tap writes and the apply, with the editor's progress bar, the curve copies and the main graph's
+// redraw), output 1 in FIR mode with an edited band pass designed, as after the user's last edit in the FIR
+// panel. The editor's controls are headless; the graph has been drawn once before the first round, as the
+// editor draws it when it opens.
 int UploadBench(int rounds) {
-  UploadRig rig;
-  if (!rig.Start()) {
-    std::fprintf(stderr, "cannot start the emulated device (loopback address 127.0.0.2)\n");
+  ui::HeadlessServices services;
+  App app(services.Services());
+  InstallGrid(app);
+  CreateLinkComponents(app);
+  bench::ReplayRig rig(app, kDev, "127.0.0.1");
+  if (!rig.CanServe()) {
+    std::fprintf(stderr, "cannot start the emulated device (loopback address 127.0.0.1)\n");
     return 1;
   }
-  bench::AgainstBare series;
+  EditorControls editor{app.svc};
+  app.views.Editor = &editor;
+  app.list.DeviceList[kDev].Connected = kTrue;
+  app.shell.CurrentDevice = kDev;
+  app.editor.CurrentChannel = kChannel;
+  app.devices.ProgramBlocks[kDev].FirModeBits = 1;
+  // 512 taps, band pass 500 .. 2000 Hz, Kaiser, 80 dB.
+  app.fir.FirSettingsEdit[kDev][0] = FirSettings{.TapsIndex = 8,
+                                                 .FirType = kFirTypeBandPass,
+                                                 .HighPassEdge = 500,
+                                                 .LowPassEdge = 2000,
+                                                 .WindowIndex = 1,
+                                                 .AttenuationIndex = 59,
+                                                 .Name = ""};
+  const bool designed = ModFir(app).DesignEditedFir(0);
+  ModGraph(app).RedrawChannelGraph(kChannel);
+
+  bench::ReplaySubject upload;
+  upload.name = "FIR upload of output 1 (UploadFir: 2 settings writes, 32 tap writes, the apply, the main graph's redraw)";
+  upload.repeat = 16;  // a round of some ms, so that one hiccup of the machine weighs little
+  upload.turnsWithinRound = true;  // whoever goes first after two fresh devices pays some 60 us more
+  upload.run = [&app] { return ModFir(app).UploadFir(kChannel); };
+  const bench::ReplayFigures figures = rig.Run(upload, rounds);
+  figures.Print();
+
+  // The one step of the upload that sends nothing and costs most: the main graph drawn again.
   std::vector<double> redrawMs;
-  int transactions = 0, failures = 0;
-  for (int r = 0; r < rounds; ++r) {
-    rig.ClearLogs();
-    const auto start = Clock::now();
-    if (!ModFir(rig.app).UploadFir(kChannel)) ++failures;
-    const double uploadMs = MsSince(start);
-    series.Add(uploadMs, rig.Bare(1, transactions));
-    // The one step of the upload that sends nothing and costs most: the main graph drawn again.
+  for (int r = 0; r < 200; ++r) {
     const auto redraw = Clock::now();
-    ModGraph(rig.app).RedrawChannelGraph(kChannel);
+    ModGraph(app).RedrawChannelGraph(kChannel);
     redrawMs.push_back(MsSince(redraw));
   }
-  std::printf("FIR upload of output 1 (UploadFir), %d rounds\n", rounds);
-  std::printf("  transactions:             %d (%d failed uploads)\n", transactions, failures);
-  series.Print("upload");
-  std::printf("  of which the main graph's redraw after the apply, median: %.2f ms\n", Median(redrawMs));
-  series.PrintGoal(1.2);
-  return failures == 0 ? 0 : 1;
+  std::printf("  of which the main graph's redraw after the apply, median: %.3f ms (%.1f %% of the upload)\n",
+              Median(redrawMs), 100.0 * Median(redrawMs) / Median(figures.series.subjectMs));
+  app.views.Editor = nullptr;
+  return designed && figures.failures + figures.replayFailures == 0 ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 25;
-  DesignBench(argc > 2 ? std::max(10, std::atoi(argv[2])) : 1000);
+  std::vector<int> numbers;  // the arguments that are not flags
+  for (int i = 1; i < argc; ++i)
+    if (argv[i][0] != '-') numbers.push_back(std::atoi(argv[i]));
+  const int rounds = numbers.size() > 0 ? std::max(3, numbers[0]) : 25;
+  DesignBench(numbers.size() > 1 ? std::max(10, numbers[1]) : 1000);
+  // The design's comparison runs on every CPU, as the reference's python does; the upload, a procedure
+  // against an emulated device, keeps its threads on one CPU as every such benchmark does.
+  bench::PinToOneCpu(argc, argv);
   return UploadBench(rounds);
 }

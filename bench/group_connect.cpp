@@ -1,11 +1,13 @@
 // Connecting a group of 1, 5 and 10 in-process emulated members over loopback TCP, in "Read current
 // settings from Device" and "Load current settings to Device", as the group connect dialog runs it (every
-// member off-line, its link closed, before each run). Each run is followed by its bare reference: member by
-// member, its link opened afresh as the connect opens it and the very frames it received replayed (same
-// bytes out, same reply lengths back), so the cost of a new session on the emulated device falls on both;
-// the six cases take turns within every round, so the machine's noise falls on all alike. Prints each case's
-// median ratio to its bare replay with the spread, the time per member as the group grows, and what one
-// member that never answers adds to a group of four.
+// member off-line, its link closed, before each run). Each run has its bare reference: member by member,
+// its link opened afresh as the connect opens it and the very frames it received replayed (same bytes out,
+// same reply lengths back), so the cost of a new session on the emulated device falls on both. The run
+// goes first in even rounds, the replay (of the case's run before) in odd ones, and the six cases take
+// turns within every round after one untimed round, so the machine's noise falls on all alike. Prints each
+// case's median ratio to its bare replay with the spread, the time per member as the group grows, and, in
+// rounds of its own after those, what one member that never answers adds to a group of four (its identify
+// time-out leaves the CPU idle for half a second, after which whatever runs first finds its caches cold).
 // Usage: group_connect [rounds] [--all-cpus]   (default 7 rounds, every thread on one CPU)
 
 #include <cstdio>
@@ -71,10 +73,9 @@ struct Rig : bench::EmulatedRig {
 
   // The bare reference of a connect, member by member as the connect goes: the member's link opened afresh
   // (a new session on the device, as the connect opens one), then the frames it received replayed as in
-  // EmulatedRig::Bare.
-  double BareFromAfresh(int count, int& transactions) {
-    std::vector<std::vector<emu::LoggedFrame>> logs;
-    for (int i = 0; i < count; ++i) logs.push_back(devices[static_cast<std::size_t>(i)]->FrameLog());
+  // EmulatedRig::Bare. `logs` holds the frames of members 1, 2, ... in order.
+  double BareFromAfresh(const std::vector<std::vector<emu::LoggedFrame>>& logs, int& transactions) {
+    const int count = static_cast<int>(logs.size());
     for (int dev = 1; dev <= count; ++dev) app.TcpLink->Disconnect(dev);
     transactions = 0;
     std::vector<std::uint8_t> reply;
@@ -90,6 +91,13 @@ struct Rig : bench::EmulatedRig {
     return MsSince(start);
   }
 
+  // The frames members 1..count received since their logs were cleared.
+  std::vector<std::vector<emu::LoggedFrame>> Logs(int count) const {
+    std::vector<std::vector<emu::LoggedFrame>> logs;
+    for (int i = 0; i < count; ++i) logs.push_back(devices[static_cast<std::size_t>(i)]->FrameLog());
+    return logs;
+  }
+
   GroupWindows windows;
 };
 
@@ -100,12 +108,44 @@ std::vector<int> FirstMembers(int count) {
 }
 
 struct Case {
+  Case(int members, bool readMode) : count(members), read(readMode) {}
   int count;
   bool read;
   bench::AgainstBare series;
   int transactions = 0;
   int failures = 0;
+  int unlike = 0;  // replays that sent other frames than the run they went with
+  std::vector<std::vector<emu::LoggedFrame>> frames;  // the latest run's, member by member
 };
+
+bool SameFrames(const std::vector<std::vector<emu::LoggedFrame>>& a, const std::vector<std::vector<emu::LoggedFrame>>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t m = 0; m < a.size(); ++m) {
+    if (a[m].size() != b[m].size()) return false;
+    for (std::size_t i = 0; i < a[m].size(); ++i)
+      if (a[m][i].bytes != b[m][i].bytes) return false;
+  }
+  return true;
+}
+
+// One run of the case and its replay, in the order asked; adds them to the case's series unless `timed`
+// is false (the warm-up round).
+void RunCase(Rig& rig, Case& c, bool runFirst, bool timed) {
+  double ms = 0, bareMs = 0;
+  std::vector<std::vector<emu::LoggedFrame>> replayed = c.frames;
+  if (!runFirst) bareMs = rig.BareFromAfresh(replayed, c.transactions);
+  ms = rig.Connect(FirstMembers(c.count), c.read);
+  c.frames = rig.Logs(c.count);
+  if (runFirst) {
+    replayed = c.frames;
+    bareMs = rig.BareFromAfresh(replayed, c.transactions);
+  }
+  if (!timed) return;
+  for (int dev = 1; dev <= c.count; ++dev)
+    if (rig.app.list.DeviceList[static_cast<std::size_t>(dev)].Connected != kTrue) ++c.failures;
+  if (!SameFrames(replayed, c.frames)) ++c.unlike;
+  c.series.Add(ms, bareMs);
+}
 
 }  // namespace
 
@@ -117,20 +157,16 @@ int main(int argc, char** argv) {
   const std::vector<int> counts = {1, 5, kAlive};
   std::vector<Case> cases;
   for (const bool read : {true, false})
-    for (int count : counts) cases.push_back({count, read, {}});
+    for (int count : counts) cases.emplace_back(count, read);
 
   // Four members and one that never answers, against the four alone (read mode).
   std::vector<int> withDead = FirstMembers(4);
   withDead.push_back(kDead);
   std::vector<double> deadMs, aliveMs;
 
+  for (int r = -1; r < rounds; ++r)
+    for (Case& c : cases) RunCase(rig, c, r < 0 || r % 2 == 0, r >= 0);
   for (int r = 0; r < rounds; ++r) {
-    for (Case& c : cases) {
-      const double ms = rig.Connect(FirstMembers(c.count), c.read);
-      for (int dev = 1; dev <= c.count; ++dev)
-        if (rig.app.list.DeviceList[static_cast<std::size_t>(dev)].Connected != kTrue) ++c.failures;
-      c.series.Add(ms, rig.BareFromAfresh(c.count, c.transactions));
-    }
     aliveMs.push_back(rig.Connect(FirstMembers(4), true));
     deadMs.push_back(rig.Connect(withDead, true));
   }
@@ -141,7 +177,8 @@ int main(int argc, char** argv) {
       if (c.read != read) continue;
       std::printf("%s, %d member(s)\n", read ? "Read current settings from Device" : "Load current settings to Device",
                   c.count);
-      std::printf("  transactions:             %d (%d failed members over the rounds)\n", c.transactions, c.failures);
+      std::printf("  transactions:             %d (%d failed members over the rounds, %d replays unlike their run)\n",
+                  c.transactions, c.failures, c.unlike);
       c.series.Print("group connect");
       c.series.PrintGoal(1.2);
       perMember.push_back(Median(c.series.subjectMs) / c.count);

@@ -41,6 +41,10 @@ struct ReplaySubject {
   // False: both sides find the connection open, made untimed just before them.
   bool opensConnection = false;
   int repeat = 1;  // runs (and replays) a round, each on a fresh device; a round's figure is their mean
+  // True: within a round the run and the replay take turns at going first, pair by pair, so that a cost of
+  // going first (the first exchanges after two fresh devices are made) falls on both sides in every round,
+  // not on the run in one round and on the replay in the next. False: the whole round in one order.
+  bool turnsWithinRound = false;
 };
 
 struct ReplayFigures {
@@ -48,6 +52,7 @@ struct ReplayFigures {
   bool connectTimed = false;
   int rounds = 0;
   int repeat = 1;
+  bool turnsWithinRound = false;
   int failures = 0;        // runs of the procedure that failed
   int replayFailures = 0;  // replays with an exchange that failed
   // Replays that sent other frames than their run (a replay going first sends the run before's). The same
@@ -62,9 +67,10 @@ struct ReplayFigures {
     const std::vector<double>& b = series.bareMs;
     const std::vector<double>& q = series.ratios;
     std::printf("%s\n", name.c_str());
-    std::printf("  rounds:                    %d of %d run(s) and replay(s) each (%d failed runs, %d failed replays, "
+    std::printf("  rounds:                    %d of %d run(s) and replay(s) each%s (%d failed runs, %d failed replays, "
                 "%d replays unlike their run)\n",
-                rounds, repeat, failures, replayFailures, unlike);
+                rounds, repeat, turnsWithinRound ? ", taking turns at going first" : "", failures, replayFailures,
+                unlike);
     std::printf("  transactions:              %d\n", transactions);
     std::printf("  bytes (requests, replies): %ld\n", bytes);
     std::printf("  connection set-up:         %s\n", connectTimed ? "timed in both" : "timed in neither");
@@ -96,19 +102,22 @@ class ReplayRig {
     return probe != nullptr;
   }
 
-  // One warm-up round, then `rounds` timed ones, the procedure first in even rounds, the replay in odd.
+  // One warm-up round, then `rounds` timed ones, the procedure first in even rounds, the replay in odd (or
+  // pair by pair, see ReplaySubject::turnsWithinRound).
   ReplayFigures Run(const ReplaySubject& s, int rounds) {
     ReplayFigures out;
     out.name = s.name;
     out.connectTimed = s.opensConnection;
     out.rounds = rounds;
     out.repeat = s.repeat;
+    out.turnsWithinRound = s.turnsWithinRound;
     std::vector<emu::LoggedFrame> frames;  // the latest run's, replayed when the replay goes first
     for (int r = -1; r < rounds; ++r) {
       double runMs = 0, replayMs = 0;
       for (int i = 0; i < s.repeat; ++i) {
         ReplayFigures& tally = r < 0 ? scratch_ : out;
-        Pair(s, r < 0 || r % 2 == 0, frames, tally, runMs, replayMs);
+        const int turn = s.turnsWithinRound ? r + i : r;
+        Pair(s, r < 0 || turn % 2 == 0, frames, tally, runMs, replayMs);
       }
       if (r >= 0) out.series.Add(runMs / s.repeat, replayMs / s.repeat);
     }

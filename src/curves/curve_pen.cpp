@@ -42,7 +42,7 @@ CurvePen::CurvePen(ui::PictureBox& picture) : picture_(picture) {
 
 CurvePen::~CurvePen() { Finish(); }
 
-void CurvePen::To(double x, double y) {
+void CurvePen::NextPoint(double x, double y) {
   if (!std::isfinite(x) || !std::isfinite(y)) {
     Lift();
     return;
@@ -141,10 +141,7 @@ void CurvePen::Add(Point p) {
     lowAt_ = highAt_ = count_ = 0;
     return;
   }
-  ++count_;
-  last_ = p;
-  if (p.y < low_.y) low_ = p, lowAt_ = count_;
-  if (p.y > high_.y) high_ = p, highAt_ = count_;
+  AddToColumn(p);
 }
 
 // The column's points in the order the curve visited them: its first, its lowest and highest, its last.

@@ -42,8 +42,18 @@ class CurvePen {
   CurvePen& operator=(const CurvePen&) = delete;
 
   // The curve's next point, in the picture's scale, joined to the one before unless the pen was lifted
-  // since; a point with a coordinate that is not finite lifts the pen.
-  void To(double x, double y);
+  // since; a point with a coordinate that is not finite lifts the pen. Most points of a curve land inside
+  // the band in the pixel column of the point before: they only move that column's first, lowest, highest
+  // and last points, here, without a call.
+  void To(double x, double y) {
+    // While a piece is open, the point before lies inside the band and its column is open.
+    if (pieceOpen_ && Inside({x, y}) && std::floor(x * columnScale_ + columnOffset_) == column_) {
+      previous_ = {x, y};
+      AddToColumn(previous_);
+      return;
+    }
+    NextPoint(x, y);
+  }
   // The next point starts a new piece of the curve.
   void Lift();
   // Draws the piece in hand and lifts the pen (the destructor does it too).
@@ -63,8 +73,17 @@ class CurvePen {
   // The part of the line a..b inside the band, from `entry` to `exit`; false when none is.
   bool Clip(Point a, Point b, Cut& entry, Cut& exit) const;
   Point At(Point a, Point b, const Cut& cut) const;
+  // To for every point that is not of the common case.
+  void NextPoint(double x, double y);
   // A point of the piece being drawn, gathered into its pixel column.
   void Add(Point p);
+  // A point of the pixel column in hand.
+  void AddToColumn(Point p) {
+    ++count_;
+    last_ = p;
+    if (p.y < low_.y) low_ = p, lowAt_ = count_;
+    if (p.y > high_.y) high_ = p, highAt_ = count_;
+  }
   void FlushColumn();
   void Keep(Point p);
   void EndPiece();
