@@ -90,9 +90,10 @@ struct EmulatedRig {
   // The frames the first `count` devices received since their logs were cleared, replayed as bare
   // exchanges on the same connections (same bytes out, same reply lengths back): the reference a
   // procedure's traffic is measured against. Returns the time in ms; `transactions` counts the exchanges.
-  double Bare(int count, int& transactions) {
-    std::vector<std::vector<emu::LoggedFrame>> logs;
-    for (int i = 0; i < count; ++i) logs.push_back(devices[static_cast<std::size_t>(i)]->FrameLog());
+  double Bare(int count, int& transactions) { return Bare(Logs(count), transactions); }
+  // The same for frames logged before: logs[i] those of device i + 1.
+  double Bare(const std::vector<std::vector<emu::LoggedFrame>>& logs, int& transactions) {
+    const int count = static_cast<int>(logs.size());
     transactions = 0;
     std::vector<std::uint8_t> reply;
     const auto start = Clock::now();
@@ -126,6 +127,13 @@ struct EmulatedRig {
         ++transactions;
       }
     return MsSince(start);
+  }
+
+  // The frames devices 1..count received since their logs were cleared.
+  std::vector<std::vector<emu::LoggedFrame>> Logs(int count) const {
+    std::vector<std::vector<emu::LoggedFrame>> logs;
+    for (int i = 0; i < count; ++i) logs.push_back(devices[static_cast<std::size_t>(i)]->FrameLog());
+    return logs;
   }
 
   void ClearLogs() {

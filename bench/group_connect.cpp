@@ -91,13 +91,6 @@ struct Rig : bench::EmulatedRig {
     return MsSince(start);
   }
 
-  // The frames members 1..count received since their logs were cleared.
-  std::vector<std::vector<emu::LoggedFrame>> Logs(int count) const {
-    std::vector<std::vector<emu::LoggedFrame>> logs;
-    for (int i = 0; i < count; ++i) logs.push_back(devices[static_cast<std::size_t>(i)]->FrameLog());
-    return logs;
-  }
-
   GroupWindows windows;
 };
 

@@ -1,11 +1,13 @@
 // Program store and recall against in-process emulated devices over loopback TCP, with the shipped
 // frequency grid and programs whose outputs run FIR crossovers (three designed, one imported): a recall on
 // the device open in the editor, first of two programs with the same FIR settings and EQ bands in turn
-// (another input gain), then of two whose FIR settings and three EQ bands differ; and a store followed by a recall on 1, 2, 5 and 10 devices as the dialog for
-// several devices runs them. Each round runs the subject and then a replay of the frames it sent on the
-// same connections (same bytes out, same reply lengths back), so the machine's noise falls on both alike;
+// (another input gain), then of two whose FIR settings and three EQ bands differ; and a store followed by a
+// recall on 1, 2, 5 and 10 devices as the dialog for several devices runs them. Each round runs the subject
+// and a replay of the frames it sent on the same connections (same bytes out, same reply lengths back), so
+// the machine's noise falls on both alike (the recalls on the edited device take turns at going first);
 // prints the median ratio with its spread, and the time per device as the devices grow.
-// Usage: programs [rounds] [--all-cpus]   (default 15 rounds; every thread on one CPU unless --all-cpus)
+// Usage: programs [rounds] [--all-cpus]   (default 15 rounds, three times as many for the recalls on the edited
+// device, whose rounds are short; every thread on one CPU unless --all-cpus)
 
 #include <unistd.h>
 
@@ -117,16 +119,24 @@ struct Rig : bench::EmulatedRig {
     block = live;
   }
 
-  // A recall on the editor's device of slot `a` in even rounds and `b` in odd ones, against the replay.
+  // A recall on the editor's device of slot `a` and `b` in turn, against the replay: the recall goes first
+  // in two rounds, the replay (of the same program's recall before) in the next two, so that each program
+  // meets both orders and a cost of going first falls on both sides alike.
   void RecallInTurn(int rounds, int a, int b, const char* what) {
     bench::AgainstBare series;
     int transactions = 0, failures = 0;
-    for (int r = -1; r < rounds; ++r) {  // round -1 warms up
+    std::vector<std::vector<emu::LoggedFrame>> framesOf[2];
+    for (int r = -2; r < rounds; ++r) {  // rounds -2 and -1 warm up, one recall of each program
+      const int which = (r + 2) % 2;
+      const bool recallFirst = r < 0 || (r / 2) % 2 == 0;
+      double bare = 0;
+      if (!recallFirst) bare = Bare(framesOf[which], transactions);
       ClearLogs();
       const auto start = Clock::now();
-      if (ProgramStore(app).RecallProgram(r % 2 == 0 ? a : b) != ProgramResult::Done) ++failures;
+      if (ProgramStore(app).RecallProgram(which == 0 ? a : b) != ProgramResult::Done) ++failures;
       const double subject = MsSince(start);
-      const double bare = Bare(1, transactions);
+      framesOf[which] = Logs(1);
+      if (recallFirst) bare = Bare(framesOf[which], transactions);
       if (r >= 0) series.Add(subject, bare);
     }
     std::printf("Recall on the edited device, editor open, %s\n", what);
@@ -158,8 +168,8 @@ int main(int argc, char** argv) {
     app.shell.EditorDevice = 1;
     editor.Show();
     app.link.SendSuspended = kFalse;
-    rig.RecallInTurn(rounds, kSlot, kSameFir, "programs with the same FIR and EQ settings in turn");
-    rig.RecallInTurn(rounds, kSlot, kOtherFir, "programs with other FIR settings and EQ bands in turn");
+    rig.RecallInTurn(3 * rounds, kSlot, kSameFir, "programs with the same FIR and EQ settings in turn");
+    rig.RecallInTurn(3 * rounds, kSlot, kOtherFir, "programs with other FIR settings and EQ bands in turn");
     app.link.SendSuspended = kFalse;
   }
 
