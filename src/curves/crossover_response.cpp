@@ -184,9 +184,9 @@ ResponsePoint CrossoverValue(PhaseTurnState& t, int code, bool lowPass, double f
   }
   const Slope s = SlopeOf(code, lowPass, f0);
   // The frequencies as doubles once, so that the loops below run several points at a time.
-  std::vector<double> frequency(n);
+  double* frequency = SweepScratch(0, n);
   for (std::size_t i = 0; i < n; ++i) frequency[i] = static_cast<double>(freqs[i]);
-  const double* fs = frequency.data();
+  const double* fs = frequency;
   // The magnitude, part by part over every point at once.
   for (int k = 0; k < s.partCount; ++k) {
     WithPartRatio(s.parts[static_cast<std::size_t>(k)], lowPass, f0, [&](auto ratio) {
@@ -199,11 +199,13 @@ ResponsePoint CrossoverValue(PhaseTurnState& t, int code, bool lowPass, double f
   }
   // The phase terms' ratios and arctangents over every point at once, then the terms summed point by point
   // in grid order, since the sections share one turn counter and its sign memory.
-  std::vector<double> ratios(n * static_cast<std::size_t>(s.termCount)), atans(ratios.size());
+  const std::size_t termValues = n * static_cast<std::size_t>(s.termCount);
+  double* ratios = SweepScratch(1, termValues);
+  double* atans = SweepScratch(2, termValues);
   for (int k = 0; k < s.termCount; ++k) {
     const PhaseTerm& term = s.terms[static_cast<std::size_t>(k)];
-    double* r = ratios.data() + n * static_cast<std::size_t>(k);
-    double* a = atans.data() + n * static_cast<std::size_t>(k);
+    double* r = ratios + n * static_cast<std::size_t>(k);
+    double* a = atans + n * static_cast<std::size_t>(k);
     if (term.firstOrder) {
       for (std::size_t i = 0; i < n; ++i) r[i] = -fs[i] / f0;
     } else {

@@ -153,8 +153,10 @@ bool EnsurePrivateFolder(const std::string& folder) {
   return errno == EEXIST && ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-CacheRead ReadCurveRecords(const std::string& path, std::span<ResponseCurve* const> records, bool* created) {
+CacheRead ReadCurveRecords(const std::string& path, std::span<ResponseCurve* const> records, bool* created,
+                           std::size_t* touched) {
   if (created) *created = false;
+  if (touched) *touched = 0;
   fdio::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
   if (!fd.Valid()) {
     if (errno != ENOENT) return CacheRead::Failed;
@@ -173,8 +175,11 @@ CacheRead ReadCurveRecords(const std::string& path, std::span<ResponseCurve* con
     std::vector<iovec> pieces;
     pieces.reserve(whole);
     for (std::size_t k = 0; k < whole; ++k) pieces.push_back(iovec{records[k]->data(), kCacheRecordBytes});
+    // A failed read may have written into any of them; else the ones the bytes read reached.
+    if (touched) *touched = whole;
     const long n = TransferAll(fd.Get(), std::move(pieces), false);
     if (n < 0) return CacheRead::Failed;
+    if (touched) *touched = (static_cast<std::size_t>(n) + kCacheRecordBytes - 1) / kCacheRecordBytes;
     return static_cast<std::size_t>(n) == records.size() * kCacheRecordBytes ? CacheRead::Complete : CacheRead::Short;
   }
   std::vector<unsigned char> record(kCacheRecordBytes);
@@ -183,6 +188,7 @@ CacheRead ReadCurveRecords(const std::string& path, std::span<ResponseCurve* con
     if (n < 0) return CacheRead::Failed;
     if (static_cast<std::size_t>(n) < record.size()) return CacheRead::Short;  // a partial record is not taken
     GetDoubles(record.data(), *curve);
+    if (touched) ++*touched;
   }
   return CacheRead::Complete;
 }
@@ -223,12 +229,23 @@ bool WriteCurveRecords(const std::string& path, std::span<const ResponseCurve* c
 }
 
 CacheRead ReadCurveFile(const std::string& path, CurveFamilies& families, bool* created) {
-  families.BandSwept = {};  // the rows are the file's now (or partly, after a failed read)
-  families.CrossoverSwept = {};
-  families.TotalSummed = {};
   std::vector<ResponseCurve*> records;
   ForEachRecord(families, [&](ResponseCurve& curve) { records.push_back(&curve); });
-  return ReadCurveRecords(path, records, created);
+  std::size_t touched = 0;
+  const CacheRead result = ReadCurveRecords(path, records, created, &touched);
+  // The rows the file was read into are the file's now: what they were swept for no longer holds. Rows it
+  // did not reach (all of them when the file is new or empty) keep their sweeps, which a device shown for
+  // the first time then need not compute again where its filters are the same.
+  auto forget = [touched](Swept& swept, std::size_t firstRecord) {
+    if (firstRecord < touched) swept = {};
+  };
+  for (int b = 0; b < kCurveBands; ++b) forget(families.BandSwept[static_cast<std::size_t>(b)], 2 * static_cast<std::size_t>(b));
+  for (int k = 0; k < kCrossoverFilters; ++k)
+    forget(families.CrossoverSwept[static_cast<std::size_t>(k)], 2 * static_cast<std::size_t>(kCurveBands + k));
+  for (int ch = 0; ch < kCurveChannels; ++ch)
+    if (2 * static_cast<std::size_t>(kCurveBands + kCrossoverFilters + ch) < touched)
+      families.TotalSummed[static_cast<std::size_t>(ch)] = {};
+  return result;
 }
 
 bool WriteCurveFile(const std::string& path, const CurveFamilies& families, long* written) {

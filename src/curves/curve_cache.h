@@ -27,8 +27,10 @@ bool EnsurePrivateFolder(const std::string& folder);
 
 // Opens path for reading without following a link, creating it empty when absent (created is then set),
 // and reads the records, one curve after the other in the order given. Anything but a regular file is
-// left alone (Failed).
-CacheRead ReadCurveRecords(const std::string& path, std::span<ResponseCurve* const> records, bool* created = nullptr);
+// left alone (Failed). `touched`, when given, gets the number of records from the first on that the read
+// may have changed (the rest hold what they held).
+CacheRead ReadCurveRecords(const std::string& path, std::span<ResponseCurve* const> records, bool* created = nullptr,
+                           std::size_t* touched = nullptr);
 // Writes the records in the order given to path: over the file there when it is a regular file of ours with
 // no other name, and then only the records that differ from what it holds (none when it holds them all),
 // else to a fresh file beside it that is then renamed over path (a link at path is replaced, never
@@ -37,7 +39,8 @@ CacheRead ReadCurveRecords(const std::string& path, std::span<ResponseCurve* con
 bool WriteCurveRecords(const std::string& path, std::span<const ResponseCurve* const> records,
                        long* written = nullptr);
 
-// The device curve families as the records of their file.
+// The device curve families as the records of their file. The read forgets what the rows it changed were
+// swept for (CurveFamilies::BandSwept, CrossoverSwept).
 CacheRead ReadCurveFile(const std::string& path, CurveFamilies& families, bool* created = nullptr);
 bool WriteCurveFile(const std::string& path, const CurveFamilies& families, long* written = nullptr);
 // Runs a cache file's save, `write`, with `trusted` (the flag that lets the next opening take the file's

@@ -184,12 +184,10 @@ template <int T>
   const auto n = static_cast<std::size_t>(last + 1);
   // 1. Every point at once: the magnitude (a ratio's dB), the phase ratio and its arctangent. The 0 Hz
   //    points get 0.
-  //    The scratch rows are the thread's own, kept from sweep to sweep.
-  static thread_local std::vector<double> frequency, ratio;
-  if (frequency.size() < n) frequency.resize(n), ratio.resize(n);
+  double* frequency = SweepScratch(0, n);
+  double* ratios = SweepScratch(1, n);
   for (std::size_t i = 0; i < n; ++i) frequency[i] = static_cast<double>(freqs[i]);
-  const double* fs = frequency.data();
-  double* ratios = ratio.data();
+  const double* fs = frequency;
   for (std::size_t i = 0; i < n; ++i) {
     const double f = fs[i];
     const Terms k = TermsOf<T>(f);
@@ -213,7 +211,7 @@ template <int T>
     for (std::size_t i = 0; i < n; ++i) {
       const double f = static_cast<double>(freqs[i]);
       if (f == 0) continue;
-      const std::int32_t turns = CountPhaseTurnsARatio(t, f, ratio[i]);
+      const std::int32_t turns = CountPhaseTurnsARatio(t, f, ratios[i]);
       phase[i] = Degrees((phase[i] - turns * kPi) + OffsetOf(T));
     }
   }

@@ -1,6 +1,8 @@
 #include "curves/phase.h"
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "platform/fast_math.h"
 
@@ -72,6 +74,13 @@ double LowPassSectionPhase(PhaseTurnState& t, double q, double f, double f0) {
 
 double HighPassSectionPhase(PhaseTurnState& t, double q, double f, double f0) {
   return Degrees(SectionRadians(t, q, f, f0) + kPi);
+}
+
+double* SweepScratch(int slot, std::size_t n) {
+  thread_local std::array<std::vector<double>, 3> rooms;
+  std::vector<double>& room = rooms[static_cast<std::size_t>(slot)];
+  if (room.size() < n) room.resize(n);
+  return room.data();
 }
 
 }  // namespace curves

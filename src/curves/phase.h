@@ -4,6 +4,7 @@
 // -180..+180 and the phases of second-order low-pass and high-pass sections.
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "common/curve_state.h"
@@ -66,5 +67,10 @@ inline double WrappedPhase(double deg) { return WrapPhase(deg); }
 // 0 down to -180 for the low-pass, +180 down to 0 for the high-pass.
 double LowPassSectionPhase(PhaseTurnState& t, double q, double f, double f0);
 double HighPassSectionPhase(PhaseTurnState& t, double q, double f, double f0);
+
+// Room for n doubles of a sweep's working values (slot 0, 1 or 2: separate rooms), kept by the thread and
+// reused by every sweep after it; the values left in it are not cleared. A sweep that allocated its room and
+// gave it back each time got fresh pages from the system each time, a page fault per 4 KB.
+double* SweepScratch(int slot, std::size_t n);
 
 }  // namespace curves

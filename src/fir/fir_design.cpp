@@ -115,11 +115,13 @@ bool ModFir::FirCurveFromEditedSettings(int out) {
     if (fir::Design(*designer, fir::ArgsFor(s, false)) != 0) return false;
   }
   const int last = app_.shell.GraphPointLast;
-  // The saved curve holds points 0..last exactly, filled in place.
+  // Filled where it is kept, points 0..last, with no other memory made for it.
   std::vector<double>& curve = app_.fir.FirCurvesSaved[dev][out];
-  curve.resize(last < 0 ? 0 : static_cast<std::size_t>(last) + 1);
+  curve.resize(static_cast<std::size_t>(std::max(last + 1, 0)));
   fir::FillCurve(curve, designer, s.FirType, app_.fir.ExternalFirResponse[dev][out], last);
-  fir::CopyCurve(app_.curves.FirCurves(dev)[out], curve, last);
+  // A device without FIR curves reads as all zeros: a flat curve (a bypass) need not make them.
+  const bool flat = std::all_of(curve.begin(), curve.end(), [](double v) { return v == 0.0; });
+  if (!flat || app_.curves.FindFirCurves(dev) != nullptr) fir::CopyCurve(app_.curves.FirCurves(dev)[out], curve, last);
   return true;
 }
 

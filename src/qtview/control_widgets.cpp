@@ -213,8 +213,16 @@ void SyncComboBox(ui::Control& control, QWidget& widget, Prop what, const Render
   if (what == Prop::List || what == Prop::Style || combo.count() != c.ListCount()) {
     QStringList items;
     FillItems(c, items);
-    combo.clear();
-    combo.addItems(items);
+    // A list filled item by item grows at its end: only what is new is added, and a list that holds the
+    // items already is left as it is.
+    int same = 0;
+    while (same < combo.count() && same < items.size() && combo.itemText(same) == items[same]) ++same;
+    if (same < combo.count()) {
+      combo.clear();
+      combo.addItems(items);
+    } else if (same < items.size()) {
+      combo.addItems(items.mid(same));
+    }
   }
   combo.setCurrentIndex(c.ListIndex());
   ApplyColors(c, combo, false);

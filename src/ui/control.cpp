@@ -201,7 +201,7 @@ bool Control::SetFocus() {
 bool Control::HasFocus() const { return form_.ActiveControl() == this; }
 
 void Control::Refresh() {
-  if (form_.Observer()) form_.Observer()->RefreshRequested(form_, this);
+  if (form_.Observer() && !form_.RefreshHeld()) form_.Observer()->RefreshRequested(form_, this);
 }
 
 void Control::UserClick() {

@@ -175,7 +175,7 @@ class Control {
   bool SetFocus();
   bool HasFocus() const;
   bool CanFocus() const;
-  // A synchronous repaint request to the renderer.
+  // A synchronous repaint request to the renderer (none while the form's refreshes are held).
   void Refresh();
 
   // Events common to the kinds that have them.

@@ -170,7 +170,7 @@ void Form::ZOrder(int position) {
 }
 
 void Form::Refresh() {
-  if (observer_) observer_->RefreshRequested(*this, nullptr);
+  if (observer_ && !RefreshHeld()) observer_->RefreshRequested(*this, nullptr);
 }
 
 Control* Form::Find(const std::string& name, int index) const {

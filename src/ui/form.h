@@ -113,7 +113,22 @@ class Form {
   void UserSetWindowState(WindowState s);
   // Marks the form modal or not; the FormRunner does this around a modal run.
   void SetModal(bool v) { modal_ = v; }
+  // Paints the form (or, through Control::Refresh, one control) at once, unless refreshes are held.
   void Refresh();
+  // While a RefreshHold of the form lives, Refresh of the form and of its controls paints nothing at once:
+  // code that rewrites many controls and waits for nothing meanwhile (a refresh of the whole window from
+  // stored records) leaves the painting to the paint that follows it, instead of painting box by box.
+  class RefreshHold {
+   public:
+    explicit RefreshHold(Form& form) : form_(form) { ++form_.refreshHolds_; }
+    ~RefreshHold() { --form_.refreshHolds_; }
+    RefreshHold(const RefreshHold&) = delete;
+    RefreshHold& operator=(const RefreshHold&) = delete;
+
+   private:
+    Form& form_;
+  };
+  bool RefreshHeld() const { return refreshHolds_ > 0; }
 
   // The controls in creation order, and lookup by name and index (-1: not an array element).
   const std::vector<Control*>& Controls() const { return controls_; }
@@ -176,6 +191,7 @@ class Form {
   bool visible_ = false;
   bool modal_ = false;
   int zOrderRequests_ = 0;
+  int refreshHolds_ = 0;
   std::vector<Control*> controls_;
   std::vector<Control*> children_;
   Control* active_ = nullptr;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -123,6 +124,68 @@ TEST_F(CurveCacheTest, ShortFileGivesItsWholeRecordsOnly) {
   EXPECT_EQ(c.BandPhase[0][6826], -2.5);
   EXPECT_EQ(c.BandMagnitude[1][0], 0.0);
   EXPECT_EQ(t.app.devices.CurvesComputed[3], kFalse);
+}
+
+// A read forgets what the rows it wrote were swept for, and only those: a device shown for the first time
+// (an empty file) sweeps only the bands that differ from the rows left in place, and ends with the curves
+// that sweeping every band gives.
+TEST_F(CurveCacheTest, AReadForgetsTheSweepsOfTheRowsItReachedOnly) {
+  for (int p = 0; p <= 6826; ++p) t.app.shell.GraphFrequencies.push_back(static_cast<float>(p * 48000.0 / 16384.0));
+  t.app.shell.GraphPointLast = 6826;
+  for (int dev : {1, 2}) {
+    DeviceSettingsRecord& s = t.app.devices.DeviceSettings[static_cast<std::size_t>(dev)];
+    for (int b = 0; b < 68; ++b) {
+      s.BandType[static_cast<std::size_t>(b)] = 0;
+      s.BandFreq[static_cast<std::size_t>(b)] = 1000;
+      s.BandGain[static_cast<std::size_t>(b)] = b % 3;
+      s.BandQ[static_cast<std::size_t>(b)] = 1;
+    }
+    s.CrossoverFreq[0] = 80;
+    s.CrossoverSlope[0] = 3;
+  }
+  t.app.devices.DeviceSettings[2].BandGain[14] = 9;  // device 2 differs in one band
+  auto computeAll = [&](int dev) {
+    t.app.shell.CurrentDevice = static_cast<std::int16_t>(dev);
+    for (int ch = 0; ch < 8; ++ch) graph.ComputeBandCurveAndTotal(static_cast<std::int16_t>(ch));
+    for (int k = 0; k < 8; ++k) graph.ComputeCrossoverCurve(static_cast<std::int16_t>(k));
+  };
+  CurveFamilies& c = t.app.curves.Families();
+  auto allKept = [&] {
+    return std::all_of(c.BandSwept.begin(), c.BandSwept.end(), [](const Swept& s) { return s.Valid; }) &&
+           std::all_of(c.CrossoverSwept.begin(), c.CrossoverSwept.end(), [](const Swept& s) { return s.Valid; });
+  };
+  computeAll(1);
+  graph.SaveCurveCache(1);
+
+  t.app.shell.CurrentDevice = 2;
+  graph.LoadCurveCache(2);  // absent: created empty, nothing read
+  EXPECT_EQ(t.app.devices.CurvesComputed[2], kFalse);
+  EXPECT_TRUE(allKept());
+  computeAll(2);
+  const auto kept = std::make_unique<CurveFamilies>(c);
+  c.BandSwept = {};
+  c.CrossoverSwept = {};
+  computeAll(2);
+  EXPECT_EQ(std::memcmp(&kept->BandMagnitude, &c.BandMagnitude, sizeof c.BandMagnitude), 0);
+  EXPECT_EQ(std::memcmp(&kept->BandPhase, &c.BandPhase, sizeof c.BandPhase), 0);
+  EXPECT_EQ(std::memcmp(&kept->CrossoverMagnitude, &c.CrossoverMagnitude, 2 * sizeof c.CrossoverMagnitude), 0);
+  EXPECT_EQ(std::memcmp(&kept->TotalMagnitude, &c.TotalMagnitude, 2 * sizeof c.TotalMagnitude), 0);
+  EXPECT_NEAR(c.BandMagnitude[14][341], 9, 0.01);  // 999 Hz: device 2's own band 14, not device 1's
+
+  // Three whole records and a piece of the fourth: bands 0 and 1 are the file's, band 2 on keeps its sweep.
+  fs::resize_file(CacheFile(1), 3 * 54616 + 8);
+  graph.LoadCurveCache(1);
+  EXPECT_FALSE(c.BandSwept[0].Valid);
+  EXPECT_FALSE(c.BandSwept[1].Valid);
+  EXPECT_TRUE(c.BandSwept[2].Valid);
+  EXPECT_TRUE(c.CrossoverSwept[0].Valid);
+
+  // A whole file: every row is the file's.
+  computeAll(1);
+  graph.SaveCurveCache(1);
+  graph.LoadCurveCache(1);
+  EXPECT_TRUE(std::none_of(c.BandSwept.begin(), c.BandSwept.end(), [](const Swept& s) { return s.Valid; }));
+  EXPECT_TRUE(std::none_of(c.CrossoverSwept.begin(), c.CrossoverSwept.end(), [](const Swept& s) { return s.Valid; }));
 }
 
 // A link where a cache file belongs is never followed: loading leaves it alone and does not flag it for

@@ -87,6 +87,27 @@ TEST_F(DesignTest, CurvesOfEachKind) {
     EXPECT_EQ(app.fir.FirCurvesSaved[kDev][o], std::vector<double>(fc[o].begin(), fc[o].end())) << o;
 }
 
+// A device whose every output plays the bypass gets no FIR curves of its own (a reader takes zeros for
+// them); its first shaped output makes them, and a bypass after that writes its zeros into them.
+TEST_F(DesignTest, FlatCurvesMakeNoCurveSet) {
+  ModFir fir(app);
+  for (int o = 0; o < 4; ++o) app.fir.FirSettingsEdit[kDev][o] = Settings(kFirTypeBypass, 8, 0, 0);
+  fir.ComputeFirCurves();
+  EXPECT_EQ(app.curves.FindFirCurves(kDev), nullptr);
+  for (int o = 0; o < 4; ++o) EXPECT_EQ(app.fir.FirCurvesSaved[kDev][o], std::vector<double>(6827, 0.0)) << o;
+  app.fir.FirSettingsEdit[kDev][2] = Settings(kFirTypeExtFir, 8, 0, 0);
+  app.fir.ExternalFirResponse[kDev][2] = std::vector<double>(6827, -3.0);
+  app.fir.FirSettingsEdit[kDev][1] = Settings(kFirTypeExtFir, 8, 0, 0);
+  app.fir.ExternalFirResponse[kDev][1] = std::vector<double>(6827, -1.0);
+  fir.ComputeFirCurves();
+  ASSERT_NE(app.curves.FindFirCurves(kDev), nullptr);
+  app.fir.FirSettingsEdit[kDev][1] = Settings(kFirTypeBypass, 8, 0, 0);
+  fir.ComputeFirCurves();
+  const FirCurveSet& fc = *app.curves.FindFirCurves(kDev);
+  EXPECT_TRUE(std::all_of(fc[1].begin(), fc[1].end(), [](double v) { return v == 0.0; }));
+  EXPECT_TRUE(std::all_of(fc[2].begin(), fc[2].end(), [](double v) { return v == -3.0; }));
+}
+
 TEST(FirLatency, SamplesTimesTheDevicesMillisecondsPerSample) {
   EXPECT_EQ(FirLatencyText(240, false), "Latency = 5 ms");
   EXPECT_EQ(FirLatencyText(255, false), "Latency = 5.3 ms");

@@ -215,6 +215,24 @@ TEST_F(RendererTest, ListChoicesRaiseClickAndCodeWritesSelect) {
   form.Combo1.AddItem("48 dB");
   EXPECT_EQ(combo->count(), 4);
   EXPECT_EQ(combo->itemText(3), QStringLiteral("48 dB"));
+  // Refilled with other items, with the same items, and with fewer: the box holds the list each time.
+  auto items = [combo] {
+    QStringList shown;
+    for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+    return shown;
+  };
+  for (const QStringList& fill : {QStringList{"Analog", "Digital", "Network"}, QStringList{"Analog", "Digital", "Network"},
+                                  QStringList{"Digital"}, QStringList{}}) {
+    form.Combo1.Clear();
+    for (const QString& item : fill) form.Combo1.AddItem(item.toStdString());
+    form.Combo1.SetListIndex(fill.isEmpty() ? -1 : 0);
+    EXPECT_EQ(items(), fill);
+    EXPECT_EQ(combo->currentIndex(), fill.isEmpty() ? -1 : 0);
+  }
+  form.Combo1.AddItem("Analog");
+  form.Combo1.RemoveItem(0);
+  form.Combo1.AddItem("Network");
+  EXPECT_EQ(items(), QStringList{"Network"});
 }
 
 TEST_F(RendererTest, ADisabledFrameBlocksTheControlsInside) {

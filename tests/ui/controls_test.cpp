@@ -486,5 +486,30 @@ TEST_F(ControlsTest, ObserverSeesChangedPropertiesOnly) {
   form.SetObserver(nullptr);
 }
 
+// While refreshes are held (nested holds included) neither a control's nor the form's Refresh reaches the
+// renderer; the changes themselves do, and Refresh paints again once the last hold has ended.
+TEST_F(ControlsTest, RefreshesHeldPaintNothingUntilTheLastHoldEnds) {
+  RecordingObserver obs;
+  form.SetObserver(&obs);
+  {
+    const Form::RefreshHold outer(form);
+    {
+      const Form::RefreshHold inner(form);
+      form.Check1.SetCaption("On");
+      form.Check1.Refresh();
+    }
+    EXPECT_TRUE(form.RefreshHeld());
+    form.Refresh();
+    form.Check1.Refresh();
+  }
+  EXPECT_FALSE(form.RefreshHeld());
+  EXPECT_EQ(obs.changes, (std::vector<std::string>{"Check1:" + std::to_string(int(Prop::Caption))}));
+  EXPECT_TRUE(obs.refreshed.empty());
+  form.Check1.Refresh();
+  form.Refresh();
+  EXPECT_EQ(obs.refreshed, (std::vector<Control*>{&form.Check1, nullptr}));
+  form.SetObserver(nullptr);
+}
+
 }  // namespace
 }  // namespace ui
