@@ -23,9 +23,9 @@ int RunTalvex(qtview::Program& program, const std::function<void(App&, MDIFrmMai
   program.Attach(mainFrame);
   program.Attach(splash);
   app.views.EndProgram = [&program, &mainFrame] { program.Quit(mainFrame.LoadFailed() ? 1 : 0); };
-  // The start-up window comes first; the group dialogs and the device list's and the editor's windows,
-  // the largest of the program, and the memory of the editors' curves are made while it waits out its
-  // 2000 ms, once it is on the screen. The
+  // The start-up window comes first; the group dialogs, the device list's and the editor's windows, the
+  // largest of the program, the group editor's first window and the memory of the editors' curves are made
+  // while it waits out its 2000 ms, once it is on the screen. The
   // hand-over, a tick of the start-up window's timer, cannot come before they are built: both run on this
   // one thread. The group windows are made as their groups are shown; each is attached before it first
   // shows.
@@ -41,6 +41,7 @@ int RunTalvex(qtview::Program& program, const std::function<void(App&, MDIFrmMai
     app.groupEditor.CurveSets.Reserve();
     program.Attach(*deviceList);
     program.Attach(*editor);
+    groupEditor.Prepare();
   });
   if (started) started(app, mainFrame);
   const int code = program.Exec();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "common/curve_state.h"
 #include "common/curve_stores.h"
@@ -45,4 +46,11 @@ struct GroupEditorState {
   // until they are saved.
   CurveStores<GroupCurveFamilies> CurveSets;
   GroupCurveFamilies& EnsureCurves() { return CurveSets.Current(); }
+  // Channels (bit ch) whose band curves in the current set are still to be computed from the parameter
+  // set of group PendingBandsGroup: an opening computes the channel on show at once and the others once
+  // the window has painted (ModGroupGraph::LoadOrComputeGroupCurves).
+  std::uint8_t PendingBandChannels = 0;
+  std::int16_t PendingBandsGroup = -1;
+  // Its weak copies tell the work posted for them that the state is gone.
+  std::shared_ptr<const bool> Alive = std::make_shared<const bool>(true);
 };

@@ -128,7 +128,7 @@ void FrmDeviceEditor::InitGUI() {
   const std::int16_t dev = a.shell.CurrentDevice;
   if (!ValidDevice(dev)) return;
   // The set-up rewrites the whole window without waiting for the device: it is painted once, afterwards.
-  const ui::Form::RefreshHold hold(*this);
+  const ui::Form::RefreshDeferral paintOnce(*this);
   const auto d = static_cast<std::size_t>(dev);
   const DeviceHeader& hdr = a.devices.DeviceHeaders[d];
   const ProgramBlock& prog = a.devices.ProgramBlocks[d];

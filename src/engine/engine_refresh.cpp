@@ -226,7 +226,7 @@ void ModEditorRefresh::LoadProgramBlockIntoEditor() {
   const int devNumber = app_.shell.CurrentDevice;
   if (ed == nullptr || !ValidDevice(devNumber)) return;
   // Every control is rewritten and nothing is sent: the window paints them all once this is done.
-  const ui::Form::RefreshHold hold(*ed);
+  const ui::Form::RefreshDeferral paintOnce(*ed);
   const auto dev = static_cast<std::size_t>(devNumber);
   ProgramBlock& pb = app_.devices.ProgramBlocks[dev];
   const DeviceHeader& hdr = app_.devices.DeviceHeaders[dev];
@@ -366,7 +366,7 @@ void ModEditorRefresh::RefreshChannelPage() {
   EditorControls* ed = app_.views.Editor;
   const int ch = app_.editor.CurrentChannel;
   if (ed == nullptr || !ValidDevice(app_.shell.CurrentDevice) || ch < 0 || ch > 7) return;
-  const ui::Form::RefreshHold hold(*ed);
+  const ui::Form::RefreshDeferral paintOnce(*ed);
   app_.editor.RefreshInProgress = kTrue;
   if (ch < 4)
     RefreshInputPage(ch);

@@ -1,6 +1,7 @@
 #include "group_engine/group_graph.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "common/app.h"
@@ -84,7 +85,16 @@ auto HeldSaver(App& app) {
 
 void ModGroupGraph::LoadGroupCurveCache(int g) {
   if (!ValidGroup(g)) return;
-  app_.groupEditor.CurveSets.SaveHeldOf(g, HeldSaver(app_));
+  GroupEditorState& ge = app_.groupEditor;
+  if (ge.PendingBandChannels != 0) {
+    if (ge.PendingBandsGroup == g) {
+      // The curves are g's, being computed: the file holds nothing newer.
+      ComputePendingBands();
+      return;
+    }
+    ge.PendingBandChannels = 0;  // the file's curves replace them
+  }
+  ge.CurveSets.SaveHeldOf(g, HeldSaver(app_));
   ShellState& shell = app_.shell;
   curves::CacheRead result = curves::CacheRead::Failed;
   if (curves::EnsurePrivateFolder(DataPath(shell, "\\tmp"))) {
@@ -97,29 +107,59 @@ void ModGroupGraph::LoadGroupCurveCache(int g) {
 
 void ModGroupGraph::SaveGroupCurveCache(int g) {
   if (!ValidGroup(g)) return;
+  ComputePendingBands();
   app_.groupEditor.CurveSets.SaveHeldOf(g, HeldSaver(app_));
   WriteGroupCache(app_, g, app_.groupEditor.EnsureCurves());
 }
 
 void ModGroupGraph::LeaveGroup(int g) {
-  if (ValidGroup(g)) app_.groupEditor.CurveSets.Leave(g, app_.svc.events, HeldSaver(app_));
+  if (!ValidGroup(g)) return;
+  ComputePendingBands();  // the curves held back are whole
+  app_.groupEditor.CurveSets.Leave(g, app_.svc.events, HeldSaver(app_));
 }
 
 void ModGroupGraph::DropHeldCurves() { app_.groupEditor.CurveSets.DropHeld(); }
 
-void ModGroupGraph::LoadOrComputeGroupCurves(int g) {
+void ModGroupGraph::LoadOrComputeGroupCurves(int g) { LoadOrComputeGroupCurves(g, -1); }
+
+void ModGroupGraph::LoadOrComputeGroupCurves(int g, int shown) {
   if (!ValidGroup(g)) return;
   LoadGroupCurveCache(g);
-  if (app_.groups.GroupCurvesComputed[U(g)] != kTrue) {
+  if (app_.groups.GroupCurvesComputed[U(g)] == kTrue) return;
+  GroupEditorState& ge = app_.groupEditor;
+  ui::EventPoster* events = app_.svc.events;
+  if (!ValidChannel(shown) || events == nullptr) {
     ComputeGroupAllBandCurves(g);
-    app_.groups.GroupCurvesComputed[U(g)] = kTrue;
+  } else {
+    ge.PendingBandChannels = 0xFF;
+    ge.PendingBandsGroup = static_cast<std::int16_t>(g);
+    ComputePendingBands(shown);
+    events->PostAfterPaint([&app = app_, alive = std::weak_ptr<const bool>(ge.Alive)] {
+      if (!alive.expired()) ModGroupGraph(app).ComputePendingBands();
+    });
   }
+  app_.groups.GroupCurvesComputed[U(g)] = kTrue;
+}
+
+void ModGroupGraph::ComputePendingBands(int ch) {
+  GroupEditorState& ge = app_.groupEditor;
+  if (!ValidChannel(ch)) return;
+  const auto bit = static_cast<std::uint8_t>(1u << ch);
+  if ((ge.PendingBandChannels & bit) == 0) return;
+  ge.PendingBandChannels = static_cast<std::uint8_t>(ge.PendingBandChannels & ~bit);
+  const int g = ge.PendingBandsGroup;
+  for (int b = 0; b < group_curves::ChannelBandCount(ch); ++b) ComputeGroupBandCurve(g, ch, b);
+}
+
+void ModGroupGraph::ComputePendingBands() {
+  for (int ch = 0; ch < kCurveChannels; ++ch) ComputePendingBands(ch);
 }
 
 // ---- Band curves
 
 void ModGroupGraph::ComputeGroupAllBandCurves(int g) {
   if (!ValidGroup(g)) return;
+  app_.groupEditor.PendingBandChannels = 0;  // every band is computed now
   for (int ch = 0; ch < kCurveChannels; ++ch) {
     for (int b = 0; b < group_curves::ChannelBandCount(ch); ++b) ComputeGroupBandCurve(g, ch, b);
   }
@@ -138,6 +178,7 @@ void ModGroupGraph::CalcfiltriGrp(int curve) {
   const int ch = ModGraph::BandChannel(curve);
   if (ch < 0) return;
   const int g = EditorGroup();
+  ComputePendingBands(ch);
   ComputeGroupBandCurve(g, ch, curve - ChannelFirstBand[U(ch)]);
   group_curves::SumChannelTotals(app_.groupEditor.EnsureCurves(), Params(g), ch, PointLast());
 }
@@ -180,6 +221,7 @@ void ModGroupGraph::DrawTotals(int ch) {
 void ModGroupGraph::PlotFilterGrp(int ch) {
   if (!ValidChannel(ch)) return;
   BeginRedraw();
+  ComputePendingBands(ch);
   group_curves::SumChannelTotals(app_.groupEditor.EnsureCurves(), Params(EditorGroup()), ch, PointLast());
   DrawTotals(ch);
 }
@@ -195,6 +237,7 @@ void ModGroupGraph::GraficaDelayLinkGrp(int band) {
   if (ch < 0) return;
   const GroupParams& p = Params(EditorGroup());
   GroupCurveFamilies& c = app_.groupEditor.EnsureCurves();
+  ComputePendingBands(ch);
   group_curves::SumChannelTotals(c, p, ch, PointLast());
   if (PhaseView()) group_curves::PolarityAndWrap(c, p, ch, PointLast());
 }

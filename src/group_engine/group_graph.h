@@ -61,6 +61,14 @@ class ModGroupGraph {
   void DropHeldCurves();
   // The cache read and, when the group's curves were not computed in this run, their computation.
   void LoadOrComputeGroupCurves(int g);
+  // The same for the window's opening on channel `shown`: of the curves to compute, that channel's bands
+  // are computed at once and the other channels' once the window has painted (with no event poster, at
+  // once). Whatever reads a channel's bands before then (its totals, a save, a leave, the file's read)
+  // computes them first.
+  void LoadOrComputeGroupCurves(int g, int shown);
+  // The band curves still to be computed after an opening: of channel ch, or of every channel.
+  void ComputePendingBands(int ch);
+  void ComputePendingBands();
 
   // ---- Band curves.
   void ComputeGroupAllBandCurves(int g);

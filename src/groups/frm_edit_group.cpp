@@ -24,11 +24,11 @@ constexpr int kMasterGainCodeMax = 240;
 
 }  // namespace
 
-FrmEditGroup::FrmEditGroup(App& app) : GroupEditorControls(app.svc), app_(app) {
+FrmEditGroup::FrmEditGroup(App& app, Hooks hooks) : GroupEditorControls(app.svc), app_(app) {
   WirePageHandlers();
   WireLevelHandlers();
   WireEqHandlers();
-  SetHooks();
+  if (hooks == Hooks::Now) SetHooks();
 }
 
 FrmEditGroup::~FrmEditGroup() { ClearHooks(); }
@@ -39,6 +39,7 @@ void FrmEditGroup::WirePageHandlers() {
 }
 
 void FrmEditGroup::SetHooks() {
+  hooksSet_ = true;
   Views& v = app_.views;
   v.GroupEditor = this;
   v.GroupEditorSetGuiLock = [this] { setGuiLockGroup(); };
@@ -47,6 +48,8 @@ void FrmEditGroup::SetHooks() {
 }
 
 void FrmEditGroup::ClearHooks() {
+  if (!hooksSet_) return;  // never set, or cleared already
+  hooksSet_ = false;
   Views& v = app_.views;
   if (v.GroupEditor == this) v.GroupEditor = nullptr;
   v.GroupEditorSetGuiLock = nullptr;
@@ -106,6 +109,8 @@ void FrmEditGroup::InitFrom() {
   GroupRecord& group = a.groups.Groups[static_cast<std::size_t>(g)];
   GroupParams& p = group.Params;
   const bool locked = a.shell.PcConfig.LockAllActive == kTrue;
+  // The whole window is filled anew and painted once at the end.
+  RefreshDeferral paintOnce(*this);
   // While the list is locked the editor changes no device: the opening's master gain is shown and kept in
   // the records, with nothing sent.
   FlagScope quiet(a.link.SendSuspended, locked ? kTrue : a.link.SendSuspended);
@@ -124,8 +129,9 @@ void FrmEditGroup::InitFrom() {
   // 3. Caption.
   SetCaption("Edit Group: " + group.Name);
 
-  // 4. Curves: the cache of the group, computed once per run.
-  ModGroupGraph(a).LoadOrComputeGroupCurves(g);
+  // 4. Curves: the cache of the group, computed once per run (the channel on show first, the others
+  // after the paint).
+  ModGroupGraph(a).LoadOrComputeGroupCurves(g, ge.GroupEditorChannel);
 
   // 5. The page of the channel shown before.
   SetChannelTab(ge.GroupEditorChannel);
@@ -147,6 +153,8 @@ void FrmEditGroup::InitFrom() {
 void FrmEditGroup::SetChannelTab(int ch) {
   if (ch < 0 || ch > 7) return;
   App& a = app_;
+  // The page is filled anew and painted once at the end.
+  RefreshDeferral paintOnce(*this);
   for (int i = 0; i < 8; ++i) {
     ImgNameTab[i].SetPicture(TabOff.Picture());
     LblImgNameTab[i].SetForeColor(col::kOff);
@@ -228,9 +236,10 @@ void FrmEditGroup::UpgChnCursorGUI() {
   // 8. Band markers.
   eq.GroupShowBandMarkerState();
 
-  // 9. The side's EQ frame in front of the other one.
+  // 9. The side's EQ frame in front of the other one, enabled unless the lock or the channel's EQ bypass
+  // keeps it disabled (GroupEnableEqControls sets it so straight away: enabling a frame of 13 band sets
+  // only to disable it again costs a change of every control inside it).
   FrameEq[1 - s].SetEnabled(false);
-  FrameEq[s].SetEnabled(true);
   FrameEq[s].ZOrder(0);
   eq.GroupEnableEqControls();
 
@@ -255,11 +264,12 @@ void FrmEditGroup::setGuiLockGroup() {
     return;
   }
   const int s = app_.groupEditor.GroupEditorChannel >= 4 ? 1 : 0;
-  ui::Control* const open[] = {&Frame10[0],    &FrameInLink,  &FrameOutLink,  &FrameEqBtn[s],  &FrameEq[s],
-                               &FrameDly,      &FrameGain[8], &FramePhase[0], &FramePhase[1], &FramePhase[2],
-                               &FramePhase[8]};
+  ui::Control* const open[] = {&Frame10[0],   &FrameInLink,   &FrameOutLink,  &FrameEqBtn[s], &FrameDly,
+                               &FrameGain[8], &FramePhase[0], &FramePhase[1], &FramePhase[2], &FramePhase[8]};
   for (ui::Control* f : open) {
     if (!f->Enabled()) f->SetEnabled(true);
   }
+  // The side's band frame FrameEq(s) is enabled there too, unless the channel's EQ bypass keeps it
+  // disabled: set once, not enabled and disabled again, which changes every control of its band sets.
   ModGroupEq(app_).GroupEnableEqControls();
 }

@@ -18,7 +18,10 @@ struct App;
 
 class FrmEditGroup : public GroupEditorControls {
  public:
-  explicit FrmEditGroup(App& app);
+  // When the window sets its hooks (app.views.GroupEditor and the others): at once, or only once it loads
+  // (a window made in advance of its opening).
+  enum class Hooks { Now, AtLoad };
+  explicit FrmEditGroup(App& app, Hooks hooks = Hooks::Now);
   ~FrmEditGroup() override;
 
   App& app() { return app_; }
@@ -66,5 +69,6 @@ class FrmEditGroup : public GroupEditorControls {
   KnobStrip masterGain_;  // GainSl / GainText / Slider1 (8)
 
   App& app_;
+  bool hooksSet_ = false;
   std::array<KnobStrip, 17> eqGainStrips_;  // the band sets' gain knobs
 };

@@ -62,6 +62,27 @@ GroupEditorWindow::~GroupEditorWindow() {
   app_.views.ShowGroupEditor = nullptr;
   app_.views.CloseGroupEditorIfOpen = nullptr;
   window_.reset();
+  spare_.reset();
+}
+
+std::unique_ptr<FrmEditGroup> GroupEditorWindow::MakeWindow() {
+  auto made = std::make_unique<FrmEditGroup>(app_, FrmEditGroup::Hooks::AtLoad);
+  FrmEditGroup& w = *made;
+  w.Closed = [this] {
+    // Destroyed after the closing has run to its end, never from inside it.
+    if (app_.svc.events == nullptr) return;
+    std::weak_ptr<int> alive = alive_;
+    app_.svc.events->Post([this, alive] {
+      if (!alive.expired()) DropClosedWindow();
+    });
+  };
+  if (attach_) attach_(w);
+  return made;
+}
+
+void GroupEditorWindow::Prepare() {
+  keepSpare_ = true;
+  if (!spare_) spare_ = MakeWindow();
 }
 
 void GroupEditorWindow::Show() {
@@ -72,20 +93,17 @@ void GroupEditorWindow::Show() {
     return;
   }
   window_.reset();
-  window_ = std::make_unique<FrmEditGroup>(app_);
-  FrmEditGroup& w = *window_;
-  w.Closed = [this] {
-    // Destroyed after the closing has run to its end, never from inside it.
-    if (app_.svc.events == nullptr) return;
-    std::weak_ptr<int> alive = alive_;
-    app_.svc.events->Post([this, alive] {
-      if (!alive.expired()) DropClosedWindow();
-    });
-  };
-  if (attach_) attach_(w);
-  w.Show(ui::ShowMode::Modeless);
+  window_ = spare_ ? std::move(spare_) : MakeWindow();
+  window_->Show(ui::ShowMode::Modeless);
 }
 
 void GroupEditorWindow::DropClosedWindow() {
-  if (window_ && !window_->Loaded()) window_.reset();
+  if (!window_ || window_->Loaded()) return;
+  window_.reset();
+  if (!keepSpare_ || spare_ || app_.svc.events == nullptr) return;
+  // The next window is made once the windows have painted what the closing changed.
+  std::weak_ptr<int> alive = alive_;
+  app_.svc.events->PostAfterPaint([this, alive] {
+    if (!alive.expired() && keepSpare_ && !spare_) spare_ = MakeWindow();
+  });
 }

@@ -25,6 +25,11 @@ void CloseGroupEditorIfOpen(App& app);
 // (views.ShowGroupEditor, views.CloseGroupEditorIfOpen). `attach`, when set, is handed every new window
 // before it is first shown (the program's renderer). A window that has closed is destroyed once the
 // current event has been handled (or at the next opening, or with this owner).
+//
+// Every opening gets a window never loaded before. Making one (its controls and their widgets) is much of
+// an opening's cost, so after Prepare the owner keeps the next window made in advance: Prepare makes one
+// now, and each closed window's drop makes the next once the windows have painted. A window made in
+// advance sets no hooks until it loads.
 class GroupEditorWindow {
  public:
   explicit GroupEditorWindow(App& app, std::function<void(ui::Form&)> attach = {});
@@ -32,15 +37,22 @@ class GroupEditorWindow {
   GroupEditorWindow(const GroupEditorWindow&) = delete;
   GroupEditorWindow& operator=(const GroupEditorWindow&) = delete;
 
-  // The window, or null when none exists.
+  // The window, or null when none exists (a window made in advance is not one until it is shown).
   FrmEditGroup* Window() const { return window_.get(); }
   void Show();
+  // Makes the next window in advance, from now on.
+  void Prepare();
+  // The window made in advance, or null.
+  FrmEditGroup* Prepared() const { return spare_.get(); }
 
  private:
   void DropClosedWindow();
+  std::unique_ptr<FrmEditGroup> MakeWindow();
 
   App& app_;
   std::function<void(ui::Form&)> attach_;
   std::unique_ptr<FrmEditGroup> window_;
+  std::unique_ptr<FrmEditGroup> spare_;
+  bool keepSpare_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // its weak copies tell posted work the owner is gone
 };

@@ -190,15 +190,81 @@ void FormView::WireTextBox(ui::Control& control, QWidget& widget) {
   });
 }
 
+// Brings the widgets of a container's controls into the toolkit's order by moving only those out of place:
+// every widget moved repaints where it lies, so raising them all, as one control's ZOrder would otherwise
+// do, repaints the whole container.
 void FormView::Restack(const ui::Control* container) {
   const std::vector<ui::Control*>& siblings = container != nullptr ? container->Children() : form_.Children();
+  std::vector<QWidget*> wanted;
+  wanted.reserve(siblings.size());
   for (ui::Control* c : siblings) {
-    if (QWidget* w = WidgetOf(*c)) w->raise();
+    if (QWidget* w = WidgetOf(*c)) wanted.push_back(w);
+  }
+  if (wanted.empty()) return;
+  QWidget* parent = wanted.front()->parentWidget();
+  const bool oneParent = parent != nullptr && std::all_of(wanted.begin(), wanted.end(), [&](QWidget* w) {
+                           return w->parentWidget() == parent;
+                         });
+  if (!oneParent) {
+    for (QWidget* w : wanted) w->raise();
+    return;
+  }
+  // rank[i]: where wanted[i] stands now among the wanted widgets, bottom first.
+  std::map<const QObject*, int> wantedIndex;
+  for (std::size_t i = 0; i < wanted.size(); ++i) wantedIndex.emplace(wanted[i], static_cast<int>(i));
+  std::vector<int> rank(wanted.size(), -1);
+  int next = 0;
+  for (const QObject* child : parent->children()) {
+    const auto it = wantedIndex.find(child);
+    if (it != wantedIndex.end()) rank[static_cast<std::size_t>(it->second)] = next++;
+  }
+  bool inOrder = true;
+  for (std::size_t i = 0; i < rank.size(); ++i) inOrder = inOrder && rank[i] == static_cast<int>(i);
+  if (inOrder) return;
+  // The widgets of a longest run already in order stay; each other one goes under the widget that follows
+  // it in the toolkit's order (the top one goes on top), from the top down.
+  std::vector<int> tails, tailAt, before(wanted.size(), -1);
+  for (std::size_t i = 0; i < rank.size(); ++i) {
+    const auto at = static_cast<std::size_t>(
+        std::lower_bound(tails.begin(), tails.end(), rank[i]) - tails.begin());
+    if (at > 0) before[i] = tailAt[at - 1];
+    if (at == tails.size()) {
+      tails.push_back(rank[i]);
+      tailAt.push_back(static_cast<int>(i));
+    } else {
+      tails[at] = rank[i];
+      tailAt[at] = static_cast<int>(i);
+    }
+  }
+  std::vector<bool> stays(wanted.size(), false);
+  for (int i = tailAt.empty() ? -1 : tailAt.back(); i >= 0; i = before[static_cast<std::size_t>(i)])
+    stays[static_cast<std::size_t>(i)] = true;
+  for (std::size_t i = wanted.size(); i-- > 0;) {
+    if (stays[i]) continue;
+    if (i + 1 == wanted.size()) {
+      wanted[i]->raise();
+    } else {
+      wanted[i]->stackUnder(wanted[i + 1]);
+    }
   }
 }
 
 void FormView::FlushPending() {
   while (!pending_.empty()) EnsureView(**pending_.begin());
+  while (!restackPending_.empty()) {
+    const ui::Control* container = *restackPending_.begin();
+    restackPending_.erase(restackPending_.begin());
+    Restack(container);
+  }
+}
+
+// Code that rewrites a window in one go (under a Form::RefreshDeferral) often brings several controls of
+// one container to the front in turn (a page's frame, then its switch frame; the band markers one by one):
+// their widgets are restacked once, before the next paint.
+void FormView::QueueRestack(const ui::Control* container) {
+  const bool first = restackPending_.empty();
+  restackPending_.insert(container);
+  if (first) QMetaObject::invokeMethod(this, [this] { FlushPending(); }, Qt::QueuedConnection);
 }
 
 void FormView::ControlAdded(ui::Control& control) {
@@ -214,6 +280,7 @@ void FormView::FormDestroyed(ui::Form& form) {
 
 void FormView::ControlRemoved(ui::Control& control) {
   pending_.erase(&control);
+  restackPending_.erase(&control);
   if (pressed_ == &control) pressed_ = nullptr;
   const auto it = widgets_.find(&control);
   if (it == widgets_.end()) return;
@@ -249,7 +316,11 @@ void FormView::ControlChanged(ui::Control& control, ui::Prop what) {
       break;
     }
     case ui::Prop::ZOrder:
-      Restack(control.Container());
+      if (form_.RefreshDeferred()) {
+        QueueRestack(control.Container());
+      } else {
+        Restack(control.Container());
+      }
       break;
     case ui::Prop::Focus:
       if (control.HasFocus() && !w->hasFocus()) w->setFocus(Qt::OtherFocusReason);
@@ -269,6 +340,15 @@ void FormView::RefreshRequested(ui::Form&, ui::Control* control) {
     return;
   }
   if (QWidget* w = WidgetOf(*control)) w->repaint();
+}
+
+void FormView::DeferredRefreshRequested(ui::Form&, ui::Control* control) {
+  while (!pending_.empty()) EnsureView(**pending_.begin());  // restacks wait for the paint too
+  if (control == nullptr) {
+    if (QWidget* top = Window()) top->update();
+    return;
+  }
+  if (QWidget* w = WidgetOf(*control)) w->update();
 }
 
 // ---- The form's window

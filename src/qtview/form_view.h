@@ -66,6 +66,7 @@ class FormView : public QObject, public ui::FormObserver {
   void ControlChanged(ui::Control& control, ui::Prop what) override;
   void FormChanged(ui::Form& form, ui::Prop what) override;
   void RefreshRequested(ui::Form& form, ui::Control* control) override;
+  void DeferredRefreshRequested(ui::Form& form, ui::Control* control) override;
   void ControlAdded(ui::Control& control) override;
   void ControlRemoved(ui::Control& control) override;
   void FormStateChanged(ui::Form& form) override;
@@ -80,6 +81,8 @@ class FormView : public QObject, public ui::FormObserver {
   QWidget* ParentWidgetFor(const ui::Control& control);
   void WireTextBox(ui::Control& control, QWidget& widget);
   void Restack(const ui::Control* container);
+  void QueueRestack(const ui::Control* container);
+  // Makes the widgets of controls added meanwhile and restacks the containers queued.
   void FlushPending();
   void EnsureWindow();
   void ShowWindow();
@@ -119,6 +122,7 @@ class FormView : public QObject, public ui::FormObserver {
   std::map<const ui::Control*, QPointer<QWidget>> widgets_;
   std::map<QObject*, ui::Control*> controlsByWidget_;
   std::set<ui::Control*> pending_;
+  std::set<const ui::Control*> restackPending_;  // nullptr: the form's own children
   ui::Control* pressed_ = nullptr;
   bool suppressClick_ = false;
   bool syncing_ = false;

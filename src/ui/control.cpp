@@ -200,9 +200,7 @@ bool Control::SetFocus() {
 
 bool Control::HasFocus() const { return form_.ActiveControl() == this; }
 
-void Control::Refresh() {
-  if (form_.Observer() && !form_.RefreshHeld()) form_.Observer()->RefreshRequested(form_, this);
-}
+void Control::Refresh() { form_.RequestRefresh(this); }
 
 void Control::UserClick() {
   if (!InputEnabled()) return;

@@ -169,8 +169,15 @@ void Form::ZOrder(int position) {
   Changed(Prop::ZOrder);
 }
 
-void Form::Refresh() {
-  if (observer_ && !RefreshHeld()) observer_->RefreshRequested(*this, nullptr);
+void Form::Refresh() { RequestRefresh(nullptr); }
+
+void Form::RequestRefresh(Control* control) {
+  if (observer_ == nullptr) return;
+  if (RefreshDeferred()) {
+    observer_->DeferredRefreshRequested(*this, control);
+  } else {
+    observer_->RefreshRequested(*this, control);
+  }
 }
 
 Control* Form::Find(const std::string& name, int index) const {

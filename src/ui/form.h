@@ -39,6 +39,9 @@ class FormObserver {
   virtual void FormChanged(Form& form, Prop what) = 0;
   // A synchronous repaint of one control (nullptr: the whole form).
   virtual void RefreshRequested(Form& form, Control* control) = 0;
+  // The same repaint, asked for while the form's refreshes are deferred (Form::RefreshDeferral): it may
+  // wait for the next paint. By default it is painted at once too.
+  virtual void DeferredRefreshRequested(Form& form, Control* control) { RefreshRequested(form, control); }
   virtual void ControlAdded(Control& /*control*/) {}
   virtual void ControlRemoved(Control& /*control*/) {}
   // The form loaded, was shown, hidden or unloaded (Loaded(), Visible() tell which).
@@ -113,22 +116,25 @@ class Form {
   void UserSetWindowState(WindowState s);
   // Marks the form modal or not; the FormRunner does this around a modal run.
   void SetModal(bool v) { modal_ = v; }
-  // Paints the form (or, through Control::Refresh, one control) at once, unless refreshes are held.
+  // Repaints the form now (a control's Refresh repaints the control now).
   void Refresh();
-  // While a RefreshHold of the form lives, Refresh of the form and of its controls paints nothing at once:
-  // code that rewrites many controls and waits for nothing meanwhile (a refresh of the whole window from
-  // stored records) leaves the painting to the paint that follows it, instead of painting box by box.
-  class RefreshHold {
+  // While one lives, Refresh of the form and its controls waits for the renderer's next paint instead of
+  // painting at once, and so may the restacking of controls brought to the front: for code that rewrites
+  // much of a window in one go, whose refreshes would each paint a state about to be replaced before the
+  // window's paint at its end. Deferrals nest.
+  class RefreshDeferral {
    public:
-    explicit RefreshHold(Form& form) : form_(form) { ++form_.refreshHolds_; }
-    ~RefreshHold() { --form_.refreshHolds_; }
-    RefreshHold(const RefreshHold&) = delete;
-    RefreshHold& operator=(const RefreshHold&) = delete;
+    explicit RefreshDeferral(Form& form) : form_(form) { ++form_.refreshDeferrals_; }
+    ~RefreshDeferral() { --form_.refreshDeferrals_; }
+    RefreshDeferral(const RefreshDeferral&) = delete;
+    RefreshDeferral& operator=(const RefreshDeferral&) = delete;
 
    private:
     Form& form_;
   };
-  bool RefreshHeld() const { return refreshHolds_ > 0; }
+  bool RefreshDeferred() const { return refreshDeferrals_ > 0; }
+  // What Refresh of the form (control nullptr) or of one of its controls asks of the observer.
+  void RequestRefresh(Control* control);
 
   // The controls in creation order, and lookup by name and index (-1: not an array element).
   const std::vector<Control*>& Controls() const { return controls_; }
@@ -197,6 +203,7 @@ class Form {
   Control* active_ = nullptr;
   Control* capture_ = nullptr;
   FormObserver* observer_ = nullptr;
+  int refreshDeferrals_ = 0;
   std::shared_ptr<std::function<void()>> modalSubscription_;
 };
 

@@ -6,8 +6,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -369,6 +373,134 @@ TEST_F(GroupEditorWindowTest, ClosingClearsTheGroupsFlagAndTheWindowGoesAfterwar
   app.groups.Groups[2].InUse = kFalse;
   OpenGroupEditor(app, 2);
   EXPECT_EQ(app.groups.Groups[2].EditorOpen, kFalse);
+}
+
+// With the next window made in advance (as the program does), that window sets no hooks until it is shown,
+// each opening takes it, and the closed window's drop makes the next one: every opening starts afresh.
+TEST_F(GroupEditorWindowTest, AWindowMadeInAdvanceWaitsUnhookedAndEveryOpeningGetsAFreshOne) {
+  holder.Prepare();
+  FrmEditGroup* made = holder.Prepared();
+  ASSERT_NE(made, nullptr);
+  EXPECT_FALSE(made->Loaded());
+  EXPECT_EQ(holder.Window(), nullptr);
+  EXPECT_EQ(app.views.GroupEditor, nullptr);
+  EXPECT_FALSE(app.views.GroupEditorInitFrom);
+  EXPECT_FALSE(app.views.CloseGroupEditorByCode);
+
+  OpenGroupEditor(app, 0);
+  EXPECT_EQ(holder.Window(), made);
+  EXPECT_EQ(holder.Prepared(), nullptr);
+  EXPECT_EQ(app.views.GroupEditor, made);
+  EXPECT_EQ(W().Caption(), "Edit Group: " + app.groups.Groups[0].Name);
+  W().ImgNameTab[6].UserClick();
+  app.groupEditor.GroupDelayUnit = 1;
+
+  CloseGroupEditorIfOpen(app);
+  EXPECT_EQ(app.views.GroupEditor, nullptr);
+  m.t.services.events.RunPending();  // the closed window goes; the next one is made after the paint
+  EXPECT_EQ(holder.Window(), nullptr);
+  FrmEditGroup* next = holder.Prepared();
+  ASSERT_NE(next, nullptr);
+  EXPECT_FALSE(next->Loaded());
+  EXPECT_EQ(app.views.GroupEditor, nullptr);
+  EXPECT_FALSE(app.views.GroupEditorSetGuiLock);
+
+  OpenGroupEditor(app, 1);
+  EXPECT_EQ(holder.Window(), next);
+  EXPECT_EQ(W().Caption(), "Edit Group: Hall");
+  EXPECT_EQ(app.groupEditor.GroupEditorChannel, 0);
+  EXPECT_EQ(app.groupEditor.GroupDelayUnit, 0);
+  EXPECT_EQ(W().LblImgNameTab[0].ForeColor(), kOn);
+  EXPECT_EQ(W().LblImgNameTab[6].ForeColor(), kOff);
+  EXPECT_EQ(app.views.GroupEditor, next);
+}
+
+// An opening computes the bands of the channel on show at once and the other channels' once the window has
+// painted. Whatever comes first (the event loop, a tab change, a quick switch to another group, a close)
+// finds the bands as a computation of them all at once gives them, in memory and in the group's file.
+TEST_F(GroupEditorWindowTest, BandsComputedAfterThePaintAreWholeWhateverComesFirst) {
+  std::vector<float> grid;
+  for (int q = 0; q <= 400; ++q) grid.push_back(static_cast<float>(10 * std::pow(2400.0, q / 400.0)));
+  app.shell.GraphFrequencies = grid;
+  app.shell.GraphPointLast = 400;
+  // The reference, from the parameter set as the page refresh stores it back.
+  OpenGroupEditor(app, 0);
+  CloseGroupEditorIfOpen(app);
+  m.t.services.events.RunPending();
+  ModGroupGraph graph(app);
+  graph.ComputeGroupAllBandCurves(0);
+  const auto full = std::make_unique<GroupCurveFamilies>(app.groupEditor.EnsureCurves());
+  // The points of the grid.
+  const std::size_t points = static_cast<std::size_t>(CurvePointLast(app.shell)) + 1;
+  ASSERT_EQ(points, grid.size());
+  const auto same = [&](const ResponseCurve& a, const ResponseCurve& b) {
+    return std::memcmp(a.data(), b.data(), points * sizeof(double)) == 0;
+  };
+  const auto sameBand = [&](const GroupCurveFamilies& c, int n) {
+    const auto k = static_cast<std::size_t>(n);
+    return same(c.GroupBandMagnitude[k], full->GroupBandMagnitude[k]) && same(c.GroupBandPhase[k], full->GroupBandPhase[k]);
+  };
+  const auto channelRight = [&](int ch) {
+    bool right = true;
+    for (int b = 0; b < (ch < 4 ? kGroupInputBands : kGroupOutputBands); ++b)
+      right = right && sameBand(app.groupEditor.EnsureCurves(), ChannelFirstBand[static_cast<std::size_t>(ch)] + b);
+    return right;
+  };
+  const auto everyBandRight = [&] {
+    bool right = true;
+    for (int ch = 0; ch < kCurveChannels; ++ch) right = right && channelRight(ch);
+    return right;
+  };
+  const std::string file = DataPath(app.shell, ModGroupGraph::GroupCacheName(0));
+  // The file's band records (magnitude, then phase, of each band) against the whole computation.
+  const auto fileRight = [&] {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() != kGroupCacheFileBytes) return false;
+    const std::size_t record = sizeof(ResponseCurve);
+    for (std::size_t n = 0; n < static_cast<std::size_t>(kCurveBands); ++n) {
+      if (std::memcmp(bytes.data() + 2 * n * record, full->GroupBandMagnitude[n].data(), points * sizeof(double)) != 0 ||
+          std::memcmp(bytes.data() + (2 * n + 1) * record, full->GroupBandPhase[n].data(), points * sizeof(double)) != 0)
+        return false;
+    }
+    return true;
+  };
+
+  struct Case {
+    const char* what;
+    std::function<void()> first;  // what comes before the event loop runs
+  };
+  const std::vector<Case> cases = {
+      {"the event loop", [] {}},
+      {"a tab change",
+       [&] {
+         W().ImgNameTab[6].UserClick();
+         EXPECT_TRUE(channelRight(6));
+       }},
+      {"a quick switch to another group", [&] { OpenGroupEditor(app, 1); }},
+      {"a close", [&] { CloseGroupEditorIfOpen(app); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CloseGroupEditorIfOpen(app);
+    m.t.services.events.RunPending();
+    std::remove(file.c_str());
+    app.groups.GroupCurvesComputed[0] = kFalse;
+    std::memset(static_cast<void*>(&app.groupEditor.EnsureCurves()), 0x55, sizeof(GroupCurveFamilies));
+
+    OpenGroupEditor(app, 0);
+    EXPECT_TRUE(channelRight(0));  // on show
+    EXPECT_NE(app.groupEditor.PendingBandChannels, 0);
+    c.first();
+    if (W().Loaded() && app.groupEditor.GroupEditorGroup == 0) {
+      m.t.services.events.RunPending();
+      EXPECT_EQ(app.groupEditor.PendingBandChannels, 0);
+      EXPECT_TRUE(everyBandRight());
+    }
+    CloseGroupEditorIfOpen(app);
+    m.t.services.events.RunPending();
+    EXPECT_TRUE(fileRight());
+  }
 }
 
 TEST_F(GroupEditorWindowTest, OpeningClosesTheDeviceEditorFirst) {

@@ -1,7 +1,12 @@
 // The generic renderer: placement in twips, mirroring of code writes, user input fed back through the
 // toolkit, z-order, modal runs, popup menus and MDI children.
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QClipboard>
@@ -267,6 +272,117 @@ TEST_F(RendererTest, ZOrderRaisesTheWidgetAboveItsSiblings) {
   form.Back.ZOrder(0);
   EXPECT_EQ(surface->childAt(inside), renderer.WidgetOf(form.Back));
   EXPECT_EQ(form.ControlAt(300 + 75, 3000 + 75), &form.Back);
+}
+
+// Labels (windowless) and check boxes (windowed) side by side, each counting the paints of its widget.
+class StackForm : public ui::Form {
+ public:
+  explicit StackForm(ui::Services s) : ui::Form("StackForm", s) {
+    SetClientSize(6000, 3000);
+    for (int i = 0; i < 4; ++i) {
+      labels.Add(i, nullptr, 300 + 400 * i, 300, 1500, 600);
+      boxes.Add(i, nullptr, 300 + 400 * i, 1200, 1500, 600);
+    }
+  }
+  ui::ControlArray<ui::Label> labels{*this, "L"};
+  ui::ControlArray<ui::CheckBox> boxes{*this, "B"};
+};
+
+class PaintCount : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints[watched];
+    return false;
+  }
+  std::map<QObject*, int> paints;
+};
+
+// The widgets follow the toolkit's order after any ZOrder, at once or, under a refresh deferral, by the
+// next paint; a ZOrder that leaves the order as it was repaints nothing.
+TEST_F(RendererTest, WidgetsFollowTheToolkitsStackingOrderMovingOnlyWhatChanged) {
+  StackForm form(Services());
+  Open(form);
+  QWidget* surface = renderer.ViewOf(form)->Surface();
+  const auto qtOrder = [&] {
+    std::vector<QObject*> order;
+    for (QObject* child : surface->children()) {
+      if (child->isWidgetType()) order.push_back(child);
+    }
+    return order;
+  };
+  const auto toolkitOrder = [&] {
+    std::vector<QObject*> order;
+    for (ui::Control* c : form.Children()) order.push_back(renderer.WidgetOf(*c));
+    return order;
+  };
+  ASSERT_EQ(qtOrder(), toolkitOrder());
+  struct Case {
+    const char* what;
+    std::vector<std::pair<char, int>> moves;  // ('L' or 'B', index) brought to the front, in turn
+  };
+  const std::vector<Case> cases = {
+      {"one label", {{'L', 0}}},
+      {"the bottom box, then the top one", {{'B', 0}, {'B', 3}}},
+      {"every label, last first", {{'L', 3}, {'L', 2}, {'L', 1}, {'L', 0}}},
+      {"boxes and labels mixed", {{'B', 2}, {'L', 1}, {'B', 0}, {'L', 3}, {'B', 2}}},
+  };
+  for (bool deferred : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (deferred ? ", deferred" : ""));
+      {
+        std::optional<ui::Form::RefreshDeferral> deferral;
+        if (deferred) deferral.emplace(form);
+        for (const auto& [kind, i] : c.moves) {
+          if (kind == 'L') {
+            form.labels[i].ZOrder(0);
+          } else {
+            form.boxes[i].ZOrder(0);
+          }
+        }
+      }
+      QApplication::processEvents();
+      EXPECT_EQ(qtOrder(), toolkitOrder());
+    }
+  }
+
+  // The box on top brought to the front again, under a deferral too: nothing moves, nothing repaints.
+  QApplication::processEvents();
+  PaintCount count;
+  for (QObject* w : qtOrder()) w->installEventFilter(&count);
+  ui::Control* top = form.Children().back();
+  top->ZOrder(0);
+  {
+    ui::Form::RefreshDeferral deferral(form);
+    top->ZOrder(0);
+    form.labels[1].ZOrder(0);
+    form.labels[1].ZOrder(0);
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(qtOrder(), toolkitOrder());
+  EXPECT_EQ(count.paints[renderer.WidgetOf(form.boxes[0])], 0);
+  EXPECT_EQ(count.paints[renderer.WidgetOf(*top)], 0);
+}
+
+// Refresh paints at once; under a refresh deferral it waits for the next paint, which shows it.
+TEST_F(RendererTest, RefreshUnderADeferralWaitsForTheNextPaint) {
+  StackForm form(Services());
+  Open(form);
+  QApplication::processEvents();
+  PaintCount count;
+  QWidget* label = renderer.WidgetOf(form.labels[0]);
+  label->installEventFilter(&count);
+  form.labels[0].Refresh();
+  EXPECT_EQ(count.paints[label], 1);
+  {
+    ui::Form::RefreshDeferral deferral(form);
+    form.labels[0].SetCaption("new");
+    form.labels[0].Refresh();
+    form.Refresh();
+    EXPECT_EQ(count.paints[label], 1);
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(count.paints[label], 2);
+  EXPECT_EQ(WidgetOf<QLabel>(form.labels[0])->text(), QStringLiteral("new"));
 }
 
 TEST_F(RendererTest, ControlsAddedOrRemovedLaterGetAndLoseTheirWidgets) {

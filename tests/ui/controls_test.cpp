@@ -486,25 +486,29 @@ TEST_F(ControlsTest, ObserverSeesChangedPropertiesOnly) {
   form.SetObserver(nullptr);
 }
 
-// While refreshes are held (nested holds included) neither a control's nor the form's Refresh reaches the
-// renderer; the changes themselves do, and Refresh paints again once the last hold has ended.
-TEST_F(ControlsTest, RefreshesHeldPaintNothingUntilTheLastHoldEnds) {
-  RecordingObserver obs;
+// While refreshes are deferred (nested deferrals included) neither a control's nor the form's Refresh paints
+// at once: each asks for the next paint instead; the changes themselves reach the renderer as ever, and
+// Refresh paints at once again when the last deferral has ended.
+TEST_F(ControlsTest, DeferredRefreshesWaitForTheNextPaintUntilTheLastDeferralEnds) {
+  struct DeferralObserver : RecordingObserver {
+    std::vector<Control*> deferred;
+    void DeferredRefreshRequested(Form&, Control* control) override { deferred.push_back(control); }
+  } obs;
   form.SetObserver(&obs);
   {
-    const Form::RefreshHold outer(form);
+    const Form::RefreshDeferral outer(form);
     {
-      const Form::RefreshHold inner(form);
+      const Form::RefreshDeferral inner(form);
       form.Check1.SetCaption("On");
       form.Check1.Refresh();
     }
-    EXPECT_TRUE(form.RefreshHeld());
+    EXPECT_TRUE(form.RefreshDeferred());
     form.Refresh();
-    form.Check1.Refresh();
   }
-  EXPECT_FALSE(form.RefreshHeld());
+  EXPECT_FALSE(form.RefreshDeferred());
   EXPECT_EQ(obs.changes, (std::vector<std::string>{"Check1:" + std::to_string(int(Prop::Caption))}));
   EXPECT_TRUE(obs.refreshed.empty());
+  EXPECT_EQ(obs.deferred, (std::vector<Control*>{&form.Check1, nullptr}));
   form.Check1.Refresh();
   form.Refresh();
   EXPECT_EQ(obs.refreshed, (std::vector<Control*>{&form.Check1, nullptr}));
