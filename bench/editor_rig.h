@@ -2,7 +2,11 @@
 // The device editor open on the emulated device 1 of an EmulatedRig, as after a connect and a double click
 // on the device: what the editor benchmarks share.
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
+#include <string>
 
 #include "editor/frm_device_editor.h"
 #include "emulated_rig.h"
@@ -17,6 +21,7 @@ struct EditorRig : EmulatedRig {
   // false when the device cannot be reached.
   bool Open(const std::function<void()>& beforeShow = {}) {
     if (!Start(1)) return false;
+    app.shell.AppPath = folder.path;  // the editor's curve cache goes there, not into the working folder
     app.shell.EditorDevice = 1;
     if (beforeShow) beforeShow();
     editor.Show();
@@ -26,6 +31,18 @@ struct EditorRig : EmulatedRig {
   }
   emu::Device& Device() { return *devices.front(); }
 
+  // A folder of the rig's own, removed with it (after the editor, which may still write its cache).
+  struct ScratchFolder {
+    ScratchFolder() {
+      char pattern[] = "/tmp/talvex_editor_rig_XXXXXX";
+      if (::mkdtemp(pattern) != nullptr) path = pattern;
+    }
+    ~ScratchFolder() {
+      std::error_code ec;
+      if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    std::string path;
+  } folder;
   FrmDeviceEditor editor{app};
 };
 
