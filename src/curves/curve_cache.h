@@ -40,7 +40,7 @@ bool WriteCurveRecords(const std::string& path, std::span<const ResponseCurve* c
                        long* written = nullptr);
 
 // The device curve families as the records of their file. The read forgets what the rows it changed were
-// swept for (CurveFamilies::BandSwept, CrossoverSwept).
+// swept or summed from (CurveFamilies::BandSwept, CrossoverSwept, TotalSummed).
 CacheRead ReadCurveFile(const std::string& path, CurveFamilies& families, bool* created = nullptr);
 bool WriteCurveFile(const std::string& path, const CurveFamilies& families, long* written = nullptr);
 // Runs a cache file's save, `write`, with `trusted` (the flag that lets the next opening take the file's

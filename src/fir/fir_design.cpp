@@ -46,11 +46,8 @@ void FillCurve(std::vector<double>& curve, const FilterDesignComponent* designer
   CurveWithPoints(curve, last);
   if (last < 0) return;
   // Points 0..last from the source where it has them, 0 dB past its end (and for a type with no curve).
-  const std::vector<double>* from = designer ? &designer->Magnitude() : type == kFirTypeExtFir ? &external : nullptr;
-  const auto n = static_cast<std::size_t>(last) + 1;
-  const std::size_t taken = from ? std::min(n, from->size()) : 0;
-  if (taken > 0) std::copy_n(from->begin(), taken, curve.begin());
-  std::fill(curve.begin() + static_cast<std::ptrdiff_t>(taken), curve.begin() + static_cast<std::ptrdiff_t>(n), 0.0);
+  static const std::vector<double> kNoCurve;
+  CopyCurve(curve, designer ? designer->Magnitude() : type == kFirTypeExtFir ? external : kNoCurve, last);
 }
 
 void UnitImpulse(std::array<std::int32_t, kTapCount>& taps) {
