@@ -1,8 +1,6 @@
 #include "qtview/form_view.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 
 #include <QApplication>
 #include <QClipboard>
@@ -316,7 +314,6 @@ void FormView::QueueVisibility(ui::Control& control) {
 
 void FormView::FlushVisibility() {
   if (visibilityPending_.empty()) return;
-  struct Z { std::chrono::steady_clock::time_point t = std::chrono::steady_clock::now(); ~Z() { std::fprintf(stderr, "T flushvis %.3f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count()); } } z;
   std::vector<ui::Control*> queued;
   queued.swap(visibilityPending_);
   std::vector<std::pair<QWidget*, std::vector<QWidget*>>> shownByParent;
