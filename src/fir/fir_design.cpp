@@ -81,6 +81,7 @@ FilterDesignComponent& ModFir::Designer(int dev, int out) {
     all[slot] = std::make_unique<FilterDesignComponent>(app_.SharedFilterDesign->PlanCache());
     all[slot]->SampleRate(48000);
     all[slot]->ResponsePoints(kGraphPointCount);  // the callers read the graph's points only
+    all[slot]->KeepDesigns(true);
   }
   return *all[slot];
 }
