@@ -1,6 +1,8 @@
 #include "qtview/form_view.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include <QApplication>
 #include <QClipboard>
@@ -51,14 +53,26 @@ class FormDialog : public QDialog {
 
 namespace {
 
-// Whether to hide a container while `shown` of its widgets are shown (see FormView::QueueVisibility). Its
-// widgets are then shown again with it, a few microseconds each, against a round trip to the window system
-// for each widget shown on its own, where asking for the pointer is one (X11): some tens of microseconds.
+// The widgets that show and hide with `w`: its descendants not hidden themselves, windows aside.
+std::size_t ShownWith(const QWidget& w) {
+  std::size_t n = 0;
+  for (const QObject* o : w.children()) {
+    if (!o->isWidgetType()) continue;
+    const auto* child = static_cast<const QWidget*>(o);
+    if (child->isWindow() || child->isHidden()) continue;
+    n += 1 + ShownWith(*child);
+  }
+  return n;
+}
+
+// Whether to hide a container while `shown` of its widgets are shown (see FormView::QueueVisibility). The
+// widgets shown with it are then shown again, a few microseconds each, against a round trip to the window
+// system for each widget shown on its own, where asking for the pointer is one (X11): tens of microseconds.
 bool WorthHidingWhileShowing(const QWidget& container, std::size_t shown) {
   static const bool pointerQueryIsRoundTrip = QGuiApplication::platformName() == QLatin1String("xcb");
   if (shown < 2 || !pointerQueryIsRoundTrip) return false;
-  constexpr std::size_t kHeldPerShown = 16;
-  return shown * kHeldPerShown >= static_cast<std::size_t>(container.findChildren<QWidget*>().size());
+  constexpr std::size_t kShownWithPerShown = 16;
+  return shown * kShownWithPerShown >= ShownWith(container);
 }
 
 ui::WindowState StateOf(Qt::WindowStates states) {
@@ -302,6 +316,7 @@ void FormView::QueueVisibility(ui::Control& control) {
 
 void FormView::FlushVisibility() {
   if (visibilityPending_.empty()) return;
+  struct Z { std::chrono::steady_clock::time_point t = std::chrono::steady_clock::now(); ~Z() { std::fprintf(stderr, "T flushvis %.3f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count()); } } z;
   std::vector<ui::Control*> queued;
   queued.swap(visibilityPending_);
   std::vector<std::pair<QWidget*, std::vector<QWidget*>>> shownByParent;
@@ -320,7 +335,9 @@ void FormView::FlushVisibility() {
   const QWidget* focus = QApplication::focusWidget();
   const QWidget* grabber = QWidget::mouseGrabber();
   for (auto& [parent, shown] : shownByParent) {
-    const bool hideParent = parent != nullptr && parent->isVisible() && !parent->isWindow() &&
+    // Only a control's own container (a frame, a picture box): never the form's surface, which a window's
+    // layout holds.
+    const bool hideParent = parent != nullptr && ControlOf(parent) != nullptr && parent->isVisible() &&
                             parent->layout() == nullptr && WorthHidingWhileShowing(*parent, shown.size()) &&
                             !(focus != nullptr && parent->isAncestorOf(focus)) &&
                             !(grabber != nullptr && (grabber == parent || parent->isAncestorOf(grabber)));
