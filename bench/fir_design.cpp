@@ -136,6 +136,9 @@ void DesignBench(int rounds) {
   app.shell.GraphPointLast = 6826;
   app.shell.CurrentDevice = kDev;
   FilterDesignComponent& designer = ModFir(app).Designer(kDev, 0);
+  // Every round designs, as the reference does: the seven edges it takes in turn are not taken from the
+  // designs the output's instance keeps.
+  designer.KeepDesigns(false);
   for (int r = 0; r < 20; ++r) DesignUs(designer, r);  // the transforms' plans are measured on first use
   std::printf("fir_design: 512-tap Kaiser low pass + 16384-point transform + dB at the 6827 grid points:\n");
   {

@@ -15,6 +15,7 @@
 
 #include "common/curve_stores.h"
 #include "common/numeric.h"
+#include "common/recent_results.h"
 #include "common/shell_state.h"
 #include "common/types.h"
 
@@ -48,6 +49,13 @@ struct Swept {
   PhaseTurnState TurnsAfter;
   bool Valid = false;
   std::uint64_t Stamp = 0;  // given anew each time a sweep writes the rows; 0 when they are not known
+};
+
+// A band's sweep kept apart from the families: its points 0..Last of the two rows and the phase counters
+// it ended with.
+struct KeptSweep {
+  std::vector<double> Magnitude, Phase;
+  PhaseTurnState TurnsAfter;
 };
 
 inline constexpr int kMostChannelBands = 13;
@@ -135,6 +143,12 @@ struct CurveState {
   const double* Decades(const std::vector<float>& grid) const {
     return grid.data() == decadesData_ && grid.size() == decades_.size() && !grid.empty() ? decades_.data() : nullptr;
   }
+
+  // The band sweeps that a whole channel's recompute (a program block brought into the editor: a recall, a
+  // device shown) replaced, by what they were swept for, so that a band set back to what it was before (a
+  // recall of two programs in turn) takes its rows again instead of sweeping them. About 110 KB a sweep.
+  static constexpr std::size_t kReplacedSweepsKept = 8;
+  RecentResults<SweepKey, KeptSweep> ReplacedSweeps{kReplacedSweepsKept};
 
   // While 1 the curve segment painters draw nothing; the recomputing routines still clear and draw the grid.
   std::int16_t SuppressDrawing = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/device_records.h"
+#include "common/recent_results.h"
 #include "common/types.h"
 
 inline constexpr int kFirNameLength = 16;
@@ -91,6 +92,16 @@ struct FirState {
   void ForgetExternalFirResponseSource(std::size_t dev, std::size_t out) {
     if (dev < ExternalFirResponseSource.size() && out < kOutputCount) ExternalFirResponseSource[dev][out] = {};
   }
+  // The magnitudes last worked out from taps read back from a device (any device and output), by those taps
+  // and the grid's last point, so that taps read again after others (a recall of two programs in turn) take
+  // theirs instead of computing it anew. About 57 KB a response.
+  struct TapsKey {
+    std::vector<std::int32_t> taps;
+    int last = -1;
+    bool operator==(const TapsKey&) const = default;
+  };
+  static constexpr std::size_t kTapResponsesKept = 4;
+  RecentResults<TapsKey, std::vector<double>> TapResponses{kTapResponsesKept};
   // The curve of the editor's FIR graph, one per device; empty reads as zeros.
   std::vector<std::vector<double>> FirGraphCurve = std::vector<std::vector<double>>(kDeviceCount);
   // Copy of each output's FIR magnitude curve, written together with it; [dev][output 0..7, 0..3 used],

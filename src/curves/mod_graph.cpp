@@ -145,12 +145,36 @@ void SweepOnce(App& app, Swept& swept, const SweepKey& key, Sweep&& sweep) {
   swept = {key, app.curves.Turns, true, ++c.SweepsMade};
 }
 
-void SweepBandRows(App& app, const EditorAccess& ed, int band) {
+// With `keepReplaced`, the rows a sweep of another filter is about to replace are kept in
+// app.curves.ReplacedSweeps, and a filter found there takes its rows from there instead of being swept.
+void SweepBandRows(App& app, const EditorAccess& ed, int band, bool keepReplaced = false) {
   CurveFamilies& c = app.curves.Families();
   const BandParams b = ed.Band(band);
   const SweepKey key{{b.Gain, b.Freq, b.Q, static_cast<double>(b.Type), static_cast<double>(b.Bypass)},
                      ed.Frequencies(), ed.PointLast()};
-  SweepOnce(app, c.BandSwept[U(band)], key, [&] {
+  Swept& swept = c.BandSwept[U(band)];
+  ResponseCurve& magnitude = c.BandMagnitude[U(band)];
+  ResponseCurve& phase = c.BandPhase[U(band)];
+  if (keepReplaced && !(swept.Valid && swept.Key == key)) {
+    auto& kept = app.curves.ReplacedSweeps;
+    const bool found = kept.Find(key) != nullptr;  // now the latest used, so the keep below leaves it
+    // A sweep depends on its key alone: rows kept once for a key need not be kept again.
+    if (swept.Valid && kept.Find(swept.Key) == nullptr) {
+      KeptSweep& replaced = kept.Keep(swept.Key);
+      const auto n = static_cast<std::ptrdiff_t>(swept.Key.Last) + 1;
+      replaced.Magnitude.assign(magnitude.begin(), magnitude.begin() + n);
+      replaced.Phase.assign(phase.begin(), phase.begin() + n);
+      replaced.TurnsAfter = swept.TurnsAfter;
+    }
+    if (const KeptSweep* hit = found ? kept.Find(key) : nullptr) {
+      std::copy(hit->Magnitude.begin(), hit->Magnitude.end(), magnitude.begin());
+      std::copy(hit->Phase.begin(), hit->Phase.end(), phase.begin());
+      app.curves.Turns = hit->TurnsAfter;
+      swept = {key, hit->TurnsAfter, true, ++c.SweepsMade};
+      return;
+    }
+  }
+  SweepOnce(app, swept, key, [&] {
     curves::SweepBand(app.curves.Turns, b, key.Grid, key.Last, c.BandMagnitude[U(band)].data(),
                       c.BandPhase[U(band)].data());
   });
@@ -279,7 +303,7 @@ void ModGraph::ComputeBandCurveAndTotal(std::int16_t ch) {
   if (ch < 0 || ch >= kCurveChannels) return;
   const EditorAccess ed{app_};
   const int first = ChannelFirstBand[U(ch)];
-  for (int b = first; b <= first + ChannelLastBand[U(ch)]; ++b) ComputeBandCurve(static_cast<std::int16_t>(b));
+  for (int b = first; b <= first + ChannelLastBand[U(ch)]; ++b) SweepBandRows(app_, ed, b, true);
   ChannelTotals(app_.curves.Families(), ed, ch, ed.PointLast(), false);
 }
 

@@ -81,6 +81,7 @@ FilterDesignComponent& ModFir::Designer(int dev, int out) {
     all[slot] = std::make_unique<FilterDesignComponent>(app_.SharedFilterDesign->PlanCache());
     all[slot]->SampleRate(48000);
     all[slot]->ResponsePoints(kGraphPointCount);  // the callers read the graph's points only
+    all[slot]->KeepDesigns(true);
   }
   return *all[slot];
 }
@@ -116,9 +117,11 @@ bool ModFir::FirCurveFromEditedSettings(int out) {
   std::vector<double>& curve = app_.fir.FirCurvesSaved[dev][out];
   curve.resize(static_cast<std::size_t>(std::max(last + 1, 0)));
   fir::FillCurve(curve, designer, s.FirType, app_.fir.ExternalFirResponse[dev][out], last);
-  // A device without FIR curves reads as all zeros: a flat curve (a bypass) need not make them.
-  const bool flat = std::all_of(curve.begin(), curve.end(), [](double v) { return v == 0.0; });
-  if (!flat || app_.curves.FindFirCurves(dev) != nullptr) fir::CopyCurve(app_.curves.FirCurves(dev)[out], curve, last);
+  // A device without FIR curves reads as all zeros: a flat curve (a bypass) need not make them. One that has
+  // them takes the curve without a look at it.
+  const bool flat = app_.curves.FindFirCurves(dev) == nullptr &&
+                    std::all_of(curve.begin(), curve.end(), [](double v) { return v == 0.0; });
+  if (!flat) fir::CopyCurve(app_.curves.FirCurves(dev)[out], curve, last);
   return true;
 }
 

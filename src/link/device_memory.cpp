@@ -178,9 +178,18 @@ void DeviceMemory::ApplyTaps(std::int16_t dev, std::int16_t out, const std::vect
     std::copy_n(response.begin(), source.pointsWritten, graph.begin());
     return;
   }
-  const std::vector<double>& magnitude = SharedFirMagnitude(app_, TapCoefficients(taps));
-  StoreExternalFirResponse(app_, dev, out, magnitude);
-  if (!magnitude.empty()) source = {std::vector<std::int32_t>(taps.begin(), taps.end()), last, magnitude.size()};
+  FirState::TapsKey key{std::vector<std::int32_t>(taps.begin(), taps.end()), last};
+  const std::vector<double>* magnitude = app_.fir.TapResponses.Find(key);
+  if (magnitude == nullptr) {
+    const std::vector<double>& computed = SharedFirMagnitude(app_, TapCoefficients(taps));
+    magnitude = &computed;
+    if (!computed.empty()) {
+      std::vector<double>& kept = app_.fir.TapResponses.Keep(key);
+      kept.assign(computed.begin(), computed.end());
+    }
+  }
+  StoreExternalFirResponse(app_, dev, out, *magnitude);
+  if (!magnitude->empty()) source = {std::move(key.taps), last, magnitude->size()};
 }
 
 bool DeviceMemory::ReadFirTaps(std::int16_t dev, std::int16_t out) {

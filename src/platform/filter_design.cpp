@@ -165,6 +165,24 @@ std::shared_ptr<FftPlanCache> FilterDesignComponent::PlanCache() {
   return plans_;
 }
 
+void FilterDesignComponent::KeepDesigns(bool keep) { keepDesigns_ = keep; }
+
+std::optional<FirDesignMemo::Key> FilterDesignComponent::MemoKey(const DesignKey& key) const {
+  // A grid's points are not in the key: with a grid, every design is made.
+  if (!keepDesigns_ || !grid_.empty()) return std::nullopt;
+  return FirDesignMemo::Key{key.taps,   key.type,          key.f1,         key.f2,
+                            key.window, key.attenuationDb, key.sampleRate, responsePoints_};
+}
+
+void FilterDesignComponent::KeepDesign(const DesignKey& key) {
+  const auto memoKey = MemoKey(key);
+  if (!memoKey) return;
+  FirDesignMemo::Design& kept = Plans().Designs().kept_.Keep(*memoKey);
+  kept.coefficients.assign(coefficients_.begin(), coefficients_.end());
+  kept.magnitude.assign(magnitude_.begin(), magnitude_.end());
+  kept.latencySamples = latencySamples_;
+}
+
 void FilterDesignComponent::SampleRate(std::int32_t hz) { sampleRate_ = hz; }
 std::int32_t FilterDesignComponent::SampleRate() const { return sampleRate_; }
 
@@ -342,6 +360,16 @@ std::int32_t FilterDesignComponent::DesignFir(std::int32_t length, std::int32_t 
   if (sampleRate_ <= 0) return kDesignBadSampleRate;
   const DesignKey key{taps, type, f1, f2, window, attenuationDb, sampleRate_};
   if (held_ == key) return 0;
+  if (const auto memoKey = MemoKey(key)) {
+    // Only designs that were made are kept: the same request is designed the same way.
+    if (const FirDesignMemo::Design* kept = Plans().Designs().kept_.Find(*memoKey)) {
+      coefficients_.assign(kept->coefficients.begin(), kept->coefficients.end());
+      magnitude_.assign(kept->magnitude.begin(), kept->magnitude.end());
+      latencySamples_ = kept->latencySamples;
+      held_ = key;
+      return 0;
+    }
+  }
   std::vector<double> h(static_cast<std::size_t>(taps), 0.0);
   if (type == 3) {
     h[0] = 1.0;
@@ -349,6 +377,7 @@ std::int32_t FilterDesignComponent::DesignFir(std::int32_t length, std::int32_t 
     latencySamples_ = 0;
     Respond(coefficients_, kResponseTransformSize, sampleRate_, false);
     held_ = key;
+    KeepDesign(key);
     return 0;
   }
   const double nyquist = sampleRate_ / 2.0;
@@ -400,6 +429,7 @@ std::int32_t FilterDesignComponent::DesignFir(std::int32_t length, std::int32_t 
   latencySamples_ = centre;
   Respond(coefficients_, kResponseTransformSize, sampleRate_, false);
   held_ = key;
+  KeepDesign(key);
   return 0;
 }
 

@@ -11,6 +11,36 @@
 #include <utility>
 #include <vector>
 
+#include "common/recent_results.h"
+
+// The last designs of the instances that share one FftPlanCache and keep their designs (their coefficients,
+// delay and magnitude), each with everything that determines it, so that such an instance asked for a design
+// that another one, or itself before its last design, has made takes it instead of designing again: made by
+// the same plans, it is what designing again gives, to the bit. About 60 KB a design.
+class FirDesignMemo {
+ public:
+  static constexpr std::size_t kDesignsKept = 8;
+  FirDesignMemo() : kept_(kDesignsKept) {}
+  std::size_t Size() const { return kept_.Size(); }
+
+ private:
+  friend class FilterDesignComponent;
+  struct Key {
+    int taps = 0, type = 0;
+    double f1 = 0, f2 = 0;
+    int window = 0;
+    double attenuationDb = 0;
+    std::int32_t sampleRate = 0;
+    std::int32_t responsePoints = 0;
+    bool operator==(const Key&) const = default;
+  };
+  struct Design {
+    std::vector<double> coefficients, magnitude;
+    std::int32_t latencySamples = 0;
+  };
+  RecentResults<Key, Design> kept_;
+};
+
 // Real-to-complex transform plans and their buffers, one per transform size, made on first use, and the
 // plans of the shorter transforms that give a symmetric filter's amplitude. Instances of
 // FilterDesignComponent handed the same cache share them (single-threaded use).
@@ -33,12 +63,15 @@ class FftPlanCache {
   bool SymmetricAmplitude(const double* half, int halfCount, int size, int count, double* amplitude);
   // Number of plans made so far.
   int PlanCount() const;
+  // The designs kept by the instances that share these plans.
+  FirDesignMemo& Designs() { return designs_; }
 
  private:
   struct Plan;
   struct HalfPlan;
   std::map<int, std::unique_ptr<Plan>> plans_;
   std::map<std::pair<int, int>, std::unique_ptr<HalfPlan>> halfPlans_;  // by transform size and width
+  FirDesignMemo designs_;
 };
 
 // The sample rate every instance designs at, and the transform size of a response computed for the graph.
@@ -55,6 +88,10 @@ class FilterDesignComponent {
   // The transform plans this instance uses (made on first call when none were given), to share them with
   // instances made later.
   std::shared_ptr<FftPlanCache> PlanCache();
+
+  // True: designs are kept in, and taken from, the plans' FirDesignMemo while the instance has no frequency
+  // grid. False (the default): every design other than the one held is made.
+  void KeepDesigns(bool keep);
 
   // Sample rate in Hz used by designs (kDesignSampleRate on every instance).
   void SampleRate(std::int32_t hz);
@@ -140,7 +177,13 @@ class FilterDesignComponent {
     bool operator==(const DesignKey&) const = default;
   };
 
+  // The memo's key of a design, when the memo serves this instance (no grid given).
+  std::optional<FirDesignMemo::Key> MemoKey(const DesignKey& key) const;
+  // The design that key stands for into the memo.
+  void KeepDesign(const DesignKey& key);
+
   std::shared_ptr<FftPlanCache> plans_;
+  bool keepDesigns_ = false;
   std::optional<DesignKey> held_;
   std::int32_t sampleRate_ = kDesignSampleRate;
   std::vector<float> grid_;

@@ -164,6 +164,8 @@ void MDIFrmMain::CreateFilterDesigns() {
       app_.FilterDesigns.push_back(create());
       app_.FilterDesigns.back()->SampleRate(kDesignSampleRate);
       app_.FilterDesigns.back()->ResponsePoints(kGraphPointCount);  // the callers read the graph's points only
+      // A recall, a copy or an edit back to settings designed before takes that design again.
+      app_.FilterDesigns.back()->KeepDesigns(true);
     }
   }
   // Step 10: the FIR responses of every device and output start flat at 0 dB (an empty curve reads as 0).

@@ -393,6 +393,85 @@ TEST(FilterDesign, TheSameDesignAgainGivesWhatAFreshInstanceGives) {
   }
 }
 
+// Instances that keep their designs take a kept one only for the very same request: each request differs
+// from the first in one setting, and whichever instance asks, and in whatever order, it holds what a fresh
+// instance that keeps nothing designs. The phase of an earlier response is left as a design leaves it.
+TEST(FilterDesign, KeptDesignsAreTakenOnlyForTheVerySameRequest) {
+  auto plans = std::make_shared<FftPlanCache>();
+  struct Request {
+    const char* what;
+    int taps, type;
+    double f1, f2;
+    int window;
+    double attenuation;
+    int rate = 48000, points = 6827;
+  };
+  const Request base{"first", 512, 0, 1000, 20000, 1, 80};
+  const Request requests[] = {
+      base,
+      {"taps", 511, 0, 1000, 20000, 1, 80},
+      {"type", 512, 1, 1000, 20000, 1, 80},
+      {"edge", 512, 0, 1000.5, 20000, 1, 80},
+      {"upper edge of a band pass", 512, 2, 1000, 3000, 1, 80},
+      {"another upper edge", 512, 2, 1000, 3001, 1, 80},
+      {"window", 512, 0, 1000, 20000, 9, 80},
+      {"attenuation", 512, 0, 1000, 20000, 1, 81},
+      {"bypass", 512, 3, 1000, 20000, 1, 80},
+      {"rate", 512, 0, 1000, 20000, 1, 80, 44100},
+      {"points", 512, 0, 1000, 20000, 1, 80, 48000, 100},
+  };
+  auto keeping = [&] {
+    auto d = std::make_unique<FilterDesignComponent>(plans);
+    d->KeepDesigns(true);
+    return d;
+  };
+  auto design = [](FilterDesignComponent& d, const Request& r) {
+    d.SampleRate(r.rate);
+    d.ResponsePoints(r.points);
+    return d.DesignFir(r.taps, r.type, r.f1, r.f2, r.window, r.attenuation);
+  };
+  auto expectFresh = [&](const FilterDesignComponent& d, const Request& r) {
+    FilterDesignComponent fresh(plans);
+    ASSERT_EQ(design(fresh, r), 0);
+    EXPECT_EQ(d.Coefficients(), fresh.Coefficients());
+    EXPECT_EQ(d.Magnitude(), fresh.Magnitude());
+    EXPECT_EQ(d.LatencySamples(), fresh.LatencySamples());
+  };
+  const auto f = keeping(), g = keeping();
+  for (const Request& r : requests) {
+    SCOPED_TRACE(r.what);
+    for (const Request* step : {&base, &r, &base, &r}) {
+      ASSERT_EQ(design(*f, *step), 0);
+      expectFresh(*f, *step);
+    }
+    ASSERT_EQ(design(*g, r), 0);  // made by the other instance
+    expectFresh(*g, r);
+  }
+  EXPECT_LE(plans->Designs().Size(), FirDesignMemo::kDesignsKept);
+
+  // A kept design leaves the phase of the last response, as a design does.
+  const std::vector<double> taps = {0.25, 0.5, 0.25, 0.1};
+  FilterDesignComponent reference(plans);
+  reference.ResponsePoints(base.points);
+  ASSERT_EQ(reference.ComputeResponse(taps, 16384, 48000), 0);
+  ASSERT_EQ(design(reference, base), 0);
+  f->ResponsePoints(base.points);
+  ASSERT_EQ(f->ComputeResponse(taps, 16384, 48000), 0);
+  ASSERT_EQ(design(*f, base), 0);
+  EXPECT_EQ(f->Phase(), reference.Phase());
+  EXPECT_EQ(f->Magnitude(), reference.Magnitude());
+
+  // An instance with a grid designs every time, at the grid's points.
+  const auto gridded = keeping();
+  gridded->FrequencyGrid(Grid());
+  ASSERT_EQ(design(*gridded, base), 0);
+  FilterDesignComponent freshGridded(plans);
+  freshGridded.FrequencyGrid(Grid());
+  ASSERT_EQ(design(freshGridded, base), 0);
+  EXPECT_EQ(gridded->Magnitude(), freshGridded.Magnitude());
+  EXPECT_NE(gridded->Magnitude().size(), f->Magnitude().size());
+}
+
 TEST(FilterDesign, AnAllZeroResponseStaysFinite) {
   FilterDesignComponent f;
   f.FrequencyGrid(Grid());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "curve_lines.h"
+#include "curves/eq_response.h"
 #include "curves/mod_graph.h"
 #include "curves/phase.h"
 #include "controls/editor_controls.h"
@@ -155,6 +156,83 @@ TEST_F(ChannelGraphTest, KeptTotalsAreAlwaysTheSumOfTheRowsAsTheyStand) {
     step.run();
     expectFreshSum(step.plain);
   }
+}
+
+// A block load keeps the rows it replaces and takes them back for a band set back to the very values they
+// were swept for (two programs recalled in turn); any other value, one setting changed, is swept. Whatever
+// was taken, the rows, the totals and the phase counters are those of a fresh sweep, and rows written
+// another way are never kept.
+TEST_F(ChannelGraphTest, ABandSetBackTakesTheRowsItsValuesGaveAndOtherValuesAreSwept) {
+  constexpr int kCh = 1;      // input B, bands 13..25
+  constexpr int kBand = 25;   // its last band, whose sweep leaves the phase counters
+  CurveFamilies& c = Curves();
+  const float* grid = t.app.shell.GraphFrequencies.data();
+  auto expectAsSwept = [&] {
+    for (int b = 13; b <= 25; ++b) {
+      const DeviceSettingsRecord& s = Settings();
+      const curves::BandParams p{s.BandGain[b], s.BandFreq[b], s.BandQ[b], s.BandType[b], s.BandBypass[b]};
+      PhaseTurnState turns;
+      std::vector<double> magnitude(kLast + 1), phase(kLast + 1);
+      curves::SweepBand(turns, p, grid, kLast, magnitude.data(), phase.data());
+      ASSERT_TRUE(std::equal(magnitude.begin(), magnitude.end(), c.BandMagnitude[b].begin())) << "band " << b;
+      ASSERT_TRUE(std::equal(phase.begin(), phase.end(), c.BandPhase[b].begin())) << "band " << b;
+      if (b == kBand) {
+        EXPECT_TRUE(t.app.curves.Turns == turns);
+      }
+    }
+    for (int i = 0; i <= kLast; i += 7) {
+      double magnitude = 0, phase = 0;
+      for (int b = 13; b <= 25; ++b) magnitude += c.BandMagnitude[b][i], phase += c.BandPhase[b][i];
+      ASSERT_DOUBLE_EQ(c.TotalMagnitude[kCh][i], magnitude) << i;
+      ASSERT_DOUBLE_EQ(c.TotalPhase[kCh][i], phase) << i;
+    }
+  };
+  auto load = [&](int type, double f0, double gain, double q, int bypass = 0) {
+    SetBand(kBand, type, f0, gain, q);
+    Settings().BandBypass[kBand] = static_cast<std::int16_t>(bypass);
+    SetBand(14, 0, 800, gain / 2, 2);  // a second band that moves with it
+    graph.ComputeBandCurveAndTotal(kCh);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+  };
+  const std::vector<Step> steps = {
+      {"program A", [&] { load(4, 3000, 6, 1); }},
+      {"program B", [&] { load(4, 3000, -3, 1); }},
+      {"A again", [&] { load(4, 3000, 6, 1); }},
+      {"B again", [&] { load(4, 3000, -3, 1); }},
+      {"A with half a dB more", [&] { load(4, 3000, 6.5, 1); }},
+      {"A at another frequency", [&] { load(4, 3001, 6, 1); }},
+      {"A with another Q", [&] { load(4, 3000, 6, 1.5); }},
+      {"A of another type", [&] { load(3, 3000, 6, 1); }},
+      {"A bypassed", [&] { load(4, 3000, 6, 1, 1); }},
+      {"A once more", [&] { load(4, 3000, 6, 1); }},
+      {"a band edit, then B", [&] {
+         SetBand(kBand, 4, 2500, 2, 1), graph.UpdateBandCurve(kBand);
+         load(4, 3000, -3, 1);
+       }},
+      {"program C, a row written another way, then A", [&] {
+         load(4, 3000, 1, 1);
+         c.BandSwept[kBand].Valid = false;  // its rows no longer what its key says
+         c.BandMagnitude[kBand][700] += 3;
+         load(4, 3000, 6, 1);
+       }},
+      {"then C", [&] { load(4, 3000, 1, 1); }},
+      {"then B", [&] { load(4, 3000, -3, 1); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.run();
+    expectAsSwept();
+  }
+  // Twenty programs in turn: the rows kept stay within their bound, and each load is still a fresh sweep's.
+  for (int k = 0; k < 20; ++k) {
+    SCOPED_TRACE(k);
+    load(4, 3000, -10 + k * 0.5, 1);
+    expectAsSwept();
+  }
+  EXPECT_LE(t.app.curves.ReplacedSweeps.Size(), CurveState::kReplacedSweepsKept);
 }
 
 // Loading a program computes every band as it would be computed alone, whatever the bands before it left

@@ -1,7 +1,8 @@
 // Recalls of programs whose outputs run FIR crossovers, against emulated devices: after each recall, with
 // the same or other FIR settings and EQ bands, an imported FIR whose taps change under the same settings,
-// and a recall that fails half-way, the PC's taps, FIR curves, imported-FIR responses and band curves are
-// those worked out afresh from the records, and the records follow the device's memory.
+// programs recalled in turn, and a recall that fails half-way, the PC's taps, FIR curves, imported-FIR
+// responses and band curves are those worked out afresh from the records, and the records follow the
+// device's memory.
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,9 @@ class RecallFir : public ::testing::Test {
     programs[2].bandStep = 2;
     programs[3].bandStep = 5;
     programs[3].taps[0] = imported;
+    // 5: program 3 with one tap of its imported FIR another.
+    programs.push_back(programs[2]);
+    programs[4].taps[3][10] += 1;
     for (int i = 0; i < devices; ++i)
       for (std::size_t k = 0; k < programs.size(); ++k) PutProgram(i, static_cast<int>(k) + 1, programs[k]);
   }
@@ -191,7 +195,11 @@ class RecallFir : public ::testing::Test {
     const PhaseTurnState turnsLeft = app.curves.Turns;
     families.BandSwept = {};
     families.CrossoverSwept = {};
+    // Every band swept: none taken from the sweeps kept, which the next recall finds as the last one left them.
+    const auto kept = app.curves.ReplacedSweeps;
+    app.curves.ReplacedSweeps.Clear();
     RefreshEditorFromRecords(app, true);
+    app.curves.ReplacedSweeps = kept;
     for (int band = 0; band < kCurveBands; ++band) {
       EXPECT_EQ(families.BandMagnitude[band], left->BandMagnitude[band]) << "band " << band;
       EXPECT_EQ(families.BandPhase[band], left->BandPhase[band]) << "band " << band;
@@ -210,7 +218,9 @@ class RecallFir : public ::testing::Test {
 
 TEST_F(RecallFir, SameAndOtherSettingsAndImportedTapsGiveWhatAFullRecomputeGives) {
   ASSERT_TRUE(b.ok);
-  const int order[] = {1, 2, 3, 1, 4, 4, 2};
+  // Programs recalled in turn (3 and 1, 3 and 5) take the designs, the imported FIR's responses and the band
+  // sweeps kept from the recall before; one tap or one setting changed takes nothing kept.
+  const int order[] = {1, 2, 3, 1, 3, 1, 4, 4, 2, 3, 5, 3, 5, 4};
   for (int slot : order) {
     SCOPED_TRACE("slot " + std::to_string(slot));
     ASSERT_EQ(ProgramStore(b.app()).RecallProgram(slot), ProgramResult::Done);
