@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "ui/form.h"
 #include "ui/picture_box.h"
@@ -169,9 +170,11 @@ bool CurvePen::RefusedBeyondOneEdge(Point a, Point b) const {
   } else {
     return false;
   }
-  if (p == 0) return true;  // q < 0: parallel to the edge and beyond it
+  // Parallel to the edge (p = 0, and q < 0) makes t infinite. Worked out without a branch on the line's
+  // direction, which changes at every point of a curve that runs to and fro off the band.
   const double t = q / p;
-  return !std::isfinite(t) || (p < 0 ? t > 1 : t < 0);
+  const bool infinite = !(std::abs(t) <= std::numeric_limits<double>::max());
+  return infinite | ((p < 0) & (t > 1)) | ((p > 0) & (t < 0));
 }
 
 // Liang and Barsky's cut of a line by a rectangle.
