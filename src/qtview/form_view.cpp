@@ -1,6 +1,8 @@
 #include "qtview/form_view.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include <QApplication>
 #include <QClipboard>
@@ -50,6 +52,28 @@ class FormDialog : public QDialog {
 };
 
 namespace {
+
+// The widgets that show and hide with `w`: its descendants not hidden themselves, windows aside.
+std::size_t ShownWith(const QWidget& w) {
+  std::size_t n = 0;
+  for (const QObject* o : w.children()) {
+    if (!o->isWidgetType()) continue;
+    const auto* child = static_cast<const QWidget*>(o);
+    if (child->isWindow() || child->isHidden()) continue;
+    n += 1 + ShownWith(*child);
+  }
+  return n;
+}
+
+// Whether to hide a container while `shown` of its widgets are shown (see FormView::QueueVisibility). The
+// widgets shown with it are then shown again, a few microseconds each, against a round trip to the window
+// system for each widget shown on its own, where asking for the pointer is one (X11): tens of microseconds.
+bool WorthHidingWhileShowing(const QWidget& container, std::size_t shown) {
+  static const bool pointerQueryIsRoundTrip = QGuiApplication::platformName() == QLatin1String("xcb");
+  if (shown < 2 || !pointerQueryIsRoundTrip) return false;
+  constexpr std::size_t kShownWithPerShown = 16;
+  return shown * kShownWithPerShown >= ShownWith(container);
+}
 
 ui::WindowState StateOf(Qt::WindowStates states) {
   if (states & Qt::WindowMinimized) return ui::WindowState::Minimized;
@@ -250,7 +274,9 @@ void FormView::Restack(const ui::Control* container) {
 }
 
 void FormView::FlushPending() {
+  flushScheduled_ = false;
   while (!pending_.empty()) EnsureView(**pending_.begin());
+  FlushVisibility();
   while (!restackPending_.empty()) {
     const ui::Control* container = *restackPending_.begin();
     restackPending_.erase(restackPending_.begin());
@@ -262,15 +288,67 @@ void FormView::FlushPending() {
 // one container to the front in turn (a page's frame, then its switch frame; the band markers one by one):
 // their widgets are restacked once, before the next paint.
 void FormView::QueueRestack(const ui::Control* container) {
-  const bool first = restackPending_.empty();
   restackPending_.insert(container);
-  if (first) QMetaObject::invokeMethod(this, [this] { FlushPending(); }, Qt::QueuedConnection);
+  ScheduleFlush();
+}
+
+// What waits for the next paint is done when the rewrite ends, or before the next paint should the rewrite
+// let the event loop run first.
+void FormView::ScheduleFlush() {
+  if (flushScheduled_) return;
+  flushScheduled_ = true;
+  QMetaObject::invokeMethod(this, [this] { FlushPending(); }, Qt::QueuedConnection);
+}
+
+void FormView::RefreshDeferralEnded(ui::Form&) { FlushPending(); }
+
+// A rewrite of a window in one go shows and hides its controls once it ends. Controls often change twice
+// meanwhile (shown for every model, then hidden for the one at hand), and showing many widgets one by one
+// costs a round trip to the window system each: Qt asks where the pointer is, for the enter and leave
+// events of a widget appearing under it. It does not ask for the children of a widget being shown, so the
+// widgets of a container that gets many of its controls shown are shown while it is hidden a moment, and
+// the pointer is settled once, for the container.
+void FormView::QueueVisibility(ui::Control& control) {
+  if (std::find(visibilityPending_.begin(), visibilityPending_.end(), &control) == visibilityPending_.end())
+    visibilityPending_.push_back(&control);
+  ScheduleFlush();
+}
+
+void FormView::FlushVisibility() {
+  if (visibilityPending_.empty()) return;
+  struct Z { std::chrono::steady_clock::time_point t = std::chrono::steady_clock::now(); ~Z() { std::fprintf(stderr, "T flushvis %.3f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count()); } } z;
+  std::vector<ui::Control*> queued;
+  queued.swap(visibilityPending_);
+  std::vector<std::pair<QWidget*, std::vector<QWidget*>>> shownByParent;
+  for (ui::Control* c : queued) {
+    QWidget* w = WidgetOf(*c);
+    if (w == nullptr || w->isHidden() != c->Visible()) continue;
+    if (!c->Visible()) {
+      w->setVisible(false);
+      continue;
+    }
+    QWidget* parent = w->parentWidget();
+    auto it = std::find_if(shownByParent.begin(), shownByParent.end(), [&](const auto& p) { return p.first == parent; });
+    if (it == shownByParent.end()) it = shownByParent.insert(shownByParent.end(), {parent, {}});
+    it->second.push_back(w);
+  }
+  const QWidget* focus = QApplication::focusWidget();
+  const QWidget* grabber = QWidget::mouseGrabber();
+  for (auto& [parent, shown] : shownByParent) {
+    const bool hideParent = parent != nullptr && parent->isVisible() && !parent->isWindow() &&
+                            parent->layout() == nullptr && WorthHidingWhileShowing(*parent, shown.size()) &&
+                            !(focus != nullptr && parent->isAncestorOf(focus)) &&
+                            !(grabber != nullptr && (grabber == parent || parent->isAncestorOf(grabber)));
+    if (hideParent) parent->setVisible(false);
+    for (QWidget* w : shown) w->setVisible(true);
+    if (hideParent) parent->setVisible(true);
+  }
 }
 
 void FormView::ControlAdded(ui::Control& control) {
   // Called while the control is being constructed: its widget is made once it is complete.
   pending_.insert(&control);
-  QMetaObject::invokeMethod(this, [this] { FlushPending(); }, Qt::QueuedConnection);
+  ScheduleFlush();
 }
 
 void FormView::FormDestroyed(ui::Form& form) {
@@ -281,6 +359,8 @@ void FormView::FormDestroyed(ui::Form& form) {
 void FormView::ControlRemoved(ui::Control& control) {
   pending_.erase(&control);
   restackPending_.erase(&control);
+  visibilityPending_.erase(std::remove(visibilityPending_.begin(), visibilityPending_.end(), &control),
+                           visibilityPending_.end());
   if (pressed_ == &control) pressed_ = nullptr;
   const auto it = widgets_.find(&control);
   if (it == widgets_.end()) return;
@@ -310,6 +390,7 @@ void FormView::ControlChanged(ui::Control& control, ui::Prop what) {
   syncing_ = true;
   switch (what) {
     case ui::Prop::Container: {
+      FlushVisibility();
       w->setParent(ParentWidgetFor(control));
       SyncAll(control, *w, context_);
       Restack(control.Container());
@@ -322,7 +403,15 @@ void FormView::ControlChanged(ui::Control& control, ui::Prop what) {
         Restack(control.Container());
       }
       break;
+    case ui::Prop::Visible:
+      if (form_.RefreshDeferred()) {
+        QueueVisibility(control);
+      } else {
+        SyncControlWidget(control, *w, what, context_);
+      }
+      break;
     case ui::Prop::Focus:
+      FlushVisibility();  // a widget still hidden takes the focus only when shown
       if (control.HasFocus() && !w->hasFocus()) w->setFocus(Qt::OtherFocusReason);
       break;
     default:

@@ -67,6 +67,7 @@ class FormView : public QObject, public ui::FormObserver {
   void FormChanged(ui::Form& form, ui::Prop what) override;
   void RefreshRequested(ui::Form& form, ui::Control* control) override;
   void DeferredRefreshRequested(ui::Form& form, ui::Control* control) override;
+  void RefreshDeferralEnded(ui::Form& form) override;
   void ControlAdded(ui::Control& control) override;
   void ControlRemoved(ui::Control& control) override;
   void FormStateChanged(ui::Form& form) override;
@@ -82,8 +83,13 @@ class FormView : public QObject, public ui::FormObserver {
   void WireTextBox(ui::Control& control, QWidget& widget);
   void Restack(const ui::Control* container);
   void QueueRestack(const ui::Control* container);
-  // Makes the widgets of controls added meanwhile and restacks the containers queued.
+  void QueueVisibility(ui::Control& control);
+  // Shows and hides the widgets of the controls queued as their controls now are.
+  void FlushVisibility();
+  // Makes the widgets of controls added meanwhile, shows and hides those queued and restacks the
+  // containers queued.
   void FlushPending();
+  void ScheduleFlush();
   void EnsureWindow();
   void ShowWindow();
   void HideWindow();
@@ -123,6 +129,8 @@ class FormView : public QObject, public ui::FormObserver {
   std::map<QObject*, ui::Control*> controlsByWidget_;
   std::set<ui::Control*> pending_;
   std::set<const ui::Control*> restackPending_;  // nullptr: the form's own children
+  std::vector<ui::Control*> visibilityPending_;    // in the order first changed
+  bool flushScheduled_ = false;
   ui::Control* pressed_ = nullptr;
   bool suppressClick_ = false;
   bool syncing_ = false;

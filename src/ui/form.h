@@ -42,6 +42,8 @@ class FormObserver {
   // The same repaint, asked for while the form's refreshes are deferred (Form::RefreshDeferral): it may
   // wait for the next paint. By default it is painted at once too.
   virtual void DeferredRefreshRequested(Form& form, Control* control) { RefreshRequested(form, control); }
+  // The form's last Form::RefreshDeferral ended: what waited for the next paint may be done now.
+  virtual void RefreshDeferralEnded(Form& /*form*/) {}
   virtual void ControlAdded(Control& /*control*/) {}
   virtual void ControlRemoved(Control& /*control*/) {}
   // The form loaded, was shown, hidden or unloaded (Loaded(), Visible() tell which).
@@ -119,13 +121,15 @@ class Form {
   // Repaints the form now (a control's Refresh repaints the control now).
   void Refresh();
   // While one lives, Refresh of the form and its controls waits for the renderer's next paint instead of
-  // painting at once, and so may the restacking of controls brought to the front: for code that rewrites
-  // much of a window in one go, whose refreshes would each paint a state about to be replaced before the
-  // window's paint at its end. Deferrals nest.
+  // painting at once, and so may the restacking of controls brought to the front and the showing and
+  // hiding of controls: for code that rewrites much of a window in one go, whose refreshes would each paint
+  // a state about to be replaced before the window's paint at its end. Deferrals nest.
   class RefreshDeferral {
    public:
     explicit RefreshDeferral(Form& form) : form_(form) { ++form_.refreshDeferrals_; }
-    ~RefreshDeferral() { --form_.refreshDeferrals_; }
+    ~RefreshDeferral() {
+      if (--form_.refreshDeferrals_ == 0 && form_.observer_ != nullptr) form_.observer_->RefreshDeferralEnded(form_);
+    }
     RefreshDeferral(const RefreshDeferral&) = delete;
     RefreshDeferral& operator=(const RefreshDeferral&) = delete;
 

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "event_count.h"
 #include "qtview/main_frame_window.h"
 #include "qtview/qt_clock.h"
 #include "renderer_fixture.h"
@@ -34,6 +35,7 @@
 
 namespace {
 
+using qtview_test::EventCount;
 using qtview_test::RendererTest;
 
 // A form with one control of each interactive kind, handlers counting what arrives.
@@ -288,15 +290,6 @@ class StackForm : public ui::Form {
   ui::ControlArray<ui::CheckBox> boxes{*this, "B"};
 };
 
-class PaintCount : public QObject {
- public:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints[watched];
-    return false;
-  }
-  std::map<QObject*, int> paints;
-};
-
 // The widgets follow the toolkit's order after any ZOrder, at once or, under a refresh deferral, by the
 // next paint; a ZOrder that leaves the order as it was repaints nothing.
 TEST_F(RendererTest, WidgetsFollowTheToolkitsStackingOrderMovingOnlyWhatChanged) {
@@ -347,7 +340,7 @@ TEST_F(RendererTest, WidgetsFollowTheToolkitsStackingOrderMovingOnlyWhatChanged)
 
   // The box on top brought to the front again, under a deferral too: nothing moves, nothing repaints.
   QApplication::processEvents();
-  PaintCount count;
+  EventCount count(QEvent::Paint);
   for (QObject* w : qtOrder()) w->installEventFilter(&count);
   ui::Control* top = form.Children().back();
   top->ZOrder(0);
@@ -359,8 +352,8 @@ TEST_F(RendererTest, WidgetsFollowTheToolkitsStackingOrderMovingOnlyWhatChanged)
   }
   QApplication::processEvents();
   EXPECT_EQ(qtOrder(), toolkitOrder());
-  EXPECT_EQ(count.paints[renderer.WidgetOf(form.boxes[0])], 0);
-  EXPECT_EQ(count.paints[renderer.WidgetOf(*top)], 0);
+  EXPECT_EQ(count.counts[renderer.WidgetOf(form.boxes[0])], 0);
+  EXPECT_EQ(count.counts[renderer.WidgetOf(*top)], 0);
 }
 
 // Refresh paints at once; under a refresh deferral it waits for the next paint, which shows it.
@@ -368,21 +361,61 @@ TEST_F(RendererTest, RefreshUnderADeferralWaitsForTheNextPaint) {
   StackForm form(Services());
   Open(form);
   QApplication::processEvents();
-  PaintCount count;
+  EventCount count(QEvent::Paint);
   QWidget* label = renderer.WidgetOf(form.labels[0]);
   label->installEventFilter(&count);
   form.labels[0].Refresh();
-  EXPECT_EQ(count.paints[label], 1);
+  EXPECT_EQ(count.counts[label], 1);
   {
     ui::Form::RefreshDeferral deferral(form);
     form.labels[0].SetCaption("new");
     form.labels[0].Refresh();
     form.Refresh();
-    EXPECT_EQ(count.paints[label], 1);
+    EXPECT_EQ(count.counts[label], 1);
   }
   QApplication::processEvents();
-  EXPECT_EQ(count.paints[label], 2);
+  EXPECT_EQ(count.counts[label], 2);
   EXPECT_EQ(WidgetOf<QLabel>(form.labels[0])->text(), QStringLiteral("new"));
+}
+
+// Under a refresh deferral, controls shown and hidden reach their widgets once the last deferral ends, as
+// they then stand: a control shown and hidden again meanwhile never shows; the focus given meanwhile to a
+// control shown meanwhile lands on it.
+TEST_F(RendererTest, ControlsShownOrHiddenUnderADeferralReachTheirWidgetsWhenItEnds) {
+  InputForm form(Services());
+  form.Combo1.SetVisible(false);
+  form.Back.SetVisible(false);
+  Open(form);
+  QApplication::processEvents();
+  QWidget* combo = renderer.WidgetOf(form.Combo1);
+  QWidget* back = renderer.WidgetOf(form.Back);
+  QWidget* check = renderer.WidgetOf(form.CheckInFrame);
+  EventCount count(QEvent::Show);
+  for (QWidget* w : {combo, back, check}) w->installEventFilter(&count);
+  {
+    ui::Form::RefreshDeferral outer(form);
+    {
+      ui::Form::RefreshDeferral inner(form);
+      form.Back.SetVisible(true);
+      form.Back.SetVisible(false);
+      form.Combo1.SetVisible(true);
+      form.CheckInFrame.SetVisible(false);
+    }
+    EXPECT_TRUE(combo->isHidden());
+    EXPECT_FALSE(check->isHidden());
+    form.Combo1.SetFocus();
+  }
+  EXPECT_FALSE(combo->isHidden());
+  EXPECT_TRUE(back->isHidden());
+  EXPECT_TRUE(check->isHidden());
+  EXPECT_EQ(count.counts[back], 0);
+  EXPECT_EQ(count.counts[combo], 1);
+  QApplication::processEvents();
+  EXPECT_TRUE(combo->hasFocus());
+  // Outside a deferral they follow at once.
+  form.Back.SetVisible(true);
+  EXPECT_FALSE(back->isHidden());
+  renderer.Detach(form);
 }
 
 TEST_F(RendererTest, ControlsAddedOrRemovedLaterGetAndLoseTheirWidgets) {

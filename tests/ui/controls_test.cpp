@@ -488,11 +488,13 @@ TEST_F(ControlsTest, ObserverSeesChangedPropertiesOnly) {
 
 // While refreshes are deferred (nested deferrals included) neither a control's nor the form's Refresh paints
 // at once: each asks for the next paint instead; the changes themselves reach the renderer as ever, and
-// Refresh paints at once again when the last deferral has ended.
+// Refresh paints at once again when the last deferral has ended, which the observer hears of once.
 TEST_F(ControlsTest, DeferredRefreshesWaitForTheNextPaintUntilTheLastDeferralEnds) {
   struct DeferralObserver : RecordingObserver {
     std::vector<Control*> deferred;
+    int ended = 0;
     void DeferredRefreshRequested(Form&, Control* control) override { deferred.push_back(control); }
+    void RefreshDeferralEnded(Form&) override { ++ended; }
   } obs;
   form.SetObserver(&obs);
   {
@@ -503,9 +505,11 @@ TEST_F(ControlsTest, DeferredRefreshesWaitForTheNextPaintUntilTheLastDeferralEnd
       form.Check1.Refresh();
     }
     EXPECT_TRUE(form.RefreshDeferred());
+    EXPECT_EQ(obs.ended, 0);
     form.Refresh();
   }
   EXPECT_FALSE(form.RefreshDeferred());
+  EXPECT_EQ(obs.ended, 1);
   EXPECT_EQ(obs.changes, (std::vector<std::string>{"Check1:" + std::to_string(int(Prop::Caption))}));
   EXPECT_TRUE(obs.refreshed.empty());
   EXPECT_EQ(obs.deferred, (std::vector<Control*>{&form.Check1, nullptr}));

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMdiArea>
@@ -13,7 +14,10 @@
 #include <QTest>
 #include <cstdio>
 
+#include "event_count.h"
 #include "qtview/form_view.h"
+#include "ui/control_array.h"
+#include "ui/controls.h"
 #include "qtview/main_frame_window.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
@@ -132,6 +136,72 @@ TEST(RealWindow, TheMainFrameOpensMaximizedAndKeepsTheStateAndSizeTheUserGivesIt
   EXPECT_EQ(frame.Width(), 1200 * 15) << "the normal size stays the one the user gave";
 
   renderer.Detach(frame);
+}
+
+// A panel of hidden labels, a text box on it and one beside it: a window that a rewrite shows much of.
+class PanelForm : public ui::Form {
+ public:
+  explicit PanelForm(ui::Services s) : ui::Form("PanelForm", s) {
+    SetClientSize(9000, 6000);
+    Panel.Place(nullptr, 300, 300, 6000, 4200);
+    for (int i = 0; i < kLabels; ++i) {
+      ui::Label& l = labels.Add(i, &Panel, 120 + 1150 * (i % 5), 240 + 450 * (i / 5), 1000, 400);
+      l.SetCaption("L" + std::to_string(i));
+      l.SetVisible(false);
+    }
+    Inside.Place(&Panel, 120, 3840, 1500, 300);
+    Outside.Place(nullptr, 6600, 300, 1500, 300);
+  }
+  static constexpr int kLabels = 40;
+  ui::Frame Panel{*this, "Panel"};
+  ui::ControlArray<ui::Label> labels{*this, "L"};
+  ui::TextBox Inside{*this, "Inside"};
+  ui::TextBox Outside{*this, "Outside"};
+};
+
+// A rewrite that shows forty controls of one panel at once, on a real X server: every widget ends up shown,
+// the focus stays where it was (in the panel or beside it), and the label that appears under the resting
+// pointer gets its enter event, as a label shown on its own does.
+TEST(RealWindow, ControlsShownTogetherInARewriteKeepTheFocusAndMeetThePointer) {
+  FrameRig rig;
+  qtview::Renderer& renderer = rig.renderer;
+  PanelForm form(rig.services);
+  form.SetMdiChild(true);
+  renderer.Attach(rig.frame);
+  renderer.Attach(form);
+  rig.frame.Show();
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(renderer.MainFrame()));
+  renderer.MainFrame()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(renderer.MainFrame()));
+  QWidget* target = renderer.WidgetOf(form.labels[7]);
+  ASSERT_NE(target, nullptr);
+  qtview_test::EventCount count(QEvent::Enter);
+  target->installEventFilter(&count);
+  for (ui::TextBox* focus : {&form.Outside, &form.Inside}) {
+    SCOPED_TRACE(focus->Name());
+    QWidget* box = renderer.WidgetOf(*focus);
+    focus->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 2000));
+    // The pointer rests where label 7 is to appear.
+    QCursor::setPos(target->mapToGlobal(target->rect().center()));
+    QTest::qWait(100);
+    const int entersBefore = count.counts[target];
+    {
+      ui::Form::RefreshDeferral rewrite(form);
+      for (int i = 0; i < PanelForm::kLabels; ++i) form.labels[i].SetVisible(true);
+    }
+    for (int i = 0; i < PanelForm::kLabels; ++i) EXPECT_TRUE(renderer.WidgetOf(form.labels[i])->isVisible()) << i;
+    EXPECT_TRUE(renderer.WidgetOf(form.Panel)->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count.counts[target] > entersBefore; }, 2000));
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    for (int i = 0; i < PanelForm::kLabels; ++i) form.labels[i].SetVisible(false);
+    QApplication::processEvents();
+  }
+  renderer.Detach(form);
+  renderer.Detach(rig.frame);
 }
 
 }  // namespace
