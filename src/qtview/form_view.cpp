@@ -335,7 +335,9 @@ void FormView::FlushVisibility() {
   const QWidget* focus = QApplication::focusWidget();
   const QWidget* grabber = QWidget::mouseGrabber();
   for (auto& [parent, shown] : shownByParent) {
-    const bool hideParent = parent != nullptr && parent->isVisible() && !parent->isWindow() &&
+    // Only a control's own container (a frame, a picture box): never the form's surface, which a window's
+    // layout holds.
+    const bool hideParent = parent != nullptr && ControlOf(parent) != nullptr && parent->isVisible() &&
                             parent->layout() == nullptr && WorthHidingWhileShowing(*parent, shown.size()) &&
                             !(focus != nullptr && parent->isAncestorOf(focus)) &&
                             !(grabber != nullptr && (grabber == parent || parent->isAncestorOf(grabber)));
