@@ -192,7 +192,8 @@ void DesignBench(int rounds) {
 // 32 tap writes and the apply, with the editor's progress bar, the curve copies and the main graph's
 // redraw), output 1 in FIR mode with an edited band pass designed, as after the user's last edit in the FIR
 // panel. The editor's controls are headless; the graph has been drawn once before the first round, as the
-// editor draws it when it opens.
+// editor draws it when it opens, and draws the output in FIR mode with its FIR magnitude, as the editor
+// shows it.
 int UploadBench(int rounds) {
   ui::HeadlessServices services;
   App app(services.Services());
@@ -209,6 +210,9 @@ int UploadBench(int rounds) {
   app.shell.CurrentDevice = kDev;
   app.editor.CurrentChannel = kChannel;
   app.devices.ProgramBlocks[kDev].FirModeBits = 1;
+  // The editor's refresh takes the output's crossover mode from the FIR mode bits, so its graph draws the
+  // output with its FIR magnitude (without this the redraw drew the IIR edges, a flat line).
+  app.devices.DeviceSettings[kDev].CrossoverMode[kChannel] = 1;
   // 512 taps, band pass 500 .. 2000 Hz, Kaiser, 80 dB.
   app.fir.FirSettingsEdit[kDev][0] = FirSettings{.TapsIndex = 8,
                                                  .FirType = kFirTypeBandPass,

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -130,19 +131,33 @@ struct CurveState {
   }
 
   // Log10(f / 20) of every grid point, the painters' x positions before scaling, kept for the grid they were
-  // made from. PrepareDecades compares the whole grid with that one and makes them again when it differs;
-  // Decades gives them when they were prepared for this very grid (its data and size: the grid is read once
-  // at start-up and never changed), else nullptr, and the painter takes the logarithm itself.
+  // made from. PrepareDecades compares the whole grid (its bytes) with that one and makes them again when it
+  // differs, each time under a new DecadesMade; Decades gives them when they were prepared for this very grid
+  // (its data and size: the grid is read once at start-up and never changed), else nullptr, and the painter
+  // takes the logarithm itself.
   void PrepareDecades(const std::vector<float>& grid) {
-    if (grid.data() == decadesData_ && grid == decadesGrid_) return;
+    if (grid.data() == decadesData_ && grid.size() == decadesGrid_.size() &&
+        (grid.empty() || std::memcmp(grid.data(), decadesGrid_.data(), grid.size() * sizeof(float)) == 0))
+      return;
     decadesGrid_ = grid;
     decadesData_ = grid.data();
     decades_.resize(grid.size());
     for (std::size_t i = 0; i < grid.size(); ++i) decades_[i] = Log10(static_cast<double>(grid[i]) / 20);
+    ++decadesMade_;
   }
   const double* Decades(const std::vector<float>& grid) const {
     return grid.data() == decadesData_ && grid.size() == decades_.size() && !grid.empty() ? decades_.data() : nullptr;
   }
+  std::uint64_t DecadesMade() const { return decadesMade_; }
+
+  // The x places of the editor graph's grid points, made by its painter from the decades and the graph's
+  // log scale, and kept for the two: the grid and the picture's width change seldom, the curves often.
+  struct Places {
+    std::uint64_t decadesMade = 0;  // 0: none made
+    double logScale = 0;
+    std::vector<double> x;
+  };
+  Places GraphPlaces;
 
   // The band sweeps that a whole channel's recompute (a program block brought into the editor: a recall, a
   // device shown) replaced, by what they were swept for, so that a band set back to what it was before (a
@@ -160,5 +175,6 @@ struct CurveState {
   std::vector<float> decadesGrid_;
   const float* decadesData_ = nullptr;
   std::vector<double> decades_;
+  std::uint64_t decadesMade_ = 0;
   std::vector<std::unique_ptr<FirCurveSet>> firCurves_ = std::vector<std::unique_ptr<FirCurveSet>>(kDeviceCount);
 };

@@ -1,7 +1,9 @@
 #include "curves/curve_pen.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "ui/form.h"
 #include "ui/picture_box.h"
@@ -83,6 +85,69 @@ void CurvePen::NextPoint(double x, double y) {
   if (leaving) EndPiece();
 }
 
+void CurvePen::Trace(const double* xs, const double* ys, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n) {
+    // The two common cases: a point in the open column, and a point off the band beyond the same edge as
+    // the one before, whose line is refused (the piece stays ended: the point before was off the band).
+    if (pieceOpen_) {
+      const std::size_t next = InColumn(xs, ys, i, n);
+      if (next != i) {
+        i = next;
+        continue;
+      }
+    } else if (hasPrevious_) {
+      const std::size_t next = OffTheBand(xs, ys, i, n);
+      if (next != i) {
+        i = next;
+        continue;
+      }
+    }
+    NextPoint(xs[i], ys[i]);
+    ++i;
+  }
+}
+
+// What To's common case does point by point, with the column's state in local values.
+std::size_t CurvePen::InColumn(const double* xs, const double* ys, std::size_t i, std::size_t n) {
+  const double left = left_, right = right_, top = top_, bottom = bottom_;
+  // floor(v) is the column exactly when column <= v < column + 1 (a whole number, so column + 1 is exact),
+  // which is what a point of another column or not-a-number fails.
+  const double scale = columnScale_, offset = columnOffset_, column = column_, columnEnd = column_ + 1;
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  double lowY = low_.y, highY = high_.y;
+  std::size_t lowIndex = kNone, highIndex = kNone;
+  int count = count_, lowAt = lowAt_, highAt = highAt_;
+  std::size_t k = i;
+  for (; k < n; ++k) {
+    const double x = xs[k], y = ys[k];
+    const double v = x * scale + offset;
+    if (!(x >= left && x <= right && y >= top && y <= bottom && v >= column && v < columnEnd)) break;
+    ++count;
+    if (y < lowY) lowY = y, lowIndex = k, lowAt = count;
+    if (y > highY) highY = y, highIndex = k, highAt = count;
+  }
+  if (k == i) return i;
+  count_ = count;
+  if (lowIndex != kNone) low_ = {xs[lowIndex], lowY}, lowAt_ = lowAt;
+  if (highIndex != kNone) high_ = {xs[highIndex], highY}, highAt_ = highAt;
+  previous_ = last_ = {xs[k - 1], ys[k - 1]};
+  return k;
+}
+
+// What NextPoint does point by point for lines off the band that RefusedBeyondOneEdge refuses.
+std::size_t CurvePen::OffTheBand(const double* xs, const double* ys, std::size_t i, std::size_t n) {
+  Point a = previous_;
+  std::size_t k = i;
+  for (; k < n; ++k) {
+    const Point p{xs[k], ys[k]};
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !RefusedBeyondOneEdge(a, p)) break;
+    a = p;
+  }
+  previous_ = a;
+  return k;
+}
+
 void CurvePen::Lift() {
   EndPiece();
   hasPrevious_ = false;
@@ -90,11 +155,34 @@ void CurvePen::Lift() {
 
 void CurvePen::Finish() { Lift(); }
 
+// A line with both ends beyond one edge, as where a curve runs off the picture, is mostly refused by that
+// edge's test in Clip alone, made before any cut (Clip's other tests could only refuse it as well).
+bool CurvePen::RefusedBeyondOneEdge(Point a, Point b) const {
+  double p = 0, q = 0;  // as Clip has them for that edge
+  if (a.y > bottom_ && b.y > bottom_) {
+    p = b.y - a.y, q = bottom_ - a.y;
+  } else if (a.y < top_ && b.y < top_) {
+    p = -(b.y - a.y), q = a.y - top_;
+  } else if (a.x < left_ && b.x < left_) {
+    p = -(b.x - a.x), q = a.x - left_;
+  } else if (a.x > right_ && b.x > right_) {
+    p = b.x - a.x, q = right_ - a.x;
+  } else {
+    return false;
+  }
+  // Parallel to the edge (p = 0, and q < 0) makes t infinite. Worked out without a branch on the line's
+  // direction, which changes at every point of a curve that runs to and fro off the band.
+  const double t = q / p;
+  const bool infinite = !(std::abs(t) <= std::numeric_limits<double>::max());
+  return infinite | ((p < 0) & (t > 1)) | ((p > 0) & (t < 0));
+}
+
 // Liang and Barsky's cut of a line by a rectangle.
 bool CurvePen::Clip(Point a, Point b, Cut& entry, Cut& exit) const {
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double p[4] = {-dx, dx, -dy, dy};
   const double q[4] = {a.x - left_, right_ - a.x, a.y - top_, bottom_ - a.y};
+  if (RefusedBeyondOneEdge(a, b)) return false;
   entry = {0, -1};
   exit = {1, -1};
   for (int k = 0; k < 4; ++k) {
@@ -177,6 +265,13 @@ void CurvePen::EndPiece() {
     picture_.Line(kept_[k - 1].x, kept_[k - 1].y, kept_[k].x, kept_[k].y);
   kept_.clear();
   pieceOpen_ = false;
+}
+
+double* PointRoom(int slot, std::size_t n) {
+  thread_local std::array<std::vector<double>, 2> rooms;
+  std::vector<double>& room = rooms[static_cast<std::size_t>(slot)];
+  if (room.size() < n) room.resize(n);
+  return room.data();
 }
 
 bool LimitedLevel(const ui::PictureBox& picture, double& y) {

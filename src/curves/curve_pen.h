@@ -13,6 +13,7 @@
 // lies beyond it is off the picture in any case.
 
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 namespace ui {
@@ -54,6 +55,9 @@ class CurvePen {
     }
     NextPoint(x, y);
   }
+  // The curve's next n points (xs[k], ys[k]), as n calls of To would take them. The points that stay in
+  // the pixel column in hand and inside the band, most of a curve, are gone through in a loop of their own.
+  void Trace(const double* xs, const double* ys, std::size_t n);
   // The next point starts a new piece of the curve.
   void Lift();
   // Draws the piece in hand and lifts the pen (the destructor does it too).
@@ -75,6 +79,13 @@ class CurvePen {
   Point At(Point a, Point b, const Cut& cut) const;
   // To for every point that is not of the common case.
   void NextPoint(double x, double y);
+  // Takes points i, i + 1, ... of the common case into the open column; the index of the first point that
+  // is not of it (i when point i is not).
+  std::size_t InColumn(const double* xs, const double* ys, std::size_t i, std::size_t n);
+  // Takes points i, i + 1, ... whose lines from the point before lie off the band beyond one edge (the piece
+  // is ended); the index of the first point that is not of that case.
+  std::size_t OffTheBand(const double* xs, const double* ys, std::size_t i, std::size_t n);
+  bool RefusedBeyondOneEdge(Point a, Point b) const;
   // A point of the piece being drawn, gathered into its pixel column.
   void Add(Point p);
   // A point of the pixel column in hand.
@@ -103,6 +114,10 @@ class CurvePen {
   int lowAt_ = 0, highAt_ = 0, count_ = 0;
   std::vector<Point> kept_;  // the piece's points to draw
 };
+
+// Room for n coordinates (slot 0 or 1: separate rooms), kept by the thread and reused by every curve drawn
+// after it; the values left in it are not cleared.
+double* PointRoom(int slot, std::size_t n);
 
 // A level to stroke on its own (a mark beside the curve), limited to the band around the picture that the
 // pen draws in; false when the level is not finite, and nothing should be drawn.

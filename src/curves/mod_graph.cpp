@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/app.h"
 #include "common/numeric.h"
@@ -349,6 +350,45 @@ OutputShape ShapeOf(const App& app, const EditorAccess& ed, int ch) {
 
 double Rounded(double v) { return curves::NearestWhole(v); }
 
+// The x places of grid points 0..count - 1 on the log axis, from their decades; kept in `places` for the
+// decades and the scale they were made for.
+const double* LogAxisPlaces(CurveState::Places& places, std::uint64_t decadesMade, const double* decades, int count,
+                            double logScale) {
+  if (places.decadesMade != decadesMade || places.logScale != logScale || places.x.size() != U(count)) {
+    places.x.resize(U(count));
+    for (int k = 0; k < count; ++k) places.x[U(k)] = Rounded(logScale * decades[k]);
+    places.decadesMade = decadesMade;
+    places.logScale = logScale;
+  }
+  return places.x.data();
+}
+
+// The end of the run of points from 20 Hz up that goes on after point i: the first point after it below
+// 20 Hz (or not a number), or last + 1. Eight points at a time where it can.
+int RunFrom20HzEnd(const float* freqs, int i, int last) {
+  int end = i + 1;
+  for (; end + 8 <= last + 1; end += 8) {
+    int below = 0;
+    for (int j = 0; j < 8; ++j) below += freqs[end + j] >= 20 ? 0 : 1;
+    if (below != 0) break;
+  }
+  while (end <= last && freqs[end] >= 20) ++end;
+  return end;
+}
+
+// The y places of the magnitude view of grid points from..end - 1, from the total and the two curves
+// `added(k)` gives for point k (0 for none), in the order the sum was always taken; a loop of its own, so
+// that it runs several points at a time.
+
+template <class Added>
+void MagnitudePlaces(const GraphScale& s, const double* total, int from, int end, double* ys, Added added) {
+  const double zero = s.GraphZeroY, scale = s.GraphDbScale;
+  for (int k = from; k < end; ++k) {
+    const auto [a, b] = added(k);
+    ys[k - from] = Rounded(zero - scale * total[k] - scale * a - scale * b);
+  }
+}
+
 }  // namespace
 
 // Channel ch's curve from its totals as they stand: every point from 20 Hz up joined to the point before
@@ -394,10 +434,12 @@ void ModGraph::DrawChannelCurve(std::int16_t ch) {
   curves::CurvePen pen(*graph);
   bool coloured = false;
   const int last = ed.PointLast();
-  for (int i = 0; i <= last; ++i) {
+  int i = 0;
+  while (i <= last) {
     const float f = freqs[i];
     if (!(f > 0)) {
       pen.Lift();  // no point to join from
+      ++i;
       continue;
     }
     if (f < 20) {
@@ -406,13 +448,39 @@ void ModGraph::DrawChannelCurve(std::int16_t ch) {
                                : Rounded(s.GraphZeroY - s.GraphDbScale * total[U(i)]);
       if (curves::LimitedLevel(*graph, level)) graph->Line(0, level, x(i), level);
       pen.To(x(i), y(i));
+      ++i;
       continue;
     }
     if (!coloured) {
       graph->SetForeColor(kChannelCurveColors[ch]);
       coloured = true;
     }
-    pen.To(x(i), y(i));
+    // The points from here up to the next one below 20 Hz: their places first, then the pen through them.
+    const int end = RunFrom20HzEnd(freqs, i, last);
+    const std::size_t n = U(end - i);
+    const double* xs = nullptr;
+    if (decades != nullptr) {
+      xs = LogAxisPlaces(cs.GraphPlaces, cs.DecadesMade(), decades, last + 1, s.GraphLogScale) + i;
+    } else {
+      double* computed = curves::PointRoom(0, n);
+      for (int k = i; k < end; ++k) computed[k - i] = x(k);
+      xs = computed;
+    }
+    double* ys = curves::PointRoom(1, n);
+    if (phaseView) {
+      for (int k = i; k < end; ++k) ys[k - i] = phaseY(k);
+    } else if (shape == OutputShape::Iir) {
+      const double* lowCut = c.CrossoverMagnitude[U(2 * o)].data();
+      const double* highCut = c.CrossoverMagnitude[U(2 * o + 1)].data();
+      MagnitudePlaces(s, total.data(), i, end, ys, [&](int k) { return std::pair{lowCut[k], highCut[k]}; });
+    } else if (fir != nullptr) {
+      const double* response = (*fir)[U(o)].data();
+      MagnitudePlaces(s, total.data(), i, end, ys, [&](int k) { return std::pair{response[k], 0.0}; });
+    } else {
+      MagnitudePlaces(s, total.data(), i, end, ys, [](int) { return std::pair{0.0, 0.0}; });
+    }
+    pen.Trace(xs, ys, n);
+    i = end;
   }
 }
 

@@ -407,3 +407,39 @@ TEST_F(ChannelGraphTest, AxisLabelsLineUpWithTheGridOfTheEditorsGraph) {
 }
 
 }  // namespace
+
+namespace {
+
+// The x places the main graph keeps are made again when what they stand for changes: the picture's width
+// (so the graph's log scale) and the grid (a new one, as a read of the grid file gives). After each change a
+// redraw draws what the same redraw draws in an App that never drew before.
+TEST_F(ChannelGraphTest, KeptPlacesFollowTheGraphsWidthAndTheGrid) {
+  SetBand(13, 0, 1000, 6, 1);
+  auto freshRedraw = [&](int width, const std::vector<float>& grid) {
+    testsupport::LinkTestApp fresh;
+    fresh.app.shell.GraphFrequencies = grid;
+    fresh.app.shell.GraphPointLast = kLast;
+    fresh.app.shell.CurrentDevice = kDev;
+    fresh.app.devices.DeviceSettings[kDev] = Settings();
+    EditorControls controls(fresh.app.svc);
+    controls.Picture1[0].Move(controls.Picture1[0].Left(), controls.Picture1[0].Top(), width, -1);
+    fresh.app.views.Editor = &controls;
+    ModGraph(fresh.app).UpdateBandCurve(13);
+    fresh.app.views.Editor = nullptr;
+    return controls.Picture1[0].DisplayList();
+  };
+  graph.UpdateBandCurve(13);
+  const int width = Graph().Width();
+  for (int step = 0; step < 3; ++step) {
+    if (step == 1) Graph().Move(Graph().Left(), Graph().Top(), width / 2, -1);
+    if (step == 2) {  // another grid, as a new read of the grid file gives
+      std::vector<float> grid = t.app.shell.GraphFrequencies;
+      for (int p = kBelow20Hz + 1; p <= kLast; ++p) grid[p] *= 0.75f;
+      t.app.shell.GraphFrequencies = std::move(grid);
+    }
+    graph.UpdateBandCurve(13);
+    EXPECT_EQ(Graph().DisplayList(), freshRedraw(Graph().Width(), t.app.shell.GraphFrequencies)) << step;
+  }
+}
+
+}  // namespace

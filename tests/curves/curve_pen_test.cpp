@@ -117,3 +117,59 @@ TEST(CurvePenLimit, LevelsAreLimitedToTheBandAndThoseNotFiniteRefused) {
 }
 
 }  // namespace
+
+// A curve handed over in one go draws exactly what the same points handed over one by one draw: curves that
+// stay in their columns, run off the band beyond each edge and back, hold points that are not finite, and
+// come in after a lift; in the picture's own twips and in a user scale with y upwards.
+TEST_F(CurvePenTest, TracingAWholeCurveDrawsWhatItsPointsDrawOneByOne) {
+  struct Case {
+    const char* name;
+    double (*y)(int k);
+  };
+  const Case cases[] = {
+      {"level", [](int) { return 750.0; }},
+      {"wave inside the picture", [](int k) { return 750 + 600 * std::sin(k * 0.05); }},
+      {"steps of a few twips", [](int k) { return 700.0 + 3 * ((k / 5) % 4); }},
+      {"off the band below and back", [](int k) { return 750 + 5000 * std::sin(k * 0.01); }},
+      {"off the band above and below in turn", [](int k) { return k % 40 < 20 ? -4000.0 - k : 6000.0 + k; }},
+      {"mostly far beyond the bottom", [](int k) { return k % 97 == 0 ? 700.0 : 1e30 + k; }},
+      {"points that are not finite", [](int k) {
+         const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+         return k % 13 == 0 ? nan : k % 17 == 0 ? inf : k % 19 == 0 ? -inf : 750 + 900 * std::sin(k * 0.1);
+       }},
+  };
+  std::vector<double> xs, ys;
+  for (bool userScale : {false, true}) {
+    if (userScale) picture.Scale(-100, 20, 500, -20);
+    for (const Case& c : cases) {
+      xs.clear();
+      ys.clear();
+      // From beyond the band's left edge (3000 twips left of the picture) a point every 10 twips, then twenty
+      // points to a pixel column of 15 twips, then a point every 20 twips on beyond the band's right edge.
+      for (int k = 0; k < 1600; ++k) {
+        const double twips = k < 400 ? 10.0 * k - 5000 : k < 1200 ? 0.75 * (k - 400) : 600 + 20.0 * (k - 1200);
+        xs.push_back(userScale ? picture.ScaleLeft() + twips * picture.ScaleWidth() / 3000 : twips);
+        const double y = c.y(k);
+        ys.push_back(userScale && std::isfinite(y) ? 20 - y * 40 / 1500 : y);
+      }
+      picture.Cls();
+      {
+        curves::CurvePen pen(picture);
+        pen.To(xs[0], ys[0]);
+        pen.Lift();
+        for (std::size_t k = 0; k < xs.size(); ++k) pen.To(xs[k], ys[k]);
+      }
+      const std::vector<ui::DrawOp> oneByOne = picture.DisplayList();
+      picture.Cls();
+      {
+        curves::CurvePen pen(picture);
+        pen.To(xs[0], ys[0]);
+        pen.Lift();
+        pen.Trace(xs.data(), ys.data(), 700);  // in two calls, the second starting inside a column
+        pen.Trace(xs.data() + 700, ys.data() + 700, xs.size() - 700);
+      }
+      EXPECT_EQ(picture.DisplayList(), oneByOne) << c.name << (userScale ? ", user scale" : "");
+      EXPECT_FALSE(oneByOne.empty()) << c.name;
+    }
+  }
+}
