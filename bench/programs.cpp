@@ -1,7 +1,9 @@
 // Program store and recall against in-process emulated devices over loopback TCP, with the shipped
 // frequency grid and programs whose outputs run FIR crossovers (three designed, one imported): a recall on
 // the device open in the editor, first of two programs with the same FIR settings and EQ bands in turn
-// (another input gain), then of two whose FIR settings and three EQ bands differ; and a store followed by a
+// (another input gain), then of two whose FIR settings and three EQ bands differ (recalled in turn, each
+// finds the sweeps and designs the other replaced; then again as if neither was recalled before, with the
+// results kept from earlier recalls forgotten before each recall); and a store followed by a
 // recall on 1, 2, 5 and 10 devices as the dialog for several devices runs them. Each round runs the subject
 // and a replay of the frames it sent on the same connections (same bytes out, same reply lengths back), so
 // the machine's noise falls on both alike (the recalls on the edited device take turns at going first);
@@ -13,6 +15,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,7 +125,8 @@ struct Rig : bench::EmulatedRig {
   // A recall on the editor's device of slot `a` and `b` in turn, against the replay: the recall goes first
   // in two rounds, the replay (of the same program's recall before) in the next two, so that each program
   // meets both orders and a cost of going first falls on both sides alike.
-  void RecallInTurn(int rounds, int a, int b, const char* what) {
+  // `forget`, when given, runs before each recall, untimed.
+  void RecallInTurn(int rounds, int a, int b, const char* what, const std::function<void()>& forget = {}) {
     bench::AgainstBare series;
     int transactions = 0, failures = 0;
     std::vector<std::vector<emu::LoggedFrame>> framesOf[2];
@@ -131,6 +135,7 @@ struct Rig : bench::EmulatedRig {
       const bool recallFirst = r < 0 || (r / 2) % 2 == 0;
       double bare = 0;
       if (!recallFirst) bare = Bare(framesOf[which], transactions);
+      if (forget) forget();
       ClearLogs();
       const auto start = Clock::now();
       if (ProgramStore(app).RecallProgram(which == 0 ? a : b) != ProgramResult::Done) ++failures;
@@ -170,6 +175,14 @@ int main(int argc, char** argv) {
     app.link.SendSuspended = kFalse;
     rig.RecallInTurn(3 * rounds, kSlot, kSameFir, "programs with the same FIR and EQ settings in turn");
     rig.RecallInTurn(3 * rounds, kSlot, kOtherFir, "programs with other FIR settings and EQ bands in turn");
+    rig.RecallInTurn(3 * rounds, kSlot, kOtherFir,
+                     "programs with other FIR settings and EQ bands, neither recalled before (the kept sweeps, "
+                     "designs and imported responses forgotten before each recall)",
+                     [&app] {
+                       app.curves.ReplacedSweeps.Clear();
+                       app.fir.TapResponses.Clear();
+                       if (app.SharedFilterDesign) app.SharedFilterDesign->PlanCache()->Designs().Clear();
+                     });
     app.link.SendSuspended = kFalse;
   }
 

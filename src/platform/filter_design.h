@@ -22,6 +22,7 @@ class FirDesignMemo {
   static constexpr std::size_t kDesignsKept = 8;
   FirDesignMemo() : kept_(kDesignsKept) {}
   std::size_t Size() const { return kept_.Size(); }
+  void Clear() { kept_.Clear(); }
 
  private:
   friend class FilterDesignComponent;
