@@ -170,8 +170,7 @@ void FilterDesignComponent::KeepDesigns(bool keep) { keepDesigns_ = keep; }
 std::optional<FirDesignMemo::Key> FilterDesignComponent::MemoKey(const DesignKey& key) const {
   // A grid's points are not in the key: with a grid, every design is made.
   if (!keepDesigns_ || !grid_.empty()) return std::nullopt;
-  return FirDesignMemo::Key{key.taps,   key.type,          key.f1,         key.f2,
-                            key.window, key.attenuationDb, key.sampleRate, responsePoints_};
+  return FirDesignMemo::Key{key, responsePoints_};
 }
 
 void FilterDesignComponent::KeepDesign(const DesignKey& key) {

@@ -13,6 +13,16 @@
 
 #include "common/recent_results.h"
 
+// The filter a design is made for: everything that determines its coefficients.
+struct FirDesignRequest {
+  int taps, type;
+  double f1, f2;
+  int window;
+  double attenuationDb;
+  std::int32_t sampleRate;
+  bool operator==(const FirDesignRequest&) const = default;
+};
+
 // The last designs of the instances that share one FftPlanCache and keep their designs (their coefficients,
 // delay and magnitude), each with everything that determines it, so that such an instance asked for a design
 // that another one, or itself before its last design, has made takes it instead of designing again: made by
@@ -27,11 +37,7 @@ class FirDesignMemo {
  private:
   friend class FilterDesignComponent;
   struct Key {
-    int taps = 0, type = 0;
-    double f1 = 0, f2 = 0;
-    int window = 0;
-    double attenuationDb = 0;
-    std::int32_t sampleRate = 0;
+    FirDesignRequest request{};
     std::int32_t responsePoints = 0;
     bool operator==(const Key&) const = default;
   };
@@ -169,14 +175,7 @@ class FilterDesignComponent {
   bool GridOnBins(int transformSize, int sampleRate);
 
   // The filter whose design Coefficients and Magnitude hold, so that asking for it again costs nothing.
-  struct DesignKey {
-    int taps, type;
-    double f1, f2;
-    int window;
-    double attenuationDb;
-    std::int32_t sampleRate;
-    bool operator==(const DesignKey&) const = default;
-  };
+  using DesignKey = FirDesignRequest;
 
   // The memo's key of a design, when the memo serves this instance (no grid given).
   std::optional<FirDesignMemo::Key> MemoKey(const DesignKey& key) const;
