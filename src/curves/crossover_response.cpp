@@ -165,7 +165,7 @@ ResponsePoint CrossoverValue(PhaseTurnState& t, int code, bool lowPass, double f
   return p;
 }
 
-[[gnu::target_clones("avx2", "default")]] void SweepCrossover(PhaseTurnState& t, int code, bool lowPass, double f0, const float* freqs, int last,
+[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void SweepCrossover(PhaseTurnState& t, int code, bool lowPass, double f0, const float* freqs, int last,
                     double* magnitude, double* phase) {
   StartSweepB(t);
   if (last < 0) return;

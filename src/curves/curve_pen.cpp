@@ -1,7 +1,6 @@
 #include "curves/curve_pen.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 
@@ -265,13 +264,6 @@ void CurvePen::EndPiece() {
     picture_.Line(kept_[k - 1].x, kept_[k - 1].y, kept_[k].x, kept_[k].y);
   kept_.clear();
   pieceOpen_ = false;
-}
-
-double* PointRoom(int slot, std::size_t n) {
-  thread_local std::array<std::vector<double>, 2> rooms;
-  std::vector<double>& room = rooms[static_cast<std::size_t>(slot)];
-  if (room.size() < n) room.resize(n);
-  return room.data();
 }
 
 bool LimitedLevel(const ui::PictureBox& picture, double& y) {

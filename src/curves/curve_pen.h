@@ -115,10 +115,6 @@ class CurvePen {
   std::vector<Point> kept_;  // the piece's points to draw
 };
 
-// Room for n coordinates (slot 0 or 1: separate rooms), kept by the thread and reused by every curve drawn
-// after it; the values left in it are not cleared.
-double* PointRoom(int slot, std::size_t n);
-
 // A level to stroke on its own (a mark beside the curve), limited to the band around the picture that the
 // pen draws in; false when the level is not finite, and nothing should be drawn.
 bool LimitedLevel(const ui::PictureBox& picture, double& y);

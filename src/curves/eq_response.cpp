@@ -180,7 +180,7 @@ ResponsePoint BandEvaluator::AtOf(PhaseTurnState& t, double f) const {
 }
 
 template <int T>
-[[gnu::target_clones("avx2", "default")]] void BandEvaluator::SweepOf(PhaseTurnState& t, const float* freqs, int last, double* magnitude, double* phase) const {
+[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void BandEvaluator::SweepOf(PhaseTurnState& t, const float* freqs, int last, double* magnitude, double* phase) const {
   const auto n = static_cast<std::size_t>(last + 1);
   // 1. Every point at once: the magnitude (a ratio's dB), the phase ratio and its arctangent. The 0 Hz
   //    points get 0.
@@ -305,7 +305,7 @@ void SweepBand(PhaseTurnState& t, const BandParams& band, const float* freqs, in
   eval.Sweep(t, freqs, last, magnitude, phase);
 }
 
-[[gnu::target_clones("avx2", "default")]] void SumBandCurves(const ResponseCurve* bandMagnitude,
+[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void SumBandCurves(const ResponseCurve* bandMagnitude,
                                                              const ResponseCurve* bandPhase, int count, bool bypassed,
                                                              int last, ResponseCurve& magnitude, ResponseCurve& phase) {
   if (last < 0) return;

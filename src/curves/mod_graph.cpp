@@ -462,11 +462,11 @@ void ModGraph::DrawChannelCurve(std::int16_t ch) {
     if (decades != nullptr) {
       xs = LogAxisPlaces(cs.GraphPlaces, cs.DecadesMade(), decades, last + 1, s.GraphLogScale) + i;
     } else {
-      double* computed = curves::PointRoom(0, n);
+      double* computed = curves::SweepScratch(curves::kCurvePlacesSlot, n);
       for (int k = i; k < end; ++k) computed[k - i] = x(k);
       xs = computed;
     }
-    double* ys = curves::PointRoom(1, n);
+    double* ys = curves::SweepScratch(curves::kCurvePlacesSlot + 1, n);
     if (phaseView) {
       for (int k = i; k < end; ++k) ys[k - i] = phaseY(k);
     } else if (shape == OutputShape::Iir) {

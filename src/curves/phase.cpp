@@ -77,7 +77,7 @@ double HighPassSectionPhase(PhaseTurnState& t, double q, double f, double f0) {
 }
 
 double* SweepScratch(int slot, std::size_t n) {
-  thread_local std::array<std::vector<double>, 3> rooms;
+  thread_local std::array<std::vector<double>, kScratchSlots> rooms;
   std::vector<double>& room = rooms[static_cast<std::size_t>(slot)];
   if (room.size() < n) room.resize(n);
   return room.data();

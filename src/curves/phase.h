@@ -68,9 +68,12 @@ inline double WrappedPhase(double deg) { return WrapPhase(deg); }
 double LowPassSectionPhase(PhaseTurnState& t, double q, double f, double f0);
 double HighPassSectionPhase(PhaseTurnState& t, double q, double f, double f0);
 
-// Room for n doubles of a sweep's working values (slot 0, 1 or 2: separate rooms), kept by the thread and
-// reused by every sweep after it; the values left in it are not cleared. A sweep that allocated its room and
-// gave it back each time got fresh pages from the system each time, a page fault per 4 KB.
+// Room for n doubles of working values, kept by the thread and reused by every user after it; the values
+// left in it are not cleared. A sweep that allocated its room and gave it back each time got fresh pages
+// from the system each time, a page fault per 4 KB. Each slot is a room of its own: 0, 1 and 2 a sweep's,
+// kCurvePlacesSlot and the one after it the x and y places of a curve being drawn.
+inline constexpr int kCurvePlacesSlot = 3;
+inline constexpr int kScratchSlots = kCurvePlacesSlot + 2;
 double* SweepScratch(int slot, std::size_t n);
 
 }  // namespace curves
