@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -51,27 +52,35 @@ class FormDialog : public QDialog {
 
 namespace {
 
-// The widgets that show and hide with `w`: its descendants not hidden themselves, windows aside.
-std::size_t ShownWith(const QWidget& w) {
-  std::size_t n = 0;
-  for (const QObject* o : w.children()) {
-    if (!o->isWidgetType()) continue;
-    const auto* child = static_cast<const QWidget*>(o);
-    if (child->isWindow() || child->isHidden()) continue;
-    n += 1 + ShownWith(*child);
-  }
-  return n;
+// Whether asking the window system where the pointer is takes a round trip (X11): Qt asks it for every
+// widget shown under a visible parent, for the enter and leave events of a widget appearing under the
+// pointer.
+bool PointerQueryIsRoundTrip() {
+  static const bool roundTrip = QGuiApplication::platformName() == QLatin1String("xcb");
+  return roundTrip;
 }
 
-// Whether to hide a container while `shown` of its widgets are shown (see FormView::QueueVisibility). The
-// widgets shown with it are then shown again, a few microseconds each, against a round trip to the window
-// system for each widget shown on its own, where asking for the pointer is one (X11): tens of microseconds.
-bool WorthHidingWhileShowing(const QWidget& container, std::size_t shown) {
-  static const bool pointerQueryIsRoundTrip = QGuiApplication::platformName() == QLatin1String("xcb");
-  if (shown < 2 || !pointerQueryIsRoundTrip) return false;
-  constexpr std::size_t kShownWithPerShown = 16;
-  return shown * kShownWithPerShown >= ShownWith(container);
-}
+// While held, Qt does not ask where the pointer is for the widgets shown: it asks for no one while a
+// widget other than the one shown holds the mouse grab, and `holder`, a window never put on the screen,
+// grabs without reaching the window system. Held only when nothing holds the grab already (Qt does not ask
+// then either), and let go before anything else can run.
+class PointerQueriesHeld {
+ public:
+  PointerQueriesHeld(QWidget* holder, bool wanted) {
+    if (!wanted || holder == nullptr || QWidget::mouseGrabber() != nullptr) return;
+    holder_ = holder;
+    holder_->grabMouse();
+  }
+  ~PointerQueriesHeld() {
+    if (holder_ != nullptr && QWidget::mouseGrabber() == holder_) holder_->releaseMouse();
+  }
+  bool Held() const { return holder_ != nullptr; }
+  PointerQueriesHeld(const PointerQueriesHeld&) = delete;
+  PointerQueriesHeld& operator=(const PointerQueriesHeld&) = delete;
+
+ private:
+  QWidget* holder_ = nullptr;
+};
 
 ui::WindowState StateOf(Qt::WindowStates states) {
   if (states & Qt::WindowMinimized) return ui::WindowState::Minimized;
@@ -303,9 +312,9 @@ void FormView::RefreshDeferralEnded(ui::Form&) { FlushPending(); }
 // A rewrite of a window in one go shows and hides its controls once it ends. Controls often change twice
 // meanwhile (shown for every model, then hidden for the one at hand), and showing many widgets one by one
 // costs a round trip to the window system each: Qt asks where the pointer is, for the enter and leave
-// events of a widget appearing under it. It does not ask for the children of a widget being shown, so the
-// widgets of a container that gets many of its controls shown are shown while it is hidden a moment, and
-// the pointer is settled once, for the container.
+// events of a widget appearing under it. It does not ask while another widget holds the mouse grab, so the
+// queued widgets are shown with the grab held by a window that is never on the screen, and the pointer is
+// then settled once: only a widget shown under it is shown again, with Qt asking.
 void FormView::QueueVisibility(ui::Control& control) {
   if (std::find(visibilityPending_.begin(), visibilityPending_.end(), &control) == visibilityPending_.end())
     visibilityPending_.push_back(&control);
@@ -316,31 +325,40 @@ void FormView::FlushVisibility() {
   if (visibilityPending_.empty()) return;
   std::vector<ui::Control*> queued;
   queued.swap(visibilityPending_);
-  std::vector<std::pair<QWidget*, std::vector<QWidget*>>> shownByParent;
+  std::vector<QWidget*> shown;
   for (ui::Control* c : queued) {
     QWidget* w = WidgetOf(*c);
     if (w == nullptr || w->isHidden() != c->Visible()) continue;
-    if (!c->Visible()) {
+    if (c->Visible())
+      shown.push_back(w);
+    else
       w->setVisible(false);
-      continue;
-    }
-    QWidget* parent = w->parentWidget();
-    auto it = std::find_if(shownByParent.begin(), shownByParent.end(), [&](const auto& p) { return p.first == parent; });
-    if (it == shownByParent.end()) it = shownByParent.insert(shownByParent.end(), {parent, {}});
-    it->second.push_back(w);
   }
-  const QWidget* focus = QApplication::focusWidget();
-  const QWidget* grabber = QWidget::mouseGrabber();
-  for (auto& [parent, shown] : shownByParent) {
-    // Only a control's own container (a frame, a picture box): never the form's surface, which a window's
-    // layout holds.
-    const bool hideParent = parent != nullptr && ControlOf(parent) != nullptr && parent->isVisible() &&
-                            parent->layout() == nullptr && WorthHidingWhileShowing(*parent, shown.size()) &&
-                            !(focus != nullptr && parent->isAncestorOf(focus)) &&
-                            !(grabber != nullptr && (grabber == parent || parent->isAncestorOf(grabber)));
-    if (hideParent) parent->setVisible(false);
+  if (shown.empty()) return;
+  {
+    const bool hold = shown.size() > 1 && PointerQueryIsRoundTrip();
+    if (hold && !pointerHolder_) {
+      pointerHolder_ = std::make_unique<QWidget>();
+      pointerHolder_->setObjectName(QStringLiteral("pointerQueriesHeld"));
+    }
+    PointerQueriesHeld held(pointerHolder_.get(), hold);
     for (QWidget* w : shown) w->setVisible(true);
-    if (hideParent) parent->setVisible(true);
+    if (!held.Held()) return;
+  }
+  // The pointer settled once: a widget shown under it is shown again, now with Qt asking, so that it (or
+  // the child of it under the pointer) gets its enter event and the widget it covers its leave event.
+  const QPoint pointer = QCursor::pos();
+  const QWidget* focus = QApplication::focusWidget();
+  for (QWidget* w : shown) {
+    if (!w->isVisible() || !w->rect().contains(w->mapFromGlobal(pointer))) continue;
+    if (focus != nullptr && (focus == w || w->isAncestorOf(focus))) continue;  // hiding it would move the focus
+    const bool underAnotherShown = std::any_of(shown.begin(), shown.end(), [&](QWidget* other) {
+      return other != w && other->isAncestorOf(w) && other->isVisible() &&
+             other->rect().contains(other->mapFromGlobal(pointer));
+    });
+    if (underAnotherShown) continue;  // the outer one shown again settles it
+    w->setVisible(false);
+    w->setVisible(true);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 #include <QObject>
@@ -130,6 +131,8 @@ class FormView : public QObject, public ui::FormObserver {
   std::set<ui::Control*> pending_;
   std::set<const ui::Control*> restackPending_;  // nullptr: the form's own children
   std::vector<ui::Control*> visibilityPending_;    // in the order first changed
+  // Holds the mouse grab while the queued widgets are shown (see FlushVisibility); never on the screen.
+  std::unique_ptr<QWidget> pointerHolder_;
   bool flushScheduled_ = false;
   ui::Control* pressed_ = nullptr;
   bool suppressClick_ = false;

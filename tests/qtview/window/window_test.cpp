@@ -160,8 +160,9 @@ class PanelForm : public ui::Form {
 };
 
 // A rewrite that shows forty controls of one panel at once, on a real X server: every widget ends up shown,
-// the focus stays where it was (in the panel or beside it), and the label that appears under the resting
-// pointer gets its enter event, as a label shown on its own does.
+// the focus stays where it was (in the panel or beside it), the label that appears under the resting
+// pointer gets its enter event, as a label shown on its own does, and no mouse grab is left behind; a grab
+// held meanwhile (a drag) is still held afterwards.
 TEST(RealWindow, ControlsShownTogetherInARewriteKeepTheFocusAndMeetThePointer) {
   FrameRig rig;
   qtview::Renderer& renderer = rig.renderer;
@@ -197,9 +198,19 @@ TEST(RealWindow, ControlsShownTogetherInARewriteKeepTheFocusAndMeetThePointer) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return count.counts[target] > entersBefore; }, 2000));
     EXPECT_TRUE(box->hasFocus());
     EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     for (int i = 0; i < PanelForm::kLabels; ++i) form.labels[i].SetVisible(false);
     QApplication::processEvents();
   }
+  QWidget* dragged = renderer.WidgetOf(form.Outside);
+  dragged->grabMouse();
+  {
+    ui::Form::RefreshDeferral rewrite(form);
+    for (int i = 0; i < PanelForm::kLabels; ++i) form.labels[i].SetVisible(true);
+  }
+  for (int i = 0; i < PanelForm::kLabels; ++i) EXPECT_TRUE(renderer.WidgetOf(form.labels[i])->isVisible()) << i;
+  EXPECT_EQ(QWidget::mouseGrabber(), dragged);
+  dragged->releaseMouse();
   renderer.Detach(form);
   renderer.Detach(rig.frame);
 }
