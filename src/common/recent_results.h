@@ -3,7 +3,7 @@
 // of those inputs: a result is found again only for inputs equal to the ones it was worked out from. A
 // user comparing two programs recalls them in turn, and each recall then finds what the other one's
 // replaced. Bounded: when all places are taken, the result used longest ago makes room, and its memory is
-// reused for the next one.
+// reused for the next one. A place forgotten keeps its memory for the next result too.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,7 @@ class RecentResults {
   // The result kept for `key`, or nullptr.
   const Value* Find(const Key& key) {
     for (Entry& e : entries_)
-      if (e.key == key) {
+      if (e.kept && e.key == key) {
         e.used = ++clock_;
         return &e.value;
       }
@@ -26,23 +26,38 @@ class RecentResults {
   }
 
   // The place of `key`'s result, to be written by the caller: the one it already has, else a free one,
-  // else that of the result used longest ago (with that result's memory, for the caller to overwrite).
+  // else that of the result used longest ago (a free or replaced place with its memory, for the caller to
+  // overwrite).
   Value& Keep(const Key& key) {
     Entry* place = nullptr;
     for (Entry& e : entries_)
-      if (e.key == key) place = &e;
+      if (e.kept && e.key == key) place = &e;
+    if (place == nullptr)
+      for (Entry& e : entries_)
+        if (!e.kept) {
+          place = &e;
+          break;
+        }
     if (place == nullptr && entries_.size() < capacity_) place = &entries_.emplace_back();
     if (place == nullptr)
       for (Entry& e : entries_)
         if (place == nullptr || e.used < place->used) place = &e;
     place->key = key;
+    place->kept = true;
     place->used = ++clock_;
     return place->value;
   }
 
-  // Forgets every result (their memory too).
-  void Clear() { entries_.clear(); }
-  std::size_t Size() const { return entries_.size(); }
+  // Forgets every result; the places keep their memory for the next ones.
+  void Clear() {
+    for (Entry& e : entries_) e.kept = false;
+  }
+  // The results kept.
+  std::size_t Size() const {
+    std::size_t n = 0;
+    for (const Entry& e : entries_) n += e.kept ? 1 : 0;
+    return n;
+  }
   std::size_t Capacity() const { return capacity_; }
 
  private:
@@ -50,6 +65,7 @@ class RecentResults {
     Key key{};
     Value value{};
     std::uint64_t used = 0;
+    bool kept = false;  // false: a free place (never taken, or forgotten)
   };
   std::size_t capacity_;
   std::uint64_t clock_ = 0;

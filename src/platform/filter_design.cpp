@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <numbers>
+#include <optional>
 
 #include "platform/fast_math.h"
 
@@ -475,15 +476,23 @@ double PowerDb(double power) { return power <= kPowerFloor ? kFloorDb : fastmath
   for (std::size_t k = 0; k < n; ++k) a[k] = PowerDb(a[k] * a[k]);
 }
 
-// The centre of `h` when its taps without the trailing zeros are an odd number that mirror each other to the
-// bit; -1 otherwise.
-int SymmetricCentre(const std::vector<double>& h) {
-  std::size_t length = h.size();
-  while (length > 0 && h[length - 1] == 0.0) --length;
-  if (length % 2 == 0) return -1;
+// The centre of `h` and the count of taps from it to the last one that is not zero, when its taps from the
+// first to the last that is not zero are an odd number that mirror each other to the bit; nullopt otherwise.
+// Zeros before the first tap only delay the filter: its magnitude is that of the mirrored taps alone (a
+// window that ends in zeros, as the Hann and sine windows do, leaves such taps).
+struct SymmetricHalf {
+  int centre = 0, count = 0;
+};
+std::optional<SymmetricHalf> SymmetricTaps(const std::vector<double>& h) {
+  std::size_t end = h.size();
+  while (end > 0 && h[end - 1] == 0.0) --end;
+  std::size_t first = 0;
+  while (first < end && h[first] == 0.0) ++first;
+  const std::size_t length = end - first;
+  if (length % 2 == 0) return std::nullopt;
   for (std::size_t n = 0; n < length / 2; ++n)
-    if (h[n] != h[length - 1 - n]) return -1;
-  return static_cast<int>(length / 2);
+    if (h[first + n] != h[end - 1 - n]) return std::nullopt;
+  return SymmetricHalf{static_cast<int>(first + length / 2), static_cast<int>(length / 2 + 1)};
 }
 
 }  // namespace
@@ -504,10 +513,10 @@ void FilterDesignComponent::Respond(const std::vector<double>& coefficients, int
     else if (responsePoints_ > 0)
       n = std::min(n, static_cast<std::size_t>(responsePoints_));
     magnitude_.resize(n);
-    const int centre = SymmetricCentre(coefficients);
+    const std::optional<SymmetricHalf> half = SymmetricTaps(coefficients);
     // The amplitude is worked out where its dB go.
-    if (centre >= 0 && Plans().SymmetricAmplitude(coefficients.data() + centre, centre + 1, transformSize,
-                                                  static_cast<int>(n), magnitude_.data())) {
+    if (half && Plans().SymmetricAmplitude(coefficients.data() + half->centre, half->count, transformSize,
+                                           static_cast<int>(n), magnitude_.data())) {
       AmplitudesToDb(magnitude_.data(), n);
       if (withPhase) {
         phaseTaps_ = coefficients;

@@ -292,6 +292,33 @@ TEST(FilterDesignResponse, PhaseIsTheFullTransformsAlsoReadAfterADesign) {
   for (std::size_t k = 0; k < 8193; ++k) ASSERT_NEAR(f.Magnitude()[k], 10.0 * std::log10(std::norm(x[k])), 1e-12) << k;
 }
 
+// Zeros before and after mirrored taps only delay them: the magnitude is the mirrored taps' own, to the bit
+// (Hann taps, which end in zeros themselves, with more zeros on both sides), and agrees with the full
+// transform; the phase is the full transform's, delay and all.
+TEST(FilterDesignResponse, ZerosAroundMirroredTapsOnlyDelayThem) {
+  auto plans = std::make_shared<FftPlanCache>();
+  FilterDesignComponent designer(plans), f(plans);
+  ASSERT_EQ(designer.DesignFir(301, 0, 3000, 20000, 3, 60.0), 0);
+  const std::vector<double> core = designer.Coefficients();
+  ASSERT_EQ(core.front(), 0.0);
+  ASSERT_EQ(f.ComputeMagnitude(core, 16384, 48000), 0);
+  const std::vector<double> alone = f.Magnitude();
+  std::vector<double> delayed(7, 0.0);
+  delayed.insert(delayed.end(), core.begin(), core.end());
+  delayed.resize(delayed.size() + 4, 0.0);
+  ASSERT_EQ(f.ComputeResponse(delayed, 16384, 48000), 0);
+  EXPECT_EQ(f.Magnitude(), alone);
+  const std::complex<double>* x = plans->Transform(delayed, 16384);
+  for (std::size_t k = 0; k < 8193; ++k) {
+    const double full = 10.0 * std::log10(std::max(std::norm(x[k]), 1e-20));
+    if (full > -150.0) {
+      ASSERT_NEAR(f.Magnitude()[k], full, 1e-9 * std::max(1.0, std::fabs(full))) << k;
+    }
+  }
+  x = plans->Transform(delayed, 16384);
+  for (std::size_t k = 0; k < 8193; ++k) ASSERT_EQ(f.Phase()[k], std::arg(x[k])) << k;
+}
+
 TEST(FilterDesign, BypassIsAUnitImpulse) {
   FilterDesignComponent f;
   ASSERT_EQ(f.DesignFir(512, 3, 0, 0, 1, 80), 0);
