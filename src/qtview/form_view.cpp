@@ -386,6 +386,11 @@ void FormView::ControlRemoved(ui::Control& control) {
   if (w == nullptr) return;
   controlsByWidget_.erase(w);
   w->removeEventFilter(this);
+  // The focus goes with the control, to none of the others (the form's own record of it does the same):
+  // Qt would move it on to the next widget and raise that control's handlers, also while a form that ends
+  // takes its controls away one by one.
+  if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && (focus == w || w->isAncestorOf(focus)))
+    focus->clearFocus();
   w->hide();
   w->deleteLater();  // it may be delivering the event whose handler removed it
 }

@@ -418,6 +418,27 @@ TEST_F(RendererTest, ControlsShownOrHiddenUnderADeferralReachTheirWidgetsWhenItE
   renderer.Detach(form);
 }
 
+// A form that ends while it is shown, with the focus on one of its controls, takes its widgets with it: as
+// its controls go, the focus moves to none of the others (their handlers would run on a form half gone).
+TEST_F(RendererTest, AFormEndingWhileShownMovesTheFocusToNoneOfItsControls) {
+  int focusEvents = 0;
+  auto form = std::make_unique<InputForm>(Services());
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&form->Text1, &form->Combo1, &form->CheckInFrame, &form->OK}) {
+    c->GotFocus = [&focusEvents](int) { ++focusEvents; };
+    c->LostFocus = [&focusEvents](int) { ++focusEvents; };
+  }
+  Open(*form);
+  form->OK.SetFocus();  // the last declared, the first to go
+  QApplication::processEvents();
+  QWidget* ok = renderer.WidgetOf(form->OK);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ok->hasFocus(); }, 2000));
+  QApplication::processEvents();
+  focusEvents = 0;
+  form.reset();
+  QApplication::processEvents();
+  EXPECT_EQ(focusEvents, 0);
+}
+
 TEST_F(RendererTest, ControlsAddedOrRemovedLaterGetAndLoseTheirWidgets) {
   InputForm form(Services());
   ui::ControlArray<ui::Label> marks(form, "Mark");
