@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <string>
 
+#include "devices/mod_id_list.h"
 #include "editor_desk.h"
 #include "screen_grab.h"
 
@@ -63,5 +65,47 @@ TEST_P(EditorRealWindow, DoubleClickOpensTheEditorForTheModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, EditorRealWindow, ::testing::Values(0, 1, 2, 3, 4));
+
+// A switch from a two-channel model to a four-channel one shows a hundred and more controls at once, with
+// the pointer resting on the editor: afterwards every control's widget is shown or hidden as the control
+// is, in both directions, and a screenshot of the routing page is saved (to be seen beside the one of a
+// first opening on the four-channel model).
+TEST(EditorRealWindowSwitch, EveryWidgetFollowsItsControlAfterASwitchToAnotherLayout) {
+  testsupport::EditorDesk desk(1, "Stage 1", 1);
+  ASSERT_TRUE(desk.added);
+  testsupport::EmulatedTcpDevice other(emu::Identity{6, 0});
+  testsupport::LinkTestApp& t = desk.t;
+  ASSERT_TRUE(t.AddTcpDevice(2, other));
+  t.app.link.DeviceIds[2] = 6;
+  t.app.list.DeviceList[2].ModelCode = 0;
+  t.app.list.DeviceList[2].DisplayName = t.app.list.DisplayNames[2] = "Stage 0";
+  t.app.devices.DeviceSettings[2].ModelCode = 0;
+  ModIdList(t.app).ShowDeviceRow(2);
+  FrmDeviceEditor& editor = desk.editor;
+  qtview::Renderer& renderer = desk.renderer;
+
+  desk.list.LabelDev[1].UserDblClick();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(renderer.MainFrame()));
+  QWidget* graph = renderer.WidgetOf(editor.FramePage[2]);
+  ASSERT_NE(graph, nullptr);
+  QCursor::setPos(graph->mapToGlobal(graph->rect().center()));
+  QTest::qWait(50);
+  desk.list.LabelDev[2].UserDblClick();
+  ASSERT_EQ(t.app.shell.CurrentDevice, 2);
+  QApplication::processEvents();
+  int checked = 0;
+  for (const ui::Control* c : editor.Controls()) {
+    if (c->Kind() == ui::ControlKind::Menu || c->Kind() == ui::ControlKind::Timer) continue;
+    const QWidget* w = renderer.WidgetOf(*c);
+    if (w == nullptr) continue;
+    EXPECT_EQ(w->isHidden(), !c->Visible()) << c->FullName();
+    ++checked;
+  }
+  EXPECT_GT(checked, 500);
+  EXPECT_TRUE(renderer.WidgetOf(editor.ImgNameTab[2])->isVisible());
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  Shoot("editor_switch_model1_to_model0_routing");
+  editor.UserClose();
+}
 
 }  // namespace
