@@ -346,11 +346,17 @@ void FormView::FlushVisibility() {
     if (!held.Held()) return;
   }
   // The pointer settled once: a widget shown under it is shown again, now with Qt asking, so that it (or
-  // the child of it under the pointer) gets its enter event and the widget it covers its leave event.
+  // the child of it under the pointer) gets its enter event and the widget it covers its leave event. Only a
+  // widget whose container the pointer is over, as far as Qt knows, can be under it; with none, nothing is
+  // asked (the window system tells Qt of a window that appears under a resting pointer).
+  std::vector<QWidget*> onPointersSide;
+  for (QWidget* w : shown)
+    if (w->isVisible() && w->parentWidget() != nullptr && w->parentWidget()->underMouse()) onPointersSide.push_back(w);
+  if (onPointersSide.empty()) return;
   const QPoint pointer = QCursor::pos();
   const QWidget* focus = QApplication::focusWidget();
-  for (QWidget* w : shown) {
-    if (!w->isVisible() || !w->rect().contains(w->mapFromGlobal(pointer))) continue;
+  for (QWidget* w : onPointersSide) {
+    if (!w->rect().contains(w->mapFromGlobal(pointer))) continue;
     if (focus != nullptr && (focus == w || w->isAncestorOf(focus))) continue;  // hiding it would move the focus
     const bool underAnotherShown = std::any_of(shown.begin(), shown.end(), [&](QWidget* other) {
       return other != w && other->isAncestorOf(w) && other->isVisible() &&
