@@ -79,11 +79,15 @@ FilterDesignComponent& ModFir::Designer(int dev, int out) {
     // shared instance.
     if (!app_.SharedFilterDesign) app_.SharedFilterDesign = std::make_unique<FilterDesignComponent>();
     all[slot] = std::make_unique<FilterDesignComponent>(app_.SharedFilterDesign->PlanCache());
-    all[slot]->SampleRate(48000);
-    all[slot]->ResponsePoints(kGraphPointCount);  // the callers read the graph's points only
-    all[slot]->KeepDesigns(true);
+    SetUpDesigner(*all[slot]);
   }
   return *all[slot];
+}
+
+void ModFir::SetUpDesigner(FilterDesignComponent& designer) {
+  designer.SampleRate(kDesignSampleRate);
+  designer.ResponsePoints(kGraphPointCount);
+  designer.KeepDesigns(true);
 }
 
 bool ModFir::ComputeFirCurve(int out) {

@@ -101,6 +101,10 @@ class ModFir {
 
   // The filter design component of output out of device dev.
   FilterDesignComponent& Designer(int dev, int out);
+  // Sets up an output's design component as every one of them is: the design rate, the graph's points only
+  // (what the callers read), and designs kept, so that a recall, a copy or an edit back to settings designed
+  // before takes that design again.
+  static void SetUpDesigner(FilterDesignComponent& designer);
 
  private:
   // DesignFirForExport; False after a refused design (message shown, d empty).

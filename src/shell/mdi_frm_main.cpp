@@ -22,6 +22,7 @@
 #include "engine/editor_lock.h"
 #include "engine/engine_eq.h"
 #include "engine/linking.h"
+#include "fir/mod_fir.h"
 #include "editor/frm_store_p.h"
 #include "link/rxtx.h"
 #include "platform/filter_design.h"
@@ -162,10 +163,7 @@ void MDIFrmMain::CreateFilterDesigns() {
   for (int dev = 0; dev < kDeviceCount; ++dev) {
     for (int ch = 0; ch < kFilterDesignChannels; ++ch) {
       app_.FilterDesigns.push_back(create());
-      app_.FilterDesigns.back()->SampleRate(kDesignSampleRate);
-      app_.FilterDesigns.back()->ResponsePoints(kGraphPointCount);  // the callers read the graph's points only
-      // A recall, a copy or an edit back to settings designed before takes that design again.
-      app_.FilterDesigns.back()->KeepDesigns(true);
+      ModFir::SetUpDesigner(*app_.FilterDesigns.back());
     }
   }
   // Step 10: the FIR responses of every device and output start flat at 0 dB (an empty curve reads as 0).
