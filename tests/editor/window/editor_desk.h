@@ -30,13 +30,18 @@ struct EditorDesk {
     frame.Show();
     list.Show();
     // Listed and on-line once the list is up (its load shows every device off-line).
-    added = t.AddTcpDevice(dev, device);
+    added = List(dev, device, model, name, id);
+  }
+  // Lists `on` in row `dev`, on-line, as a device of `model` named `name`; false when it cannot connect.
+  bool List(int dev, EmulatedTcpDevice& on, int model, const std::string& name, std::uint8_t id) {
+    const bool connected = t.AddTcpDevice(dev, on);
     t.app.link.DeviceIds[dev] = id;
     t.app.list.DeviceList[dev].ModelCode = static_cast<std::uint8_t>(model);
     t.app.list.DeviceList[dev].DisplayName = name;
     t.app.list.DisplayNames[dev] = name;
     t.app.devices.DeviceSettings[dev].ModelCode = static_cast<std::int16_t>(model);
     ModIdList(t.app).ShowDeviceRow(static_cast<std::int16_t>(dev));
+    return connected;
   }
   ~EditorDesk() {
     renderer.Detach(editor);

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <string>
 
-#include "devices/mod_id_list.h"
 #include "editor_desk.h"
 #include "screen_grab.h"
 
@@ -75,12 +74,7 @@ TEST(EditorRealWindowSwitch, EveryWidgetFollowsItsControlAfterASwitchToAnotherLa
   ASSERT_TRUE(desk.added);
   testsupport::EmulatedTcpDevice other(emu::Identity{6, 0});
   testsupport::LinkTestApp& t = desk.t;
-  ASSERT_TRUE(t.AddTcpDevice(2, other));
-  t.app.link.DeviceIds[2] = 6;
-  t.app.list.DeviceList[2].ModelCode = 0;
-  t.app.list.DeviceList[2].DisplayName = t.app.list.DisplayNames[2] = "Stage 0";
-  t.app.devices.DeviceSettings[2].ModelCode = 0;
-  ModIdList(t.app).ShowDeviceRow(2);
+  ASSERT_TRUE(desk.List(2, other, 0, "Stage 0", 6));
   FrmDeviceEditor& editor = desk.editor;
   qtview::Renderer& renderer = desk.renderer;
 
