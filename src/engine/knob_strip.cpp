@@ -34,7 +34,27 @@ int KnobTop(int s, int max, int top, int span) {
 
 std::string NumberText(double value, bool decimalComma) { return ui::FormatNumber(value, decimalComma ? ',' : '.'); }
 
-std::string TenthsText(int tenths, bool decimalComma) { return NumberText(tenths / 10.0, decimalComma); }
+// Written from the integer: the shortest text of tenths / 10 that NumberText gives, digit for digit (a whole
+// number without a separator, otherwise one decimal), without going through the formatted print that
+// every value refreshed on a recall would otherwise cost.
+std::string TenthsText(int tenths, bool decimalComma) {
+  const long long t = tenths;
+  const unsigned long long magnitude = static_cast<unsigned long long>(t < 0 ? -t : t);
+  char buf[24];
+  char* end = buf + sizeof buf;
+  char* p = end;
+  if (magnitude % 10 != 0) {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    *--p = decimalComma ? ',' : '.';
+  }
+  unsigned long long whole = magnitude / 10;
+  do {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if (t < 0) *--p = '-';
+  return std::string(p, end);
+}
 
 void KnobStrip::Attach(ui::Control& knob, ui::TextBox& box, ui::Slider& slider, KnobSpec spec, KnobEnv env,
                        std::function<void()> apply) {

@@ -138,23 +138,21 @@ bool DeviceMemory::ReadProgramBlock(std::int16_t dev) {
   // The taps of every external-FIR output are read first and their responses worked out after, in a row,
   // where the transform's tables are still at hand. A failed read ends the reads; the outputs read before
   // it get their taps and responses all the same.
-  std::array<std::vector<std::uint8_t>, kOutputCount> read;
+  std::array<TapBytes, kOutputCount> read;
+  std::array<bool, kOutputCount> got{};
   bool ok = true;
   for (int o = 0; o < kOutputCount && ok; ++o) {
-    if (app_.fir.FirSettingsApplied[static_cast<std::size_t>(dev)][static_cast<std::size_t>(o)].FirType !=
-        kFirTypeExtFir)
-      continue;
-    ok = ReadTapBytes(dev, static_cast<std::int16_t>(o), read[static_cast<std::size_t>(o)]);
-    if (!ok) read[static_cast<std::size_t>(o)].clear();
+    const auto u = static_cast<std::size_t>(o);
+    if (app_.fir.FirSettingsApplied[static_cast<std::size_t>(dev)][u].FirType != kFirTypeExtFir) continue;
+    ok = got[u] = ReadTapBytes(dev, static_cast<std::int16_t>(o), read[u]);
   }
   for (int o = 0; o < kOutputCount; ++o)
-    if (!read[static_cast<std::size_t>(o)].empty())
+    if (got[static_cast<std::size_t>(o)])
       ApplyTaps(dev, static_cast<std::int16_t>(o), read[static_cast<std::size_t>(o)]);
   return ok;
 }
 
-bool DeviceMemory::ReadTapBytes(std::int16_t dev, std::int16_t out, std::vector<std::uint8_t>& bytes) {
-  bytes.resize(kTapBytes);
+bool DeviceMemory::ReadTapBytes(std::int16_t dev, std::int16_t out, TapBytes& bytes) {
   const std::int32_t base = FirTapAddresses[static_cast<std::size_t>(out)];
   for (int k = 0; k < kTapBytes / kMemoryChunk; ++k) {
     const int at = kMemoryChunk * k;
@@ -163,7 +161,7 @@ bool DeviceMemory::ReadTapBytes(std::int16_t dev, std::int16_t out, std::vector<
   return true;
 }
 
-void DeviceMemory::ApplyTaps(std::int16_t dev, std::int16_t out, const std::vector<std::uint8_t>& bytes) {
+void DeviceMemory::ApplyTaps(std::int16_t dev, std::int16_t out, const TapBytes& bytes) {
   const auto d = static_cast<std::size_t>(dev);
   const auto o = static_cast<std::size_t>(out);
   OutputTaps& taps = app_.devices.FirTaps[d][o];
@@ -194,7 +192,7 @@ void DeviceMemory::ApplyTaps(std::int16_t dev, std::int16_t out, const std::vect
 
 bool DeviceMemory::ReadFirTaps(std::int16_t dev, std::int16_t out) {
   if (!ValidDevice(dev) || out < 0 || out >= kOutputCount) return false;
-  std::vector<std::uint8_t> bytes;
+  TapBytes bytes;  // on the stack: a read made for every recall need not ask the heap for its buffer
   if (!ReadTapBytes(dev, out, bytes)) return false;
   ApplyTaps(dev, out, bytes);
   return true;

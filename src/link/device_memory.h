@@ -6,6 +6,7 @@
 // 728..743), FIR taps of output o from 768 + 1536 o, 3 bytes a tap, high byte first. Bank 1: stored
 // program k in the 8192 bytes from 8192 k, its name at + 632.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -51,10 +52,11 @@ class DeviceMemory {
   void LoadDefaultImage(std::int16_t dev);
 
  private:
+  using TapBytes = std::array<std::uint8_t, kTapBytes>;
   // The 1536 tap bytes of output `out` (32 reads); false when a read failed.
-  bool ReadTapBytes(std::int16_t dev, std::int16_t out, std::vector<std::uint8_t>& bytes);
+  bool ReadTapBytes(std::int16_t dev, std::int16_t out, TapBytes& bytes);
   // Decodes tap bytes read from output `out` into its taps and computes their response into the FIR curves.
-  void ApplyTaps(std::int16_t dev, std::int16_t out, const std::vector<std::uint8_t>& bytes);
+  void ApplyTaps(std::int16_t dev, std::int16_t out, const TapBytes& bytes);
   // One memory read of `count` bytes into dest; false when the read failed or could not be made.
   bool ReadMemory(int dev, std::uint8_t bank, std::int32_t address, int count, std::uint8_t* dest);
 

@@ -239,11 +239,12 @@ double KaiserBeta(double attenuationDb) {
   return 0.0;
 }
 
+// The first term's cosine is that of 0, which is 1: it is taken as its coefficient, the same value.
 double CosineSum(double x, std::initializer_list<double> a) {
   double w = 0.0;
   int k = 0;
   for (double c : a) {
-    w += (k % 2 == 0 ? c : -c) * std::cos(2.0 * kPi * k * x);
+    w += k == 0 ? c : (k % 2 == 0 ? c : -c) * std::cos(2.0 * kPi * k * x);
     ++k;
   }
   return w;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "common/numeric.h"
@@ -376,6 +377,15 @@ TEST(KnobTop, ReadsBackTheSameStep) {
   // Texts from integer codes: gain code 127 is 0.7, not 0.699999999999999.
   EXPECT_EQ(TenthsText(127 - 120, false), "0.7");
   EXPECT_EQ(TenthsText(-35, true), "-3,5");
+  // The same text as the general number format gives for every code a control can hold, and at the ends of
+  // the integers.
+  for (int t = -3000; t <= 3000; ++t) {
+    ASSERT_EQ(TenthsText(t, false), NumberText(t / 10.0, false)) << t;
+    ASSERT_EQ(TenthsText(t, true), NumberText(t / 10.0, true)) << t;
+  }
+  for (int t : {std::numeric_limits<int>::min(), std::numeric_limits<int>::min() + 1, -1000000001, 999999999,
+                std::numeric_limits<int>::max()})
+    EXPECT_EQ(TenthsText(t, false), NumberText(t / 10.0, false)) << t;
 }
 
 }  // namespace
