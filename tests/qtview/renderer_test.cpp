@@ -113,6 +113,8 @@ TEST_F(RendererTest, LabelsShowPlainTextAndFollowCodeWrites) {
   EXPECT_EQ(label->text(), QStringLiteral("Gain & Level"));
   form.Label1.SetCaption("<b>Dev\xE9</b> && Co");
   EXPECT_EQ(label->text(), QStringLiteral("<b>Dev\u00E9</b> & Co"));
+  form.Label1.SetCaption(std::string("In\0\0\0\0", 6));
+  EXPECT_EQ(label->text(), QStringLiteral("In"));
   form.Label1.SetVisible(false);
   EXPECT_TRUE(label->isHidden());
 }
