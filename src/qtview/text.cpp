@@ -7,10 +7,12 @@
 namespace qtview {
 
 QString FromAnsi(const std::string& text) {
-  // A window's text ends at its first NUL: a name of six NULs read from a device shows as no name, not as
-  // six boxes.
-  const std::size_t end = text.find('\0');
-  return QString::fromStdString(ui::Cp1252ToUtf8(end == std::string::npos ? text : text.substr(0, end)));
+  // A NUL is not shown: a name of six NULs read from a device shows as no name, not as six boxes, and a
+  // message that quotes it still shows the rest of its text.
+  if (text.find('\0') == std::string::npos) return QString::fromStdString(ui::Cp1252ToUtf8(text));
+  std::string shown = text;
+  std::erase(shown, '\0');
+  return QString::fromStdString(ui::Cp1252ToUtf8(shown));
 }
 
 std::string ToAnsi(const QString& text, std::vector<int>* codes) {

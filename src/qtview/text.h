@@ -9,7 +9,7 @@
 
 namespace qtview {
 
-// Windows-1252 bytes to a Qt string, up to the first NUL byte (where a window's text ends).
+// Windows-1252 bytes to a Qt string, without the NUL bytes (which a window does not show).
 QString FromAnsi(const std::string& text);
 // A Qt string to Windows-1252 bytes; characters outside the code page become "?". `codes`, when given,
 // receives one entry per byte: 0, or for such a "?" the key code of the character it stands for

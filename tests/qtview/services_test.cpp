@@ -65,10 +65,10 @@ TEST(AnsiText, RoundTripsEveryDefinedByte) {
 TEST(AnsiText, MapsTheCodePageCharacters) {
   EXPECT_EQ(qtview::FromAnsi("\x80"), QString(QChar(0x20AC)));
   EXPECT_EQ(qtview::FromAnsi("caf\xE9"), QStringLiteral("caf\u00E9"));
-  // Shown up to the first NUL, as a window shows its text: a device's unset name is no name.
+  // NULs are not shown: a device's unset name is no name, and the text around one stays.
   EXPECT_EQ(qtview::FromAnsi(std::string("InA\0\0\0", 6)), QStringLiteral("InA"));
   EXPECT_EQ(qtview::FromAnsi(std::string(6, '\0')), QString());
-  EXPECT_EQ(qtview::FromAnsi(std::string("a\0b", 3)), QStringLiteral("a"));
+  EXPECT_EQ(qtview::FromAnsi(std::string("Dev \0\0 off\x80", 11)), QStringLiteral("Dev  off\u20AC"));
   EXPECT_EQ(qtview::ToAnsi(QStringLiteral("\u4E2D")), "?");
   EXPECT_EQ(qtview::ToAnsi(QString(QChar(0x2122))), "\x99");
 }
