@@ -1,6 +1,7 @@
 #include "devices/frm_add_device.h"
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "common/tables.h"
 #include "devices/dialog_buttons.h"
 #include "devices/frm_id_list.h"
@@ -67,6 +68,11 @@ void FrmAddDevice::LabelButton_Click(int Index) {
     return;
   }
   if (Index != 0) return;
+  // The list may have locked while the dialog stood open (the auto-lock ticks inside it).
+  if (ListLockRefuses(app_)) {
+    Unload();
+    return;
+  }
   ui::MessageBoxService& messages = *app_.svc.messages;
   std::string address;
   if (ConnectionMode != 1) {

@@ -1,6 +1,7 @@
 #include "devices/frm_connect.h"
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "devices/dialog_buttons.h"
 #include "devices/mod_id_list.h"
 #include "fir/mod_fir.h"
@@ -55,6 +56,8 @@ void FrmConnect::ConnectOne() {
   ListFlags& flags = app_.listFlags;
   const std::int16_t t = flags.ConnectTargetDevice;
   if (!ValidDevice(t)) return;
+  // The list may have locked while the dialog stood open (the auto-lock ticks inside it).
+  if (ListLockRefuses(app_)) return;
   ModIdList rows(app_);
   DeviceListEntry& entry = app_.list.DeviceList[t];
   if (SendConnectDevice(t) != kTrue) {
@@ -76,9 +79,16 @@ void FrmConnect::ConnectAll() {
   ListFlags& flags = app_.listFlags;
   ModIdList rows(app_);
   bool found = false;
+  bool locked = false;
   for (std::int16_t dev = 1; dev <= kMaxDevice; ++dev) {
     DeviceListEntry& entry = app_.list.DeviceList[dev];
     if (entry.Listed != kTrue || entry.Connected != kFalse) continue;
+    // A lock that lands before (or during) the run stops it here: the devices not reached stay off-line
+    // with their PC records as they were.
+    if (ListLockRefuses(app_)) {
+      locked = true;
+      break;
+    }
     if (SendConnectDevice(dev) != kTrue) {
       entry.Connected = kFalse;
       continue;
@@ -94,7 +104,7 @@ void FrmConnect::ConnectAll() {
   }
   if (app_.views.RefreshGroupOnlineLabels) app_.views.RefreshGroupOnlineLabels();
   if (app_.views.RefreshGroupProgramLabels) app_.views.RefreshGroupProgramLabels();
-  if (!found) {
+  if (!found && !locked) {
     app_.svc.messages->Show("Device(s) not found", "Connect", ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
   }
 }

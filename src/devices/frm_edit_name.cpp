@@ -1,6 +1,7 @@
 #include "devices/frm_edit_name.h"
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "devices/dialog_buttons.h"
 #include "devices/frm_password.h"
 #include "devices/mod_id_list.h"
@@ -39,6 +40,11 @@ void FrmEditName::LabelButton_Click(int Index) {
 }
 
 void FrmEditName::Rename() {
+  // The device may have locked while the dialog stood open (the auto-lock ticks inside it).
+  if (EditorLockRefuses(app_)) {
+    Unload();
+    return;
+  }
   std::string typed = TextName.Text();
   const std::string trimmed = ui::Trim(typed);
   if (trimmed.empty()) {

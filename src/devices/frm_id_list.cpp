@@ -1,6 +1,7 @@
 #include "devices/frm_id_list.h"
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "common/init_config.h"
 #include "common/tables.h"
 #include "devices/mod_id_list.h"
@@ -307,7 +308,7 @@ void FrmIdList::ClearHooks() {
   v.PlaceDeviceList = nullptr;
 }
 
-bool FrmIdList::LockRefuses() const { return app_.shell.PcConfig.LockAllActive == kTrue; }
+bool FrmIdList::LockRefuses() const { return ListLocked(app_); }
 
 bool FrmIdList::AnyDeviceListed() const {
   for (int k = 1; k <= kMaxDevice; ++k) {
@@ -415,7 +416,7 @@ void FrmIdList::LabelStatus_Click(int Index) {
   const ui::MsgResult answer =
       app_.svc.messages->Show("Disconnect Device: " + entry.Address + ",\nare you sure?", "Disconnect",
                               ui::MsgButtons::YesNo, ui::MsgIcon::None);
-  if (answer != ui::MsgResult::Yes) return;
+  if (answer != ui::MsgResult::Yes || ListLockRefuses(app_)) return;  // the list may have locked meanwhile
   flags.ListBusy = kTrue;
   flags.ListPollSuspended = kTrue;
   DisconnectDevice(Index);
@@ -513,7 +514,7 @@ void FrmIdList::LabelDisconnect_Click() {
   if (LockRefuses() || !AnyDeviceListed()) return;
   const ui::MsgResult answer = app_.svc.messages->Show("Disconnect all Device(s),\nare you sure?", "Disconnect",
                                                        ui::MsgButtons::YesNo, ui::MsgIcon::None);
-  if (answer != ui::MsgResult::Yes) return;
+  if (answer != ui::MsgResult::Yes || ListLockRefuses(app_)) return;  // the list may have locked meanwhile
   ListFlags& flags = app_.listFlags;
   flags.ListBusy = kTrue;
   flags.ListPollSuspended = kTrue;
@@ -555,6 +556,11 @@ void FrmIdList::LabelSearchDev_Click() {
   flags.ListBusy = kTrue;
   app_.svc.forms->ShowModal(searchDialog_);
   flags.ListBusy = kFalse;
+  // The results join the list only while it is unlocked (it may have locked while the dialog stood open).
+  if (ListLockRefuses(app_)) {
+    flags.ListPollSuspended = kFalse;
+    return;
+  }
   if (MergeSearchResults() == 0) {
     app_.svc.messages->Show("No new Device(s) found", "Search Device", ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
   }

@@ -1,6 +1,7 @@
 #include "devices/frm_ip_setting.h"
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "devices/dialog_buttons.h"
 #include "devices/frm_id_list.h"
 #include "devices/frm_password.h"
@@ -164,6 +165,11 @@ void FrmIPSetting::LblBtn_Click(int Index) {
 
 void FrmIPSetting::Save() {
   if (!LblBtn[0].Enabled()) return;
+  // The device may have locked while the dialog or its question stood open (the auto-lock ticks inside both).
+  if (EditorLockRefuses(app_)) {
+    Unload();
+    return;
+  }
   const std::int16_t d = app_.shell.CurrentDevice;
   DeviceHeader& header = app_.devices.DeviceHeaders[static_cast<std::size_t>(d)];
   const bool dhcp = app_.admin.SelectedIpMode != 0;
@@ -185,6 +191,10 @@ void FrmIPSetting::Save() {
   }
   if (app_.svc.messages->Show("       Are you sure?", kTitle, ui::MsgButtons::YesNo, ui::MsgIcon::None) !=
       ui::MsgResult::Yes) {
+    return;
+  }
+  if (EditorLockRefuses(app_)) {
+    Unload();
     return;
   }
   if (!dhcp) {

@@ -1,6 +1,7 @@
 #include "devices/frm_remove_device.h"
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "devices/dialog_buttons.h"
 #include "devices/frm_id_list.h"
 #include "devices/mod_id_list.h"
@@ -172,6 +173,11 @@ void FrmRemoveDevice::LabelButton_Click(int Index) {
     return;
   }
   if (Index != 0) return;
+  // The list may have locked while the dialog or its question stood open (the auto-lock ticks inside both).
+  if (ListLockRefuses(app_)) {
+    Unload();
+    return;
+  }
   bool ticked = false;
   for (int dev = 1; dev <= kMaxDevice && !ticked; ++dev) ticked = Ticked(dev);
   ui::MessageBoxService& messages = *app_.svc.messages;
@@ -182,6 +188,10 @@ void FrmRemoveDevice::LabelButton_Click(int Index) {
   if (messages.Show("Remove selected device(s),\nare you sure?", "Remove Device(s)", ui::MsgButtons::YesNo,
                     ui::MsgIcon::None) != ui::MsgResult::Yes)
     return;
+  if (ListLockRefuses(app_)) {
+    Unload();
+    return;
+  }
   ModIdList rows(app_);
   for (int dev = 1; dev <= kMaxDevice; ++dev) {
     if (!Ticked(dev)) continue;

@@ -1,6 +1,7 @@
 #include "devices/frm_sys_type.h"
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "devices/dialog_buttons.h"
 #include "devices/frm_password.h"
 #include "engine/editor_lock.h"
@@ -65,7 +66,7 @@ void FrmSysType::LblBtn_Click(int Index) {
       ui::MsgResult::Yes) {
     return;
   }
-  if (!ModEditorLock(app_).EditAllowed()) {  // locked while the question stood: the mode stays
+  if (EditorLockRefuses(app_)) {  // locked while the question stood: the mode stays
     Unload();
     return;
   }

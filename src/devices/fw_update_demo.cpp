@@ -1,6 +1,7 @@
 #include "devices/fw_update_demo.h"
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "devices/frm_id_list.h"
 #include "devices/mod_id_list.h"
 #include "link/frames.h"
@@ -123,6 +124,11 @@ bool FwUpdateDemo::ChooseFirmwareFile() {
 void FwUpdateDemo::ImageSetDefault_Click() {
   if (LabelNameFile.Caption() == kNoFirmwareFileCaption) {
     app_.svc.messages->Show("Please insert a .sfu file", "Search File", ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+    return;
+  }
+  // The device may have locked while the window or its file dialog stood open (the auto-lock ticks inside).
+  if (EditorLockRefuses(app_)) {
+    Unload();
     return;
   }
   const std::int16_t dev = app_.shell.CurrentDevice;

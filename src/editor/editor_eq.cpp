@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "common/numeric.h"
 #include "common/tables.h"
 #include "curves/mod_graph.h"
@@ -136,6 +137,7 @@ void FrmDeviceEditor::SetFlatEQ() {
   if (!messages ||
       messages->Show(kFlatEqQuestion, kFlatEqTitle, ui::MsgButtons::YesNo, ui::MsgIcon::Question) != ui::MsgResult::Yes)
     return;
+  if (EditorLockRefuses(app_)) return;  // locked while the question stood
   SetEditorBusy(true);
   ModEq(app_).FlatEq();
   ModLinking(app_).CopyFlatEqToLinkedChannels();

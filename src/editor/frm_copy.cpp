@@ -1,6 +1,7 @@
 #include "editor/frm_copy.h"
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "devices/dialog_buttons.h"
 #include "devices/mod_id_list.h"
 #include "editor/program_dialogs.h"
@@ -208,28 +209,43 @@ bool FrmCopy::DropOtherModels(int src) {
   return program_dialogs::Confirm(app_, text + "\ndo you want to continue?", "Copy Settings");
 }
 
-void FrmCopy::CopyChannels(int src, std::vector<int>& missed, std::int16_t& editorDevice) {
+bool FrmCopy::CopyChannels(int src, std::vector<int>& missed, std::int16_t& editorDevice) {
   DeviceCopy copy(app_);
+  bool unlocked = true;
   for (int dev : CheckedDestinations()) {
     bool reached = true;
-    for (int ch = 0; ch < kEditorChannelCount; ++ch) {
+    bool copied = false;
+    for (int ch = 0; ch < kEditorChannelCount && unlocked; ++ch) {
       if (!ChannelChosen(ch)) continue;
       const CopyResult r = copy.CopyChannelToDevice(src, dev, ch);
+      if (r == CopyResult::Locked) {
+        unlocked = false;
+        break;
+      }
+      copied = true;
       if (r == CopyResult::Failed || r == CopyResult::NotConnected) reached = false;
       app_.devices.CurvesComputed[static_cast<std::size_t>(dev)] = kFalse;
     }
+    if (!copied && !unlocked) break;  // the lock came before this destination's first channel
     if (!reached) missed.push_back(dev);
     if (app_.list.DeviceList[static_cast<std::size_t>(dev)].EditorOpen == kTrue) {
       app_.listFlags.EditorNeedsReload = kTrue;
       editorDevice = static_cast<std::int16_t>(dev);
     }
+    if (!unlocked) break;
   }
+  return unlocked;
 }
 
-void FrmCopy::CopySettings(int src, std::vector<int>& missed, std::int16_t& editorDevice) {
+bool FrmCopy::CopySettings(int src, std::vector<int>& missed, std::int16_t& editorDevice) {
   DeviceCopy copy(app_);
+  bool unlocked = true;
   for (int dev : CheckedDestinations()) {
     const CopyResult r = copy.CopyDeviceToDevice(src, dev);
+    if (r == CopyResult::Locked) {
+      unlocked = false;
+      break;
+    }
     if (r == CopyResult::Done) ModIdList(app_).ShowStandbyState(static_cast<std::int16_t>(dev));
     else missed.push_back(dev);
     app_.devices.CurvesComputed[static_cast<std::size_t>(dev)] = kFalse;
@@ -239,6 +255,7 @@ void FrmCopy::CopySettings(int src, std::vector<int>& missed, std::int16_t& edit
     }
   }
   if (app_.views.RefreshGroupProgramLabels) app_.views.RefreshGroupProgramLabels();
+  return unlocked;
 }
 
 void FrmCopy::LabelButton_Click(int Index) {
@@ -267,8 +284,8 @@ void FrmCopy::LabelButton_Click(int Index) {
   flags.EditorNeedsReload = kFalse;
   std::int16_t editorDevice = app_.shell.CurrentDevice;
   std::vector<int> missed;
-  if (channels) CopyChannels(src, missed, editorDevice);
-  else CopySettings(src, missed, editorDevice);
+  // The list may have locked while the dialog or its question stood open: the copy stops at the lock.
+  const bool unlocked = channels ? CopyChannels(src, missed, editorDevice) : CopySettings(src, missed, editorDevice);
   std::int16_t reload = flags.EditorNeedsReload;
   EditorOpening(app_).OpenDeviceEditor(editorDevice, reload);
   flags.EditorNeedsReload = kFalse;
@@ -280,6 +297,7 @@ void FrmCopy::LabelButton_Click(int Index) {
     }
     app_.svc.messages->Show(text, kCopyTitle, ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
   }
+  if (!unlocked) TellLocked(app_);
   SetBusy(false);
   Unload();
 }

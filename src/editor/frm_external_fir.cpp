@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "common/numeric.h"
 #include "curves/curve_pen.h"
 #include "curves/graph_grid.h"
@@ -280,6 +281,7 @@ bool FormExternalFir::PrepareExternalFIRCoe(int ch) {
 }
 
 void FormExternalFir::ImageBtnStore_Click() {
+  if (EditorLockRefuses(app_)) return;  // the device may have locked while the window stood open
   ImageBtnStore.SetMousePointer(ui::vbArrowHourglass);
   const bool ok = ModFir(app_).UpdateFIRExt(app_.editor.CurrentChannel);
   ImageBtnStore.SetMousePointer(ui::vbCustom);

@@ -1,6 +1,7 @@
 #include "editor/frm_read.h"
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "ui/form_runner.h"
 #include "editor/program_dialogs.h"
 #include "engine/editor_lock.h"
@@ -33,7 +34,7 @@ void FrmRead::ButtonAction(int Index) {
     return;
   }
   if (!Confirm(app_, "Overwrite current editing, are you sure ? ", kRecallTitle)) return;
-  if (!ModEditorLock(app_).EditAllowed()) {  // locked while the question stood: nothing is recalled
+  if (EditorLockRefuses(app_)) {  // locked while the question stood: nothing is recalled
     Unload();
     return;
   }

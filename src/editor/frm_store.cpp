@@ -1,6 +1,7 @@
 #include "editor/frm_store.h"
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "ui/form_runner.h"
 #include "editor/program_dialogs.h"
 #include "engine/editor_lock.h"
@@ -73,7 +74,7 @@ void FrmStore::ButtonAction(int Index) {
   }
   if (NameMissing(app_, Text1.Text())) return;
   if (!Confirm(app_, kAreYouSure, kStoreTitle)) return;
-  if (!ModEditorLock(app_).EditAllowed()) {  // locked while the question stood: nothing is stored
+  if (EditorLockRefuses(app_)) {  // locked while the question stood: nothing is stored
     Unload();
     return;
   }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "ui/form_runner.h"
 #include "devices/dialog_buttons.h"
 #include "editor/program_dialogs.h"
@@ -118,12 +119,17 @@ void FrmStoreP::RunRecall(std::int16_t& editorDevice) {
   for (int dev = 1; dev <= kMaxDevice; ++dev) {
     if (Check1[dev].Value() != 1) continue;
     const auto d = static_cast<std::size_t>(dev);
+    const ProgramResult r = store.RecallOnDevice(dev, Combo1.ListIndex());
+    // The list may have locked while the question or a message of the run stood: the run stops there.
+    if (r == ProgramResult::Locked) {
+      TellLocked(app_);
+      break;
+    }
     if (app_.list.DeviceList[d].EditorOpen == kTrue) {
       flags.EditorNeedsReload = kTrue;
       editorDevice = static_cast<std::int16_t>(dev);
     }
     app_.devices.CurvesComputed[d] = kFalse;
-    const ProgramResult r = store.RecallOnDevice(dev, Combo1.ListIndex());
     if (r == ProgramResult::SlotEmpty) empty.push_back(dev);
     if (r == ProgramResult::NotConnected) offline.push_back(dev);
   }
@@ -146,7 +152,12 @@ void FrmStoreP::RunStore(std::int16_t& editorDevice) {
   ProgramStore store(app_);
   for (int dev = 1; dev <= kMaxDevice; ++dev) {
     if (Check1[dev].Value() != 1) continue;
-    if (store.StoreOnDevice(dev, Combo1.ListIndex(), name) == ProgramResult::NotConnected) offline.push_back(dev);
+    const ProgramResult r = store.StoreOnDevice(dev, Combo1.ListIndex(), name);
+    if (r == ProgramResult::Locked) {  // locked while the question or a message of the run stood
+      TellLocked(app_);
+      break;
+    }
+    if (r == ProgramResult::NotConnected) offline.push_back(dev);
     if (app_.list.DeviceList[static_cast<std::size_t>(dev)].EditorOpen == kTrue) {
       flags.EditorNeedsReload = kTrue;
       editorDevice = static_cast<std::int16_t>(dev);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "common/edit_lock.h"
 #include "common/shell_state.h"
 #include "fir/fir_internal.h"
 #include "fir/mod_fir.h"
@@ -155,7 +156,8 @@ void ModFir::LoadFirSettingsFile(int ch) {
   request.filter = "file preset (*.ChF)|*.chF";
   request.initialFolder = DataPath(app_.shell, "\\FIR");
   const std::optional<std::string> path = app_.svc.files->Choose(request);
-  if (!path || path->empty()) return;
+  // The device may have locked while the file dialog stood open (the auto-lock ticks inside it).
+  if (!path || path->empty() || EditorLockRefuses(app_)) return;
   auto wrong = [&] {
     if (app_.svc.messages) app_.svc.messages->Show(kFileWrong, kErrorTitle, ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
   };
@@ -253,7 +255,7 @@ bool ModFir::LoadExternalFir(std::int16_t& filterIndex) {
   request.filterIndex = filterIndex;
   request.initialFolder = app_.shell.FirImportFolder;
   const std::optional<std::string> path = app_.svc.files->Choose(request);
-  if (!path || path->empty()) return false;
+  if (!path || path->empty() || EditorLockRefuses(app_)) return false;  // the device may have locked meanwhile
   app_.fir.ExternalFirFileTitle = FileTitle(*path);
   auto fail = [&](const std::string& message) {
     if (app_.svc.messages) app_.svc.messages->Show(message, kErrorTitle, ui::MsgButtons::OK, ui::MsgIcon::Exclamation);

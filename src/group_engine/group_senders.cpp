@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "common/group_records.h"
 #include "common/tables.h"
 #include "engine/engine_standby.h"
@@ -217,7 +218,7 @@ void ModGroupSenders::SendGroupEqBandToDevice(int g, int dev, int ch, int band) 
 }
 
 void ModGroupSenders::SyncGroupToDevice(int g, int dev) {
-  if (!IsMember(g, dev)) return;
+  if (!IsMember(g, dev) || ListLocked(app_)) return;  // a locked list is not synchronised
   MemberFailureReport report(app_);
   SendGroupMasterGainToDevice(g, dev);
   for (int ch = 0; ch < 8; ++ch) {

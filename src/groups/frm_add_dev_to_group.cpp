@@ -1,6 +1,7 @@
 #include "groups/frm_add_dev_to_group.h"
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "devices/dialog_buttons.h"
 #include "devices/frm_id_list.h"
 #include "devices/mod_id_list.h"
@@ -126,6 +127,11 @@ void FrmAddDevtoGroup::LabelButton_Click(int Index) {
     return;
   }
   if (Index != 0) return;
+  // The list may have locked while the dialog stood open (the auto-lock ticks inside it).
+  if (ListLockRefuses(app_)) {
+    Unload();
+    return;
+  }
   const int g = app_.groupEditor.ActiveGroup;
   if (g < 0 || g >= kGroupCount) return;
   bool ticked = false;

@@ -1,6 +1,7 @@
 #include "groups/frm_add_group.h"
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "devices/dialog_buttons.h"
 #include "groups/group_window_set.h"
 
@@ -55,6 +56,11 @@ void FrmAddGroup::LabelButton_Click(int Index) {
     return;
   }
   if (Index != 0) return;
+  // The list may have locked while the dialog stood open (the auto-lock ticks inside it).
+  if (ListLockRefuses(app_)) {
+    Unload();
+    return;
+  }
   if (app_.shell.DialogAction == 1) {
     const int s = app_.groupEditor.SettingsGroup;
     if (s >= 0 && s < kGroupCount) {

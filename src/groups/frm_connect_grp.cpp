@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "devices/dialog_buttons.h"
 #include "devices/mod_id_list.h"
 #include "fir/mod_fir.h"
@@ -87,6 +88,9 @@ void FrmConnectGrp::ConnectMembers() {
   for (std::int16_t dev = 1; dev <= kMaxDevice; ++dev) {
     DeviceListEntry& entry = app_.list.DeviceList[static_cast<std::size_t>(dev)];
     if (group.Member[static_cast<std::size_t>(dev)] != kTrue || entry.Connected == kTrue) continue;
+    // The list may have locked while the dialog stood open, or inside a message of the run: the run stops
+    // there, and the members not reached stay off-line with their PC records as they were.
+    if (ListLockRefuses(app_)) break;
     if (SendConnectGrpDevice(g, dev) == kTrue) {
       rows.ShowDeviceOnlineState(dev);
       rows.ShowStandbyState(dev);

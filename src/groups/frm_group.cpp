@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "controls/group_controls.h"
 #include "devices/mod_id_list.h"
 #include "group_engine/group_senders.h"
@@ -179,7 +180,7 @@ int FrmGroup::FindGroup() {
   return -1;
 }
 
-bool FrmGroup::LockRefuses() const { return app_.shell.PcConfig.LockAllActive == kTrue; }
+bool FrmGroup::LockRefuses() const { return ListLocked(app_); }
 
 bool FrmGroup::EditorOpenOn(int group) const {
   return app_.groups.Groups[static_cast<std::size_t>(group)].EditorOpen == kTrue;
@@ -327,7 +328,7 @@ void FrmGroup::Form_QueryUnload(int& Cancel, int /*UnloadMode*/) {
   const ui::MsgResult answer = app_.svc.messages->Show("Remove Group: " + record.Name + "\nAre you sure ? ",
                                                        "Remove Group", ui::MsgButtons::YesNo, ui::MsgIcon::None);
   // The list may have been locked while the question stood (the auto-lock ticks inside message boxes).
-  if (answer != ui::MsgResult::Yes || LockRefuses()) {
+  if (answer != ui::MsgResult::Yes || ListLockRefuses(app_)) {
     Cancel = 1;
     return;
   }
@@ -377,7 +378,7 @@ void FrmGroup::LabelDisconnect_Click() {
   if (app_.svc.messages->Show("Are you sure?", "Disconnect All", ui::MsgButtons::YesNo, ui::MsgIcon::None) !=
       ui::MsgResult::Yes)
     return;
-  if (LockRefuses()) return;  // locked while the question stood
+  if (ListLockRefuses(app_)) return;  // locked while the question stood
   ListFlags& flags = app_.listFlags;
   flags.ListBusy = kTrue;
   flags.ListPollSuspended = kTrue;
@@ -417,7 +418,7 @@ void FrmGroup::LabelSyncGrp_Click() {
   if (messages.Show("Synchronize all devices with the Group's parameters,\nare you sure?", kTitle,
                     ui::MsgButtons::YesNo, ui::MsgIcon::None) != ui::MsgResult::Yes)
     return;
-  if (LockRefuses()) return;  // locked while the question stood
+  if (ListLockRefuses(app_)) return;  // locked while the question stood
   LabelSyncGrp.SetMousePointer(ui::vbArrowHourglass);
   {
     MemberFailureReport report(app_);

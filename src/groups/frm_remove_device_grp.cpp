@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "devices/dialog_buttons.h"
 #include "groups/group_window_set.h"
 
@@ -164,6 +165,11 @@ void FrmRemoveDeviceGrp::LabelButton_Click(int Index) {
     return;
   }
   if (Index != 0) return;
+  // The list may have locked while the dialog stood open (the auto-lock ticks inside it).
+  if (ListLockRefuses(app_)) {
+    Unload();
+    return;
+  }
   const int g = app_.groupEditor.ActiveGroup;
   if (g >= 0 && g < kGroupCount) {
     GroupRecord& group = app_.groups.Groups[static_cast<std::size_t>(g)];

@@ -20,6 +20,7 @@ enum class CopyResult {
   NotConnected,  // the destination was off-line (or sending suspended): records changed, nothing sent
   Failed,        // a frame got no answer: the destination is off-line now and the copy to it ended there
   Skipped,       // nothing to copy (the destination model lacks the channel, or a bad argument)
+  Locked,        // a copy between devices while the device list is locked: no record changed, nothing sent
 };
 
 inline constexpr int kCopyHeaderBlocks = 2;      // 96 header bytes in 48-byte writes
@@ -33,6 +34,7 @@ class DeviceCopy {
   // The whole current settings of src to dst (same model; not checked here). dst keeps its identity:
   // network settings, name, password, firmware, bridge modes, lock, delay unit and current program, as
   // the device holds them (its header is read afresh before the source's operating bytes go on it).
+  // Like the channel copy between devices, it changes nothing while the device list is locked.
   CopyResult CopyDeviceToDevice(int src, int dst);
   // Channel ch (0..3 inputs A..D, 4..7 outputs 1..4) of src to the same channel of dst, when the pair of
   // models lets dst take it (ChannelCopyAllowed).

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "common/file_io.h"
 #include "common/shell_state.h"
 #include "engine/engine_refresh.h"
@@ -155,6 +156,12 @@ bool ProjectFiles::LoadProject() {
   if (result != ProjectReadResult::Ok) {
     busy(false);
     ShowError(found ? kWrongFileText : kNotFoundText);
+    return false;
+  }
+  // The list may have locked while the file dialog stood open (the auto-lock ticks inside it): a locked
+  // list keeps its devices, groups and records.
+  if (ListLockRefuses(app_)) {
+    busy(false);
     return false;
   }
   TearDownForLoad();
