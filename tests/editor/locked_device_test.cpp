@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "common/channel_links.h"
+#include "common/edit_lock.h"
 #include "editor/frm_device_editor.h"
 #include "devices/frm_sys_type.h"
 #include "editor/frm_edit_label.h"
@@ -251,17 +254,25 @@ TEST_F(LockedDevice, NoSenderLinkRoutineOrToggleStoresOrSendsAnything) {
 }
 
 // A question (or a file dialog) stands between the editor's lock check and the sends of a program store,
-// a recall, a channel-mode change and a preset load; timers tick inside it, so the list's lock can land
-// while it is open. Its answer then changes nothing, although the same answer without the lock does.
+// a recall, a channel-mode change, a flat EQ, a preset load and an output's FIR settings file; timers tick
+// inside it, so the list's lock can land while it is open. Its answer then changes nothing, and the user is
+// told why, although the same answer without the lock does change the device or its records.
 TEST_F(LockedDevice, AnAnswerAfterALockThatLandedWhileTheQuestionStoodChangesNothing) {
   App& a = t.app;
   const std::string preset = t.base.File("Preset/live.q41");
   std::filesystem::create_directories(t.base.File("Preset"));
   t.services.files.QueueResult(preset);
   PresetFiles(a).SavePresetFile();
+  FirSettings chf = a.fir.FirSettingsApplied[kDev][0];
+  chf.Name = "Loaded";
+  chf.TapsIndex = static_cast<std::int16_t>((chf.TapsIndex + 1) % 9);
+  const std::string chfPath = t.base.File("FIR/loaded.chf");
+  std::filesystem::create_directories(t.base.File("FIR"));
+  std::ofstream(chfPath, std::ios::binary) << FirChfBytes(chf);
   struct QuestionRow {
     const char* name;
     std::function<void(const std::function<void()>& lockLands)> run;
+    bool sends = true;  // unlocked, the answer sends frames; else it changes the records only
   };
   const std::vector<QuestionRow> rows = {
       {"program store",
@@ -287,6 +298,20 @@ TEST_F(LockedDevice, AnAnswerAfterALockThatLandedWhileTheQuestionStoodChangesNot
          t.services.files.QueueResult(preset);
          editor.ImageBtn_Click(0);
        }},
+      {"flat EQ",
+       [&](auto& lock) {
+         ShowChannel(0);
+         t.services.messages.QueueAnswer(ui::MsgResult::Yes, lock);
+         editor.SetFlatEQ();
+       }},
+      {"FIR settings file",
+       [&](auto& lock) {
+         ShowChannel(4);
+         const ui::ModalWatch::Subscription opening = a.modals->Listen([&lock] { lock(); });
+         t.services.files.QueueResult(chfPath);
+         editor.ImageLoadFIR_Click();
+       },
+       false},
       {"channel mode",  // last: the unlocked run bridges the pair
        [&](auto& lock) {
          t.services.forms.QueueModal([](ui::Form& form) {
@@ -304,15 +329,27 @@ TEST_F(LockedDevice, AnAnswerAfterALockThatLandedWhileTheQuestionStoodChangesNot
     hdr().Locked = 0;
     const Stored before = Snapshot();
     device.ClearLog();
+    t.services.messages.ClearTranscript();
     row.run([&] { hdr().Locked = 1; });  // what the list's lock does to the editor's device
     EXPECT_TRUE(device.FrameLog().empty());
     EXPECT_EQ(hdr().Locked, 1);
     hdr().Locked = 0;
     EXPECT_EQ(Difference(before, Snapshot()), "");
     EXPECT_EQ(t.services.messages.PendingAnswers(), 0);
+    const std::vector<std::string> told = t.services.messages.Texts();
+    EXPECT_EQ(std::count(told.begin(), told.end(), std::string(kDeviceLockedText)), 1) << "the user is told";
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), kDeviceLockedText);
 
+    t.services.messages.ClearTranscript();
     row.run([] {});
-    EXPECT_FALSE(device.FrameLog().empty());
+    if (row.sends) {
+      EXPECT_FALSE(device.FrameLog().empty());
+    } else {
+      EXPECT_NE(Difference(before, Snapshot()), "");
+    }
+    const std::vector<std::string> unlocked = t.services.messages.Texts();
+    EXPECT_EQ(std::count(unlocked.begin(), unlocked.end(), std::string(kDeviceLockedText)), 0);
     t.services.messages.ClearTranscript();
   }
 }

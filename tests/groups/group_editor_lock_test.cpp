@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "engine/flag_scope.h"
 #include "group_engine/group_eq.h"
 #include "group_engine/group_level.h"
@@ -97,6 +98,7 @@ struct Row {
   int channel;
   Effect unlocked;
   std::function<void(const std::function<void()>& lockLands)> run;
+  bool answered = false;  // a question's answer that the lock overtook: the user is told
 };
 
 TEST_F(GroupEditorLock, NoPathStoresOrSendsWhileTheListIsLocked) {
@@ -172,7 +174,8 @@ TEST_F(GroupEditorLock, NoPathStoresOrSendsWhileTheListIsLocked) {
        [&](auto& lock) {
          m.t.services.messages.QueueAnswer(ui::MsgResult::Yes, [&] { lock(); });
          w.BtnFlatEQ[0].UserClick();
-       }},
+       },
+       true},
       // The link boxes only steer the mirroring; their bytes are the group's all the same.
       {"link box stored", 0, Effect::Stores,
        [&](auto& lock) {
@@ -204,9 +207,13 @@ TEST_F(GroupEditorLock, NoPathStoresOrSendsWhileTheListIsLocked) {
     w.ImgNameTab[row.channel].UserClick();
     m.ClearLogs();
     const Stored locked = Snapshot();
+    m.t.services.messages.ClearTranscript();
     row.run([&] { SetListLock(true); });
     EXPECT_EQ(FramesSent(), 0);
     EXPECT_EQ(Difference(locked, Snapshot()), "");
+    if (row.answered) {
+      EXPECT_EQ(m.t.services.messages.Texts().back(), kListLockedText);
+    }
     app.editor.DragActive = kFalse;  // a press the lock cut off has no release to end it
     SetListLock(false);
 
