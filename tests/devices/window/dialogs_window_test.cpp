@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/edit_lock.h"
 #include "devices/frm_id_list.h"
 #include "devices/frm_pwd_main.h"
 #include "devices/frm_remove_device.h"
@@ -123,7 +124,9 @@ TEST(MessageBoxRealWindow, AtLeastAsWideAsItsTitle) {
   } boxes[] = {{"Old Password", "Password wrong", ui::MsgIcon::Exclamation, ui::MsgButtons::OK},
                {"Remove Device(s)", "Please select a device", ui::MsgIcon::Exclamation, ui::MsgButtons::OK},
                {"Remove Device(s)", "Remove selected device(s),\nare you sure?", ui::MsgIcon::None,
-                ui::MsgButtons::YesNo}};
+                ui::MsgButtons::YesNo},
+               // A change that the list's lock refused after its dialog or question.
+               {kLockedTitle, kListLockedText, ui::MsgIcon::Exclamation, ui::MsgButtons::OK}};
   bool first = true;
   for (const auto& b : boxes) {
     int width = 0;
@@ -135,6 +138,7 @@ TEST(MessageBoxRealWindow, AtLeastAsWideAsItsTitle) {
       watch.stop();
       width = box->width();
       if (first) SaveShot(box, "message_box_title.png");
+      if (std::string(b.title) == kLockedTitle) SaveShot(box, "list_locked_message.png");
       first = false;
       if (QAbstractButton* escape = box->escapeButton()) escape->click();
       else box->reject();
