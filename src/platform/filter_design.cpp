@@ -188,8 +188,9 @@ std::int32_t FilterDesignComponent::SampleRate() const { return sampleRate_; }
 
 void FilterDesignComponent::FrequencyGrid(const std::vector<float>& frequenciesHz) {
   // A caller may give the grid before every response: the same values, bit for bit, stay checked.
+  // (Two empty grids may both have no storage: memcmp is not asked about null pointers.)
   if (frequenciesHz.size() == grid_.size() &&
-      std::memcmp(frequenciesHz.data(), grid_.data(), grid_.size() * sizeof(float)) == 0)
+      (grid_.empty() || std::memcmp(frequenciesHz.data(), grid_.data(), grid_.size() * sizeof(float)) == 0))
     return;
   grid_ = frequenciesHz;
   gridCheckedSize_ = gridCheckedRate_ = 0;
