@@ -44,6 +44,23 @@ class FieldCopy {
 
 }  // namespace
 
+void PutImageOperatingBytes(DeviceHeader& to, const DeviceHeader& from) {
+  to.InputLinks = from.InputLinks;
+  to.OutputLinks = from.OutputLinks;
+  to.SpeakerDrive = from.SpeakerDrive;
+  to.AdcHeadroom = from.AdcHeadroom;
+  to.SourceAutoSwitch = from.SourceAutoSwitch;
+  to.SourcePriority = from.SourcePriority;
+}
+
+void PutCommandedOperatingBytes(DeviceHeader& to, const DeviceHeader& from) {
+  to.NoiseGenOn = from.NoiseGenOn;
+  to.NoiseGenType = from.NoiseGenType;
+  to.NoiseGenLevel = from.NoiseGenLevel;
+  to.MasterMute = from.MasterMute;
+  to.Standby = from.Standby;
+}
+
 void HeaderToBytes(const DeviceHeader& h, std::uint8_t* bytes, FieldOrder order) {
   ForEachHeaderField(h, FieldCopy(bytes, nullptr, order));
 }

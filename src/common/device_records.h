@@ -105,6 +105,17 @@ struct DeviceHeader {
   ByteField<20> Reserved76{};                // 76..95
 };
 
+// The header bytes that are the PC's settings rather than the device's own identity and network bytes,
+// which a load or a whole-device copy takes over: those that go up with the header image (links, speaker
+// drive, ADC headroom, automatic source switch, source priority) and those set by their own commands
+// (noise generator, master mute, standby).
+void PutImageOperatingBytes(DeviceHeader& to, const DeviceHeader& from);
+void PutCommandedOperatingBytes(DeviceHeader& to, const DeviceHeader& from);
+inline void PutOperatingBytes(DeviceHeader& to, const DeviceHeader& from) {
+  PutImageOperatingBytes(to, from);
+  PutCommandedOperatingBytes(to, from);
+}
+
 static_assert(offsetof(DeviceHeader, DeviceName) == kDeviceNameAddress);
 static_assert(offsetof(DeviceHeader, DevicePassword) == kDevicePasswordAddress);
 static_assert(offsetof(DeviceHeader, MasterMute) == kMasterMuteAddress);

@@ -4,6 +4,7 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <vector>
 
 #include "common/shell_state.h"
 #include "ui/text.h"
@@ -13,10 +14,27 @@ namespace {
 constexpr const char* kDevicePasswordKey = "default_device_password";
 constexpr const char* kAdminHashKey = "admin_password_hash";
 
-// Settings lines may be indented with tabs, and keep a carriage return when written on Windows.
-constexpr std::string_view kLineBlanks = " \t\r";
+// Settings lines may be indented with tabs.
+constexpr std::string_view kLineBlanks = " \t";
 
 std::string Trim(const std::string& s) { return ui::Trim(s, kLineBlanks); }
+
+// The lines of a text whose lines end in CR, LF or CR LF, as editors on any system write them; a last
+// line without an ending counts too.
+std::vector<std::string> TextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
+  return lines;
+}
 
 }  // namespace
 
@@ -30,10 +48,7 @@ bool IsValidDevicePassword(const std::string& text) {
 
 Settings ParseSettings(const std::string& text) {
   Settings settings;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const std::string& line : TextLines(text)) {
     const std::string trimmed = Trim(line);
     const std::size_t eq = trimmed.find('=');
     if (trimmed.empty() || trimmed.front() == '#' || eq == std::string::npos) {

@@ -2,8 +2,8 @@
 // The program's settings, kept in "talvex.settings" in the base directory as key=value lines:
 //   default_device_password=000000      six ASCII digits, sent to a device that asks for a password
 //   admin_password_hash=pbkdf2-sha256$...  the administrator password's stored form; empty accepts none
-// Unknown keys and comment lines are kept as they were when the file is saved again; a bad value is
-// ignored and its default used.
+// Lines may end in CR, LF or CR LF. Unknown keys and comment lines are kept as they were when the file is
+// saved again; a bad value is ignored and its default used.
 
 #include <iosfwd>
 #include <string>

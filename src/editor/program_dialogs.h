@@ -14,10 +14,10 @@ struct App;
 
 namespace program_dialogs {
 
-// The message for a character the single-byte code page cannot hold.
+// The message for a character the single-byte code page cannot hold. It is plain ASCII itself, so that
+// every code page shows it as written.
 inline constexpr const char* kAsciiOnlyMessage =
-    "Please use the following symbols: 0 - 9\xA3\xAC" "A - Z\xA3\xAC" "a - z\xA3\xAC" "< >\xA3\xAC" "()\xA3\xAC"
-    "-_+=... ASCII Chars";
+    "Please use the following symbols: 0 - 9, A - Z, a - z, < >, (), -_+=... ASCII Chars";
 inline constexpr const char* kAreYouSure = "               Are you sure ? ";
 inline constexpr const char* kNameMissing = "Please input the Name !";
 inline constexpr const char* kEditNamesTitle = "Edit Names";

@@ -14,8 +14,22 @@ struct App;
 
 inline constexpr int kSpeakerDriveField = 4;  // values of one 2-bit field
 
-// Field k (0..3) of a speaker-drive byte, and a byte from four fields.
+inline constexpr int kSpeakerDriveChoices = 3;  // "Standard", "70 V", "100 V": the longest list
+
+// Field k (0..3) of a speaker-drive byte.
 constexpr int SpeakerDriveField(int byte, int k) { return (byte >> (2 * k)) & 3; }
+
+// A speaker-drive byte with every field a position some list offers: a field of 3, which no model's
+// list has, becomes 0 ("Standard"). 1 and 2 stay: which of them a list offers depends on the model and
+// the pair's mode, and the editor keeps a stored field that its list lacks (model 4's Normal pairs).
+constexpr std::uint8_t SpeakerDriveAsOffered(std::uint8_t stored) {
+  int byte = 0;
+  for (int k = 0; k < 4; ++k) {
+    const int field = SpeakerDriveField(stored, k);
+    byte |= (field < kSpeakerDriveChoices ? field : 0) << (2 * k);
+  }
+  return static_cast<std::uint8_t>(byte);
+}
 
 class ModChannelMode {
  public:

@@ -126,12 +126,16 @@ void BringProgramBlockIntoRange(ProgramBlock& pb, bool networkInput) {
   }
 }
 
-void BringDeviceHeaderIntoRange(DeviceHeader& header) {
+void BringDeviceHeaderIntoRange(DeviceHeader& header, bool networkInput) {
   for (std::uint8_t* on : {&header.MasterMute, &header.Standby, &header.NoiseGenOn, &header.AdcHeadroom,
                            &header.SourceAutoSwitch})
     *on = SwitchByte(*on);
   header.NoiseGenType = static_cast<std::uint8_t>(header.NoiseGenType == 1 ? 1 : 0);
   header.NoiseGenLevel = AtMost(header.NoiseGenLevel, kNoiseLevelMax);
+  header.SpeakerDrive = SpeakerDriveAsOffered(header.SpeakerDrive);
+  for (int input = 0; input < 4; ++input)
+    for (int own = 0; own < 3; ++own)
+      header.SourcePriority(input, own) = PriorityAsOffered(header.SourcePriority(input, own), own, networkInput);
 }
 
 void BringGroupParamsIntoRange(GroupParams& p) {

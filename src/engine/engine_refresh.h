@@ -28,8 +28,13 @@ void BringProgramBlockIntoRange(ProgramBlock& pb, bool networkInput);
 
 // The header bytes a load writes from the PC's copy, brought into the ranges the editor shows them in:
 // the on/off bytes (master mute, standby, noise generator on, ADC headroom, automatic source switch) 0 or 1
-// with any non-zero byte on, the noise type 1 (pink) or else 0 (white), the noise level into 0..40.
-void BringDeviceHeaderIntoRange(DeviceHeader& header);
+// with any non-zero byte on, the noise type 1 (pink) or else 0 (white), the noise level into 0..40, the
+// speaker drive as SpeakerDriveAsOffered, and each source-priority byte as PriorityAsOffered shows it for
+// its own source (`networkInput`: the device offers the "Network" source; a "Network" choice of a device
+// without it becomes "None"). The link bytes stay as they are: they tell the editor which channels an
+// edit is copied to, and the editor reads every value of them (a field of 3 leaves a channel's link as
+// it was).
+void BringDeviceHeaderIntoRange(DeviceHeader& header, bool networkInput);
 
 // A group's parameter set brought into the ranges of the group editor, so that every sender, the display
 // and the response maths read one in-range set: master gain 0..240, band types 0..16, band frequencies

@@ -2,6 +2,8 @@
 
 #include "engine/engine_sources.h"
 
+#include <algorithm>
+
 #include "common/app.h"
 #include "controls/editor_controls.h"
 #include "engine/editor_lock.h"
@@ -40,6 +42,14 @@ std::vector<int> PriorityListCodes(int own, bool network) {
   return codes;
 }
 
+std::uint8_t PriorityAsOffered(std::uint8_t stored, int own, bool network) {
+  const std::vector<int> codes = PriorityListCodes(own, network);
+  const auto offered = [&codes](int code) {
+    return std::find(codes.begin(), codes.end(), code) != codes.end() ? code : kSourceNone;
+  };
+  return static_cast<std::uint8_t>(offered(stored & 3) + 4 * offered((stored >> 2) & 3));
+}
+
 bool ModSources::HasNetwork() const {
   return app_.devices.DeviceSettings[static_cast<std::size_t>(app_.shell.CurrentDevice)].IdentifyByte6 == 0;
 }
@@ -61,10 +71,11 @@ void ModSources::FillSourcePriorityLists(int input) {
   if (ed == nullptr || !IsInput(input)) return;
   const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
   const int own = app_.devices.ProgramBlocks[dev].InputSource[static_cast<std::size_t>(input)];
-  const std::vector<int> codes = PriorityListCodes(own, HasNetwork());
+  const bool network = HasNetwork();
+  const std::vector<int> codes = PriorityListCodes(own, network);
   if (codes.empty()) return;
-  const int stored = app_.devices.DeviceHeaders[dev].SourcePriority(input, own);
-  const int wanted[] = {stored & 3, (stored & 12) / 4};
+  const int shown = PriorityAsOffered(app_.devices.DeviceHeaders[dev].SourcePriority(input, own), own, network);
+  const int wanted[] = {shown & 3, shown >> 2};
   ui::ComboBox* lists[] = {&ed->ComboSourcePriority2[input], &ed->ComboSourcePriority3[input]};
   for (int l = 0; l < 2; ++l) {
     ui::ComboBox& list = *lists[l];
@@ -72,7 +83,7 @@ void ModSources::FillSourcePriorityLists(int input) {
     int position = static_cast<int>(codes.size()) - 1;
     for (std::size_t p = 0; p < codes.size(); ++p) {
       list.AddItem(kSourceNames[codes[p]]);
-      if (codes[p] == wanted[l] && p + 1 < codes.size()) position = static_cast<int>(p);
+      if (codes[p] == wanted[l]) position = static_cast<int>(p);
     }
     SelectQuietly(app_, list, position);
   }

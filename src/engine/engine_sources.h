@@ -26,6 +26,11 @@ inline constexpr int kSourcePriorityBytes = 12;
 // the device can have.
 std::vector<int> PriorityListCodes(int own, bool network);
 
+// A priority byte as the lists of an input whose own source is `own` show it: each choice (bits 0-1 and
+// bits 2-3) that PriorityListCodes offers stays, any other becomes "None", and the bits above, which
+// nothing reads, are cleared. Without lists (`own` no source the device can have) both choices are "None".
+std::uint8_t PriorityAsOffered(std::uint8_t stored, int own, bool network);
+
 class ModSources {
  public:
   explicit ModSources(App& app) : app_(app) {}

@@ -87,17 +87,7 @@ bool DeviceCopy::ReadHeaderAfresh(int dev) {
 void DeviceCopy::CopyHeaderFields(int src, int dst) {
   const DeviceHeader& s = app_.devices.DeviceHeaders[static_cast<std::size_t>(src)];
   DeviceHeader& d = app_.devices.DeviceHeaders[static_cast<std::size_t>(dst)];
-  d.AdcHeadroom = s.AdcHeadroom;
-  d.NoiseGenOn = s.NoiseGenOn;
-  d.NoiseGenLevel = s.NoiseGenLevel;
-  d.NoiseGenType = s.NoiseGenType;
-  d.InputLinks = s.InputLinks;
-  d.MasterMute = s.MasterMute;
-  d.OutputLinks = s.OutputLinks;
-  d.SpeakerDrive = s.SpeakerDrive;
-  d.Standby = s.Standby;
-  d.SourceAutoSwitch = s.SourceAutoSwitch;
-  d.SourcePriority = s.SourcePriority;
+  PutOperatingBytes(d, s);
 }
 
 void DeviceCopy::CopyFirRecords(int src, int srcOut, int dst, int dstOut) {

@@ -43,14 +43,17 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
     return false;
   }
 
-  // From here a failure leaves the PC's header holding the device's own bytes with the PC's put in, the
-  // noise generator, master mute and standby included: the load was to write those, so the PC keeps them.
-  auto failed = [&header, &saved] {
-    header.NoiseGenOn = saved.NoiseGenOn;
-    header.NoiseGenLevel = saved.NoiseGenLevel;
-    header.NoiseGenType = saved.NoiseGenType;
-    header.MasterMute = saved.MasterMute;
-    header.Standby = saved.Standby;
+  // The PC's bytes go up as the editor would show them on this device, now identified: a choice it does
+  // not offer (the "Network" source among them) is brought into what it offers, as with the block below.
+  const bool network = app_.devices.DeviceSettings[d].IdentifyByte6 == 0;
+  DeviceHeader pc = saved;
+  BringDeviceHeaderIntoRange(pc, network);
+
+  // From here the PC's header holds the device's own bytes with every byte the load writes from the PC's
+  // copy put in, whether the load ends or fails: a failure leaves the PC's values as the ones to load.
+  PutImageOperatingBytes(header, pc);
+  auto failed = [&header, &pc] {
+    PutCommandedOperatingBytes(header, pc);
     return false;
   };
 
@@ -61,22 +64,16 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
     ModRxTx(app_).SendCommandStrict(dev, CmdWriteMemory, args::Memory(kBankLive, kMasterMuteAddress, 1));
     if (!Connected(dev)) return failed();
   }
-  header.AdcHeadroom = saved.AdcHeadroom;
-  header.InputLinks = saved.InputLinks;
-  header.OutputLinks = saved.OutputLinks;
-  header.SpeakerDrive = saved.SpeakerDrive;
-  header.SourceAutoSwitch = saved.SourceAutoSwitch;
-  header.SourcePriority = saved.SourcePriority;
 
+  // The header image carries the device's own noise generator, master mute and standby; the commands at
+  // the end set the PC's.
   DeviceImagePacking packing(app_);
   const DeviceImage& image = app_.devices.ImageBuffer;
   packing.PackDeviceHeader(dev);
   for (int a = 0; a < kHeaderSize; a += kMemoryChunk) {
     if (!WriteBlock(dev, a, image.data() + a)) return failed();
   }
-  // The block goes up as the editor would show it on this device, now identified: an input source it does
-  // not offer (the "Network" input) becomes "Analog", as in the editor's refresh.
-  BringProgramBlockIntoRange(app_.devices.ProgramBlocks[d], app_.devices.DeviceSettings[d].IdentifyByte6 == 0);
+  BringProgramBlockIntoRange(app_.devices.ProgramBlocks[d], network);
   packing.PackProgramBlock(dev);
   for (int a = kProgramBlockAddress; a < kImageSize; a += kMemoryChunk) {
     if (!WriteBlock(dev, a, image.data() + a)) return failed();
@@ -97,17 +94,13 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
 
   if (!Send(dev, CmdApplyImage, args::None())) return failed();
   Advance();
-  header.NoiseGenOn = saved.NoiseGenOn;
-  header.NoiseGenLevel = saved.NoiseGenLevel;
-  header.NoiseGenType = saved.NoiseGenType;
+  PutCommandedOperatingBytes(header, pc);
   if (!Send(dev, CmdSetNoiseGenerator, args::NoiseGenerator(header.NoiseGenOn, header.NoiseGenType, header.NoiseGenLevel)))
-    return failed();
+    return false;
   Advance();
-  header.MasterMute = saved.MasterMute;
-  if (!Send(dev, CmdSetMasterMute, args::MasterMute(header.MasterMute))) return failed();
+  if (!Send(dev, CmdSetMasterMute, args::MasterMute(header.MasterMute))) return false;
   Advance();
-  header.Standby = saved.Standby;
-  if (!Send(dev, CmdSetStandby, args::Standby(header.Standby))) return failed();
+  if (!Send(dev, CmdSetStandby, args::Standby(header.Standby))) return false;
   Advance();
   app_.list.DeviceList[d].Standby = header.Standby;
   return true;

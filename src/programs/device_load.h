@@ -28,10 +28,11 @@ class DeviceLoad {
   DeviceLoad(App& app, Sender sender, std::function<void(int steps)> advance = {})
       : app_(app), sender_(sender), advance_(std::move(advance)) {}
 
-  // True when the device took the whole load. On a failure before anything was written the PC keeps its
-  // own header; on a later failure the PC's header holds the device's own bytes with the PC's operating
-  // bytes put in and the PC's noise generator, master mute and standby kept. The program block is brought
-  // into the ranges the editor would show for the identified device before it goes up.
+  // True when the device took the whole load. When the device's header cannot be read the PC keeps its
+  // own header; once it is read, the PC's header holds the device's own bytes with every byte the load
+  // writes from the PC's copy put in (operating bytes, noise generator, master mute, standby), whether
+  // the load ends or fails at any later step. The PC's header bytes and program block are brought into
+  // the ranges the editor would show for the identified device before they go up.
   bool LoadPcSettings(std::int16_t dev);
 
  private:

@@ -218,13 +218,15 @@ void ProjectFiles::CommitSnapshot(const ProjectSnapshot& snapshot) {
   gs.DeviceListWindowLeft = snapshot.deviceListLeft;
 
   // Stored bytes are brought into the editors' ranges here, once, so that whatever later sends them (a
-  // load into the device, a group's sync, the list's standby) sends what the editors show.
+  // load into the device, a group's sync, the list's standby) sends what the editors show. Which device
+  // answers under a number is not known yet (the identity held is an earlier device's): a "Network"
+  // source stays, and the load decides on it once it has identified the device.
   for (int dev = 1; dev <= kMaxDevice; ++dev) list.DeviceList[dev].Standby = SwitchByte(list.DeviceList[dev].Standby);
   for (const ProjectSnapshot::DeviceData& d : snapshot.devices) {
     app_.devices.DeviceHeaders[d.dev] = d.header;
-    BringDeviceHeaderIntoRange(app_.devices.DeviceHeaders[d.dev]);
+    BringDeviceHeaderIntoRange(app_.devices.DeviceHeaders[d.dev], true);
     app_.devices.ProgramBlocks[d.dev] = d.block;
-    BringProgramBlockIntoRange(app_.devices.ProgramBlocks[d.dev], app_.devices.DeviceSettings[d.dev].IdentifyByte6 == 0);
+    BringProgramBlockIntoRange(app_.devices.ProgramBlocks[d.dev], true);
     app_.devices.FirTaps[d.dev] = d.taps;
     RebuildFirStateAfterLoad(d.dev);
   }

@@ -13,6 +13,9 @@
 #include "link/commands.h"
 #include "link/device_image.h"
 #include "link/frames.h"
+#include "link/rxtx.h"
+#include "platform/tcp_link.h"
+#include "programs/device_load.h"
 
 namespace {
 
@@ -129,8 +132,10 @@ TEST_F(ConnectTest, LoadModeWritesThePcSettingsAndKeepsTheDeviceIdentity) {
   pc.SpeakerDrive = 0x24;
   pc.AdcHeadroom = 1;
   pc.SourceAutoSwitch = 1;
+  // Twelve different priority bytes, each one the editor can store for its own source s.
+  const std::uint8_t priority[3][4] = {{5, 6, 7, 9}, {0, 2, 3, 8}, {1, 4, 12, 13}};
   for (int i = 0; i < 4; ++i)
-    for (int s = 0; s < 3; ++s) pc.SourcePriority(i, s) = static_cast<std::uint8_t>(3 * i + s);
+    for (int s = 0; s < 3; ++s) pc.SourcePriority(i, s) = priority[s][i];
   pc.MasterMute = 1;
   pc.Standby = 0;
   pc.NoiseGenOn = 1;
@@ -184,7 +189,8 @@ TEST_F(ConnectTest, LoadModeWritesThePcSettingsAndKeepsTheDeviceIdentity) {
   EXPECT_EQ(device().Memory(0, 59), 0x24);
   EXPECT_EQ(device().Memory(0, 61), 1);
   EXPECT_EQ(device().Memory(0, 63), 1);
-  for (int k = 0; k < 12; ++k) EXPECT_EQ(device().Memory(0, 64 + k), k) << "source priority in device order";
+  for (int i = 0; i < 4; ++i)
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(device().Memory(0, 64 + 3 * i + s), priority[s][i]) << "device order";
   EXPECT_EQ(device().Memory(0, 48), 1);
   EXPECT_EQ(device().Memory(0, 49), 0);
   EXPECT_EQ(device().MemoryRange(0, 50, 3), (std::vector<std::uint8_t>{1, 1, 20}));
@@ -256,6 +262,123 @@ TEST_F(ConnectTest, LoadStopsWhenTheStandbyMuteTakesTheDeviceOffline) {
   EXPECT_EQ(app.list.DeviceList[kDev].Connected, kFalse);
   ASSERT_EQ(f_.Messages().Count(), 2);
   EXPECT_EQ(f_.Messages().Transcript()[1].text, "Device not found") << "not reported as connected";
+}
+
+// The PC's values of every header byte a load writes, each other than the device's own below.
+void SetPcLoadValues(DeviceHeader& pc) {
+  pc.InputLinks = 10;
+  pc.OutputLinks = 160;
+  pc.SpeakerDrive = 0x24;
+  pc.AdcHeadroom = 1;
+  pc.SourceAutoSwitch = 1;
+  for (int i = 0; i < 4; ++i)
+    for (int s = 0; s < 3; ++s) pc.SourcePriority(i, s) = static_cast<std::uint8_t>((s + 1) % 3 + 4 * ((s + 2) % 3));
+  pc.MasterMute = 1;
+  pc.Standby = 0;
+  pc.NoiseGenOn = 1;
+  pc.NoiseGenType = 1;
+  pc.NoiseGenLevel = 20;
+}
+
+void ExpectPcLoadValues(const DeviceHeader& got) {
+  DeviceHeader want{};
+  SetPcLoadValues(want);
+  EXPECT_EQ(got.InputLinks, want.InputLinks);
+  EXPECT_EQ(got.OutputLinks, want.OutputLinks);
+  EXPECT_EQ(got.SpeakerDrive, want.SpeakerDrive);
+  EXPECT_EQ(got.AdcHeadroom, want.AdcHeadroom);
+  EXPECT_EQ(got.SourceAutoSwitch, want.SourceAutoSwitch);
+  EXPECT_EQ(got.SourcePriority.raw, want.SourcePriority.raw);
+  EXPECT_EQ(got.MasterMute, want.MasterMute);
+  EXPECT_EQ(got.Standby, want.Standby);
+  EXPECT_EQ(got.NoiseGenOn, want.NoiseGenOn);
+  EXPECT_EQ(got.NoiseGenType, want.NoiseGenType);
+  EXPECT_EQ(got.NoiseGenLevel, want.NoiseGenLevel);
+}
+
+TEST_F(ConnectTest, ALoadFailingAtAnyStepKeepsEveryPcValue) {
+  App& app = f_.t.app;
+  // The device is in standby, so its first write is the standby mute; then 2 header writes, 14 of the
+  // program block and 128 of the taps.
+  const struct {
+    const char* step;
+    std::uint8_t command;
+    int after;
+  } steps[] = {{"standby mute", CmdWriteMemory, 0},    {"first header write", CmdWriteMemory, 1},
+               {"second header write", CmdWriteMemory, 2}, {"program block write", CmdWriteMemory, 3 + 6},
+               {"tap write", CmdWriteMemory, 17 + 40},  {"apply", CmdApplyImage, 0},
+               {"noise generator", CmdSetNoiseGenerator, 0}, {"master mute", CmdSetMasterMute, 0},
+               {"standby", CmdSetStandby, 0}};
+  for (const DeviceLoad::Sender sender : {DeviceLoad::Sender::Plain, DeviceLoad::Sender::Strict}) {
+    for (const auto& s : steps) {
+      SCOPED_TRACE(std::string(s.step) + (sender == DeviceLoad::Sender::Plain ? ", plain" : ", strict"));
+      // The device's own header: nothing linked, standard drive, no priority, muted by nothing, in standby.
+      device().ClearFault();
+      device().SetMemory(0, 46, {0, 0, 0, 1, 0, 0, 3});
+      device().SetMemory(0, 59, {0, 0, 0, 0});
+      device().SetMemory(0, 64, std::vector<std::uint8_t>(12, 15));
+      device().SetMemory(0, 22, Text("Device name     "));
+      DeviceHeader& pc = app.devices.DeviceHeaders[kDev];
+      SetPcLoadValues(pc);
+      SetFieldText(pc.DeviceName, "PC name");
+      app.TcpLink->Disconnect(kDev);
+      app.list.DeviceList[kDev].Connected = kFalse;
+
+      emu::FaultPlan plan;
+      plan.kind = emu::Fault::Silent;
+      plan.onlyCommand = s.command;
+      plan.after = s.after;
+      if (sender == DeviceLoad::Sender::Plain) {
+        device().InjectFault(plan);
+        ConnectOne(f_, kDev, false);
+      } else {
+        app.link.SendSuspended = kFalse;
+        app.list.DeviceList[kDev].Connected = kTrue;
+        ASSERT_EQ(app.TcpLink->Connect(kDev, dev_.Address(), 1001, 200), 0);
+        ASSERT_EQ(ModRxTx(app).IdentifyDevice(kDev), kTrue);
+        device().InjectFault(plan);
+        EXPECT_FALSE(DeviceLoad(app, DeviceLoad::Sender::Strict).LoadPcSettings(kDev));
+      }
+      // The device list's connect goes on past a failed tap write to the next output and ends the load.
+      const bool ends = sender == DeviceLoad::Sender::Plain && std::string(s.step) == "tap write";
+      EXPECT_EQ(app.list.DeviceList[kDev].Connected, ends ? kTrue : kFalse);
+      ExpectPcLoadValues(pc);
+      EXPECT_EQ(FieldText(pc.DeviceName), "Device name     ") << "the device's own header was read";
+    }
+  }
+}
+
+// Header bytes that no editor list offers, held by the PC's copy (as a device's copy or a file could
+// leave them): the device gets what the editor shows for them, and "Network" only where it has one.
+TEST_F(ConnectTest, LoadBringsThePcsHeaderBytesIntoTheEditorsValues) {
+  App& app = f_.t.app;
+  for (const std::uint8_t byte6 : {std::uint8_t{0}, std::uint8_t{1}}) {
+    SCOPED_TRACE(byte6 == 0 ? "with a Network input" : "without a Network input");
+    device().SetIdentity(emu::Identity{9, 0, 0x11, byte6});
+    app.TcpLink->Disconnect(kDev);
+    app.list.DeviceList[kDev].Connected = kFalse;
+    DeviceHeader& pc = app.devices.DeviceHeaders[kDev];
+    pc.SpeakerDrive = 0xE4;               // fields 0, 1, 2 and 3 (outputs 1 to 4)
+    pc.SourcePriority(0, 0) = 200;        // high bits; second Analog (its own), third Network
+    pc.SourcePriority(1, 1) = 0x09;       // second Digital (its own), third Network
+    pc.SourcePriority(2, 0) = 0x05;       // second Digital, third Digital
+    pc.SourcePriority(3, 2) = 0x04;       // own Network: second Analog, third Digital
+    pc.SourcePriority(3, 1) = 15;         // both None
+    pc.NoiseGenLevel = 90;
+    ConnectOne(f_, kDev, false);
+    ASSERT_EQ(app.list.DeviceList[kDev].Connected, kTrue);
+    const bool network = byte6 == 0;
+    EXPECT_EQ(device().Memory(0, 59), 0x24) << "a field of 3 becomes Standard";
+    const auto cell = [&](int i, int s) { return device().Memory(0, 64 + 3 * i + s); };
+    EXPECT_EQ(cell(0, 0), network ? 3 + 4 * 2 : 15);
+    EXPECT_EQ(cell(1, 1), network ? 3 + 4 * 2 : 15);
+    EXPECT_EQ(cell(2, 0), 1 + 4 * 1);
+    EXPECT_EQ(cell(3, 2), network ? 0x04 : 15) << "lists only where the device has the source";
+    EXPECT_EQ(cell(3, 1), 15);
+    EXPECT_EQ(device().Memory(0, 52), 40);
+    EXPECT_EQ(pc.SourcePriority(0, 0), cell(0, 0)) << "the PC's copy holds what the device got";
+    EXPECT_EQ(pc.SpeakerDrive, 0x24);
+  }
 }
 
 TEST_F(ConnectTest, AlreadyOnlineOrUnlistedDeviceIsLeftAlone) {

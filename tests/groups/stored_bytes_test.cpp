@@ -68,7 +68,12 @@ const std::vector<StoredByte> kHeaderBytes = {
     {"master mute", 48, 3, 1},      {"standby", 49, 2, 1},       {"noise generator on", 50, 5, 1},
     {"noise type", 51, 7, 0},       {"noise level", 52, 90, 40}, {"ADC headroom", 61, 9, 1},
     {"automatic source switch", 63, 6, 1},
+    {"speaker drive, output 4's field 3", 59, 0xE4, 0x24},
+    {"source priority of input C on Analog, Analog second", 64 + 2, 0xF4, 3 + 4 * 1},
 };
+// Input B's priority byte for its Digital source, with high bits and "Network" third: the third choice
+// stays only on a device with that source.
+constexpr int kNetworkPriorityOffset = 64 + 1 + 4 * 1;
 
 // A group parameter and what the member's records hold after the group sent it.
 struct GroupByte {
@@ -169,6 +174,7 @@ class StoredBytesTest : public ::testing::TestWithParam<bool> {  // true: a proj
       for (const StoredByte& s : kHeaderBytes) hb[s.offset] = s.stored;
       for (const StoredByte& s : kBlockBytes) pb[s.offset] = s.stored;
       pb[kSourceOffset] = 9;
+      hb[kNetworkPriorityOffset] = 200;
       HeaderFromBytes(a.devices.DeviceHeaders[dev], hb, FieldOrder::Record);
       ProgramBlockFromBytes(a.devices.ProgramBlocks[dev], pb, FieldOrder::Record);
       a.list.DeviceList[dev].Standby = 9;
@@ -200,6 +206,7 @@ class StoredBytesTest : public ::testing::TestWithParam<bool> {  // true: a proj
     HeaderToBytes(app().devices.DeviceHeaders[dev], hb, FieldOrder::Record);
     ProgramBlockToBytes(app().devices.ProgramBlocks[dev], pb, FieldOrder::Record);
     for (const StoredByte& s : kHeaderBytes) EXPECT_EQ(hb[s.offset], s.shown) << s.what;
+    EXPECT_EQ(hb[kNetworkPriorityOffset], dev == 1 ? 0 + 4 * 3 : 0 + 4 * 2) << "Network third where there is one";
     if (blockToo) {
       for (const StoredByte& s : kBlockBytes) EXPECT_EQ(pb[s.offset], s.shown) << s.what;
       EXPECT_EQ(pb[kSourceOffset], dev == 1 ? 0 : 2) << "a source the device offers";

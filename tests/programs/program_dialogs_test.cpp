@@ -92,7 +92,9 @@ TEST(FrmStore, RefusedNamesAndNoSendNothing) {
   dialog.Text1.KeyPress(-1, key);
   EXPECT_EQ(key, 0);
   EXPECT_EQ(dialog.Text1.Text(), "");
-  EXPECT_EQ(shown.back().text, program_dialogs::kAsciiOnlyMessage);
+  // The message names the symbols with plain commas, which the single-byte code page holds.
+  EXPECT_EQ(shown.back().text, "Please use the following symbols: 0 - 9, A - Z, a - z, < >, (), -_+=... ASCII Chars");
+  for (const char c : shown.back().text) EXPECT_LT(static_cast<unsigned char>(c), 0x80);
   dialog.Text1.UserType("Gr\xFC\xDF" "e 1234567890123");
   EXPECT_EQ(dialog.Text1.Text(), "Gr\xFC\xDF" "e 1234567890");  // at most 16 characters
 

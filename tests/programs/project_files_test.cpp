@@ -187,7 +187,7 @@ void FillDistinctiveState(App& a) {
     ProgramBlockFromBytes(a.devices.ProgramBlocks[d.dev], pb, FieldOrder::Record);
     // A state the editors could hold, so that it comes back byte for byte (a load brings bytes outside
     // the editors' ranges into them).
-    BringDeviceHeaderIntoRange(a.devices.DeviceHeaders[d.dev]);
+    BringDeviceHeaderIntoRange(a.devices.DeviceHeaders[d.dev], true);
     BringProgramBlockIntoRange(a.devices.ProgramBlocks[d.dev], true);
     for (int o = 0; o < 4; ++o)
       for (int k = 0; k < 512; ++k)

@@ -103,6 +103,26 @@ TEST(Settings, DefaultsAndParsing) {
   }
 }
 
+TEST(Settings, LinesEndInCrLfOrCrLfAlike) {
+  const struct {
+    const char* endings;
+    const char* eol;
+  } cases[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.endings);
+    const std::string eol = c.eol;
+    const std::string text = "# set by hand" + eol + "default_device_password=246810" + eol + eol + "future_key=1" + eol +
+                             "admin_password_hash=";
+    const Settings parsed = ParseSettings(text);
+    EXPECT_EQ(parsed.DefaultDevicePassword, "246810");
+    EXPECT_EQ(parsed.OtherLines, (std::vector<std::string>{"# set by hand", "future_key=1"}));
+  }
+  // Endings mixed in one file, and a CR LF pair split by nothing else: one line ending each.
+  const Settings mixed = ParseSettings("a=1\r\rdefault_device_password=135790\n\r\nb=2\r");
+  EXPECT_EQ(mixed.DefaultDevicePassword, "135790");
+  EXPECT_EQ(mixed.OtherLines, (std::vector<std::string>{"a=1", "b=2"}));
+}
+
 TEST(Settings, SaveKeepsUnknownLinesAndRoundTrips) {
   testsupport::TempFolder dir;
   const std::string path = SettingsPath(dir.Path());
