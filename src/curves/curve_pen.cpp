@@ -176,12 +176,15 @@ bool CurvePen::RefusedBeyondOneEdge(Point a, Point b) const {
   return infinite | ((p < 0) & (t > 1)) | ((p > 0) & (t < 0));
 }
 
-// Liang and Barsky's cut of a line by a rectangle.
+// Liang and Barsky's cut of a line by a rectangle. It is worked out in halves of the coordinates: the
+// difference of two finite values far apart (1e308 and -1e308) is infinite, while that of their halves is
+// not, and halving is exact, so every cut lies where the whole values would put it.
 bool CurvePen::Clip(Point a, Point b, Cut& entry, Cut& exit) const {
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {a.x - left_, right_ - a.x, a.y - top_, bottom_ - a.y};
   if (RefusedBeyondOneEdge(a, b)) return false;
+  const double dx = b.x * 0.5 - a.x * 0.5, dy = b.y * 0.5 - a.y * 0.5;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x * 0.5 - left_ * 0.5, right_ * 0.5 - a.x * 0.5, a.y * 0.5 - top_ * 0.5,
+                       bottom_ * 0.5 - a.y * 0.5};
   entry = {0, -1};
   exit = {1, -1};
   for (int k = 0; k < 4; ++k) {
@@ -203,11 +206,15 @@ bool CurvePen::Clip(Point a, Point b, Cut& entry, Cut& exit) const {
 }
 
 // The point of the line a..b at a cut: worked out from the nearer end, which keeps it exact when the other
-// end lies at 1e30, and on the edge that made the cut exactly; then kept inside the band.
+// end lies at 1e30, in halves of the coordinates (as Clip, so that ends far apart give no infinite
+// difference, and no 0 x infinity), and on the edge that made the cut exactly; then kept inside the band.
 CurvePen::Point CurvePen::At(Point a, Point b, const Cut& cut) const {
   const double t = cut.t;
-  Point p = t < 0.5 ? Point{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}
-                    : Point{b.x - (1 - t) * (b.x - a.x), b.y - (1 - t) * (b.y - a.y)};
+  auto along = [t](double from, double to) {
+    const double half = to * 0.5 - from * 0.5;  // finite for finite ends
+    return t < 0.5 ? 2 * (from * 0.5 + t * half) : 2 * (to * 0.5 - (1 - t) * half);
+  };
+  Point p{along(a.x, b.x), along(a.y, b.y)};
   switch (cut.edge) {
     case 0: p.x = left_; break;
     case 1: p.x = right_; break;

@@ -10,7 +10,9 @@
 // and a painter given coordinates of 1e30 can take seconds for one line. So a point that is not finite
 // lifts the pen (the curve goes on from the next point), and the lines are cut where they leave a band of
 // one picture's width and height around the picture: what lies inside the band is drawn as before, what
-// lies beyond it is off the picture in any case.
+// lies beyond it is off the picture in any case. The cuts stay finite for any finite ends, even ends as far
+// apart as doubles go (1e308 and -1e308, whose difference is infinite): every point the pen draws is
+// finite and inside the band.
 
 #include <cmath>
 #include <cstddef>

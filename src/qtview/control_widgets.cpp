@@ -101,21 +101,31 @@ Qt::Alignment AlignmentOf(int alignment) {
   }
 }
 
-// Text and background colours through the palette; system colours keep the style's own.
+// `fg` faded halfway into `bg`: a text colour of our own as a disabled control shows it.
+QColor Faded(const QColor& fg, const QColor& bg) {
+  return QColor((fg.red() + bg.red()) / 2, (fg.green() + bg.green()) / 2, (fg.blue() + bg.blue()) / 2);
+}
+
+// Text and background colours through the palette; system colours keep the style's own. A control that is
+// disabled, or inside a disabled container (its widget is then disabled too), shows its own text colour
+// faded into its background, as the style fades its own colours.
 void ApplyColors(const ui::Control& c, QWidget& w, bool fillBackground) {
   QPalette pal = w.parentWidget() != nullptr ? w.parentWidget()->palette() : w.palette();
-  if (!IsSystemColor(c.ForeColor())) {
-    const QColor fg = ToQColor(c.ForeColor(), pal);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-      pal.setColor(QPalette::Active, role, fg);
-      pal.setColor(QPalette::Inactive, role, fg);
-    }
-  }
   if (fillBackground && !IsSystemColor(c.BackColor())) {
     const QColor bg = ToQColor(c.BackColor(), pal);
     pal.setColor(QPalette::Window, bg);
     pal.setColor(QPalette::Base, bg);
     pal.setColor(QPalette::Button, bg);
+  }
+  if (!IsSystemColor(c.ForeColor())) {
+    const QColor fg = ToQColor(c.ForeColor(), pal);
+    const std::pair<QPalette::ColorRole, QPalette::ColorRole> roles[] = {
+        {QPalette::WindowText, QPalette::Window}, {QPalette::Text, QPalette::Base}, {QPalette::ButtonText, QPalette::Button}};
+    for (const auto& [role, under] : roles) {
+      pal.setColor(QPalette::Active, role, fg);
+      pal.setColor(QPalette::Inactive, role, fg);
+      pal.setColor(QPalette::Disabled, role, Faded(fg, pal.color(QPalette::Disabled, under)));
+    }
   }
   w.setPalette(pal);
   w.setAutoFillBackground(fillBackground && !IsSystemColor(c.BackColor()));
@@ -365,6 +375,8 @@ void SyncFrame(ui::Control& control, QWidget& widget, Prop, const RenderContext&
 
 // ---- Image
 
+constexpr double kDisabledPictureOpacity = 0.45;
+
 QWidget* CreateImage(ui::Control&, QWidget* parent, const RenderContext&) {
   auto* w = new PaintedWidget(parent);
   w->setAttribute(Qt::WA_TranslucentBackground);
@@ -377,8 +389,10 @@ void SyncImage(ui::Control& control, QWidget& widget, Prop, const RenderContext&
   const std::string id = c.Picture();
   const bool stretch = c.Stretch();
   const PictureRegistry* pictures = context.pictures;
-  w.SetPaint([id, stretch, pictures](QPainter& p, const QRect& r) {
+  w.SetPaint([id, stretch, pictures, &w](QPainter& p, const QRect& r) {
     if (pictures == nullptr || id.empty()) return;
+    // Disabled, or in a disabled container: the picture shows faded into what lies under it.
+    if (!w.isEnabled()) p.setOpacity(kDisabledPictureOpacity);
     QRectF target = r;
     if (!stretch) target = QRectF(QPointF(0, 0), QSizeF(pictures->NaturalSize(id)));
     pictures->Paint(id, p, target);
@@ -530,10 +544,21 @@ class LineRuns {
   Dir dir_ = Dir::None;
 };
 
-// The box's point in pixels of its widget.
+// The box's point in pixels of its widget. From top to bottom what is drawn fills the rows inside the box's
+// border, its lower edge included: a point paints the pixel below it, so a drawing laid over the whole
+// height would put what lies on the lower edge just outside the widget, and what lies on the border's rows
+// under the border: a curve on the edge of a graph's range (-30 dB, the -179 degrees of an inverted flat
+// channel, within a pixel of the edge) would not show at all. Across, the places stay those of the screen's
+// pixel columns, which the curve pen gathers its points in.
 QPointF PicturePoint(const ui::PictureBox& c, int dpi, double x, double y) {
-  auto px = [&](double twips) { return twips * dpi / 1440.0; };
-  return QPointF(px(c.ToTwipsX(x)), px(c.ToTwipsY(y)));
+  constexpr double kEdgeInside = 1.0 / 64;  // the lower edge's place short of the next row
+  const double border = c.BorderStyle() != 0 ? 1 : 0;
+  auto px = [&](double twips, int size) {
+    const double pixels = TwipsToPx(size, dpi);
+    if (pixels <= 2 * border + 1) return twips * dpi / 1440.0;
+    return border + twips * dpi / 1440.0 * (pixels - 2 * border - kEdgeInside) / pixels;
+  };
+  return QPointF(c.ToTwipsX(x) * dpi / 1440.0, px(c.ToTwipsY(y), c.Height()));
 }
 
 void MakePaintList(const ui::PictureBox& c, int dpi, PaintList& list) {

@@ -88,6 +88,12 @@ ui::WindowState StateOf(Qt::WindowStates states) {
   return ui::WindowState::Normal;
 }
 
+// Takes the focus from `w` or a widget inside it, to no widget.
+void ClearFocusWithin(QWidget& w) {
+  if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && (focus == &w || w.isAncestorOf(focus)))
+    focus->clearFocus();
+}
+
 bool IsNavigationKey(int key) {
   return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End ||
          key == Qt::Key_Up || key == Qt::Key_Down;
@@ -395,8 +401,7 @@ void FormView::ControlRemoved(ui::Control& control) {
   // The focus goes with the control, to none of the others (the form's own record of it does the same):
   // Qt would move it on to the next widget and raise that control's handlers, also while a form that ends
   // takes its controls away one by one.
-  if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && (focus == w || w->isAncestorOf(focus)))
-    focus->clearFocus();
+  ClearFocusWithin(*w);
   w->hide();
   w->deleteLater();  // it may be delivering the event whose handler removed it
 }
@@ -441,6 +446,15 @@ void FormView::ControlChanged(ui::Control& control, ui::Prop what) {
     case ui::Prop::Focus:
       FlushVisibility();  // a widget still hidden takes the focus only when shown
       if (control.HasFocus() && !w->hasFocus()) w->setFocus(Qt::OtherFocusReason);
+      // The focus went to no control (a press where input is blocked): none of the widgets keeps the keys.
+      if (!control.HasFocus() && form_.ActiveControl() == nullptr) ClearFocusWithin(*w);
+      break;
+    case ui::Prop::Enabled:
+      // A widget with the focus that is disabled, or whose container is, loses it to no widget, as the
+      // toolkit keeps the focus where it was and gives that control no keys: Qt would move it on to the
+      // next widget, whose control would then take the keys without having the focus.
+      if (!control.Enabled()) ClearFocusWithin(*w);
+      SyncControlWidget(control, *w, what, context_);
       break;
     default:
       SyncControlWidget(control, *w, what, context_);

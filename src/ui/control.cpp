@@ -215,7 +215,13 @@ void Control::UserDblClick() {
 }
 
 void Control::UserMouseDown(int button, int shift, float x, float y) {
-  if (!InputEnabled()) return;
+  if (!InputEnabled()) {
+    // Pressed where the user cannot work (the control or a container of it disabled): the focus leaves the
+    // control that had it, so that what the user types next, meant for what was pressed, reaches no
+    // control instead of the box used last.
+    if (form_.Enabled() && form_.Loaded() && Shown()) form_.MoveFocus(nullptr);
+    return;
+  }
   form_.capture_ = this;
   if (CanFocus()) form_.MoveFocus(this);
   if (MouseDown) MouseDown(index_, button, shift, x, y);

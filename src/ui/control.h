@@ -14,6 +14,8 @@
 //   hits follow this order (Form::ControlAt).
 // - Input: a control takes mouse and keys only when it, every container above it and its form are
 //   Enabled and Visible. A disabled Frame thus blocks its children while their own Enabled stays as set.
+//   A press on a control whose input is blocked so takes the focus from the control that had it, to none:
+//   what is typed next reaches no control, rather than the box used last.
 // - Events are std::function members; each receives the control's Index first (-1 for a control that is
 //   not an array element), so one handler serves a whole array.
 // - Every property write that changes a value tells the form's observer (the renderer), so it can mirror it.
@@ -199,6 +201,7 @@ class Control {
   void UserDblClick();
   // Mouse events with X, Y in twips relative to this control. A press captures the mouse for this control
   // until the release (Form::UserMouseMoveAt follows the capture); a press also focuses a focusable control.
+  // A press on a control whose input is blocked leaves no control with the focus (its form taking input).
   void UserMouseDown(int button, int shift, float x, float y);
   void UserMouseMove(int button, int shift, float x, float y);
   void UserMouseUp(int button, int shift, float x, float y);

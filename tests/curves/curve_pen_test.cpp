@@ -96,6 +96,38 @@ TEST_F(CurvePenTest, LinesLeavingTheBandAreCutAtItsEdgeInTheirOwnDirection) {
   EXPECT_EQ(pieces[1][1].y, -1500);
 }
 
+// Lines between finite ends as far apart as doubles go, whose differences are infinite: every line drawn has
+// finite ends inside the band, and one along an axis runs across the whole band.
+TEST_F(CurvePenTest, LinesBetweenEndsAWholeRangeApartDrawOnlyFinitePointsInsideTheBand) {
+  const double big = std::numeric_limits<double>::max();
+  struct Case {
+    Point a, b;
+    bool across;  // along an axis through the picture: drawn from band edge to band edge
+    Point from, to;
+  } cases[] = {
+      {{-1e308, 750}, {1e308, 750}, true, {-3000, 750}, {6000, 750}},
+      {{1500, 1e308}, {1500, -1e308}, true, {1500, 3000}, {1500, -1500}},
+      {{-1e308, -1e308}, {1e308, 1e308}, false, {}, {}},
+      {{-big, big}, {big, -big}, false, {}, {}},
+      {{big, -big}, {-big, big}, false, {}, {}},
+      {{-big, 700}, {big, -big}, false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a.x << "," << c.a.y << " to " << c.b.x << "," << c.b.y);
+    picture.Cls();
+    {
+      curves::CurvePen pen(picture);
+      pen.To(c.a.x, c.a.y);
+      pen.To(c.b.x, c.b.y);
+    }
+    for (const ui::DrawOp& op : picture.DisplayList()) {
+      for (double x : {op.x1, op.x2}) EXPECT_TRUE(x >= -3000 && x <= 6000) << x;
+      for (double y : {op.y1, op.y2}) EXPECT_TRUE(y >= -1500 && y <= 3000) << y;
+    }
+    if (c.across) EXPECT_EQ(Pieces(), (std::vector<std::vector<Point>>{{c.from, c.to}}));
+  }
+}
+
 TEST(CurvePenLimit, LevelsAreLimitedToTheBandAndThoseNotFiniteRefused) {
   ui::HeadlessServices services;
   ui::Form form{"Form", services.Services()};

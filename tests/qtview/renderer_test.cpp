@@ -267,6 +267,107 @@ TEST_F(RendererTest, ADisabledFrameBlocksTheControlsInside) {
   EXPECT_EQ(form.frameCheckClicks, 1);
 }
 
+// A box on the form and two inside a frame, as the editors' gain box beside the band boxes of an EQ frame,
+// white on black as the editors draw them.
+class BandsForm : public ui::Form {
+ public:
+  explicit BandsForm(ui::Services s) : ui::Form("BandsForm", s) {
+    SetClientSize(6000, 3000);
+    Bands.Place(nullptr, 2000, 300, 3000, 2000);
+    Bands.SetCaption("EQ Filters");
+    ui::TextBox* boxes[] = {&Gain, &BandGain, &BandFreq};
+    for (int k = 0; k < 3; ++k) {
+      boxes[k]->Place(k == 0 ? nullptr : &Bands, k == 0 ? 300 : 200, 300 + 450 * k, 1200, 300);
+      boxes[k]->SetBackColor(0);
+      boxes[k]->SetForeColor(0xFFFFFF);
+      boxes[k]->SetText("88888");
+      boxes[k]->Change = [this, k](int) { ++changes[k]; };
+    }
+  }
+  ui::TextBox Gain{*this, "Gain"};
+  ui::Frame Bands{*this, "Bands"};
+  ui::TextBox BandGain{*this, "BandGain"};
+  ui::TextBox BandFreq{*this, "BandFreq"};
+  int changes[3] = {};
+};
+
+// The keys the user types go to the widget with the focus, as the window system sends them; none when no
+// widget of the window has it.
+void TypeWhereTheFocusIs(const QString& text) {
+  if (QWidget* focus = QApplication::focusWidget()) {
+    QTest::keyClicks(focus, text);
+    QTest::keyClick(focus, Qt::Key_Return);
+  }
+}
+
+// Bright pixels of a box: its text drawn white, or near it (the style's own disabled text is a light grey,
+// which on black looks hardly other than white; a text faded into the black is a mid grey).
+int WhitePixels(QWidget* w) {
+  const QImage image = w->grab().toImage();
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += qGray(image.pixel(x, y)) > 150 ? 1 : 0;
+  return n;
+}
+
+TEST_F(RendererTest, ControlsInADisabledFrameLookDisabledAndTheKeysReachNoBox) {
+  BandsForm form(Services());
+  Open(form);
+  auto* gain = WidgetOf<QLineEdit>(form.Gain);
+  auto* band = WidgetOf<QLineEdit>(form.BandGain);
+  ASSERT_TRUE(gain != nullptr && band != nullptr);
+  auto focusOn = [](QWidget* w) { return QTest::qWaitFor([w] { return w->hasFocus(); }, 2000); };
+  form.Gain.SetFocus();
+  ASSERT_TRUE(focusOn(gain));
+  TypeWhereTheFocusIs("-3");
+  EXPECT_EQ(form.Gain.Text(), "-388888");
+
+  // The frame disabled: its boxes look disabled (their text faded, none of it white) and keep their own
+  // Enabled; the box outside keeps its look.
+  EXPECT_GT(WhitePixels(band), 20);
+  form.Bands.SetEnabled(false);
+  EXPECT_TRUE(form.BandGain.Enabled());
+  EXPECT_FALSE(band->isEnabled());
+  EXPECT_EQ(WhitePixels(band), 0);
+  EXPECT_GT(WhitePixels(gain), 20);
+  EXPECT_EQ(band->palette().color(QPalette::Disabled, QPalette::Text), QColor(127, 127, 127));
+
+  // A click on a box in it takes no focus and leaves none with the box used before: what is typed then
+  // reaches no box.
+  QTest::mouseClick(band, Qt::LeftButton);
+  EXPECT_EQ(form.ActiveControl(), nullptr);
+  EXPECT_FALSE(gain->hasFocus());
+  TypeWhereTheFocusIs("-6");
+  EXPECT_EQ(form.Gain.Text(), "-388888");
+  EXPECT_EQ(form.BandGain.Text(), "88888");
+  EXPECT_EQ(form.UserKeyPress('6'), 0);
+  EXPECT_EQ(form.changes[0] + form.changes[1] + form.changes[2], 2);
+
+  // Enabled again, the box takes the focus and the keys; disabled while it has the focus, the focus goes
+  // to no widget (the next box in the frame, or the one outside, never gets the keys), and the toolkit's
+  // focus stays with the box, which takes no keys.
+  form.Bands.SetEnabled(true);
+  EXPECT_TRUE(band->isEnabled());
+  QTest::mouseClick(band, Qt::LeftButton);
+  ASSERT_TRUE(focusOn(band));
+  form.Bands.SetEnabled(false);
+  EXPECT_EQ(QApplication::focusWidget(), nullptr);
+  EXPECT_TRUE(form.BandGain.HasFocus());
+  TypeWhereTheFocusIs("7");
+  EXPECT_EQ(form.UserKeyPress('7'), 0);
+  EXPECT_EQ(form.changes[0] + form.changes[1] + form.changes[2], 2);
+
+  // A box disabled on its own while it has the focus: Qt does not move the focus on to the next box.
+  form.Gain.SetFocus();
+  ASSERT_TRUE(focusOn(gain));
+  form.Bands.SetEnabled(true);
+  form.Gain.SetEnabled(false);
+  EXPECT_EQ(QApplication::focusWidget(), nullptr);
+  TypeWhereTheFocusIs("9");
+  EXPECT_EQ(form.BandGain.Text(), "88888");
+  EXPECT_EQ(form.BandFreq.Text(), "88888");
+}
+
 TEST_F(RendererTest, ZOrderRaisesTheWidgetAboveItsSiblings) {
   InputForm form(Services());
   Open(form);

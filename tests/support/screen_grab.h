@@ -85,6 +85,16 @@ inline void TypeInto(QWidget* box, const char* text) {
   QApplication::processEvents();
 }
 
+// Types `text` and presses Enter where the window system sends keys: to the widget with the focus, or to
+// the active window itself when none of its widgets has it.
+inline void TypeAtTheFocus(const char* text) {
+  QWidget* to = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : QApplication::activeWindow();
+  if (to == nullptr) return;
+  QTest::keyClicks(to, QString::fromLatin1(text));
+  QTest::keyClick(to, Qt::Key_Return);
+  QApplication::processEvents();
+}
+
 // Clicks into a text box, selects its whole text with Ctrl+A, types `text` over it and presses Enter.
 inline void SelectAllAndType(QWidget* box, const char* text) {
   if (box == nullptr) return;

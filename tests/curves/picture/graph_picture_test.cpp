@@ -57,14 +57,15 @@ struct Span {
   void Take(const Span& s) { top = std::min(top, s.top), bottom = std::max(bottom, s.bottom); }
 };
 
-std::vector<Span> ColumnSpans(const QImage& image, QRgb colour) {
+// Each column's span over the `reach` columns on either side of it.
+std::vector<Span> ColumnSpans(const QImage& image, QRgb colour, std::size_t reach = 1) {
   std::vector<Span> spans(static_cast<std::size_t>(image.width()));
   for (int x = 0; x < image.width(); ++x)
     for (int y = 0; y < image.height(); ++y)
       if (image.pixel(x, y) == colour) spans[static_cast<std::size_t>(x)].Take({y, y});
   std::vector<Span> around(spans.size());
   for (std::size_t x = 0; x < spans.size(); ++x)
-    for (std::size_t k = x == 0 ? 0 : x - 1; k <= x + 1 && k < spans.size(); ++k) around[x].Take(spans[k]);
+    for (std::size_t k = x < reach ? 0 : x - reach; k <= x + reach && k < spans.size(); ++k) around[x].Take(spans[k]);
   return around;
 }
 
@@ -81,11 +82,18 @@ Difference Compare(const QImage& a, const QImage& b, int bgr) {
       d.curvePixels += a.pixel(x, y) == curve ? 1 : 0;
     }
   const std::vector<Span> spansA = ColumnSpans(a, curve), spansB = ColumnSpans(b, curve);
+  // Where the curve leaves the picture its last pixel may lie a column further in one picture than in the
+  // other: a column whose neighbourhood holds the curve in one picture only has moved when the other holds
+  // none in the next column either.
+  const std::vector<Span> widerA = ColumnSpans(a, curve, 2), widerB = ColumnSpans(b, curve, 2);
   for (std::size_t x = 0; x < spansA.size(); ++x) {
     const Span& s = spansA[x];
     const Span& t = spansB[x];
-    if ((s.bottom < 0) != (t.bottom < 0) || (s.bottom >= 0 && (std::abs(s.top - t.top) > 1 || std::abs(s.bottom - t.bottom) > 1)))
+    if ((s.bottom < 0) != (t.bottom < 0)) {
+      if (widerA[x].bottom < 0 || widerB[x].bottom < 0) ++d.spansMoved;
+    } else if (s.bottom >= 0 && (std::abs(s.top - t.top) > 1 || std::abs(s.bottom - t.bottom) > 1)) {
       ++d.spansMoved;
+    }
   }
   return d;
 }
@@ -239,6 +247,61 @@ TEST_F(GraphPictureTest, GroupGraphLooksAsWithEveryPointDrawn) {
     EXPECT_EQ(d.spansMoved, 0) << view;
     EXPECT_LT(d.pixels * 20, d.curvePixels) << view;
   }
+}
+
+// The pixel columns of a picture that hold a pixel of the curve's colour, and the lowest row of it.
+struct Columns {
+  int count = 0;
+  int lowestRow = -1;
+};
+Columns CurveColumns(const QImage& image, int bgr) {
+  const QRgb want = qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+  Columns c;
+  for (int x = 0; x < image.width(); ++x) {
+    bool hit = false;
+    for (int y = 0; y < image.height(); ++y)
+      if (image.pixel(x, y) == want) hit = true, c.lowestRow = std::max(c.lowestRow, y);
+    c.count += hit ? 1 : 0;
+  }
+  return c;
+}
+
+// An inverted channel with its EQ flat has a phase of -180 degrees, shown as -179, on the lower edge of the
+// phase view within a pixel: it is drawn on the picture's lowest row inside its border, across the whole
+// graph, in both editors; with a band set, the whole curve shows, on the edge and off it.
+TEST_F(GraphPictureTest, AnInvertedFlatChannelIsDrawnOnTheLowerEdge) {
+  t.app.views.Editor = &editor;
+  t.app.editor.GraphViewMode[kDev] = 1;
+  t.app.devices.ProgramBlocks[kDev].InputPolarity = 1;  // input A inverted
+  const int colour = kChannelCurveColors[0];
+  for (bool band : {false, true}) {
+    SCOPED_TRACE(band ? "a bell set" : "flat");
+    SetBand(0, 0, 1000, band ? 9 : 0, 4);
+    graph.ComputeBandCurveAndTotal(0);
+    graph.UpdateChannelCurve(0);
+    const QImage shown = Shot(editor.Picture1[0]);
+    ASSERT_FALSE(shown.isNull());
+    const Columns c = CurveColumns(shown, colour);
+    EXPECT_GE(c.count, shown.width() - 4);  // all but the border's columns
+    EXPECT_EQ(c.lowestRow, shown.height() - 2);
+    if (band) shown.save("inverted_channel_with_a_band_phase.png");
+  }
+
+  t.app.groupEditor.GroupEditorGroup = 1;
+  t.app.groupEditor.GroupGraphViewMode = 1;
+  GroupParams& p = t.app.groups.Groups[1].Params;
+  p.Channel(GroupParams::kInputEqBypass, 0) = 0;
+  p.Channel(GroupParams::kInputPolarity, 0) = 1;
+  for (int k = 0; k < 13; ++k) p.Band(GroupParams::kInputBandGain, 0, k) = 30;  // 0 dB: flat
+  t.app.views.GroupEditor = &groupEditor;
+  ModGroupGraph group(t.app);
+  group.ComputeGroupAllBandCurves(1);
+  group.PlotFilterGrp(0);
+  const QImage shown = Shot(groupEditor.Picture1[0]);
+  ASSERT_FALSE(shown.isNull());
+  const Columns c = CurveColumns(shown, colour);
+  EXPECT_GE(c.count, shown.width() - 4);
+  EXPECT_EQ(c.lowestRow, shown.height() - 2);
 }
 
 // A curve cache that holds values no filter gives, read as trusted: every curve drawn from it stays within
