@@ -46,7 +46,7 @@ int Hz(GroupParams& p, int c, int k) {
 TEST(GroupEditorEqRealWindow, AMarkerDraggedWithTheMouseIsFollowedByEveryMember) {
   qtview::PictureRegistry pictures;
   qtview::Renderer renderer{pictures, 96};
-  GroupMembers g({{3, 0}, {8, 1}, {12, 2}}, 0, 500);
+  GroupMembers g({{3, 0}, {8, 1}, {12, 2}});
   ASSERT_TRUE(g.ok);
   App& app = g.app();
   app.svc.forms = &renderer;
