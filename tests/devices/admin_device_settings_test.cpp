@@ -140,7 +140,10 @@ TEST_F(NameTest, ReplacesTheFirstOccurrenceOfTheOldName) {
 TEST_F(NameTest, FailedWriteKeepsTheDialogOpenAndTheShownName) {
   app().link.ShowCommError = kTrue;
   dev().InjectFault({emu::Fault::Silent, -1, 1});
-  Rename("Other");
+  {
+    testsupport::SilentDeviceWaits silentWaits(app());
+    Rename("Other");
+  }
   EXPECT_TRUE(f.Forms().Modals().back().leftOpen);
   EXPECT_EQ(FieldText(header().DeviceName), "Other           ") << "the copy holds the new name";
   EXPECT_EQ(app().list.DeviceList[kDev].DisplayName, "Stage left");
@@ -428,10 +431,13 @@ TEST_F(BridgeTest, FailedSendKeepsTheDialogOpenAndSkipsTheLayout) {
   app().views.Editor = &panel;
   app().devices.DeviceSettings[static_cast<std::size_t>(app().shell.CurrentDevice)].ModelCode = 3;
   dev().InjectFault({emu::Fault::Silent, -1, 1});
-  Run(0, [](FrmSysType& d) {
-    d.Option1[1].UserClick();
-    d.LblBtn[0].UserClick();
-  });
+  {
+    testsupport::SilentDeviceWaits silentWaits(app());
+    Run(0, [](FrmSysType& d) {
+      d.Option1[1].UserClick();
+      d.LblBtn[0].UserClick();
+    });
+  }
   EXPECT_TRUE(f.Forms().Modals().back().leftOpen);
   EXPECT_EQ(header().BridgeCh12, 1);
   EXPECT_EQ(panel.LabelBtnChMode[0].Caption(), "Normal");  // not laid out

@@ -224,7 +224,10 @@ TEST_F(PasswordsTest, FailedLockWriteKeepsTheCopyAndTheRetrySendsTheSameValue) {
   FrmPassword dialog(app());
   f.Forms().QueueModal([this](ui::Form& form) {
     auto& d = static_cast<FrmPassword&>(form);
-    Type(d.Text1, kPcPassword, true);
+    {
+      testsupport::SilentDeviceWaits silentWaits(app());
+      Type(d.Text1, kPcPassword, true);
+    }
     EXPECT_TRUE(d.Visible()) << "stays open after a failed write";
     EXPECT_EQ(app().devices.DeviceHeaders[4].Locked, 0);
     Type(d.Text1, kPcPassword, true);
@@ -315,7 +318,10 @@ TEST_F(PasswordsTest, DevicePasswordCannotBeChangedWhileOffLineAndAFailedWriteKe
     d.LblShowCursor.UserClick();
     EXPECT_TRUE(d.Visible());
   });
-  app().svc.forms->ShowModal(dialog);
+  {
+    testsupport::SilentDeviceWaits silentWaits(app());
+    app().svc.forms->ShowModal(dialog);
+  }
   EXPECT_EQ(FieldText(app().devices.DeviceHeaders[4].DevicePassword), kDevicePassword);
   EXPECT_TRUE(f.Forms().Modals()[0].leftOpen);
 }

@@ -226,7 +226,10 @@ TEST_F(ConnectTest, SilentDeviceIsNotFoundAndNothingChanges) {
   device().InjectFault({emu::Fault::Silent});
   App& app = f_.t.app;
   const DeviceHeader before = app.devices.DeviceHeaders[kDev];
-  ConnectOne(f_, kDev, false);
+  {
+    testsupport::SilentDeviceWaits silentWaits(app);
+    ConnectOne(f_, kDev, false);
+  }
   EXPECT_EQ(app.list.DeviceList[kDev].Connected, kFalse);
   ASSERT_EQ(f_.Messages().Count(), 1);
   EXPECT_EQ(f_.Messages().Transcript()[0].text, "Device not found");

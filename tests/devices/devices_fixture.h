@@ -41,7 +41,6 @@ class DevicesTest {
  public:
   DevicesTest() {
     t.app.svc.events = &poster;
-    t.app.link.MaxReplyWaitMs = 300;  // a silent device fails quickly
     t.app.views.CreateSearchTcpLink = [this] {
       return std::make_unique<TcpLinkComponent>(options, &poster, t.app.svc.network);
     };

@@ -22,7 +22,6 @@ constexpr int kId = 4;
 class CrossoverHandlers : public ::testing::Test {
  protected:
   CrossoverHandlers() {
-    t.app.link.MaxReplyWaitMs = 300;
     EXPECT_TRUE(t.AddTcpDevice(kDev, emulated));
     t.app.link.DeviceIds[kDev] = kId;
     t.app.shell.EditorDevice = kDev;

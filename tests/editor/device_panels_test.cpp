@@ -23,7 +23,6 @@ constexpr int kDev = 3;
 class DevicePanels : public ::testing::Test {
  protected:
   DevicePanels() {
-    t.app.link.MaxReplyWaitMs = 300;
     EXPECT_TRUE(t.AddTcpDevice(kDev, emulated));
     t.app.link.DeviceIds[kDev] = 7;
   }

@@ -22,7 +22,6 @@ constexpr int kBlock = 96;
 class DynamicsHandlers : public ::testing::Test {
  protected:
   DynamicsHandlers() {
-    t.app.link.MaxReplyWaitMs = 300;
     EXPECT_TRUE(t.AddTcpDevice(kDev, emulated));
     t.app.link.DeviceIds[kDev] = 1;
     t.app.shell.EditorDevice = kDev;

@@ -20,7 +20,6 @@ constexpr int kDev = 3;
 class EditorToolbarTest : public ::testing::Test {
  protected:
   EditorToolbarTest() {
-    t.app.link.MaxReplyWaitMs = 300;
     EXPECT_TRUE(t.AddTcpDevice(kDev, emulated));
     t.app.link.DeviceIds[kDev] = 9;
     for (FirSettings& s : t.app.fir.FirSettingsEdit[kDev]) s.FirType = kFirTypeBypass;

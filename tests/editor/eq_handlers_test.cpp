@@ -40,7 +40,6 @@ class EqHandlers : public ::testing::Test {
   EqHandlers() {
     for (int p = 0; p <= kGridLast; ++p) t.app.shell.GraphFrequencies.push_back(static_cast<float>(p * 48000.0 / 16384.0));
     t.app.shell.GraphPointLast = kGridLast;
-    t.app.link.MaxReplyWaitMs = 300;
     EXPECT_TRUE(t.AddTcpDevice(kDev, emulated));
     t.app.link.DeviceIds[kDev] = 1;
     t.app.shell.EditorDevice = kDev;

@@ -21,7 +21,6 @@ constexpr int kBlock = 96;
 class LevelHandlers : public ::testing::Test {
  protected:
   LevelHandlers() {
-    t.app.link.MaxReplyWaitMs = 300;
     EXPECT_TRUE(t.AddTcpDevice(kDev, emulated));
     t.app.link.DeviceIds[kDev] = 1;
     t.app.shell.EditorDevice = kDev;
@@ -177,7 +176,10 @@ TEST_F(LevelHandlers, MessageBoxDuringADragEndsIt) {
   const float x = X(knob);
   editor.UserMouseDownAt(ui::vbLeftButton, 0, x, Y(knob));
   device().InjectFault(emu::FaultPlan{emu::Fault::Silent});
-  editor.UserMouseMoveAt(ui::vbLeftButton, 0, x, Y(knob) + 50);
+  {
+    testsupport::SilentDeviceWaits silentWaits(t.app);
+    editor.UserMouseMoveAt(ui::vbLeftButton, 0, x, Y(knob) + 50);
+  }
   ASSERT_EQ(t.services.messages.Count(), 1);
   EXPECT_EQ(t.services.messages.Transcript()[0].text, " The system will be close the communication with this device");
   EXPECT_EQ(t.app.editor.DragActive, kFalse);

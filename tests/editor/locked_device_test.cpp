@@ -80,7 +80,6 @@ std::string Difference(const Stored& a, const Stored& b) {
 class LockedDevice : public ::testing::Test {
  protected:
   LockedDevice() {
-    t.app.link.MaxReplyWaitMs = 300;
     EXPECT_TRUE(t.AddTcpDevice(kDev, emulated));
     t.app.link.DeviceIds[kDev] = 1;
     t.app.shell.EditorDevice = kDev;

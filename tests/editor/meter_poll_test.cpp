@@ -27,7 +27,6 @@ struct FillCounter : ui::FormObserver {
 class MeterPoll : public ::testing::Test {
  protected:
   void SetUp() override {
-    t.app.link.MaxReplyWaitMs = 300;
     ASSERT_TRUE(t.AddTcpDevice(kDev, emulated));
     t.app.link.DeviceIds[kDev] = 9;
     // FIR settings that design (the set-up computes every output's FIR curve).
@@ -276,7 +275,10 @@ TEST_F(MeterPoll, UnansweredRequestTakesTheDeviceOfflineWithOneMessage) {
   device().SetLevels({63, 63, 63, 63, 63, 63, 63, 63});
   OpenAndTick();
   device().InjectFault({emu::Fault::Silent, CmdGetLevels});
-  Advance(80);
+  {
+    testsupport::SilentDeviceWaits silentWaits(t.app);
+    Advance(80);
+  }
   EXPECT_EQ(t.services.messages.Texts(),
             std::vector<std::string>{" The system will be close the communication with this device"});
   EXPECT_EQ(t.app.list.DeviceList[kDev].Connected, kFalse);
@@ -290,7 +292,11 @@ TEST_F(MeterPoll, UnansweredRequestTakesTheDeviceOfflineWithOneMessage) {
 
 TEST_F(MeterPoll, FailedFirstTickKeepsTheInterval) {
   device().InjectFault({emu::Fault::Silent, CmdGetLevels});
-  OpenAndTick();
+  Open();
+  {
+    testsupport::SilentDeviceWaits silentWaits(t.app);
+    Advance(1000);  // the first tick
+  }
   EXPECT_EQ(t.services.messages.Count(), 1);
   EXPECT_EQ(editor.Timer1[35].Interval(), 1000);
   EXPECT_EQ(t.app.editor.SourceTickCount, 0);  // no source request rides on a failed tick

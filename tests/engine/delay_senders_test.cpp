@@ -55,7 +55,6 @@ TEST(DelayBytes, TypedValues) {
 class DelaySenders : public ::testing::Test {
  protected:
   DelaySenders() {
-    t.app.link.MaxReplyWaitMs = 300;
     EXPECT_TRUE(t.AddTcpDevice(kDev, emulated));
     t.app.link.DeviceIds[kDev] = 9;
     t.app.shell.CurrentDevice = kDev;

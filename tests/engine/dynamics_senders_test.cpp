@@ -25,7 +25,6 @@ constexpr int kBlock = 96;  // device address of the program block
 class DynamicsSenders : public ::testing::Test {
  protected:
   DynamicsSenders() {
-    t.app.link.MaxReplyWaitMs = 300;
     EXPECT_TRUE(t.AddTcpDevice(kDev, emulated));
     t.app.link.DeviceIds[kDev] = 5;
     t.app.shell.CurrentDevice = kDev;

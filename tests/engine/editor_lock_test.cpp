@@ -26,7 +26,6 @@ class EditorLockTest : public ::testing::Test {
     t.app.shell.CurrentDevice = kDev;
     t.app.link.ShowCommError = kTrue;
     t.app.link.DeviceIds[kDev] = 7;
-    t.app.link.MaxReplyWaitMs = 300;
     t.app.views.ShowListLockPicture = [this](int dev, bool locked) { listLock.emplace_back(dev, locked); };
   }
   bool Connect() { return t.AddTcpDevice(kDev, emulated); }

@@ -24,7 +24,6 @@ constexpr int kSilver = 12632256;
 class EqSenders : public ::testing::Test {
  protected:
   EqSenders() {
-    t.app.link.MaxReplyWaitMs = 300;
     EXPECT_TRUE(t.AddTcpDevice(kDev, emulated));
     t.app.link.DeviceIds[kDev] = 9;
     t.app.shell.CurrentDevice = kDev;

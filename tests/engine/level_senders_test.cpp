@@ -23,7 +23,6 @@ constexpr int kBlock = 96;  // device address of the program block
 class LevelSenders : public ::testing::Test {
  protected:
   LevelSenders() {
-    t.app.link.MaxReplyWaitMs = 300;
     EXPECT_TRUE(t.AddTcpDevice(kDev, emulated));
     t.app.link.DeviceIds[kDev] = 9;
     t.app.shell.CurrentDevice = kDev;
@@ -191,6 +190,7 @@ TEST_F(LevelSenders, Polarity) {
 TEST_F(LevelSenders, FailedChannelPageSendsLeaveTheMirrorsAlone) {
   t.app.editor.CurrentChannel = 6;
   device().InjectFault(emu::FaultPlan{emu::Fault::Silent});
+  testsupport::SilentDeviceWaits silentWaits(t.app);  // every send below goes unanswered
   ed.Check2[6].SetValue(0);
   ed.Check2[6].SetForeColor(12632256);
   ed.Check2[8].SetValue(1);

@@ -113,11 +113,13 @@ TEST_F(LinkingTest, ClearingAStereoLinkWhoseChannelsAreInTheSetDisablesItsBox) {
 }
 
 TEST_F(LinkingTest, AFailedWriteKeepsBothBytesOnThePcAndSendsNoMore) {
-  t.app.link.MaxReplyWaitMs = 100;
   t.app.link.ShowCommError = kTrue;
   emulated.device().InjectFault({emu::Fault::Silent, CmdWriteMemory, 1});
   Box(editor.CheckLinkOut[4], 1);
-  links.SendOutputLink(4);
+  {
+    testsupport::SilentDeviceWaits silentWaits(t.app);  // the first write is the one unanswered
+    links.SendOutputLink(4);
+  }
   EXPECT_EQ(t.app.devices.DeviceHeaders[kDev].OutputLinks, 1);  // the edit is kept for the next load
   EXPECT_EQ(Commands().size(), 1u);                                // byte 47 was not sent
   EXPECT_EQ(DeviceByte(47), 0);
@@ -161,14 +163,16 @@ TEST_F(LinkingTest, InputBypassMaskIsRebuiltFromEveryBandOfTheTarget) {
 }
 
 TEST_F(LinkingTest, LinkSetStopsAtTheFirstFailedTarget) {
-  t.app.link.MaxReplyWaitMs = 100;
   t.app.link.ShowCommError = kTrue;
   t.app.editor.CurrentChannel = 2;
   for (int k : {0, 2, 3}) Flags()[static_cast<std::size_t>(k)] = 1;
   Block().GateThreshold[2] = 4;
   Block().GateBypass = 0b0100;
   emulated.device().InjectFault({emu::Fault::Silent, CmdSetNoiseGate, 1});
-  links.CopyNoiseGateToLinkedChannels();
+  {
+    testsupport::SilentDeviceWaits silentWaits(t.app);  // the first target's command is the one unanswered
+    links.CopyNoiseGateToLinkedChannels();
+  }
   EXPECT_EQ(Block().GateThreshold[0], 4);  // the failing target keeps what it was given
   EXPECT_EQ(Block().GateBypass, 0b0101);
   EXPECT_EQ(Block().GateThreshold[3], 0);  // the next one is neither copied nor sent
@@ -309,10 +313,12 @@ TEST_F(LinkingTest, CrossoverModeReachesTheStereoPartnerAndRestoresItsFirCurve) 
   Settings().CrossoverMode[4] = 1;
   Settings().CrossoverMode[5] = 1;
   Settings().CrossoverMode[6] = 0;
-  t.app.link.MaxReplyWaitMs = 100;
   emulated.device().ClearLog();
   emulated.device().InjectFault({emu::Fault::Silent, CmdSetCrossoverMode, 1});
-  links.CopyCrossoverModeToLinkedChannels();
+  {
+    testsupport::SilentDeviceWaits silentWaits(t.app);
+    links.CopyCrossoverModeToLinkedChannels();
+  }
   EXPECT_EQ(Settings().CrossoverMode[4], 0);
   EXPECT_EQ(Settings().CrossoverMode[5], 1);
   EXPECT_EQ(Block().FirModeBits, 0b1010);

@@ -24,7 +24,6 @@ constexpr int kDev = 6;
 class SourceSenders : public ::testing::Test {
  protected:
   SourceSenders() {
-    t.app.link.MaxReplyWaitMs = 300;
     EXPECT_TRUE(t.AddTcpDevice(kDev, emulated));
     t.app.link.DeviceIds[kDev] = 3;
     t.app.shell.CurrentDevice = kDev;

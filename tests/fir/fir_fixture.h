@@ -38,7 +38,6 @@ inline FirSettings Settings(int type, int tapsIndex, int hp, int lp, const std::
 struct FirDeviceTest {
   FirDeviceTest() : emulated(emu::Identity{5, 0, 0, 0}) {
     InstallGrid(t.app);
-    t.app.link.MaxReplyWaitMs = 300;
     connected = t.AddTcpDevice(kDev, emulated);
     t.app.link.DeviceIds[kDev] = 5;
     t.app.link.ShowCommError = kTrue;  // as the editor's set-up leaves it

@@ -27,9 +27,8 @@ constexpr int kStandbyAddress = 49;
 
 class GroupMembers {
  public:
-  explicit GroupMembers(std::vector<MemberSpec> members, int group = 0, int replyWaitMs = 300) : group_(group) {
+  explicit GroupMembers(std::vector<MemberSpec> members, int group = 0) : group_(group) {
     App& a = t.app;
-    a.link.MaxReplyWaitMs = replyWaitMs;
     GroupRecord& record = a.groups.Groups[static_cast<std::size_t>(group)];
     record.InUse = kTrue;
     record.Name = "Stage";

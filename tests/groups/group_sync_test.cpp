@@ -249,7 +249,7 @@ TEST(GroupSync, ABandSendsTheGroupsByteAndTheMemberTakesThatBandsBitAlone) {
 }
 
 TEST(GroupSync, AMemberThatStopsAnsweringCostsOneTimeOutAndTheOthersAreSynchronised) {
-  GroupMembers g({{1, 0}, {2, 0}, {3, 0}}, 0, 250);
+  GroupMembers g({{1, 0}, {2, 0}, {3, 0}});
   ASSERT_TRUE(g.ok);
   g.params() = DistinctParams();
   emu::FaultPlan silent;
@@ -281,7 +281,7 @@ TEST(GroupSync, AMemberThatStopsAnsweringCostsOneTimeOutAndTheOthersAreSynchroni
 }
 
 TEST(GroupSync, FailuresOfSeveralMembersAreToldOnceInDeviceOrder) {
-  GroupMembers g({{30, 0}, {6, 0}, {15, 0}}, 0, 150);
+  GroupMembers g({{30, 0}, {6, 0}, {15, 0}});
   ASSERT_TRUE(g.ok);
   emu::FaultPlan silent;
   silent.kind = emu::Fault::Silent;
@@ -290,17 +290,24 @@ TEST(GroupSync, FailuresOfSeveralMembersAreToldOnceInDeviceOrder) {
   {
     MemberFailureReport outer(g.app());
     ModGroupSenders senders(g.app());
-    for (int dev : {30, 6, 15}) senders.SyncGroupToDevice(0, dev);  // each sync joins the outer report
+    {
+      testsupport::SilentDeviceWaits silentWaits(g.app());
+      for (int dev : {30, 6}) senders.SyncGroupToDevice(0, dev);  // each sync joins the outer report
+    }
+    senders.SyncGroupToDevice(0, 15);
   }
   ASSERT_EQ(g.Messages().size(), 1u);
   EXPECT_EQ(g.Messages()[0], " The system closed the communication with the device 127.0.0.3, 127.0.0.2");
   EXPECT_EQ(g.device(2).FrameLog().size(), 103u);
 
   // A synchronisation on its own tells at its end.
-  GroupMembers h({{8, 0}}, 0, 150);
+  GroupMembers h({{8, 0}});
   ASSERT_TRUE(h.ok);
   h.device(0).InjectFault(silent);
-  ModGroupSenders(h.app()).SyncGroupToDevice(0, 8);
+  {
+    testsupport::SilentDeviceWaits silentWaits(h.app());
+    ModGroupSenders(h.app()).SyncGroupToDevice(0, 8);
+  }
   EXPECT_EQ(h.Messages(), (std::vector<std::string>{" The system closed the communication with the device 127.0.0.2"}));
   EXPECT_EQ(h.device(0).FrameLog().size(), 1u);
 

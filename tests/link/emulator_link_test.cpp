@@ -114,7 +114,7 @@ TEST(EmulatorLink, LateReplyFailsAndIsDiscardedBeforeTheNextCommand) {
   EXPECT_EQ(rxtx.SendCommand(kDev, CmdGetLevels), -1);
   EXPECT_EQ(t.app.list.DeviceList[kDev].Connected, kTrue);  // editor not set up: no change, no message
   EXPECT_EQ(t.services.messages.Count(), 0);
-  t.app.link.MaxReplyWaitMs = 2000;
+  t.app.link.MaxReplyWaitMs = 0;  // the protocol's own wait for the request that is answered
   // Wait until the late reply has been written to the link, so the next send must drop it.
   ASSERT_TRUE(testsupport::WaitUntil([&] { return emulated.RepliesSent() >= 1; })) << "the late reply never came";
   emulated.device().SetTemperatures({40, 41, 42, 43});
@@ -145,7 +145,7 @@ TEST(EmulatorLink, AReplyLaterThanItsWaitIsNeverTakenForTheNextOne) {
     device.InjectFault({emu::Fault::Late, CmdGetLevels, 1, 300});
     ModRxTx rxtx(t.app);
     EXPECT_EQ(rxtx.SendCommand(kDev, CmdGetLevels), -1);
-    t.app.link.MaxReplyWaitMs = 2000;
+    t.app.link.MaxReplyWaitMs = 0;  // the protocol's own wait for the requests that are answered
     device.SetTemperatures({40, 41, 42, 43});
     for (int round = 0; round < 3; ++round) {
       ASSERT_EQ(rxtx.SendCommand(kDev, CmdGetStatus), 0);

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "link/commands.h"
 #include "link/frames.h"
 #include "platform/tcp_link.h"
 #include "wait.h"
@@ -38,11 +39,12 @@ class EmulatorProcess {
     if (out_ != nullptr) ::pclose(out_);
   }
   bool Started() const { return pid_ > 0 && port_ > 0; }
-  // Sends one request; 0 when a reply came (it is in reply).
-  int Ask(DeviceCommand cmd) {
+  // Sends one request; 0 when a reply came (it is in reply). The reply is waited for as long as the
+  // protocol waits, unless the request is meant to go unanswered.
+  int Ask(DeviceCommand cmd, int waitMs = 0) {
     if (!link_->IsConnected(3) && link_->Connect(3, address_, 1001, 1000) != 0) return -1;
     if (link_->Send(3, BuildCommandFrame(1, cmd, {})) != 0) return -1;
-    return static_cast<int>(link_->Receive(3, reply, 300));
+    return static_cast<int>(link_->Receive(3, reply, waitMs > 0 ? waitMs : ReplyTimeoutMsFor(cmd)));
   }
   std::vector<std::uint8_t> Args(int first, int count) const {
     return std::vector<std::uint8_t>(reply.begin() + first, reply.begin() + first + count);
@@ -62,8 +64,8 @@ TEST(EmulatorProgram, FaultFromTheCommandLineStartsAfterTheFramesAnsweredFirst) 
   EXPECT_EQ(emulator.Ask(CmdGetStatus), 0);
   EXPECT_EQ(emulator.Ask(CmdGetLevels), 0);  // other commands are not counted
   EXPECT_EQ(emulator.Ask(CmdGetStatus), 0);
-  EXPECT_NE(emulator.Ask(CmdGetStatus), 0);  // the third status request gets no reply
-  EXPECT_NE(emulator.Ask(CmdGetStatus), 0);
+  EXPECT_NE(emulator.Ask(CmdGetStatus, testsupport::kSilentDeviceWaitMs), 0);  // the third status request gets no reply
+  EXPECT_NE(emulator.Ask(CmdGetStatus, testsupport::kSilentDeviceWaitMs), 0);
   EXPECT_EQ(emulator.Ask(CmdGetLevels), 0);
 }
 

@@ -100,7 +100,7 @@ TEST_F(TcpLinkTest, ReceiveCollectsAReplySplitAcrossWrites) {
     peer_.Write({6, 7, 8, 9, 10, 11, 12, 13});
   });
   Bytes reply(13);
-  EXPECT_EQ(link_->Receive(5, reply, 2000), 0);
+  EXPECT_EQ(link_->Receive(5, reply, testsupport::kGenerousWaitMs), 0);
   writer.join();
   EXPECT_EQ(reply, (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
   EXPECT_TRUE(link_->IsConnected(5));
@@ -123,7 +123,7 @@ TEST_F(TcpLinkTest, ShortWaitBeforeDoesNotCutALongerWaitShort) {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     peer_.Write(kFrame);
   });
-  EXPECT_EQ(link_->Receive(5, reply, 3000), 0);
+  EXPECT_EQ(link_->Receive(5, reply, testsupport::kGenerousWaitMs), 0);
   writer.join();
   EXPECT_EQ(reply, kFrame);
   // And a long wait before does not stretch a short one: the reply never comes, the call returns.

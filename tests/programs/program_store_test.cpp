@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -307,10 +307,13 @@ TEST(ProgramsOnSeveralDevices, StoreOnThreeDevicesWithOneSilent) {
   ASSERT_TRUE(b.ok);
   App& app = b.app();
   b.device(1).InjectFault({emu::Fault::Silent});
-  const auto start = std::chrono::steady_clock::now();
+  b.device(1).ClearLog();
   std::vector<ProgramResult> results;
-  for (int i = 0; i < 3; ++i) results.push_back(ProgramStore(app).StoreOnDevice(b.dev(i), 12, "Hal             "));
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  for (int i = 0; i < 3; ++i) {
+    std::optional<testsupport::SilentDeviceWaits> silentWaits;
+    if (i == 1) silentWaits.emplace(app);
+    results.push_back(ProgramStore(app).StoreOnDevice(b.dev(i), 12, "Hal             "));
+  }
 
   EXPECT_EQ(results, (std::vector<ProgramResult>{ProgramResult::Done, ProgramResult::Failed, ProgramResult::Done}));
   for (int i : {0, 2}) {
@@ -322,7 +325,7 @@ TEST(ProgramsOnSeveralDevices, StoreOnThreeDevicesWithOneSilent) {
   EXPECT_EQ(app.devices.DeviceHeaders[b.dev(1)].CurrentProgram, 0);
   EXPECT_NE(app.devices.DeviceSettings[b.dev(1)].ProgramNames[12], "Hal             ");  // never stored there
   EXPECT_EQ(b.Messages(), std::vector<std::string>{" The system closed the communication with the device 127.0.0.3"});
-  EXPECT_LT(ms.count(), 2 * 300 + 250);  // one time-out: nothing more is sent to the silent device
+  EXPECT_EQ(b.device(1).FrameLog().size(), 1u);  // one time-out: nothing more is sent to the silent device
   EXPECT_EQ(b.t.StatusCaption(b.dev(1)), "Off-line");
 }
 
@@ -340,7 +343,11 @@ TEST(ProgramsOnSeveralDevices, RecallOnThreeDevicesInStandbyWithOneSilentAndOneE
   const auto emptyBefore = app.devices.ProgramBlocks[b.dev(3)].InputBandGain.raw;
 
   std::vector<ProgramResult> results;
-  for (int i = 0; i < 4; ++i) results.push_back(ProgramStore(app).RecallOnDevice(b.dev(i), 30));
+  for (int i = 0; i < 4; ++i) {
+    std::optional<testsupport::SilentDeviceWaits> silentWaits;
+    if (i == 1) silentWaits.emplace(app);
+    results.push_back(ProgramStore(app).RecallOnDevice(b.dev(i), 30));
+  }
   EXPECT_EQ(results, (std::vector<ProgramResult>{ProgramResult::Done, ProgramResult::Failed, ProgramResult::Done,
                                                  ProgramResult::SlotEmpty}));
 

@@ -36,7 +36,7 @@ class EditorFillProbe {
 class ProgramsBench {
  public:
   // Devices numbered first, first + 1, ... at 127.0.0.2, 127.0.0.3, ...
-  explicit ProgramsBench(int devices = 1, int first = 5, int replyWaitMs = 300) {
+  explicit ProgramsBench(int devices = 1, int first = 5) {
     for (int i = 0; i < devices; ++i) {
       const int dev = first + i;
       emulated.push_back(std::make_unique<testsupport::EmulatedTcpDevice>(
@@ -49,7 +49,6 @@ class ProgramsBench {
       t.app.link.DeviceIds[dev] = static_cast<std::int16_t>(dev);
     }
     t.app.link.ShowCommError = kTrue;
-    t.app.link.MaxReplyWaitMs = replyWaitMs;
     t.app.shell.CurrentDevice = static_cast<std::int16_t>(first);
     t.app.views.SetEditorCaption = [this](const std::string& c) { caption = c; };
     t.app.views.GetEditorCaption = [this] { return caption; };

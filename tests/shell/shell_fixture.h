@@ -44,7 +44,6 @@ class ShellApp : public testsupport::LinkTestApp {
   explicit ShellApp(bool withGrid = true) {
     app.shell.PasswordHashIterations = 1000;
     password_hash::SetMinimumIterations(1);  // quick hashes for the tests
-    app.link.MaxReplyWaitMs = 300;
     if (withGrid) {
       std::filesystem::copy_file(std::string(TALVEX_SOURCE_DIR) + "/data/GraphFxy.ini", base.File("GraphFxy.ini"));
     }

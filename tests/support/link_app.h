@@ -10,8 +10,26 @@
 #include "emulated_devices.h"
 #include "fake_links.h"
 #include "ui/headless.h"
+#include "wait.h"
 
 namespace testsupport {
+
+// Caps every reply wait at kSilentDeviceWaitMs (wait.h) for as long as it lives, then gives back the cap
+// the App had: for the exchanges of a test that are meant to go unanswered, and only those.
+class SilentDeviceWaits {
+ public:
+  explicit SilentDeviceWaits(App& app, int capMs = kSilentDeviceWaitMs)
+      : link_(app.link), before_(app.link.MaxReplyWaitMs) {
+    link_.MaxReplyWaitMs = capMs;
+  }
+  ~SilentDeviceWaits() { link_.MaxReplyWaitMs = before_; }
+  SilentDeviceWaits(const SilentDeviceWaits&) = delete;
+  SilentDeviceWaits& operator=(const SilentDeviceWaits&) = delete;
+
+ private:
+  LinkState& link_;
+  int before_;
+};
 
 class LinkTestApp {
  public:

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh temporary folder per test, removed with everything in it on destruction (so also when an
-// ASSERT ends the test early).
+// ASSERT ends the test early). A process that ends through exit() removes what it still holds from an exit
+// handler, and the folders of a test process that was killed go when the next one makes its first folder.
 
 #include <string>
 

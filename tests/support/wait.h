@@ -13,6 +13,12 @@ namespace testsupport {
 
 inline constexpr int kGenerousWaitMs = 10000;
 
+// Reply waits. Fixtures leave every wait for a device's reply at the protocol's own time-out: a healthy
+// emulated device answers at once, so the wait costs nothing, while a short cap fails the test whenever a
+// busy machine starves the emulator's thread. Only a request that is meant to go unanswered waits this
+// long, so that a silent device fails fast.
+inline constexpr int kSilentDeviceWaitMs = 300;
+
 // Polls `done` until it holds or timeoutMs of real time have passed; returns done().
 inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kGenerousWaitMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

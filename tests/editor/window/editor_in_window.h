@@ -49,7 +49,6 @@ struct EditorInRealWindow {
     t.app.svc.forms = &renderer;
     if (!t.AddTcpDevice(kDev, emulated)) return false;
     t.app.link.DeviceIds[kDev] = 1;
-    t.app.link.MaxReplyWaitMs = 500;
     return true;
   }
 };

@@ -71,7 +71,7 @@ struct GroupEditorDesk {
 };
 
 TEST(GroupEditorEqRealWindow, AMarkerDraggedWithTheMouseIsFollowedByEveryMember) {
-  GroupMembers g({{3, 0}, {8, 1}, {12, 2}}, 0, 500);
+  GroupMembers g({{3, 0}, {8, 1}, {12, 2}});
   ASSERT_TRUE(g.ok);
   App& app = g.app();
   GroupEditorDesk desk(app);
@@ -166,7 +166,7 @@ TEST(GroupEditorEqRealWindow, AMarkerDraggedWithTheMouseIsFollowedByEveryMember)
 // Input A's EQ bypassed: its band boxes show disabled, and "-4.5" typed after a click on band 1's gain box
 // reaches no box, not the delay box typed into just before, and no member receives anything.
 TEST(GroupEditorEqRealWindow, TypingAfterAClickOnABypassedBandReachesNoBoxAndNoMember) {
-  GroupMembers g({{3, 0}, {8, 1}}, 0, 500);
+  GroupMembers g({{3, 0}, {8, 1}});
   ASSERT_TRUE(g.ok);
   App& app = g.app();
   GroupEditorDesk desk(app);

@@ -28,7 +28,7 @@ using grouptest::kBlock;
 TEST(GroupEditorRealWindow, ASynchronisedGroupFollowsTheKnobTheDelayAndTheMute) {
   qtview::PictureRegistry pictures;
   qtview::Renderer renderer{pictures, 96};
-  GroupMembers g({{3, 0}, {8, 1}, {12, 2}}, 0, 500);
+  GroupMembers g({{3, 0}, {8, 1}, {12, 2}});
   ASSERT_TRUE(g.ok);
   App& app = g.app();
   app.svc.forms = &renderer;

@@ -82,7 +82,6 @@ struct CopyDesk {
     main->TimerCheckDev.SetEnabled(false);
     main->TimerAutoLock.SetEnabled(false);
     list->Show();
-    t.app.link.MaxReplyWaitMs = 300;
     for (int i = 0; i < kDevices && ok; ++i) {
       const int d = dev(i);
       ok = t.AddTcpDevice(d, *emulated[static_cast<std::size_t>(i)]);

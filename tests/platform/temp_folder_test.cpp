@@ -1,0 +1,92 @@
+// The tests' temporary folders are removed also by test processes that end without their destructors: one
+// that ends through exit() with a test still on its stack, and one that is killed.
+
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "scoped_env.h"
+#include "wait.h"
+
+namespace {
+
+using testsupport::TempFolder;
+
+std::vector<std::string> TestFolders(const std::string& in) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(in)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("talvex-test-", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+// The start of the name of every folder the process makes.
+std::string PrefixOf(pid_t pid) { return "talvex-test-" + std::to_string(pid) + "-"; }
+
+// Runs `child` in a forked process; returns the child's id.
+pid_t RunChild(void (*child)()) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    child();
+    ::_exit(0);
+  }
+  return pid;
+}
+
+TEST(TempFolder, ProcessesEndingWithoutTheirDestructorsLeaveNoFolder) {
+  TempFolder scratch;
+  testsupport::ScopedEnv tmp("TMPDIR", scratch.Path());
+
+  // Ends through exit() while its folder is on the stack: the exit handler removes the folder.
+  const pid_t exiting = RunChild([] {
+    TempFolder folder;
+    folder.Write("left", "x");
+    std::exit(0);
+  });
+  ASSERT_GT(exiting, 0);
+  ASSERT_EQ(::waitpid(exiting, nullptr, 0), exiting);
+  EXPECT_TRUE(TestFolders(scratch.Path()).empty());
+
+  // Killed while it holds its folder: the folder stays until the next test process makes its first one.
+  const pid_t killed = RunChild([] {
+    TempFolder folder;
+    ::pause();
+  });
+  ASSERT_GT(killed, 0);
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    const auto names = TestFolders(scratch.Path());
+    return names.size() == 1 && names[0].rfind(PrefixOf(killed), 0) == 0;
+  }));
+  ::kill(killed, SIGKILL);
+  ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
+  ASSERT_EQ(TestFolders(scratch.Path()).size(), 1u);
+
+  // The next test process's first folder removes the killed one's and keeps the folder of one still running.
+  TempFolder running;
+  const pid_t next = RunChild([] {
+    TempFolder folder;
+    ::_exit(0);  // leaves its own folder, as a killed process would
+  });
+  ASSERT_GT(next, 0);
+  ASSERT_EQ(::waitpid(next, nullptr, 0), next);
+  const auto names = TestFolders(scratch.Path());
+  const auto madeBy = [&](pid_t pid) {
+    return std::count_if(names.begin(), names.end(), [&](const std::string& n) { return n.rfind(PrefixOf(pid), 0) == 0; });
+  };
+  EXPECT_EQ(names.size(), 2u);
+  EXPECT_EQ(madeBy(killed), 0);
+  EXPECT_EQ(madeBy(::getpid()), 1);
+  EXPECT_EQ(madeBy(next), 1);
+}
+
+}  // namespace
