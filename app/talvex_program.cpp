@@ -38,7 +38,7 @@ int RunTalvex(qtview::Program& program, const std::function<void(App&, MDIFrmMai
     deviceList.emplace(app);
     editor.emplace(app);
     app.curves.Stores().Reserve();
-    app.groupEditor.CurveSets.Reserve();
+    app.groupEditor.Curves.Reserve();
     program.Attach(*deviceList);
     program.Attach(*editor);
     groupEditor.Prepare();

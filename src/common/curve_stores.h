@@ -9,6 +9,7 @@
 // two, so that the file can be written after the new device or group is on the screen.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <new>
 #include <utility>
@@ -34,12 +35,14 @@ class CurveStores {
     if (!other_) other_ = Make();
   }
 
-  // The editor leaves `owner` (a device or group number): save(owner, curves) is to write its curves to
-  // its file. Without a poster that happens now; else the current curves are held back as owner's, the
-  // other set becomes the current one, and the save runs once the windows have painted.
-  template <class Save>
+  // Writes owner's curves to owner's file.
+  using Save = std::function<void(int owner, const Families& curves)>;
+
+  // The editor leaves `owner` (a device or group number): save is to write its curves to its file.
+  // Without a poster that happens now; else the current curves are held back as owner's, the other set
+  // becomes the current one, and the save runs once the windows have painted.
   void Leave(int owner, ui::EventPoster* events, Save save) {
-    SaveHeld(save);
+    SaveHeld();
     if (events == nullptr) {
       save(owner, Current());
       return;
@@ -47,22 +50,17 @@ class CurveStores {
     Reserve();
     std::swap(current_, other_);
     held_ = owner;
-    events->PostAfterPaint([this, alive = std::weak_ptr<const bool>(alive_), save] {
-      if (!alive.expired()) SaveHeld(save);
+    heldSave_ = std::move(save);
+    events->PostAfterPaint([this, alive = std::weak_ptr<const bool>(alive_)] {
+      if (!alive.expired()) SaveHeld();
     });
   }
-  // Saves the curves held back, if any.
-  template <class Save>
-  void SaveHeld(Save&& save) {
-    SaveHeldOf(held_, save);
-  }
-  // Saves the curves held back when they are owner's: every load and save of owner's file runs it first,
-  // so that the file is never read before the curves left are in it.
-  template <class Save>
-  void SaveHeldOf(int owner, Save&& save) {
-    if (held_ < 0 || held_ != owner) return;
-    held_ = -1;
-    save(owner, static_cast<const Families&>(*other_));
+  // The current set, to be read from or written to owner's file: the curves held back as owner's go to
+  // that file first, so that it is never read or written over before the curves left are in it. Every
+  // load and save of a cache file takes its set here.
+  Families& ForFile(int owner) {
+    if (held_ >= 0 && held_ == owner) SaveHeld();
+    return Current();
   }
   // The owner of the curves held back, -1 when none are.
   int HeldOwner() const { return held_; }
@@ -84,8 +82,17 @@ class CurveStores {
     return Owned(new (block) Families());
   }
 
+  // Saves the curves held back, if any.
+  void SaveHeld() {
+    if (held_ < 0) return;
+    const int owner = held_;
+    held_ = -1;
+    heldSave_(owner, static_cast<const Families&>(*other_));
+  }
+
   Owned current_;
   Owned other_;
   int held_ = -1;
+  Save heldSave_;
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

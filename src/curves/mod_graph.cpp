@@ -103,11 +103,11 @@ auto HeldSaver(App& app) {
 
 void ModGraph::LoadCurveCache(std::int16_t dev) {
   if (!ValidDevice(dev)) return;
-  app_.curves.Stores().SaveHeldOf(dev, HeldSaver(app_));
+  CurveFamilies& into = app_.curves.Stores().ForFile(dev);
   ShellState& shell = app_.shell;
   curves::CacheRead result = curves::CacheRead::Failed;
   if (curves::EnsurePrivateFolder(DataPath(shell, "\\tmp"))) {
-    result = curves::ReadCurveFile(DataPath(shell, CacheName(dev)), app_.curves.Families());
+    result = curves::ReadCurveFile(DataPath(shell, CacheName(dev)), into);
   }
   if (result != curves::CacheRead::Failed) shell.CurveCacheSaved[U(dev)] = kTrue;
   if (result != curves::CacheRead::Complete) app_.devices.CurvesComputed[U(dev)] = kFalse;
@@ -115,8 +115,7 @@ void ModGraph::LoadCurveCache(std::int16_t dev) {
 
 void ModGraph::SaveCurveCache(std::int16_t dev) {
   if (!ValidDevice(dev)) return;
-  app_.curves.Stores().SaveHeldOf(dev, HeldSaver(app_));
-  WriteCache(app_, dev, app_.curves.Families());
+  WriteCache(app_, dev, app_.curves.Stores().ForFile(dev));
 }
 
 void ModGraph::LeaveDevice(std::int16_t dev) {

@@ -1,7 +1,6 @@
 #include "group_engine/group_graph.h"
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "common/app.h"
@@ -85,21 +84,17 @@ auto HeldSaver(App& app) {
 
 void ModGroupGraph::LoadGroupCurveCache(int g) {
   if (!ValidGroup(g)) return;
-  GroupEditorState& ge = app_.groupEditor;
-  if (ge.PendingBandChannels != 0) {
-    if (ge.PendingBandsGroup == g) {
-      // The curves are g's, being computed: the file holds nothing newer.
-      ComputePendingBands();
-      return;
-    }
-    ge.PendingBandChannels = 0;  // the file's curves replace them
+  GroupCurveSets& sets = app_.groupEditor.Curves;
+  if (sets.PendingOf(g)) {
+    // The curves are g's, being computed: the file holds nothing newer.
+    sets.Whole();
+    return;
   }
-  ge.CurveSets.SaveHeldOf(g, HeldSaver(app_));
+  GroupCurveFamilies& into = sets.ToLoad(g);
   ShellState& shell = app_.shell;
   curves::CacheRead result = curves::CacheRead::Failed;
   if (curves::EnsurePrivateFolder(DataPath(shell, "\\tmp"))) {
-    result = curves::ReadCurveRecords(DataPath(shell, GroupCacheName(g)),
-                                      CacheRecords<ResponseCurve>(app_.groupEditor.EnsureCurves()));
+    result = curves::ReadCurveRecords(DataPath(shell, GroupCacheName(g)), CacheRecords<ResponseCurve>(into));
   }
   if (result != curves::CacheRead::Failed) shell.GroupCurveCacheSaved[U(g)] = kTrue;
   if (result != curves::CacheRead::Complete) app_.groups.GroupCurvesComputed[U(g)] = kFalse;
@@ -107,18 +102,15 @@ void ModGroupGraph::LoadGroupCurveCache(int g) {
 
 void ModGroupGraph::SaveGroupCurveCache(int g) {
   if (!ValidGroup(g)) return;
-  ComputePendingBands();
-  app_.groupEditor.CurveSets.SaveHeldOf(g, HeldSaver(app_));
-  WriteGroupCache(app_, g, app_.groupEditor.EnsureCurves());
+  WriteGroupCache(app_, g, app_.groupEditor.Curves.ToSave(g));
 }
 
 void ModGroupGraph::LeaveGroup(int g) {
   if (!ValidGroup(g)) return;
-  ComputePendingBands();  // the curves held back are whole
-  app_.groupEditor.CurveSets.Leave(g, app_.svc.events, HeldSaver(app_));
+  app_.groupEditor.Curves.Leave(g, app_.svc.events, HeldSaver(app_));
 }
 
-void ModGroupGraph::DropHeldCurves() { app_.groupEditor.CurveSets.DropHeld(); }
+void ModGroupGraph::DropHeldCurves() { app_.groupEditor.Curves.DropHeld(); }
 
 void ModGroupGraph::LoadOrComputeGroupCurves(int g) { LoadOrComputeGroupCurves(g, -1); }
 
@@ -126,49 +118,37 @@ void ModGroupGraph::LoadOrComputeGroupCurves(int g, int shown) {
   if (!ValidGroup(g)) return;
   LoadGroupCurveCache(g);
   if (app_.groups.GroupCurvesComputed[U(g)] == kTrue) return;
-  GroupEditorState& ge = app_.groupEditor;
   ui::EventPoster* events = app_.svc.events;
   if (!ValidChannel(shown) || events == nullptr) {
     ComputeGroupAllBandCurves(g);
   } else {
-    ge.PendingBandChannels = 0xFF;
-    ge.PendingBandsGroup = static_cast<std::int16_t>(g);
-    ComputePendingBands(shown);
-    events->PostAfterPaint([&app = app_, alive = std::weak_ptr<const bool>(ge.Alive)] {
-      if (!alive.expired()) ModGroupGraph(app).ComputePendingBands();
-    });
+    GroupCurveSets& sets = app_.groupEditor.Curves;
+    sets.Defer(0xFF, g, [&app = app_, g](GroupCurveFamilies& c, int ch) { ModGroupGraph(app).SweepChannel(c, g, ch); },
+               *events);
+    sets.Channel(shown);
   }
   app_.groups.GroupCurvesComputed[U(g)] = kTrue;
-}
-
-void ModGroupGraph::ComputePendingBands(int ch) {
-  GroupEditorState& ge = app_.groupEditor;
-  if (!ValidChannel(ch)) return;
-  const auto bit = static_cast<std::uint8_t>(1u << ch);
-  if ((ge.PendingBandChannels & bit) == 0) return;
-  ge.PendingBandChannels = static_cast<std::uint8_t>(ge.PendingBandChannels & ~bit);
-  const int g = ge.PendingBandsGroup;
-  for (int b = 0; b < group_curves::ChannelBandCount(ch); ++b) ComputeGroupBandCurve(g, ch, b);
-}
-
-void ModGroupGraph::ComputePendingBands() {
-  for (int ch = 0; ch < kCurveChannels; ++ch) ComputePendingBands(ch);
 }
 
 // ---- Band curves
 
 void ModGroupGraph::ComputeGroupAllBandCurves(int g) {
   if (!ValidGroup(g)) return;
-  app_.groupEditor.PendingBandChannels = 0;  // every band is computed now
-  for (int ch = 0; ch < kCurveChannels; ++ch) {
-    for (int b = 0; b < group_curves::ChannelBandCount(ch); ++b) ComputeGroupBandCurve(g, ch, b);
-  }
+  GroupCurveFamilies& c = app_.groupEditor.Curves.Fresh();  // every band is computed now
+  for (int ch = 0; ch < kCurveChannels; ++ch) SweepChannel(c, g, ch);
 }
 
 void ModGroupGraph::ComputeGroupBandCurve(int g, int ch, int band) {
   if (!ValidGroup(g) || !ValidChannel(ch) || band < 0 || band >= group_curves::ChannelBandCount(ch)) return;
+  SweepBand(app_.groupEditor.Curves.Channel(ch), g, ch, band);
+}
+
+void ModGroupGraph::SweepChannel(GroupCurveFamilies& c, int g, int ch) {
+  for (int b = 0; b < group_curves::ChannelBandCount(ch); ++b) SweepBand(c, g, ch, b);
+}
+
+void ModGroupGraph::SweepBand(GroupCurveFamilies& c, int g, int ch, int band) {
   const int n = ChannelFirstBand[U(ch)] + band;
-  GroupCurveFamilies& c = app_.groupEditor.EnsureCurves();
   group_curves::SweepGroupBand(app_.curves.Turns, group_curves::GroupBandParams(Params(g), ch, band),
                                app_.shell.GraphFrequencies.data(), PointLast(), c.GroupBandMagnitude[U(n)].data(),
                                c.GroupBandPhase[U(n)].data());
@@ -178,9 +158,8 @@ void ModGroupGraph::CalcfiltriGrp(int curve) {
   const int ch = ModGraph::BandChannel(curve);
   if (ch < 0) return;
   const int g = EditorGroup();
-  ComputePendingBands(ch);
   ComputeGroupBandCurve(g, ch, curve - ChannelFirstBand[U(ch)]);
-  group_curves::SumChannelTotals(app_.groupEditor.EnsureCurves(), Params(g), ch, PointLast());
+  group_curves::SumChannelTotals(app_.groupEditor.Curves.Channel(ch), Params(g), ch, PointLast());
 }
 
 void ModGroupGraph::Grafica_filtro_Grp(int curve) {
@@ -214,15 +193,14 @@ void ModGroupGraph::BeginRedraw() {
 void ModGroupGraph::DrawTotals(int ch) {
   const bool phaseView = PhaseView();
   const int last = PointLast();
-  if (phaseView) group_curves::PolarityAndWrap(app_.groupEditor.EnsureCurves(), Params(EditorGroup()), ch, last);
+  if (phaseView) group_curves::PolarityAndWrap(app_.groupEditor.Curves.Channel(ch), Params(EditorGroup()), ch, last);
   DrawCurve(ch, phaseView);
 }
 
 void ModGroupGraph::PlotFilterGrp(int ch) {
   if (!ValidChannel(ch)) return;
   BeginRedraw();
-  ComputePendingBands(ch);
-  group_curves::SumChannelTotals(app_.groupEditor.EnsureCurves(), Params(EditorGroup()), ch, PointLast());
+  group_curves::SumChannelTotals(app_.groupEditor.Curves.Channel(ch), Params(EditorGroup()), ch, PointLast());
   DrawTotals(ch);
 }
 
@@ -236,8 +214,7 @@ void ModGroupGraph::GraficaDelayLinkGrp(int band) {
   const int ch = ModGraph::BandChannel(band);
   if (ch < 0) return;
   const GroupParams& p = Params(EditorGroup());
-  GroupCurveFamilies& c = app_.groupEditor.EnsureCurves();
-  ComputePendingBands(ch);
+  GroupCurveFamilies& c = app_.groupEditor.Curves.Channel(ch);
   group_curves::SumChannelTotals(c, p, ch, PointLast());
   if (PhaseView()) group_curves::PolarityAndWrap(c, p, ch, PointLast());
 }
@@ -266,7 +243,7 @@ void ModGroupGraph::DrawCurve(int ch, bool phaseView) {
   if (!phaseView) graph->SetDrawWidth(2);
   const float* freqs = app_.shell.GraphFrequencies.data();
   const GraphScale& s = app_.curves.Scale;
-  const GroupCurveFamilies& c = app_.groupEditor.EnsureCurves();
+  const GroupCurveFamilies& c = app_.groupEditor.Curves.Channel(ch);
   const ResponseCurve& total = phaseView ? c.GroupTotalPhase[U(ch)] : c.GroupTotalMagnitude[U(ch)];
   auto x = [&](int q) { return std::nearbyint(s.GraphLogScale * Log10(static_cast<double>(freqs[q]) / 20)); };
   auto y = [&](double v) {

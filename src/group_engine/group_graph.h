@@ -1,8 +1,8 @@
 #pragma once
 // The group editor's response curves, its graph and the group curve cache.
 //
-// Curves: app.groupEditor.EnsureCurves() holds the band curves (68) and channel totals (8) of the group
-// open in the group editor, computed from that group's parameter set (group_engine/group_response.h).
+// Curves: app.groupEditor.Curves holds the band curves (68) and channel totals (8) of the group open in
+// the group editor, computed from that group's parameter set (group_engine/group_response.h).
 // They never touch the device editor's curves (app.curves' families); the turn counter, the drawing switch
 // SuppressDrawing and the graph scale of the grid drawn last are the ones the device editor shares.
 //
@@ -63,12 +63,9 @@ class ModGroupGraph {
   void LoadOrComputeGroupCurves(int g);
   // The same for the window's opening on channel `shown`: of the curves to compute, that channel's bands
   // are computed at once and the other channels' once the window has painted (with no event poster, at
-  // once). Whatever reads a channel's bands before then (its totals, a save, a leave, the file's read)
-  // computes them first.
+  // once). Whatever reaches a channel's curves before then (its totals, a save, a leave, the file's read)
+  // computes them first (GroupCurveSets).
   void LoadOrComputeGroupCurves(int g, int shown);
-  // The band curves still to be computed after an opening: of channel ch, or of every channel.
-  void ComputePendingBands(int ch);
-  void ComputePendingBands();
 
   // ---- Band curves.
   void ComputeGroupAllBandCurves(int g);
@@ -102,5 +99,8 @@ class ModGroupGraph {
   void BeginRedraw();
   void DrawTotals(int ch);
   void DrawCurve(int ch, bool phaseView);
+  // Sweeps channel ch's bands, or one band, of group g into `c`.
+  void SweepChannel(GroupCurveFamilies& c, int g, int ch);
+  void SweepBand(GroupCurveFamilies& c, int g, int ch, int band);
   App& app_;
 };

@@ -7,10 +7,24 @@
 
 namespace qtview {
 
-// Watches the application's events while callbacks wait for a paint.
+// Watches the application's events while callbacks wait for a paint, with the fallback for a paint that
+// does not come.
 class QtEventPoster::PaintWatch : public QObject {
  public:
-  explicit PaintWatch(QtEventPoster& poster) : poster_(poster) {}
+  explicit PaintWatch(QtEventPoster& poster) : poster_(poster) {
+    fallback_.setSingleShot(true);
+    fallback_.setInterval(100);
+    QObject::connect(&fallback_, &QTimer::timeout, this, [this] { poster_.PaintSeen(); });
+  }
+  void Start() {
+    QCoreApplication::instance()->installEventFilter(this);
+    fallback_.start();
+  }
+  void Stop() {
+    QCoreApplication::instance()->removeEventFilter(this);
+    fallback_.stop();
+  }
+  bool FallbackActive() const { return fallback_.isActive(); }
   bool eventFilter(QObject* watched, QEvent* event) override {
     // The paint itself goes first; the callbacks follow from the event loop.
     if (event->type() == QEvent::Paint) poster_.PaintSeen();
@@ -19,6 +33,7 @@ class QtEventPoster::PaintWatch : public QObject {
 
  private:
   QtEventPoster& poster_;
+  QTimer fallback_;
 };
 
 QtEventPoster::QtEventPoster() {
@@ -26,7 +41,7 @@ QtEventPoster::QtEventPoster() {
 }
 
 QtEventPoster::~QtEventPoster() {
-  if (paintWatch_ && QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeEventFilter(paintWatch_.get());
+  if (paintWatch_ && QCoreApplication::instance() != nullptr) paintWatch_->Stop();
 }
 
 void QtEventPoster::PostAfterPaint(std::function<void()> callback) {
@@ -41,20 +56,20 @@ void QtEventPoster::PostAfterPaint(std::function<void()> callback) {
   QMetaObject::invokeMethod(
       &context_,
       [this] {
-        if (afterPaint_.empty()) return;
-        QCoreApplication::instance()->installEventFilter(paintWatch_.get());
-        QTimer::singleShot(100, paintWatch_.get(), [this] { PaintSeen(); });
+        if (!afterPaint_.empty()) paintWatch_->Start();
       },
       Qt::QueuedConnection);
 }
 
 void QtEventPoster::PaintSeen() {
   if (afterPaint_.empty()) return;
-  QCoreApplication::instance()->removeEventFilter(paintWatch_.get());
+  paintWatch_->Stop();  // the fallback with it, so that it cannot end a later wait before its paint
   std::deque<std::function<void()>> waiting;
   waiting.swap(afterPaint_);
   for (auto& callback : waiting) Post(std::move(callback));
 }
+
+bool QtEventPoster::PaintFallbackActive() const { return paintWatch_ && paintWatch_->FallbackActive(); }
 
 void QtEventPoster::Post(std::function<void()> callback) {
   {

@@ -23,6 +23,8 @@ class QtEventPoster : public ui::EventPoster {
   void PostAfterPaint(std::function<void()> callback) override;
   // Runs what is queued now (also called by the event loop).
   void Drain();
+  // Whether the 100 ms fallback for a paint that does not come is running.
+  bool PaintFallbackActive() const;
 
  private:
   class PaintWatch;

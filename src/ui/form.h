@@ -201,7 +201,6 @@ class Form {
   bool visible_ = false;
   bool modal_ = false;
   int zOrderRequests_ = 0;
-  int refreshHolds_ = 0;
   std::vector<Control*> controls_;
   std::vector<Control*> children_;
   Control* active_ = nullptr;

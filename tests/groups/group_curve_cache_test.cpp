@@ -40,7 +40,7 @@ class GroupCurveCacheTest : public ::testing::Test {
     std::memcpy(&v, &bits, sizeof v);
     return v;
   }
-  GroupCurveFamilies& Curves() { return t.app.groupEditor.EnsureCurves(); }
+  GroupCurveFamilies& Curves() { return t.app.groupEditor.Curves.Whole(); }
   void FillRandom() {
     std::mt19937_64 rng(7);
     auto fill = [&](auto& family) {
@@ -102,6 +102,32 @@ TEST_F(GroupCurveCacheTest, SaveAndLoadRestoreEveryCurveBitForBit) {
   graph.LoadOrComputeGroupCurves(4);
   EXPECT_EQ(std::memcmp(saved.get(), &Curves(), sizeof(GroupCurveFamilies)), 0);  // read, not recomputed
   EXPECT_EQ(t.app.groups.GroupCurvesComputed[4], kTrue);
+}
+
+// Leaving a group holds its curves back until the windows have painted. A read of its file before then
+// (the editor back on it at once) finds them in it, and a save before then is not undone by them later.
+TEST_F(GroupCurveCacheTest, CurvesOfAGroupLeftReachItsFileBeforeItIsReadOrWritten) {
+  const auto curvesNow = [&] { return std::make_unique<GroupCurveFamilies>(Curves()); };
+  const auto same = [](const GroupCurveFamilies& a, const GroupCurveFamilies& b) {
+    return std::memcmp(&a, &b, sizeof(GroupCurveFamilies)) == 0;
+  };
+  FillRandom();
+  const auto left = curvesNow();
+  graph.LeaveGroup(4);
+  EXPECT_FALSE(fs::exists(CacheFile(4)));  // held back
+  graph.LoadGroupCurveCache(4);
+  EXPECT_TRUE(same(Curves(), *left));
+  t.services.events.RunPending();  // the paint
+
+  graph.LeaveGroup(4);
+  std::memset(static_cast<void*>(&Curves()), 0, sizeof(GroupCurveFamilies));  // the other set
+  Curves().GroupBandMagnitude[7][3] = 2.5;
+  const auto newer = curvesNow();
+  graph.SaveGroupCurveCache(4);
+  t.services.events.RunPending();
+  std::memset(static_cast<void*>(&Curves()), 0, sizeof(GroupCurveFamilies));
+  graph.LoadGroupCurveCache(4);
+  EXPECT_TRUE(same(Curves(), *newer));
 }
 
 // A group opened for the first time in the run, or whose file went missing or short, gets its band curves

@@ -270,7 +270,7 @@ TEST_F(GroupEditorWindowTest, SwitchingWritesTheOldGroupsCacheOnceTheNewGroupIsS
   };
   bell(m.params(), 42);
   bell(app.groups.Groups[1].Params, 30);
-  const auto inMemory = [&] { return app.groupEditor.EnsureCurves().GroupBandMagnitude[0][4]; };
+  const auto inMemory = [&] { return app.groupEditor.Curves.Channel(0).GroupBandMagnitude[0][4]; };
   const auto inFile = [&](int g) {
     std::ifstream f(DataPath(app.shell, ModGroupGraph::GroupCacheName(g)), std::ios::binary);
     double v = -99;
@@ -310,7 +310,7 @@ TEST_F(GroupEditorWindowTest, SwitchingWithoutACurveChangeLeavesTheCacheFileAsIt
     m.t.services.events.RunPending();
   };
   switchTo(0);
-  const auto first = std::make_unique<GroupCurveFamilies>(app.groupEditor.EnsureCurves());
+  const auto first = std::make_unique<GroupCurveFamilies>(app.groupEditor.Curves.Whole());
   switchTo(1);
   switchTo(0);
   const std::string saved = bytes();
@@ -323,7 +323,7 @@ TEST_F(GroupEditorWindowTest, SwitchingWithoutACurveChangeLeavesTheCacheFileAsIt
   EXPECT_EQ(st.st_mtim.tv_sec, 1000000000) << "the file was written";
   EXPECT_EQ(bytes(), saved);
   switchTo(0);
-  EXPECT_EQ(std::memcmp(first.get(), &app.groupEditor.EnsureCurves(), sizeof(GroupCurveFamilies)), 0);
+  EXPECT_EQ(std::memcmp(first.get(), &app.groupEditor.Curves.Whole(), sizeof(GroupCurveFamilies)), 0);
 }
 
 TEST_F(GroupEditorWindowTest, SwitchingToAnotherGroupKeepsTheTabAndShowsThatGroup) {
@@ -429,7 +429,7 @@ TEST_F(GroupEditorWindowTest, BandsComputedAfterThePaintAreWholeWhateverComesFir
   m.t.services.events.RunPending();
   ModGroupGraph graph(app);
   graph.ComputeGroupAllBandCurves(0);
-  const auto full = std::make_unique<GroupCurveFamilies>(app.groupEditor.EnsureCurves());
+  const auto full = std::make_unique<GroupCurveFamilies>(app.groupEditor.Curves.Whole());
   // The points of the grid.
   const std::size_t points = static_cast<std::size_t>(CurvePointLast(app.shell)) + 1;
   ASSERT_EQ(points, grid.size());
@@ -440,10 +440,11 @@ TEST_F(GroupEditorWindowTest, BandsComputedAfterThePaintAreWholeWhateverComesFir
     const auto k = static_cast<std::size_t>(n);
     return same(c.GroupBandMagnitude[k], full->GroupBandMagnitude[k]) && same(c.GroupBandPhase[k], full->GroupBandPhase[k]);
   };
+  // Computed already, not by this read.
   const auto channelRight = [&](int ch) {
-    bool right = true;
+    bool right = (app.groupEditor.Curves.PendingChannels() & (1u << ch)) == 0;
     for (int b = 0; b < (ch < 4 ? kGroupInputBands : kGroupOutputBands); ++b)
-      right = right && sameBand(app.groupEditor.EnsureCurves(), ChannelFirstBand[static_cast<std::size_t>(ch)] + b);
+      right = right && sameBand(app.groupEditor.Curves.Channel(ch), ChannelFirstBand[static_cast<std::size_t>(ch)] + b);
     return right;
   };
   const auto everyBandRight = [&] {
@@ -486,15 +487,15 @@ TEST_F(GroupEditorWindowTest, BandsComputedAfterThePaintAreWholeWhateverComesFir
     m.t.services.events.RunPending();
     std::remove(file.c_str());
     app.groups.GroupCurvesComputed[0] = kFalse;
-    std::memset(static_cast<void*>(&app.groupEditor.EnsureCurves()), 0x55, sizeof(GroupCurveFamilies));
+    std::memset(static_cast<void*>(&app.groupEditor.Curves.Fresh()), 0x55, sizeof(GroupCurveFamilies));
 
     OpenGroupEditor(app, 0);
     EXPECT_TRUE(channelRight(0));  // on show
-    EXPECT_NE(app.groupEditor.PendingBandChannels, 0);
+    EXPECT_NE(app.groupEditor.Curves.PendingChannels(), 0);
     c.first();
     if (W().Loaded() && app.groupEditor.GroupEditorGroup == 0) {
       m.t.services.events.RunPending();
-      EXPECT_EQ(app.groupEditor.PendingBandChannels, 0);
+      EXPECT_EQ(app.groupEditor.Curves.PendingChannels(), 0);
       EXPECT_TRUE(everyBandRight());
     }
     CloseGroupEditorIfOpen(app);

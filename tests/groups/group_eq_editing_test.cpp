@@ -246,7 +246,7 @@ TEST_F(GroupEqEditingTest, FlatEqInThePhaseViewDrawsAnInvertedChannelAtMinus179)
   g.t.services.messages.QueueAnswer(ui::MsgResult::Yes);
   form->BtnFlatEQ[0].UserClick();
   ASSERT_EQ(In(GroupParams::kInputBandGain, 0, 7), 30);
-  const ResponseCurve& phase = a.groupEditor.EnsureCurves().GroupTotalPhase[0];
+  const ResponseCurve& phase = a.groupEditor.Curves.Whole().GroupTotalPhase[0];
   for (int p = 0; p <= CurvePointLast(a.shell); ++p) ASSERT_NEAR(phase[static_cast<std::size_t>(p)], -179, 1e-9) << p;
   const GraphScale& sc = a.curves.Scale;
   const ui::DrawOp& last = form->Picture1[0].DisplayList().back();

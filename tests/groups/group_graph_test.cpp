@@ -41,7 +41,7 @@ class GroupGraphTest : public ::testing::Test {
   ~GroupGraphTest() override { t.app.views.GroupEditor = nullptr; }
 
   GroupParams& Params() { return t.app.groups.Groups[2].Params; }
-  GroupCurveFamilies& Curves() { return t.app.groupEditor.EnsureCurves(); }
+  GroupCurveFamilies& Curves() { return t.app.groupEditor.Curves.Whole(); }
   ui::PictureBox& Picture() { return editor->Picture1[0]; }
   const std::vector<ui::DrawOp>& Ops() { return Picture().DisplayList(); }
   int Last() const { return static_cast<int>(grid.size()) - 1; }
@@ -181,6 +181,33 @@ TEST_F(GroupGraphTest, ChannelRecalculationAfterAnEqBypassChange) {
   graph.GroupRecalcChannelCurves();
   EXPECT_NEAR(*std::max_element(Curves().GroupBandMagnitude[18].begin(), Curves().GroupBandMagnitude[18].end()), 5, 0.05);
   EXPECT_GT(*std::max_element(Curves().GroupTotalMagnitude[1].begin(), Curves().GroupTotalMagnitude[1].end()), 5);
+}
+
+// An opening computes the channel on show and leaves the others' bands for after the paint. Whatever
+// reaches such a channel's curves before then (a band read straight from them, the channel's totals) gets
+// them computed from the parameters as they stand, without asking for it, and the rest still waits.
+TEST_F(GroupGraphTest, BandsLeftForAfterThePaintAreCurrentWhereverTheyAreReached) {
+  const auto bell = [&](int typeBase, int gainBase, int c, int gainCode) {
+    Params().Band(typeBase, c, 0) = 0;
+    Params().Band(gainBase, c, 0) = static_cast<std::uint8_t>(gainCode);
+  };
+  const auto peak = [](const ResponseCurve& c) { return *std::max_element(c.begin(), c.end()); };
+  GroupCurveSets& sets = t.app.groupEditor.Curves;
+  t.app.groups.GroupCurvesComputed[2] = kFalse;
+  graph.LoadOrComputeGroupCurves(2, 1);
+  EXPECT_EQ(sets.PendingChannels(), 0xFF & ~(1 << 1));
+  // Changed after the opening, before the paint: input C's first band +5 dB, output 2's +10 dB.
+  bell(GroupParams::kInputBandType, GroupParams::kInputBandGain, 2, 40);
+  bell(GroupParams::kOutputBandType, GroupParams::kOutputBandGain, 1, 50);
+  Params().Band(GroupParams::kOutputBandFreqHi, 1, 0) = 1000 >> 8;
+  Params().Band(GroupParams::kOutputBandFreqLo, 1, 0) = 1000 & 0xFF;
+  Params().Channel(GroupParams::kOutputEqBypass, 1) = 0;
+  EXPECT_NEAR(peak(sets.Channel(2).GroupBandMagnitude[26]), 5, 0.05);
+  graph.GraficaDelayLinkGrp(56);
+  EXPECT_NEAR(peak(sets.Channel(5).GroupTotalMagnitude[5]), 10, 0.05);
+  EXPECT_EQ(sets.PendingChannels(), 0xFF & ~(1 << 1 | 1 << 2 | 1 << 5));
+  t.services.events.RunPending();  // the paint
+  EXPECT_EQ(sets.PendingChannels(), 0);
 }
 
 TEST_F(GroupGraphTest, BandMarkersOfTheChannelShown) {

@@ -167,9 +167,8 @@ TEST_F(GroupLevel, PolarityOfOutputOneMirrorsToOutputsThreeAndFourInOrder) {
   app().shell.GraphPointLast = 10;
   for (int i = 0; i <= 10; ++i) app().shell.GraphFrequencies.push_back(20.0f * static_cast<float>(i + 1));
   app().groupEditor.GroupGraphViewMode = 1;  // the phase view: the totals carry the polarity
-  app().groupEditor.EnsureCurves();
   form.Check2.UserClick();
-  const GroupCurveFamilies& curves = app().groupEditor.EnsureCurves();
+  const GroupCurveFamilies& curves = app().groupEditor.Curves.Whole();
   // Inverted: the shelving bands' few degrees plus half a turn.
   for (int ch : {4, 6, 7}) EXPECT_GT(std::abs(curves.GroupTotalPhase[static_cast<std::size_t>(ch)][5]), 170.0) << ch;
   EXPECT_EQ(curves.GroupTotalPhase[5][5], 0.0);  // output 2 is no target

@@ -65,7 +65,7 @@ class GroupResponseTest : public ::testing::Test {
   void SetChannelByte(int inputBase, int outputBase, int ch, int value, int g = 0) {
     Params(g).Channel(ch < 4 ? inputBase : outputBase, ch < 4 ? ch : ch - 4) = static_cast<std::uint8_t>(value);
   }
-  GroupCurveFamilies& Curves() { return t.app.groupEditor.EnsureCurves(); }
+  GroupCurveFamilies& Curves() { return t.app.groupEditor.Curves.Whole(); }
 
   testsupport::LinkTestApp t;
   ModGroupGraph graph{t.app};

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QEventLoop>
 #include <QTimer>
+#include <QtTest/QTest>
+#include <QWidget>
 #include <chrono>
 #include <thread>
 
@@ -205,6 +207,24 @@ TEST_F(QtServicesTest, EventPosterRunsCallbacksInOrderOneAtATime) {
   while (order.size() < 4) QApplication::processEvents();
   EXPECT_EQ(deepest, 1);
   EXPECT_EQ(order, (std::vector<int>{1, 10, 2, 3}));
+}
+
+// A callback waiting for a paint runs after the next paint, and the fallback for a paint that does not
+// come ends with it: left running, it would end the next wait before that one's paint.
+TEST_F(QtServicesTest, EventPosterRunsAfterThePaintAndStopsItsFallback) {
+  qtview::QtEventPoster poster;
+  QWidget widget;
+  widget.resize(40, 30);
+  widget.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+  QApplication::processEvents();  // its first paint
+  int ran = 0;
+  poster.PostAfterPaint([&] { ++ran; });
+  while (!poster.PaintFallbackActive() && ran == 0) QApplication::processEvents();  // the watch is on
+  ASSERT_EQ(ran, 0);
+  widget.repaint();
+  EXPECT_FALSE(poster.PaintFallbackActive());
+  while (ran == 0) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
 TEST_F(QtServicesTest, ScreenAndLocaleAnswer) {

@@ -341,7 +341,7 @@ TEST_F(GraphPictureTest, StoredCurvesOfAnyValueAreDrawnInsideThePicture) {
 
   // The group editor's cache likewise.
   t.app.groupEditor.GroupEditorGroup = 1;
-  GroupCurveFamilies& g = t.app.groupEditor.EnsureCurves();
+  GroupCurveFamilies& g = t.app.groupEditor.Curves.Whole();
   for (int ch = 0; ch < kCurveChannels; ++ch)
     for (std::size_t i = 0; i < g.GroupTotalMagnitude[ch].size(); ++i) {
       g.GroupTotalMagnitude[ch][i] = values[(i / 7 + ch) % std::size(values)];
