@@ -19,24 +19,15 @@ namespace {
 
 // Quits the program once its main frame is shown and painted, or with 1 after `limitMs`.
 void QuitOnceStarted(qtview::Program& program, MDIFrmMain& mainFrame, int limitMs) {
+  constexpr int kPollMs = 50;
   auto* poll = new QTimer();
-  poll->setInterval(50);
-  auto* limit = new QTimer();
-  limit->setSingleShot(true);
-  QObject::connect(limit, &QTimer::timeout, [&program, poll, limit] {
-    std::cerr << "talvex: the main window was not shown within the time allowed\n";
+  QObject::connect(poll, &QTimer::timeout, [&program, &mainFrame, poll, ticksLeft = limitMs / kPollMs]() mutable {
+    const bool shown = mainFrame.Visible() && !mainFrame.LoadFailed();
+    if (!shown && !mainFrame.LoadFailed() && --ticksLeft > 0) return;
     poll->stop();
-    program.Quit(1);
     poll->deleteLater();
-    limit->deleteLater();
-  });
-  QObject::connect(poll, &QTimer::timeout, [&program, &mainFrame, poll, limit] {
-    if (!mainFrame.Visible() && !mainFrame.LoadFailed()) return;
-    poll->stop();
-    limit->stop();
-    poll->deleteLater();
-    limit->deleteLater();
-    if (mainFrame.LoadFailed()) {
+    if (!shown) {
+      if (!mainFrame.LoadFailed()) std::cerr << "talvex: the main window was not shown within the time allowed\n";
       program.Quit(1);
       return;
     }
@@ -45,8 +36,7 @@ void QuitOnceStarted(qtview::Program& program, MDIFrmMain& mainFrame, int limitM
       program.Quit(0);
     });
   });
-  poll->start();
-  limit->start(limitMs);
+  poll->start(kPollMs);
 }
 
 }  // namespace

@@ -143,8 +143,9 @@ void FrmEditGroup::AskFlatEq(int side) {
     const bool yes = app_.svc.messages && app_.svc.messages->Show(kFlatEqQuestion, kFlatEqTitle,
                                                                   ui::MsgButtons::YesNo,
                                                                   ui::MsgIcon::None) == ui::MsgResult::Yes;
-    if (yes && !GroupEditorEditable(app_)) TellLocked(app_);
-    if (yes && GroupEditorEditable(app_)) {
+    if (yes && !GroupEditorEditable(app_)) {
+      TellLocked(app_);
+    } else if (yes) {
       if (app_.views.SetMainPointerBusy) app_.views.SetMainPointerBusy(true);
       SetMousePointer(ui::vbArrowHourglass);
       ModGroupEq(app_).GroupFlatEqConfirmed();
