@@ -319,13 +319,16 @@ TEST_F(UsbIpTest, SwitchingBackToStaticRefillsFromTheHeader) {
 
 TEST_F(UsbIpTest, StopsAtTheFirstFailedCommand) {
   usb->device().InjectFault({emu::Fault::Silent, 0x17, 1});
-  Run([](FrmIPSetting& d) {
-    const char* ip[] = {"172", "16", "0", "9"};
-    for (int i = 0; i < 4; ++i) d.TextIPnew[i].SetText(ip[i]);
-    d.TextNetMasknew[1].SetText("255");
-    d.TextGatewaynew[3].SetText("7");
-    d.LblBtn[0].UserClick();
-  });
+  {
+    testsupport::SilentDeviceWaits silentWaits(app());
+    Run([](FrmIPSetting& d) {
+      const char* ip[] = {"172", "16", "0", "9"};
+      for (int i = 0; i < 4; ++i) d.TextIPnew[i].SetText(ip[i]);
+      d.TextNetMasknew[1].SetText("255");
+      d.TextGatewaynew[3].SetText("7");
+      d.LblBtn[0].UserClick();
+    });
+  }
   EXPECT_TRUE(f.Forms().Modals().back().leftOpen);
   EXPECT_EQ(usb->device().CountOf(0x16), 1);
   EXPECT_EQ(usb->device().CountOf(0x17), 1);

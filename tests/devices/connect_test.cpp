@@ -245,7 +245,10 @@ TEST_F(ConnectTest, LoadStopsWhenTheDeviceHeaderCannotBeRead) {
   App& app = f_.t.app;
   SetFieldText(app.devices.DeviceHeaders[kDev].DeviceName, "PC name");
   const std::vector<std::uint8_t> memoryBefore = device().MemoryRange(0, 0, 768);
-  ConnectOne(f_, kDev, false);
+  {
+    testsupport::SilentDeviceWaits silentWaits(app);
+    ConnectOne(f_, kDev, false);
+  }
   EXPECT_EQ(device().CountOf(CmdWriteMemory), 0) << "nothing is written into the device";
   EXPECT_EQ(device().CountOf(CmdApplyImage), 0);
   EXPECT_EQ(device().MemoryRange(0, 0, 768), memoryBefore);
@@ -259,7 +262,10 @@ TEST_F(ConnectTest, LoadStopsWhenTheStandbyMuteTakesTheDeviceOffline) {
   device().SetMemory(0, 49, {1});  // in standby: the load mutes it first
   device().InjectFault({emu::Fault::Silent, CmdWriteMemory});
   App& app = f_.t.app;
-  ConnectOne(f_, kDev, false);
+  {
+    testsupport::SilentDeviceWaits silentWaits(app);
+    ConnectOne(f_, kDev, false);
+  }
   EXPECT_EQ(device().CountOf(CmdWriteMemory), 1) << "nothing follows the unanswered mute";
   EXPECT_EQ(device().CountOf(CmdApplyImage), 0);
   EXPECT_EQ(app.list.DeviceList[kDev].Connected, kFalse);
@@ -333,14 +339,20 @@ TEST_F(ConnectTest, ALoadFailingAtAnyStepKeepsEveryPcValue) {
       plan.after = s.after;
       if (sender == DeviceLoad::Sender::Plain) {
         device().InjectFault(plan);
-        ConnectOne(f_, kDev, false);
+        {
+          testsupport::SilentDeviceWaits silentWaits(app);
+          ConnectOne(f_, kDev, false);
+        }
       } else {
         app.link.SendSuspended = kFalse;
         app.list.DeviceList[kDev].Connected = kTrue;
         ASSERT_EQ(app.TcpLink->Connect(kDev, dev_.Address(), 1001, 200), 0);
         ASSERT_EQ(ModRxTx(app).IdentifyDevice(kDev), kTrue);
         device().InjectFault(plan);
-        EXPECT_FALSE(DeviceLoad(app, DeviceLoad::Sender::Strict).LoadPcSettings(kDev));
+        {
+          testsupport::SilentDeviceWaits silentWaits(app);
+          EXPECT_FALSE(DeviceLoad(app, DeviceLoad::Sender::Strict).LoadPcSettings(kDev));
+        }
       }
       // The device list's connect goes on past a failed tap write to the next output and ends the load.
       const bool ends = sender == DeviceLoad::Sender::Plain && std::string(s.step) == "tap write";

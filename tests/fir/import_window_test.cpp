@@ -194,7 +194,10 @@ TEST_F(ImportWindowTest, AStoreFailingHalfWayLeavesTheOutputWithItsAppliedFir) {
   w.ImageBtn_Click();
   ASSERT_TRUE(w.ImportPending);
   device().InjectFault({emu::Fault::Silent, CmdWriteMemory, -1, 0, 5, 10});
-  w.ImageBtnStore_Click();
+  {
+    testsupport::SilentDeviceWaits silentWaits(app());
+    w.ImageBtnStore_Click();
+  }
   EXPECT_EQ(svc().messages.Texts().back(), "FIR not updated");
   EXPECT_EQ(device().CountOf(CmdApplyFir), 0);
 

@@ -237,7 +237,10 @@ TEST_F(FirPanelTest, FailedUploadHidesTheBarAndKeepsBlinking) {
   editor.ImgFirType[kFirTypeHighPass].UserClick();
   clock.Advance(2000);
   f_.device().InjectFault({emu::Fault::Silent, CmdApplyFir});
-  editor.ImgUpdateFIR.UserClick();
+  {
+    testsupport::SilentDeviceWaits silentWaits(f_.t.app);
+    editor.ImgUpdateFIR.UserClick();
+  }
   EXPECT_FALSE(editor.ProgressBar1.Visible());
   EXPECT_EQ(f_.t.services.messages.Texts().back(), "FIR not updated");
   clock.Advance(1000);

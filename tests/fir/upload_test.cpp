@@ -122,7 +122,10 @@ TEST_F(UploadTest, AWriteFailingHalfWayLeavesTheSettingsUnappliedAndTellsTheUser
   plan.after = 10;  // the settings block and 8 tap writes get through
   device().InjectFault(plan);
 
-  EXPECT_FALSE(ModFir(app()).UploadFir(6));
+  {
+    testsupport::SilentDeviceWaits silentWaits(app());
+    EXPECT_FALSE(ModFir(app()).UploadFir(6));
+  }
   EXPECT_EQ(device().CountOf(CmdWriteMemory), 11);
   EXPECT_EQ(device().CountOf(CmdApplyFir), 0);
   EXPECT_EQ(app().fir.FirSettingsApplied[kDev][2], before);  // still differs: the button keeps blinking
@@ -148,7 +151,10 @@ TEST_F(UploadTest, AnApplyNotAcknowledgedLeavesThePcWithTheAppliedSettingsAndThe
   device().InjectFault({emu::Fault::Silent, CmdApplyFir});
   const FirSettings before = app().fir.FirSettingsApplied[kDev][2];
   const auto tapsBefore = app().devices.FirTaps[kDev][2];
-  EXPECT_FALSE(ModFir(app()).UploadFir(6));
+  {
+    testsupport::SilentDeviceWaits silentWaits(app());
+    EXPECT_FALSE(ModFir(app()).UploadFir(6));
+  }
   EXPECT_EQ(device().CountOf(CmdWriteMemory), 34);
   EXPECT_EQ(app().fir.FirSettingsApplied[kDev][2], before);
   EXPECT_EQ(FirSettingsFromProgramBlock(app().devices.ProgramBlocks[kDev], 2), before);

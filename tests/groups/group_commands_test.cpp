@@ -89,7 +89,10 @@ TEST_F(GroupCommandsTest, StandbyAllTellsOnceAboutMembersThatDoNotAnswer) {
   for (int dev = 1; dev <= 3; ++dev) app.list.DeviceList[dev].Standby = 0;
   device(1).InjectFault({emu::Fault::Silent});
   device(3).InjectFault({emu::Fault::Silent});
-  w_->LabelAllStandbyON.UserClick();
+  {
+    testsupport::SilentDeviceWaits silentWaits(app);
+    w_->LabelAllStandbyON.UserClick();
+  }
   EXPECT_EQ(device(2).Memory(0, 49), 1);
   EXPECT_EQ(app.list.DeviceList[1].Connected, kFalse);
   EXPECT_EQ(app.list.DeviceList[3].Connected, kFalse);
@@ -111,7 +114,10 @@ TEST_F(GroupCommandsTest, DisconnectAllLogsEveryMemberOut) {
 
   device(2).InjectFault({emu::Fault::Silent});  // its logout is not answered: it goes off-line all the same
   f_.Messages().QueueAnswer(ui::MsgResult::Yes);
-  w_->LabelDisconnect.UserClick();
+  {
+    testsupport::SilentDeviceWaits silentWaits(app);
+    w_->LabelDisconnect.UserClick();
+  }
   for (int dev = 1; dev <= 3; ++dev) {
     SCOPED_TRACE(dev);
     EXPECT_EQ(Commands(device(dev)), (std::vector<std::uint8_t>{CmdLogout}));

@@ -179,7 +179,10 @@ TEST_F(GroupConnectTest, MembersThatFailAreShownOfflineAndToldOnce) {
   halfWay.onlyCommand = CmdWriteMemory;
   halfWay.after = 20;  // the header, the program block and a few taps, then nothing
   device(3).InjectFault(halfWay);
-  Connect(w, false);
+  {
+    testsupport::SilentDeviceWaits silentWaits(app);
+    Connect(w, false);
+  }
 
   EXPECT_EQ(Commands(device(2)), (std::vector<std::uint8_t>{CmdIdentify}));
   const std::vector<std::uint8_t> three = Commands(device(3));
@@ -207,7 +210,10 @@ TEST_F(GroupConnectTest, MembersThatFailAreShownOfflineAndToldOnce) {
   reads.after = 5;
   device(3).InjectFault(reads);
   ClearLogs();
-  Connect(w, true);
+  {
+    testsupport::SilentDeviceWaits silentWaits(app);
+    Connect(w, true);
+  }
   EXPECT_EQ(app.list.DeviceList[2].Connected, kTrue);
   EXPECT_EQ(app.list.DeviceList[3].Connected, kFalse);
   EXPECT_EQ(CountOf(Commands(device(3)), CmdReadMemory), 6);
@@ -239,7 +245,10 @@ TEST_F(GroupConnectTest, ALoadThatFailsAfterTheHeaderReadKeepsThePcsNoiseGenerat
     plan.after = stops[dev - 1].after;
     device(dev).InjectFault(plan);
   }
-  Connect(w, false);
+  {
+    testsupport::SilentDeviceWaits silentWaits(app);
+    Connect(w, false);
+  }
   for (int dev = 1; dev <= 3; ++dev) {
     SCOPED_TRACE(dev);
     const DeviceHeader& pc = app.devices.DeviceHeaders[dev];

@@ -355,7 +355,10 @@ TEST_F(GroupLevel, AMemberThatStopsAnsweringIsNamedOnceAndTheLoopGoesOn) {
   g.device(0).InjectFault(silent);
   p().LinkOut(0) = 1;
   p().LinkOut(2) = 1;
-  form.ImgMuteG.UserClick();  // A, then C: two loops
+  {
+    testsupport::SilentDeviceWaits silentWaits(g.app());
+    form.ImgMuteG.UserClick();  // A, then C: two loops
+  }
   EXPECT_EQ(g.device(0).FrameLog().size(), 1u);
   EXPECT_EQ(Frames(1).size(), 2u);
   EXPECT_EQ(g.t.services.messages.Texts(),

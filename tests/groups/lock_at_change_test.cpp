@@ -487,7 +487,10 @@ TEST(LockAtTheChange, ARunOverSeveralDevicesStopsWhereTheListLocked) {
     b.f.Messages().OnShow = [&b](const ui::MessageRecord& shown) {
       if (shown.title == kCommProblemTitle && !b.fired) b.Fire();
     };
-    r.run(b);
+    {
+      testsupport::SilentDeviceWaits silentWaits(b.app());
+      r.run(b);
+    }
     b.f.Messages().OnShow = nullptr;
     ASSERT_TRUE(b.fired) << "the failing device was reported";
     EXPECT_TRUE(b.device(r.spared).FrameLog().empty()) << "not reached";

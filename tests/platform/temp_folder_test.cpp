@@ -1,5 +1,6 @@
 // The tests' temporary folders are removed also by test processes that end without their destructors: one
-// that ends through exit() with a test still on its stack, and one that is killed.
+// that ends through exit() with a test still on its stack, and one that is killed. A folder goes only once its
+// owner has ended, also when the pid in its name means nothing here (a process in another PID namespace).
 
 #include "temp_folder.h"
 
@@ -87,6 +88,45 @@ TEST(TempFolder, ProcessesEndingWithoutTheirDestructorsLeaveNoFolder) {
   EXPECT_EQ(madeBy(killed), 0);
   EXPECT_EQ(madeBy(::getpid()), 1);
   EXPECT_EQ(madeBy(next), 1);
+}
+
+TEST(TempFolder, AFolderStaysWhileItsOwnerRunsWhateverItsNameSays) {
+  TempFolder scratch;
+  testsupport::ScopedEnv tmp("TMPDIR", scratch.Path());
+
+  // A pid that runs nowhere here: a child that has ended and been reaped.
+  const pid_t gone = RunChild([] {});
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  static std::string foreignName;
+  foreignName = PrefixOf(gone) + "abcdef";
+
+  // The owner, as a process of another PID namespace looks from here: its folder carries a pid that does
+  // not run in this one. It keeps its folder (and the lock in it) under that name.
+  const pid_t owner = RunChild([] {
+    TempFolder folder;
+    folder.Write("data", "x");
+    std::filesystem::rename(folder.Path(), std::filesystem::path(folder.Path()).parent_path() / foreignName);
+    ::pause();
+  });
+  ASSERT_GT(owner, 0);
+  const auto folders = [&] { return TestFolders(scratch.Path()); };
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return folders() == std::vector<std::string>{foreignName}; }));
+
+  // Another test process's first folder sweeps: the running owner's folder stays, with what it holds.
+  const pid_t sweeper = RunChild([] { TempFolder folder; });
+  ASSERT_GT(sweeper, 0);
+  ASSERT_EQ(::waitpid(sweeper, nullptr, 0), sweeper);
+  EXPECT_EQ(folders(), std::vector<std::string>{foreignName});
+  EXPECT_TRUE(std::filesystem::exists(scratch.File(foreignName + "/data")));
+
+  // Once the owner has ended, the next sweep removes its folder.
+  ::kill(owner, SIGKILL);
+  ASSERT_EQ(::waitpid(owner, nullptr, 0), owner);
+  const pid_t next = RunChild([] { TempFolder folder; });
+  ASSERT_GT(next, 0);
+  ASSERT_EQ(::waitpid(next, nullptr, 0), next);
+  EXPECT_TRUE(folders().empty());
 }
 
 }  // namespace

@@ -198,7 +198,10 @@ TEST(CopyDialog, ChannelsCopyOnlyTheShownTickedBoxesAndReportMissedDevices) {
   dialog.Check2[7].SetValue(1);
   dialog.Option1[b.dev(1)].SetValue(true);  // model 1: Output 4 hidden, still ticked
   for (int i : {0, 2, 3}) dialog.Check1[b.dev(i)].SetValue(1);
-  dialog.LabelButton_Click(0);
+  {
+    testsupport::SilentDeviceWaits silentWaits(app);
+    dialog.LabelButton_Click(0);
+  }
 
   EXPECT_FALSE(dialog.Visible());
   for (int i : {0, 2}) {

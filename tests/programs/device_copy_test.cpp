@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,7 +176,11 @@ TEST(WholeDeviceCopy, DestinationThatStopsAnsweringGetsNoApplyAndTheOthersAreDon
     b.device(2).InjectFault({emu::Fault::Silent, CmdWriteMemory, -1, 0, 5, 80});
 
     std::vector<CopyResult> results;
-    for (int i = 1; i <= 3; ++i) results.push_back(DeviceCopy(app).CopyDeviceToDevice(b.dev(0), b.dev(i)));
+    for (int i = 1; i <= 3; ++i) {
+      std::optional<testsupport::SilentDeviceWaits> silentWaits;
+      if (i == 2) silentWaits.emplace(app);
+      results.push_back(DeviceCopy(app).CopyDeviceToDevice(b.dev(0), b.dev(i)));
+    }
 
     EXPECT_EQ(results, (std::vector<CopyResult>{CopyResult::Done, CopyResult::Failed, CopyResult::Done}));
     const auto failed = Commands(b.device(2));
@@ -212,7 +217,10 @@ TEST(WholeDeviceCopy, FailedApplyEndsTheCopyBeforeTheLiveSettings) {
   app.list.DeviceList[b.dev(1)].Standby = 0;
   b.device(1).ClearLog();
   b.device(1).InjectFault({emu::Fault::Silent, CmdApplyImage});
-  EXPECT_EQ(DeviceCopy(app).CopyDeviceToDevice(b.dev(0), b.dev(1)), CopyResult::Failed);
+  {
+    testsupport::SilentDeviceWaits silentWaits(app);
+    EXPECT_EQ(DeviceCopy(app).CopyDeviceToDevice(b.dev(0), b.dev(1)), CopyResult::Failed);
+  }
   EXPECT_EQ(Commands(b.device(1)).back(), CmdApplyImage);
   EXPECT_EQ(app.list.DeviceList[b.dev(1)].Standby, 0);
 }
@@ -365,7 +373,10 @@ TEST(ChannelCopy, SilentDestinationEndsTheChannelAtTheFirstUnansweredCommand) {
   app.link.ShowCommError = kFalse;  // the strict rules hold before the editor was set up too
   b.device(1).ClearLog();
   b.device(1).InjectFault({emu::Fault::Silent, CmdSetChannelGain});
-  EXPECT_EQ(DeviceCopy(app).CopyChannelToDevice(b.dev(0), b.dev(1), 0), CopyResult::Failed);
+  {
+    testsupport::SilentDeviceWaits silentWaits(app);
+    EXPECT_EQ(DeviceCopy(app).CopyChannelToDevice(b.dev(0), b.dev(1), 0), CopyResult::Failed);
+  }
   EXPECT_EQ(Commands(b.device(1)).back(), CmdSetChannelGain);
   EXPECT_EQ(b.device(1).FrameLog().size(), 4u);
   EXPECT_EQ(app.list.DeviceList[b.dev(1)].Connected, kFalse);

@@ -341,7 +341,10 @@ TEST(PresetFiles, LoadFailingHalfWayKeepsTheCaptionAndTheProgramName) {
     EditorFillProbe probe(app);
     b.device().InjectFault({emu::Fault::Silent, CmdWriteMemory, -1, 0, 5, c.answered});
     b.device().ClearLog();
-    b.Load(path);
+    {
+      testsupport::SilentDeviceWaits silentWaits(app);
+      b.Load(path);
+    }
     EXPECT_EQ(b.device().FrameLog().size(), static_cast<std::size_t>(c.answered) + 1u);
     EXPECT_EQ(b.device().CountOf(CmdApplyImage), 0);
     EXPECT_FALSE(probe.EditorFilled());

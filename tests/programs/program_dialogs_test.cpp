@@ -269,7 +269,10 @@ TEST(FrmStoreP, StoreOnThreeDevicesOneSilentRebuildsTheEditorOnce) {
   dialog.Combo1.UserChoose(2);
   dialog.Text1.SetText("Eve");
   b.t.services.messages.QueueAnswer(MsgResult::Yes);
-  dialog.LabelButton[0].UserClick();
+  {
+    testsupport::SilentDeviceWaits silentWaits(app);
+    dialog.LabelButton[0].UserClick();
+  }
 
   for (int i : {0, 1}) {
     EXPECT_EQ(b.device(i).MemoryRange(1, 8192 * 2 + 632, 16), Bytes("Eve             "));

@@ -155,7 +155,10 @@ TEST(StoreProgram, DeviceThatStopsAnsweringKeepsTheOldStateAndWritesNoDump) {
   const auto blockName = app.devices.ProgramBlocks[b.dev()].ProgramName;
 
   std::string name = "Lost";
-  EXPECT_EQ(ProgramStore(app).StoreProgram(3, name), ProgramResult::Failed);
+  {
+    testsupport::SilentDeviceWaits silentWaits(app);
+    EXPECT_EQ(ProgramStore(app).StoreProgram(3, name), ProgramResult::Failed);
+  }
   EXPECT_EQ(app.list.DeviceList[b.dev()].Connected, kFalse);
   // The name was written but the device did not store: the PC keeps the names the device holds.
   EXPECT_EQ(b.device().CountOf(CmdWriteMemory), 1);
@@ -278,7 +281,10 @@ TEST(RecallProgram, OfflineDeviceOrFailedReadLeavesTheRecordsAsTheyWere) {
     else b.device().InjectFault({emu::Fault::Silent, CmdReadMemory});
     const auto before = app.devices.ProgramBlocks[b.dev()].InputBandGain.raw;
     EditorFillProbe probe(app);
+{
+  testsupport::SilentDeviceWaits silentWaits(app);
 
+}
     EXPECT_NE(ProgramStore(app).RecallProgram(7), ProgramResult::Done);
     EXPECT_EQ(app.devices.ProgramBlocks[b.dev()].InputBandGain.raw, before);
     EXPECT_EQ(app.devices.DeviceHeaders[b.dev()].CurrentProgram, 0);

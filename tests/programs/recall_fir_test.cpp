@@ -250,7 +250,10 @@ TEST_F(RecallFir, AFailedRecallLeavesWhatTheRecordsGiveAndTheNextOneRecomputes) 
     const auto tapsBefore = app.devices.FirTaps[d];
     const auto rowBefore = app.fir.ExternalFirResponse[d][3];
     b.device().InjectFault({emu::Fault::Silent, 0x1F, -1, 0, 5, c.readsAnswered});
-    const ProgramResult r = ProgramStore(app).RecallProgram(3);
+    const ProgramResult r = [&] {
+      testsupport::SilentDeviceWaits silentWaits(app);
+      return ProgramStore(app).RecallProgram(3);
+    }();
     b.device().ClearFault();
     EXPECT_EQ(app.list.DeviceList[d].Connected, kFalse);
     // The taps of the imported FIR and its response were not read: they stay as they were.
@@ -333,7 +336,10 @@ TEST_F(RecallFirOnSeveral, ADeviceSilentDuringTheTapReadsIsOfflineAndKeepsItsPro
   b.device(0).ClearLog();
   b.device(0).InjectFault({emu::Fault::Silent, 0x1F, -1, 0, 5, 14 + 32 + 2});
 
-  EXPECT_EQ(ProgramStore(app).RecallOnDevice(b.dev(0), 3), ProgramResult::Failed);
+  {
+    testsupport::SilentDeviceWaits silentWaits(app);
+    EXPECT_EQ(ProgramStore(app).RecallOnDevice(b.dev(0), 3), ProgramResult::Failed);
+  }
   // One time-out on the strict sender, then nothing more is sent; the slot is not taken as its program.
   EXPECT_EQ(b.device(0).FrameLog().size(), 1u + 14u + 32u + 3u);
   EXPECT_EQ(app.list.DeviceList[d].Connected, kFalse);

@@ -93,7 +93,10 @@ TEST_F(ExitTest, YesLogsOutInOrderClosesLinksDeletesCachesAndWritesTheWorkspace)
 TEST_F(ExitTest, ASilentDeviceDoesNotStopTheExit) {
   d7.device().InjectFault({emu::Fault::Silent, CmdLogout});
   t.services.messages.QueueAnswer(ui::MsgResult::Yes);
-  EXPECT_TRUE(main.UserClose());
+  {
+    testsupport::SilentDeviceWaits silentWaits(t.app);
+    EXPECT_TRUE(main.UserClose());
+  }
   EXPECT_EQ(LogoutSlots(), (std::vector<int>{2, 7, 40}));
   EXPECT_EQ(d40.device().CountOf(CmdLogout), 1);
   for (int dev : {2, 7, 40}) EXPECT_FALSE(t.app.TcpLink->IsConnected(dev)) << dev;

@@ -93,7 +93,10 @@ TEST_F(PollTest, SilentDeviceGoesOffLineWithoutAMessage) {
   LoadWith({{16, &d16}, {17, &d17}});
   temps[{16, 1}] = "41";
   d16.device().InjectFault({emu::Fault::Silent, CmdGetStatus});
-  EXPECT_EQ(PolledByNextTick(), (std::vector<int>{16, 17}));
+  {
+    testsupport::SilentDeviceWaits silentWaits(t.app);
+    EXPECT_EQ(PolledByNextTick(), (std::vector<int>{16, 17}));
+  }
   EXPECT_EQ(t.app.list.DeviceList[16].Connected, kFalse);
   EXPECT_EQ(t.app.list.DeviceList[16].Listed, kTrue);
   EXPECT_EQ(t.StatusCaption(16), "Off-line");

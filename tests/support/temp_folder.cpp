@@ -1,8 +1,10 @@
 #include "temp_folder.h"
 
 #include <errno.h>
-#include <signal.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -20,9 +22,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Folders are named talvex-test-<pid>-XXXXXX, so that the folders of a test process that has ended can be
-// told from those of one still running.
+// Folders are named talvex-test-<pid>-XXXXXX (the pid tells a reader whose folder it is). Whether the owner
+// still runs is told by a lock, not by the pid: a test process in another PID namespace may share the
+// temporary directory, and its pid means nothing here. The owner holds an flock on kLockName inside its
+// folder for the folder's life (the kernel lets go of it however the process ends) and writes one byte
+// into the file once it holds it; a sweeper that can take the lock of a file with that byte knows the
+// owner has ended.
 constexpr std::string_view kPrefix = "talvex-test-";
+constexpr const char* kLockName = ".owner-lock";
 
 // The folders made in this process, with the process that made each (a forked child inherits its parent's
 // list). A process that ends through exit() skips the destructors of the tests still on its stack, so an
@@ -53,7 +60,36 @@ void RemoveLiveFolders() {
   }
 }
 
-bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+// Takes the lock of the folder at `path` for its owner; returns the descriptor that holds it (kept open,
+// not inherited by programs the tests start).
+int HoldOwnerLock(const std::string& path) {
+  const int fd = ::open((path + "/" + kLockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  // Blocking: a sweeper that opened the empty file may hold the lock for a moment; it leaves an empty
+  // file alone.
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      ::close(fd);
+      return -1;
+    }
+  }
+  if (::write(fd, "1", 1) != 1) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// True when the folder's owner is known to have ended: its lock file is there, holds the owner's byte, and
+// the lock can be taken. A folder without the file (its owner is making it) or whose lock is held stays.
+bool OwnerEnded(const fs::path& folder) {
+  const int fd = ::open((folder / kLockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool ended = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && st.st_size > 0;
+  ::close(fd);
+  return ended;
+}
 
 // Removes the folders of test processes that have ended without removing them: killed at a time-out or
 // by a signal, or ended through _exit().
@@ -63,12 +99,8 @@ void RemoveFoldersOfEndedProcesses(const fs::path& temp) {
        !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
     if (name.size() <= kPrefix.size() || name.compare(0, kPrefix.size(), kPrefix) != 0) continue;
-    const std::string rest = name.substr(kPrefix.size());
-    const std::size_t dash = rest.find('-');
-    if (dash == 0 || dash == std::string::npos || rest.find_first_not_of("0123456789") != dash) continue;
-    const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
-    if (pid <= 0 || pid == ::getpid() || ProcessRuns(static_cast<pid_t>(pid))) continue;
     std::error_code ignored;
+    if (!it->is_directory(ignored) || it->is_symlink(ignored) || !OwnerEnded(it->path())) continue;
     fs::remove_all(it->path(), ignored);
   }
 }
@@ -87,12 +119,19 @@ TempFolder::TempFolder() {
   std::string pattern = (temp / (std::string(kPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
   path_ = pattern;
+  lock_ = HoldOwnerLock(path_);
+  if (lock_ < 0) {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+    throw std::runtime_error("cannot lock a temporary folder");
+  }
   live.paths.emplace(path_, ::getpid());
 }
 
 TempFolder::~TempFolder() {
   std::error_code ignored;
   fs::remove_all(path_, ignored);
+  ::close(lock_);
   LiveFolders& live = Live();
   std::lock_guard<std::mutex> lock(live.mutex);
   live.paths.erase(path_);

@@ -1,7 +1,8 @@
 #pragma once
 // A fresh temporary folder per test, removed with everything in it on destruction (so also when an
 // ASSERT ends the test early). A process that ends through exit() removes what it still holds from an exit
-// handler, and the folders of a test process that was killed go when the next one makes its first folder.
+// handler, and the folders of a test process that was killed go when the next one makes its first folder
+// (told by a lock the owner holds, so a process in another PID namespace keeps its folders).
 
 #include <string>
 
@@ -25,6 +26,7 @@ class TempFolder {
 
  private:
   std::string path_;
+  int lock_ = -1;  // holds the folder's owner lock for the folder's life
 };
 
 }  // namespace testsupport
