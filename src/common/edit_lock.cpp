@@ -16,20 +16,27 @@ bool GroupEditorEditable(const App& app) {
   return !ListLocked(app);
 }
 
+namespace {
+
 void TellLocked(App& app) {
   if (app.svc.messages == nullptr) return;
   app.svc.messages->Show(ListLocked(app) ? kListLockedText : kDeviceLockedText, kLockedTitle, ui::MsgButtons::OK,
                          ui::MsgIcon::Exclamation);
 }
 
-bool ListLockRefuses(App& app) {
-  if (!ListLocked(app)) return false;
-  TellLocked(app);
-  return true;
+bool Allows(const App& app, LockRule rule) {
+  switch (rule) {
+    case LockRule::List: return !ListLocked(app);
+    case LockRule::EditorDevice: return EditorDeviceEditable(app);
+    case LockRule::GroupEditor: return GroupEditorEditable(app);
+  }
+  return false;
 }
 
-bool EditorLockRefuses(App& app) {
-  if (EditorDeviceEditable(app)) return false;
+}  // namespace
+
+bool RefuseIfLocked(App& app, LockRule rule) {
+  if (Allows(app, rule)) return false;
   TellLocked(app);
   return true;
 }

@@ -10,7 +10,7 @@
 // command's dialog or question stands. A command therefore asks the rule again where its change is made
 // (the connect's load and read, the copy, the store and recall on several devices, the removal, the
 // project's commit, ...), not only when it is clicked: whatever the lock refuses at a click, it refuses
-// when the change finally goes ahead. A refusal there tells the user (TellLocked), once per command: a
+// when the change finally goes ahead. A refusal there tells the user (RefuseIfLocked), once per command: a
 // run over several devices stops at the lock, leaving the devices it did not reach, and their PC records,
 // as they were.
 //
@@ -37,12 +37,17 @@ bool ListLocked(const App& app);
 bool EditorDeviceEditable(const App& app);
 bool GroupEditorEditable(const App& app);
 
-// Tells the user that a change was refused by the lock: the list's text while the list is locked, else
-// the device's.
-void TellLocked(App& app);
-// Asked where a change of a list, group window or main window command goes ahead: true (and the user told)
-// when the list is locked now.
-bool ListLockRefuses(App& app);
-// The same for a change of the device open in the editor, after its dialog or question: true (and the
-// user told) when the device rule refuses it now.
-bool EditorLockRefuses(App& app);
+// The rules a command's change can be refused by.
+enum class LockRule {
+  List,          // ListLocked: the commands of the device list, the group windows and the main window
+  EditorDevice,  // EditorDeviceEditable: the device open in the editor, and its dialogs
+  GroupEditor,   // GroupEditorEditable: the group open in the group editor
+};
+
+// The one entry through which a command asks the lock where its change goes ahead, after its dialog, menu
+// or question: true when the rule refuses the change now, and then the user has been told ("The device
+// list is locked: nothing was changed." while the list is locked, else the device's text). There is no
+// other way to tell the user of a refusal, so no command refuses without telling: a command that gets
+// true changes nothing and says nothing more about the lock. A run over several devices asks before each
+// device and stops at the first refusal, so it tells once.
+bool RefuseIfLocked(App& app, LockRule rule);

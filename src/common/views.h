@@ -70,6 +70,8 @@ struct Views {
   // The main window's "Filter Type" menu, its item `checked` (0..16; another value checks none) marked,
   // opened as a popup over `over` at x, y twips (set by the main window).
   std::function<void(ui::Form& over, int checked, float x, float y)> PopupEqTypeMenu;
+  // The main window's auto-lock timer re-armed, so that its ticks count from now (set by the main window).
+  std::function<void()> RestartAutoLockTimer;
 
   // Dialogs and windows of other subsystems that the main window's toolbar and load open.
   std::function<void()> ShowAddGroupDialog;       // FrmAddGroup, modal

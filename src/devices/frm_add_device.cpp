@@ -69,7 +69,7 @@ void FrmAddDevice::LabelButton_Click(int Index) {
   }
   if (Index != 0) return;
   // The list may have locked while the dialog stood open (the auto-lock ticks inside it).
-  if (ListLockRefuses(app_)) {
+  if (RefuseIfLocked(app_, LockRule::List)) {
     Unload();
     return;
   }

@@ -54,6 +54,11 @@ void FrmAutoLock::LblBtn_Click(int Index) {
     app_.svc.messages->Show("The auto-lock settings could not be saved in \"pconfig.def\".", "Auto-Lock",
                             ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
   }
-  app_.shell.AutoLockCountdown = config.AutoLockMinutes * 2;
+  StartAutoLockCountdown(app_);
   Unload();
+}
+
+void StartAutoLockCountdown(App& app) {
+  app.shell.AutoLockCountdown = app.shell.PcConfig.AutoLockMinutes * 2;
+  if (app.views.RestartAutoLockTimer) app.views.RestartAutoLockTimer();
 }

@@ -11,6 +11,12 @@ struct App;
 inline constexpr int kAutoLockMinutesMin = 1;
 inline constexpr int kAutoLockMinutesMax = 30;
 
+// Starts the auto-lock's countdown from now (an unlock of the list, a confirmed auto-lock dialog): the
+// set minutes in half-minute ticks, and the main window's auto-lock timer re-armed so that its ticks
+// count from now. The list then stays unlocked the set number of minutes, and locks itself at the last
+// tick (while the auto-lock is on).
+void StartAutoLockCountdown(App& app);
+
 class FrmAutoLock : public ui::Form {
  public:
   explicit FrmAutoLock(App& app);

@@ -57,7 +57,7 @@ void FrmConnect::ConnectOne() {
   const std::int16_t t = flags.ConnectTargetDevice;
   if (!ValidDevice(t)) return;
   // The list may have locked while the dialog stood open (the auto-lock ticks inside it).
-  if (ListLockRefuses(app_)) return;
+  if (RefuseIfLocked(app_, LockRule::List)) return;
   ModIdList rows(app_);
   DeviceListEntry& entry = app_.list.DeviceList[t];
   if (SendConnectDevice(t) != kTrue) {
@@ -85,7 +85,7 @@ void FrmConnect::ConnectAll() {
     if (entry.Listed != kTrue || entry.Connected != kFalse) continue;
     // A lock that lands before (or during) the run stops it here: the devices not reached stay off-line
     // with their PC records as they were.
-    if (ListLockRefuses(app_)) {
+    if (RefuseIfLocked(app_, LockRule::List)) {
       locked = true;
       break;
     }

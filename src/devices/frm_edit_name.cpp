@@ -41,7 +41,7 @@ void FrmEditName::LabelButton_Click(int Index) {
 
 void FrmEditName::Rename() {
   // The device may have locked while the dialog stood open (the auto-lock ticks inside it).
-  if (EditorLockRefuses(app_)) {
+  if (RefuseIfLocked(app_, LockRule::EditorDevice)) {
     Unload();
     return;
   }

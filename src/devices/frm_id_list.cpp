@@ -416,7 +416,8 @@ void FrmIdList::LabelStatus_Click(int Index) {
   const ui::MsgResult answer =
       app_.svc.messages->Show("Disconnect Device: " + entry.Address + ",\nare you sure?", "Disconnect",
                               ui::MsgButtons::YesNo, ui::MsgIcon::None);
-  if (answer != ui::MsgResult::Yes || ListLockRefuses(app_)) return;  // the list may have locked meanwhile
+  // The list may have locked meanwhile.
+  if (answer != ui::MsgResult::Yes || RefuseIfLocked(app_, LockRule::List)) return;
   flags.ListBusy = kTrue;
   flags.ListPollSuspended = kTrue;
   DisconnectDevice(Index);
@@ -514,7 +515,8 @@ void FrmIdList::LabelDisconnect_Click() {
   if (LockRefuses() || !AnyDeviceListed()) return;
   const ui::MsgResult answer = app_.svc.messages->Show("Disconnect all Device(s),\nare you sure?", "Disconnect",
                                                        ui::MsgButtons::YesNo, ui::MsgIcon::None);
-  if (answer != ui::MsgResult::Yes || ListLockRefuses(app_)) return;  // the list may have locked meanwhile
+  // The list may have locked meanwhile.
+  if (answer != ui::MsgResult::Yes || RefuseIfLocked(app_, LockRule::List)) return;
   ListFlags& flags = app_.listFlags;
   flags.ListBusy = kTrue;
   flags.ListPollSuspended = kTrue;
@@ -557,7 +559,7 @@ void FrmIdList::LabelSearchDev_Click() {
   app_.svc.forms->ShowModal(searchDialog_);
   flags.ListBusy = kFalse;
   // The results join the list only while it is unlocked (it may have locked while the dialog stood open).
-  if (ListLockRefuses(app_)) {
+  if (RefuseIfLocked(app_, LockRule::List)) {
     flags.ListPollSuspended = kFalse;
     return;
   }

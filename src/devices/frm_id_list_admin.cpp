@@ -77,6 +77,8 @@ void FrmIdList::LabelLockAll_Click() {
 void FrmIdList::LabelUlockAll_Click() {
   if (!AskListPassword(app_, 0)) return;
   SetWholeListLocked(*this, false);
+  // The list stays unlocked the set minutes from the unlock on, however soon after an auto-lock it came.
+  StartAutoLockCountdown(app_);
 }
 
 void FrmIdList::LabelAutoLock_Click() {

@@ -166,7 +166,7 @@ void FrmIPSetting::LblBtn_Click(int Index) {
 void FrmIPSetting::Save() {
   if (!LblBtn[0].Enabled()) return;
   // The device may have locked while the dialog or its question stood open (the auto-lock ticks inside both).
-  if (EditorLockRefuses(app_)) {
+  if (RefuseIfLocked(app_, LockRule::EditorDevice)) {
     Unload();
     return;
   }
@@ -193,7 +193,7 @@ void FrmIPSetting::Save() {
       ui::MsgResult::Yes) {
     return;
   }
-  if (EditorLockRefuses(app_)) {
+  if (RefuseIfLocked(app_, LockRule::EditorDevice)) {
     Unload();
     return;
   }

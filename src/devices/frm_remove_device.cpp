@@ -174,7 +174,7 @@ void FrmRemoveDevice::LabelButton_Click(int Index) {
   }
   if (Index != 0) return;
   // The list may have locked while the dialog or its question stood open (the auto-lock ticks inside both).
-  if (ListLockRefuses(app_)) {
+  if (RefuseIfLocked(app_, LockRule::List)) {
     Unload();
     return;
   }
@@ -188,7 +188,7 @@ void FrmRemoveDevice::LabelButton_Click(int Index) {
   if (messages.Show("Remove selected device(s),\nare you sure?", "Remove Device(s)", ui::MsgButtons::YesNo,
                     ui::MsgIcon::None) != ui::MsgResult::Yes)
     return;
-  if (ListLockRefuses(app_)) {
+  if (RefuseIfLocked(app_, LockRule::List)) {
     Unload();
     return;
   }

@@ -66,7 +66,7 @@ void FrmSysType::LblBtn_Click(int Index) {
       ui::MsgResult::Yes) {
     return;
   }
-  if (EditorLockRefuses(app_)) {  // locked while the question stood: the mode stays
+  if (RefuseIfLocked(app_, LockRule::EditorDevice)) {  // locked while the question stood: the mode stays
     Unload();
     return;
   }

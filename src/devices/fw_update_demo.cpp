@@ -127,7 +127,7 @@ void FwUpdateDemo::ImageSetDefault_Click() {
     return;
   }
   // The device may have locked while the window or its file dialog stood open (the auto-lock ticks inside).
-  if (EditorLockRefuses(app_)) {
+  if (RefuseIfLocked(app_, LockRule::EditorDevice)) {
     Unload();
     return;
   }

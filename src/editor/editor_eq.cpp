@@ -137,7 +137,7 @@ void FrmDeviceEditor::SetFlatEQ() {
   if (!messages ||
       messages->Show(kFlatEqQuestion, kFlatEqTitle, ui::MsgButtons::YesNo, ui::MsgIcon::Question) != ui::MsgResult::Yes)
     return;
-  if (EditorLockRefuses(app_)) return;  // locked while the question stood
+  if (RefuseIfLocked(app_, LockRule::EditorDevice)) return;  // locked while the question stood
   SetEditorBusy(true);
   ModEq(app_).FlatEq();
   ModLinking(app_).CopyFlatEqToLinkedChannels();

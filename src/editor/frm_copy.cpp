@@ -209,7 +209,7 @@ bool FrmCopy::DropOtherModels(int src) {
   return program_dialogs::Confirm(app_, text + "\ndo you want to continue?", "Copy Settings");
 }
 
-bool FrmCopy::CopyChannels(int src, std::vector<int>& missed, std::int16_t& editorDevice) {
+void FrmCopy::CopyChannels(int src, std::vector<int>& missed, std::int16_t& editorDevice) {
   DeviceCopy copy(app_);
   bool unlocked = true;
   for (int dev : CheckedDestinations()) {
@@ -234,18 +234,13 @@ bool FrmCopy::CopyChannels(int src, std::vector<int>& missed, std::int16_t& edit
     }
     if (!unlocked) break;
   }
-  return unlocked;
 }
 
-bool FrmCopy::CopySettings(int src, std::vector<int>& missed, std::int16_t& editorDevice) {
+void FrmCopy::CopySettings(int src, std::vector<int>& missed, std::int16_t& editorDevice) {
   DeviceCopy copy(app_);
-  bool unlocked = true;
   for (int dev : CheckedDestinations()) {
     const CopyResult r = copy.CopyDeviceToDevice(src, dev);
-    if (r == CopyResult::Locked) {
-      unlocked = false;
-      break;
-    }
+    if (r == CopyResult::Locked) break;
     if (r == CopyResult::Done) ModIdList(app_).ShowStandbyState(static_cast<std::int16_t>(dev));
     else missed.push_back(dev);
     app_.devices.CurvesComputed[static_cast<std::size_t>(dev)] = kFalse;
@@ -255,7 +250,6 @@ bool FrmCopy::CopySettings(int src, std::vector<int>& missed, std::int16_t& edit
     }
   }
   if (app_.views.RefreshGroupProgramLabels) app_.views.RefreshGroupProgramLabels();
-  return unlocked;
 }
 
 void FrmCopy::LabelButton_Click(int Index) {
@@ -284,8 +278,13 @@ void FrmCopy::LabelButton_Click(int Index) {
   flags.EditorNeedsReload = kFalse;
   std::int16_t editorDevice = app_.shell.CurrentDevice;
   std::vector<int> missed;
-  // The list may have locked while the dialog or its question stood open: the copy stops at the lock.
-  const bool unlocked = channels ? CopyChannels(src, missed, editorDevice) : CopySettings(src, missed, editorDevice);
+  // The list may have locked while the dialog or its question stood open: the copy stops at the lock (and
+  // the copy has told the user).
+  if (channels) {
+    CopyChannels(src, missed, editorDevice);
+  } else {
+    CopySettings(src, missed, editorDevice);
+  }
   std::int16_t reload = flags.EditorNeedsReload;
   EditorOpening(app_).OpenDeviceEditor(editorDevice, reload);
   flags.EditorNeedsReload = kFalse;
@@ -297,7 +296,6 @@ void FrmCopy::LabelButton_Click(int Index) {
     }
     app_.svc.messages->Show(text, kCopyTitle, ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
   }
-  if (!unlocked) TellLocked(app_);
   SetBusy(false);
   Unload();
 }

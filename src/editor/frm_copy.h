@@ -54,9 +54,9 @@ class FrmCopy : public ui::Form {
   std::string DeviceText(int dev) const;
   // False when the user answered No to dropping the destinations of another model.
   bool DropOtherModels(int src);
-  // Both stop at a lock of the device list; false then.
-  bool CopyChannels(int src, std::vector<int>& missed, std::int16_t& editorDevice);
-  bool CopySettings(int src, std::vector<int>& missed, std::int16_t& editorDevice);
+  // Both stop at a lock of the device list (the copy has told the user then).
+  void CopyChannels(int src, std::vector<int>& missed, std::int16_t& editorDevice);
+  void CopySettings(int src, std::vector<int>& missed, std::int16_t& editorDevice);
   void SetBusy(bool busy);
 
   App& app_;

@@ -1,9 +1,9 @@
 #include "editor/frm_copy_out.h"
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "editor/program_dialogs.h"
 #include "controls/editor_controls.h"
-#include "engine/editor_lock.h"
 #include "engine/flag_scope.h"
 #include "programs/device_copy.h"
 #include "programs/program_store.h"
@@ -55,7 +55,9 @@ void FrmCopyOut::ImgBtnCursor_Click(int Index) { LblShowCursor_Click(Index); }
 void FrmCopyOut::LblShowCursor_Click(int Index) {
   const int from = Combo1[0].ListIndex(), to = Combo1[1].ListIndex();
   const int dev = app_.shell.CurrentDevice;
-  if (Index == 0 && from >= 0 && to >= 0 && from != to && ValidDevice(dev) && ModEditorLock(app_).EditAllowed()) {
+  // The device may have locked while the dialog stood open.
+  if (Index == 0 && from >= 0 && to >= 0 && from != to && ValidDevice(dev) &&
+      !RefuseIfLocked(app_, LockRule::EditorDevice)) {
     SetMousePointer(ui::vbArrowHourglass);
     DeviceCopy(app_).CopyChannel(dev, FirstChannel() + from, dev, FirstChannel() + to);
     RefreshEditorFromRecords(app_, true);

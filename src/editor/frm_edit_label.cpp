@@ -1,6 +1,7 @@
 #include "editor/frm_edit_label.h"
 
 #include "common/app.h"
+#include "common/edit_lock.h"
 #include "ui/form_runner.h"
 #include "editor/program_dialogs.h"
 #include "engine/channel_names.h"
@@ -76,6 +77,10 @@ void FrmEditLabel::ButtonAction(int Index) {
   for (int ch = 0; ch < kChannels; ++ch)
     if (Text1[ch].Visible() && NameMissing(app_, Text1[ch].Text())) return;
   if (!Confirm(app_, kAreYouSure, kEditNamesTitle)) return;
+  if (RefuseIfLocked(app_, LockRule::EditorDevice)) {  // locked while the question stood: the names stay
+    Unload();
+    return;
+  }
   std::array<std::string, kChannels> names;
   for (int ch = 0; ch < kChannels; ++ch) names[static_cast<std::size_t>(ch)] = Text1[ch].Text();
   EditorChannelNames(app_).SetChannelNames(names);

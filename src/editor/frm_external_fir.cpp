@@ -281,7 +281,7 @@ bool FormExternalFir::PrepareExternalFIRCoe(int ch) {
 }
 
 void FormExternalFir::ImageBtnStore_Click() {
-  if (EditorLockRefuses(app_)) return;  // the device may have locked while the window stood open
+  if (RefuseIfLocked(app_, LockRule::EditorDevice)) return;  // the device may have locked while the window stood open
   ImageBtnStore.SetMousePointer(ui::vbArrowHourglass);
   const bool ok = ModFir(app_).UpdateFIRExt(app_.editor.CurrentChannel);
   ImageBtnStore.SetMousePointer(ui::vbCustom);

@@ -34,7 +34,7 @@ void FrmRead::ButtonAction(int Index) {
     return;
   }
   if (!Confirm(app_, "Overwrite current editing, are you sure ? ", kRecallTitle)) return;
-  if (EditorLockRefuses(app_)) {  // locked while the question stood: nothing is recalled
+  if (RefuseIfLocked(app_, LockRule::EditorDevice)) {  // locked while the question stood: nothing is recalled
     Unload();
     return;
   }

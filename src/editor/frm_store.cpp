@@ -26,6 +26,7 @@ FrmStore::FrmStore(App& app) : ui::Form("FrmStore", app.svc), app_(app) {
   Text1.SetMaxLength(kProgramNameLength);
   PlaceButtonPair(ImgBtnCursor, LblShowCursor, 6780, 3840, 1, "Store", "Cancel",
                   [this](int Index) { ButtonAction(Index); });
+  List1.Click = [this](int) { List1_Click(); };
   List1.DblClick = [this](int) { List1_DblClick(); };
   Combo1.Click = [this](int) { Combo1_Click(); };
   Text1.KeyPress = [this](int, int& KeyAscii) { Text1_KeyPress(KeyAscii); };
@@ -48,13 +49,18 @@ void FrmStore::Form_Load() {
   Text1.SetText(ui::TrimTrailing(NameOfEntry(List1.List(0))));
 }
 
-void FrmStore::List1_DblClick() {
+// A row chosen in the list (a click, a double click or the arrow keys) is the position that Store writes
+// to: the position box follows it and the name box takes the row's name. Choosing a position in the box
+// highlights its row and leaves the name alone.
+void FrmStore::List1_Click() {
   if (app_.editor.RefreshInProgress == kTrue) return;
   Text1.SetText(ui::TrimTrailing(NameOfEntry(List1.Text())));
   app_.editor.RefreshInProgress = kTrue;
   Combo1.SetListIndex(List1.ListIndex());
   app_.editor.RefreshInProgress = kFalse;
 }
+
+void FrmStore::List1_DblClick() { List1_Click(); }
 
 void FrmStore::Combo1_Click() {
   if (app_.editor.RefreshInProgress == kTrue) return;
@@ -74,7 +80,7 @@ void FrmStore::ButtonAction(int Index) {
   }
   if (NameMissing(app_, Text1.Text())) return;
   if (!Confirm(app_, kAreYouSure, kStoreTitle)) return;
-  if (EditorLockRefuses(app_)) {  // locked while the question stood: nothing is stored
+  if (RefuseIfLocked(app_, LockRule::EditorDevice)) {  // locked while the question stood: nothing is stored
     Unload();
     return;
   }

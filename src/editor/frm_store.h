@@ -13,6 +13,7 @@ class FrmStore : public ui::Form {
   explicit FrmStore(App& app);
 
   void Form_Load() override;
+  void List1_Click();
   void List1_DblClick();
   void Combo1_Click();
   void Text1_KeyPress(int& KeyAscii);

@@ -121,10 +121,7 @@ void FrmStoreP::RunRecall(std::int16_t& editorDevice) {
     const auto d = static_cast<std::size_t>(dev);
     const ProgramResult r = store.RecallOnDevice(dev, Combo1.ListIndex());
     // The list may have locked while the question or a message of the run stood: the run stops there.
-    if (r == ProgramResult::Locked) {
-      TellLocked(app_);
-      break;
-    }
+    if (r == ProgramResult::Locked) break;
     if (app_.list.DeviceList[d].EditorOpen == kTrue) {
       flags.EditorNeedsReload = kTrue;
       editorDevice = static_cast<std::int16_t>(dev);
@@ -153,10 +150,7 @@ void FrmStoreP::RunStore(std::int16_t& editorDevice) {
   for (int dev = 1; dev <= kMaxDevice; ++dev) {
     if (Check1[dev].Value() != 1) continue;
     const ProgramResult r = store.StoreOnDevice(dev, Combo1.ListIndex(), name);
-    if (r == ProgramResult::Locked) {  // locked while the question or a message of the run stood
-      TellLocked(app_);
-      break;
-    }
+    if (r == ProgramResult::Locked) break;  // locked while the question or a message of the run stood
     if (r == ProgramResult::NotConnected) offline.push_back(dev);
     if (app_.list.DeviceList[static_cast<std::size_t>(dev)].EditorOpen == kTrue) {
       flags.EditorNeedsReload = kTrue;

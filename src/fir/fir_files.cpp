@@ -157,7 +157,7 @@ void ModFir::LoadFirSettingsFile(int ch) {
   request.initialFolder = DataPath(app_.shell, "\\FIR");
   const std::optional<std::string> path = app_.svc.files->Choose(request);
   // The device may have locked while the file dialog stood open (the auto-lock ticks inside it).
-  if (!path || path->empty() || EditorLockRefuses(app_)) return;
+  if (!path || path->empty() || RefuseIfLocked(app_, LockRule::EditorDevice)) return;
   auto wrong = [&] {
     if (app_.svc.messages) app_.svc.messages->Show(kFileWrong, kErrorTitle, ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
   };
@@ -255,7 +255,8 @@ bool ModFir::LoadExternalFir(std::int16_t& filterIndex) {
   request.filterIndex = filterIndex;
   request.initialFolder = app_.shell.FirImportFolder;
   const std::optional<std::string> path = app_.svc.files->Choose(request);
-  if (!path || path->empty() || EditorLockRefuses(app_)) return false;  // the device may have locked meanwhile
+  // The device may have locked meanwhile.
+  if (!path || path->empty() || RefuseIfLocked(app_, LockRule::EditorDevice)) return false;
   app_.fir.ExternalFirFileTitle = FileTitle(*path);
   auto fail = [&](const std::string& message) {
     if (app_.svc.messages) app_.svc.messages->Show(message, kErrorTitle, ui::MsgButtons::OK, ui::MsgIcon::Exclamation);

@@ -398,7 +398,8 @@ void ModGroupEq::GroupApplyEqType(int t) {
   const int b = app_.editor.SelectedEqBand;
   const int ch = Channel();
   const int k = BandOfSet(ch, b);
-  if (!ed || k < 0 || t < 0 || t >= kEqTypeCount || !EditAllowed()) return;
+  // The list may have locked while the menu stood open.
+  if (!ed || k < 0 || t < 0 || t >= kEqTypeCount || RefuseIfLocked(app_, LockRule::GroupEditor)) return;
   RefillFrequencyBox(b);
   std::uint8_t& type = BandField(FieldsOf(ch).type, ch, k);
   if (type == t) return;

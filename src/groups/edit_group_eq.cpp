@@ -136,16 +136,14 @@ void FrmEditGroup::WireEqHandlers() {
 
 void FrmEditGroup::AskFlatEq(int side) {
   // Nothing is asked while the list is locked; a lock that lands while the question stands (the auto-lock
-  // ticks inside message boxes) is asked again by GroupFlatEqConfirmed, so a "Yes" then changes nothing.
+  // ticks inside message boxes) refuses the "Yes", and the user is told.
   if (GroupEditorEditable(app_)) {
     ui::Label* label = LblFlatEQ.Find(side);
     if (label) label->SetForeColor(kOrange);
     const bool yes = app_.svc.messages && app_.svc.messages->Show(kFlatEqQuestion, kFlatEqTitle,
                                                                   ui::MsgButtons::YesNo,
                                                                   ui::MsgIcon::None) == ui::MsgResult::Yes;
-    if (yes && !GroupEditorEditable(app_)) {
-      TellLocked(app_);
-    } else if (yes) {
+    if (yes && !RefuseIfLocked(app_, LockRule::GroupEditor)) {
       if (app_.views.SetMainPointerBusy) app_.views.SetMainPointerBusy(true);
       SetMousePointer(ui::vbArrowHourglass);
       ModGroupEq(app_).GroupFlatEqConfirmed();

@@ -90,7 +90,7 @@ void FrmConnectGrp::ConnectMembers() {
     if (group.Member[static_cast<std::size_t>(dev)] != kTrue || entry.Connected == kTrue) continue;
     // The list may have locked while the dialog stood open, or inside a message of the run: the run stops
     // there, and the members not reached stay off-line with their PC records as they were.
-    if (ListLockRefuses(app_)) break;
+    if (RefuseIfLocked(app_, LockRule::List)) break;
     if (SendConnectGrpDevice(g, dev) == kTrue) {
       rows.ShowDeviceOnlineState(dev);
       rows.ShowStandbyState(dev);

@@ -328,7 +328,7 @@ void FrmGroup::Form_QueryUnload(int& Cancel, int /*UnloadMode*/) {
   const ui::MsgResult answer = app_.svc.messages->Show("Remove Group: " + record.Name + "\nAre you sure ? ",
                                                        "Remove Group", ui::MsgButtons::YesNo, ui::MsgIcon::None);
   // The list may have been locked while the question stood (the auto-lock ticks inside message boxes).
-  if (answer != ui::MsgResult::Yes || ListLockRefuses(app_)) {
+  if (answer != ui::MsgResult::Yes || RefuseIfLocked(app_, LockRule::List)) {
     Cancel = 1;
     return;
   }
@@ -378,7 +378,7 @@ void FrmGroup::LabelDisconnect_Click() {
   if (app_.svc.messages->Show("Are you sure?", "Disconnect All", ui::MsgButtons::YesNo, ui::MsgIcon::None) !=
       ui::MsgResult::Yes)
     return;
-  if (ListLockRefuses(app_)) return;  // locked while the question stood
+  if (RefuseIfLocked(app_, LockRule::List)) return;  // locked while the question stood
   ListFlags& flags = app_.listFlags;
   flags.ListBusy = kTrue;
   flags.ListPollSuspended = kTrue;
@@ -418,7 +418,7 @@ void FrmGroup::LabelSyncGrp_Click() {
   if (messages.Show("Synchronize all devices with the Group's parameters,\nare you sure?", kTitle,
                     ui::MsgButtons::YesNo, ui::MsgIcon::None) != ui::MsgResult::Yes)
     return;
-  if (ListLockRefuses(app_)) return;  // locked while the question stood
+  if (RefuseIfLocked(app_, LockRule::List)) return;  // locked while the question stood
   LabelSyncGrp.SetMousePointer(ui::vbArrowHourglass);
   {
     MemberFailureReport report(app_);

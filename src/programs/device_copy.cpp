@@ -111,7 +111,7 @@ bool DeviceCopy::WriteTaps(int dst, int out) {
 
 CopyResult DeviceCopy::CopyDeviceToDevice(int src, int dst) {
   if (!ValidDevice(src) || !ValidDevice(dst) || src == dst) return CopyResult::Skipped;
-  if (ListLocked(app_)) return CopyResult::Locked;
+  if (RefuseIfLocked(app_, LockRule::List)) return CopyResult::Locked;
   DeviceState& devices = app_.devices;
   const auto s = static_cast<std::size_t>(src), d = static_cast<std::size_t>(dst);
 
@@ -152,7 +152,7 @@ CopyResult DeviceCopy::CopyDeviceToDevice(int src, int dst) {
 
 CopyResult DeviceCopy::CopyChannelToDevice(int src, int dst, int ch) {
   if (!ValidDevice(src) || !ValidDevice(dst) || !ValidChannel(ch)) return CopyResult::Skipped;
-  if (ListLocked(app_)) return CopyResult::Locked;
+  if (RefuseIfLocked(app_, LockRule::List)) return CopyResult::Locked;
   const int srcModel = app_.list.DeviceList[static_cast<std::size_t>(src)].ModelCode;
   const int dstModel = app_.list.DeviceList[static_cast<std::size_t>(dst)].ModelCode;
   if (!ChannelCopyAllowed(srcModel, dstModel, ch)) return CopyResult::Skipped;

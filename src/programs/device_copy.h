@@ -20,7 +20,8 @@ enum class CopyResult {
   NotConnected,  // the destination was off-line (or sending suspended): records changed, nothing sent
   Failed,        // a frame got no answer: the destination is off-line now and the copy to it ended there
   Skipped,       // nothing to copy (the destination model lacks the channel, or a bad argument)
-  Locked,        // a copy between devices while the device list is locked: no record changed, nothing sent
+  Locked,        // a copy between devices while the device list is locked: no record changed, nothing sent,
+                 // and the user has been told (the run stops there)
 };
 
 inline constexpr int kCopyHeaderBlocks = 2;      // 96 header bytes in 48-byte writes

@@ -138,7 +138,7 @@ void PresetFiles::LoadPresetFile() {
   if (!ValidDevice(dev)) return;
   const std::optional<std::string> chosen = ChoosePresetFile(false);
   // The device may have been locked while the file dialog stood open (the auto-lock ticks inside it).
-  if (!chosen || EditorLockRefuses(app_)) return;
+  if (!chosen || RefuseIfLocked(app_, LockRule::EditorDevice)) return;
   SetMainPointerBusy(true);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(*chosen, ec)) {

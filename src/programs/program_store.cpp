@@ -220,7 +220,7 @@ ProgramResult ProgramStore::RecallProgram(int slot, ui::ProgressBar* bar, ui::La
 }
 
 ProgramResult ProgramStore::StoreOnDevice(int dev, int slot, const std::string& name) {
-  if (ListLocked(app_)) return ProgramResult::Locked;
+  if (RefuseIfLocked(app_, LockRule::List)) return ProgramResult::Locked;
   if (!ValidSlot(slot) || !Connected(dev)) return ProgramResult::NotConnected;
   const auto d = static_cast<std::size_t>(dev);
   std::string name16 = name;
@@ -239,7 +239,7 @@ ProgramResult ProgramStore::StoreOnDevice(int dev, int slot, const std::string& 
 }
 
 ProgramResult ProgramStore::RecallOnDevice(int dev, int slot) {
-  if (ListLocked(app_)) return ProgramResult::Locked;
+  if (RefuseIfLocked(app_, LockRule::List)) return ProgramResult::Locked;
   if (!ValidSlot(slot) || !Connected(dev)) return ProgramResult::NotConnected;
   const auto d = static_cast<std::size_t>(dev);
   const bool standby = app_.devices.DeviceHeaders[d].Standby == 1;

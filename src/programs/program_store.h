@@ -33,7 +33,8 @@ enum class ProgramResult {
   NotConnected,  // the device was off-line before anything was sent; nothing changed
   Failed,        // a command got no reply (the sender has told the user); the run ended at that step
   SlotEmpty,     // recall only: the device holds no program in that slot; the records are unchanged
-  Locked,        // on several devices only: the device list is locked; nothing was sent or changed
+  Locked,        // on several devices only: the device list is locked; nothing was sent or changed, and the
+                 // user has been told
 };
 
 // A name filled up with blanks to 16 characters (longer names are kept whole in `name`); the result is
@@ -56,7 +57,7 @@ class ProgramStore {
   ProgramResult RecallProgram(int slot, ui::ProgressBar* bar = nullptr, ui::Label* waitLabel = nullptr);
 
   // One device of a store on several devices: `name` has 16 characters. Like the recall on several devices,
-  // it changes nothing while the device list is locked (Locked).
+  // it changes nothing while the device list is locked (Locked, after telling the user: a run stops there).
   ProgramResult StoreOnDevice(int dev, int slot, const std::string& name);
   // One device of a recall on several devices. A device in standby is muted around the recall, and its
   // own mute is put back whatever the recall came to.

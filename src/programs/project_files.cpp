@@ -160,7 +160,7 @@ bool ProjectFiles::LoadProject() {
   }
   // The list may have locked while the file dialog stood open (the auto-lock ticks inside it): a locked
   // list keeps its devices, groups and records.
-  if (ListLockRefuses(app_)) {
+  if (RefuseIfLocked(app_, LockRule::List)) {
     busy(false);
     return false;
   }

@@ -101,11 +101,6 @@ Qt::Alignment AlignmentOf(int alignment) {
   }
 }
 
-// `fg` faded halfway into `bg`: a text colour of our own as a disabled control shows it.
-QColor Faded(const QColor& fg, const QColor& bg) {
-  return QColor((fg.red() + bg.red()) / 2, (fg.green() + bg.green()) / 2, (fg.blue() + bg.blue()) / 2);
-}
-
 // Text and background colours through the palette; system colours keep the style's own. A control that is
 // disabled, or inside a disabled container (its widget is then disabled too), shows its own text colour
 // faded into its background, as the style fades its own colours.

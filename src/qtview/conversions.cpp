@@ -1,5 +1,6 @@
 #include "qtview/conversions.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QKeyEvent>
@@ -35,6 +36,46 @@ QColor ToQColor(int vbColor, const QPalette& palette) {
   }
   const auto v = static_cast<unsigned>(vbColor);
   return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
+}
+
+namespace {
+
+double Linear(int channel) {
+  const double s = channel / 255.0;
+  return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(const QColor& c) {
+  return 0.2126 * Linear(c.red()) + 0.7152 * Linear(c.green()) + 0.0722 * Linear(c.blue());
+}
+
+// `a` moved the part `t` (0..1) of the way to `b`.
+QColor Toward(const QColor& a, const QColor& b, double t) {
+  auto mix = [t](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * t)); };
+  return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()));
+}
+
+}  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor Faded(const QColor& fg, const QColor& bg) {
+  const QColor half((fg.red() + bg.red()) / 2, (fg.green() + bg.green()) / 2, (fg.blue() + bg.blue()) / 2);
+  if (ContrastRatio(half, bg) >= kMinFadedContrast) return half;
+  // White or black, whichever stands out more from the background; on the way there the contrast only
+  // grows once it has passed the background's own shade, so the least step that reaches the minimum is
+  // found by halving.
+  const double lb = Luminance(bg);
+  const QColor end = (lb + 0.05) * (lb + 0.05) <= 1.05 * 0.05 ? QColor(255, 255, 255) : QColor(0, 0, 0);
+  double lo = 0.0, hi = 1.0;
+  for (int i = 0; i < 16; ++i) {
+    const double mid = (lo + hi) / 2;
+    (ContrastRatio(Toward(half, end, mid), bg) >= kMinFadedContrast ? hi : lo) = mid;
+  }
+  return Toward(half, end, hi);
 }
 
 int ButtonOf(Qt::MouseButton button) {

@@ -26,6 +26,16 @@ double PxToTwips(double px, int dpi);
 QColor ToQColor(int vbColor, const QPalette& palette);
 bool IsSystemColor(int vbColor);
 
+// The contrast ratio of two colours, 1 (alike) to 21 (black on white), by their relative luminance.
+double ContrastRatio(const QColor& a, const QColor& b);
+// The least contrast a faded text keeps against its background: about that of the light grey texts faded
+// halfway on the editors' pages (2.99:1), where white fades to 4.5:1.
+inline constexpr double kMinFadedContrast = 3.0;
+// A text colour of our own as a disabled control shows it: `fg` faded halfway into its background `bg`.
+// A text that would fade to less than kMinFadedContrast against `bg` (a dark blue or red on the editors'
+// dark pages) is lightened on a dark background, darkened on a light one, just enough to keep it.
+QColor Faded(const QColor& fg, const QColor& bg);
+
 int ButtonOf(Qt::MouseButton button);
 int ButtonsOf(Qt::MouseButtons buttons);
 int ShiftOf(Qt::KeyboardModifiers modifiers);

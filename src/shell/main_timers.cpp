@@ -63,5 +63,5 @@ void MDIFrmMain::TimerAutoLock_Timer() {
       }
     }
   }
-  TimerAutoLock.SetInterval(30000);
+  TimerAutoLock.SetInterval(kAutoLockTickMs);
 }

@@ -19,7 +19,7 @@
 #include "devices/frm_change_password.h"
 #include "editor/frm_copy.h"
 #include "controls/editor_controls.h"
-#include "engine/editor_lock.h"
+#include "common/edit_lock.h"
 #include "engine/engine_eq.h"
 #include "engine/linking.h"
 #include "fir/mod_fir.h"
@@ -126,6 +126,7 @@ MDIFrmMain::~MDIFrmMain() {
   views.SetMainPointerBusy = nullptr;
   views.ShowChangePasswordDialog = nullptr;
   views.PopupEqTypeMenu = nullptr;
+  views.RestartAutoLockTimer = nullptr;
   views.OpenDeviceEditor = nullptr;
 }
 
@@ -232,7 +233,7 @@ void MDIFrmMain::MDIForm_Load() {
   ResetGroups(app_.groups);
   ProjectFiles(app_).LoadTempProject();
   // 14. and 15.
-  TimerAutoLock.SetInterval(30000);
+  TimerAutoLock.SetInterval(kAutoLockTickMs);
   TimerAutoLock.SetEnabled(true);
   TimerCheckDev.SetInterval(4000);
   TimerCheckDev.SetEnabled(true);
@@ -256,6 +257,7 @@ void MDIFrmMain::InstallHooks() {
     for (int k = 0; k < kEqTypeCount; ++k) ShapeEqFilter[k].SetChecked(k == checked);
     over.PopupMenu(ShapeEQ, x, y);
   };
+  views.RestartAutoLockTimer = [this] { TimerAutoLock.SetInterval(kAutoLockTickMs); };
 }
 
 void MDIFrmMain::ImageButton_Click(int Index) {
@@ -326,8 +328,9 @@ void MDIFrmMain::ShapeEqFilter_Click(int Index) {
   const int ch = app_.editor.CurrentChannel;
   const int k = ModEq::BandOfSet(ch, s);
   EditorControls* editor = views.Editor;
-  // A locked device keeps its band type as well as the rest of the band.
-  if (k < 0 || Index < 0 || Index >= kEqTypeCount || !editor || !ModEditorLock(app_).EditAllowed()) return;
+  // A locked device keeps its band type as well as the rest of the band; the device may have locked while
+  // the menu stood open.
+  if (k < 0 || Index < 0 || Index >= kEqTypeCount || !editor || RefuseIfLocked(app_, LockRule::EditorDevice)) return;
   ui::TextBox* freq = editor->TxtEqFreq.Find(s);
   ui::Label* type = editor->LblEQType.Find(s);
   ui::Slider* gain = editor->Slider2.Find(s);

@@ -16,6 +16,7 @@ struct App;
 
 inline constexpr const char* kMainCaption = "VEK Talvex";
 inline constexpr int kToolbarButtonCount = 7;
+inline constexpr int kAutoLockTickMs = 30000;  // the auto-lock counts down in half minutes
 
 class MDIFrmMain : public ui::Form {
  public:

@@ -15,6 +15,7 @@
 
 #include "common/channel_links.h"
 #include "common/edit_lock.h"
+#include "editor/frm_copy_out.h"
 #include "editor/frm_device_editor.h"
 #include "devices/frm_sys_type.h"
 #include "editor/frm_edit_label.h"
@@ -252,10 +253,11 @@ TEST_F(LockedDevice, NoSenderLinkRoutineOrToggleStoresOrSendsAnything) {
   }
 }
 
-// A question (or a file dialog) stands between the editor's lock check and the sends of a program store,
-// a recall, a channel-mode change, a flat EQ, a preset load and an output's FIR settings file; timers tick
-// inside it, so the list's lock can land while it is open. Its answer then changes nothing, and the user is
-// told why, although the same answer without the lock does change the device or its records.
+// A question, a dialog, a menu or a file dialog stands between the editor's lock check and the sends of a
+// program store, a recall, a preset load, a flat EQ, an output's FIR settings file, the channel names, a
+// copy within the device, a band's filter type and a channel-mode change; timers tick inside it, so the
+// list's lock can land while it is open. Its answer then changes nothing, and the user is told why exactly
+// once, although the same answer without the lock does change the device or its records.
 TEST_F(LockedDevice, AnAnswerAfterALockThatLandedWhileTheQuestionStoodChangesNothing) {
   App& a = t.app;
   const std::string preset = t.base.File("Preset/live.q41");
@@ -311,6 +313,35 @@ TEST_F(LockedDevice, AnAnswerAfterALockThatLandedWhileTheQuestionStoodChangesNot
          editor.ImageLoadFIR_Click();
        },
        false},
+      {"channel names",
+       [&](auto& lock) {
+         t.services.forms.QueueModal([](ui::Form& form) {
+           auto& dialog = static_cast<FrmEditLabel&>(form);
+           for (int ch = 0; ch < 8; ++ch) dialog.Text1[ch].SetText("Ch" + std::to_string(ch));
+           dialog.ButtonAction(0);
+         });
+         t.services.messages.QueueAnswer(ui::MsgResult::Yes, lock);
+         editor.Label300_DblClick(0);
+       }},
+      {"copy within the device",
+       [&](auto& lock) {
+         t.services.forms.QueueModal([&lock](ui::Form& form) {
+           auto& dialog = static_cast<FrmCopyOut&>(form);
+           dialog.Combo1[1].UserChoose(2);  // output 1 onto output 3
+           lock();
+           dialog.LblShowCursor[0].UserClick();
+         });
+         editor.ImageBtn_Click(8);
+       }},
+      {"filter-type menu",
+       [&](auto& lock) {
+         // The band's type label opens the menu; the lock lands while it stands, before the choice.
+         ShowChannel(0);
+         a.editor.SelectedEqBand = 4;
+         const int k = ModEq::BandOfSet(0, 4);
+         lock();
+         main.ShapeEqFilter_Click((a.devices.DeviceSettings[kDev].BandType[static_cast<std::size_t>(k)] + 1) % 17);
+       }},
       {"channel mode",  // last: the unlocked run bridges the pair
        [&](auto& lock) {
          t.services.forms.QueueModal([](ui::Form& form) {

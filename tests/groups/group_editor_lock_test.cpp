@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -98,7 +99,7 @@ struct Row {
   int channel;
   Effect unlocked;
   std::function<void(const std::function<void()>& lockLands)> run;
-  bool answered = false;  // a question's answer that the lock overtook: the user is told
+  bool answered = false;  // a question's answer or a menu choice that the lock overtook: the user is told
 };
 
 TEST_F(GroupEditorLock, NoPathStoresOrSendsWhileTheListIsLocked) {
@@ -125,12 +126,13 @@ TEST_F(GroupEditorLock, NoPathStoresOrSendsWhileTheListIsLocked) {
       {"band slider set by code", 4, Effect::Sends,
        [&](auto& lock) { lock(); eq.GroupSetBandSlider(14, w.Slider2[14].Value() == 5 ? 6 : 5); }},
       {"band bypass toggle", 0, Effect::Stores, [&](auto& lock) { lock(); eq.GroupToggleBandBypass(5); }},
-      {"band type", 0, Effect::Sends,
+      {"band type chosen in the menu after a lock landed while it stood", 0, Effect::Sends,
        [&](auto& lock) {
          lock();
          app.editor.SelectedEqBand = 6;
          eq.GroupApplyEqType((m.params().Band(GroupParams::kInputBandType, 0, 6) + 1) % 17);
-       }},
+       },
+       true},
       {"typed frequency", 0, Effect::Sends,
        [&](auto& lock) {
          lock();
@@ -211,9 +213,11 @@ TEST_F(GroupEditorLock, NoPathStoresOrSendsWhileTheListIsLocked) {
     row.run([&] { SetListLock(true); });
     EXPECT_EQ(FramesSent(), 0);
     EXPECT_EQ(Difference(locked, Snapshot()), "");
-    if (row.answered) {
-      EXPECT_EQ(m.t.services.messages.Texts().back(), kListLockedText);
-    }
+    // Told exactly once after a question or menu that the lock overtook; a refused key, drag or call says
+    // nothing, as a click on a disabled control would not.
+    const std::vector<std::string> told = m.t.services.messages.Texts();
+    EXPECT_EQ(std::count(told.begin(), told.end(), std::string(kListLockedText)), row.answered ? 1 : 0);
+    if (row.answered) EXPECT_EQ(told.back(), kListLockedText);
     app.editor.DragActive = kFalse;  // a press the lock cut off has no release to end it
     SetListLock(false);
 

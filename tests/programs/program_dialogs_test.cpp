@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "editor/frm_store_p.h"
 #include "editor/program_dialogs.h"
 #include "link/commands.h"
+#include "programs/program_store.h"
 #include "programs_fixture.h"
 #include "ui/text.h"
 
@@ -311,3 +314,129 @@ TEST(FrmStoreP, RecallReportsTheEmptySlotsAndLeavesAnUntickedEditorAlone) {
 }
 
 }  // namespace
+
+// ---- the row chosen is the position used ----------------------------------------------------------------
+
+namespace {
+
+// Every slot of the device holds a program of its own name ("Show1" .. "Show50", as its position), so that
+// the slot a store overwrote, or the one a recall brought in, shows in the device's memory.
+void FillSlots(ProgramsBench& b) {
+  App& app = b.app();
+  std::vector<std::uint8_t> block = b.device().MemoryRange(0, 96, 672);
+  for (int slot = 0; slot < kProgramSlotCount; ++slot) {
+    std::string name = "Show" + std::to_string(slot + 1);
+    name.resize(kProgramNameLength, ' ');
+    std::copy(name.begin(), name.end(), block.begin() + 632);
+    b.device().SetMemory(1, 8192 * slot, block);
+    b.device().SetSlotEmpty(slot, false);
+    app.devices.DeviceSettings[b.dev()].ProgramNames[static_cast<std::size_t>(slot)] = name;
+  }
+}
+
+// The slots whose stored program differs between two images of bank 1.
+std::vector<int> SlotsChanged(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after) {
+  std::vector<int> changed;
+  for (int slot = 0; slot < kProgramSlotCount; ++slot) {
+    if (!std::equal(before.begin() + 8192 * slot, before.begin() + 8192 * (slot + 1), after.begin() + 8192 * slot))
+      changed.push_back(slot);
+  }
+  return changed;
+}
+
+std::string LiveName(emu::Device& device) {
+  const std::vector<std::uint8_t> name = device.MemoryRange(0, kProgramNameAddress, kProgramNameLength);
+  return ui::TrimTrailing(std::string(name.begin(), name.end()));
+}
+
+}  // namespace
+
+// However the user picks a position — a click on its row (what the window hands over for a press), a double
+// click, the arrow keys, or the position box — the row shown chosen, "Select position" and the slot the
+// store writes in the device's bank 1 are one and the same; a click or a double click also puts the row's
+// name in the name box, the position box leaves it alone. The recall dialog recalls the row shown chosen,
+// and the dialog for several devices stores into and recalls the position in its box.
+TEST(StoreAndRecallDialogs, TheRowShownChosenIsThePositionWritten) {
+  using Choose = std::function<void(ui::ListBox& list, ui::ComboBox* box, int position)>;
+  struct Way {
+    const char* name;
+    Choose choose;
+    bool copiesName;
+  };
+  const Way ways[] = {
+      {"a single click", [](ui::ListBox& list, ui::ComboBox*, int p) { list.UserChoose(p); }, true},
+      {"a double click",
+       [](ui::ListBox& list, ui::ComboBox*, int p) {
+         list.UserChoose(p);
+         list.UserDblClick();
+       },
+       true},
+      {"the arrow keys",
+       [](ui::ListBox& list, ui::ComboBox*, int p) {
+         for (int k = 0; k < p; ++k) list.UserKeyDown(ui::vbKeyDown);
+       },
+       true},
+      {"the position box", [](ui::ListBox&, ui::ComboBox* box, int p) { box->UserChoose(p); }, false},
+  };
+  for (const Way& way : ways) {
+    for (const int p : {1, 12, 37}) {
+      SCOPED_TRACE(std::string(way.name) + ", position " + std::to_string(p + 1));
+      {  // Store.
+        ProgramsBench b;
+        App& app = b.app();
+        app.shell.ExtendedPrograms = kTrue;
+        FillSlots(b);
+        FrmStore dialog(app);
+        dialog.Show();
+        dialog.Text1.SetText("Typed");
+        way.choose(dialog.List1, &dialog.Combo1, p);
+        EXPECT_EQ(dialog.List1.ListIndex(), p);
+        EXPECT_EQ(dialog.Combo1.ListIndex(), p);
+        EXPECT_EQ(dialog.Text1.Text(), way.copiesName ? "Show" + std::to_string(p + 1) : "Typed");
+        const std::vector<std::uint8_t> before = b.device().MemoryRange(1, 0, 8192 * kProgramSlotCount);
+        dialog.Text1.SetText("Night");
+        b.t.services.messages.QueueAnswer(MsgResult::Yes);
+        dialog.LblShowCursor[1].UserClick();
+        const std::vector<std::uint8_t> after = b.device().MemoryRange(1, 0, 8192 * kProgramSlotCount);
+        EXPECT_EQ(SlotsChanged(before, after), std::vector<int>{p}) << "the slot written is the row highlighted";
+        EXPECT_EQ(b.device().MemoryRange(1, 8192 * p + 632, 16), Bytes("Night           "));
+        EXPECT_EQ(app.devices.DeviceHeaders[b.dev()].CurrentProgram, p);
+      }
+      if (way.copiesName) {  // Recall: a list without a position box.
+        ProgramsBench b;
+        App& app = b.app();
+        FillSlots(b);
+        FrmRead dialog(app);
+        dialog.Show();
+        way.choose(dialog.List1, nullptr, p);
+        EXPECT_EQ(dialog.List1.ListIndex(), p);
+        b.t.services.messages.QueueAnswer(MsgResult::Yes);
+        dialog.LblShowCursor[1].UserClick();
+        EXPECT_EQ(LiveName(b.device()), "Show" + std::to_string(p + 1));
+        EXPECT_EQ(app.devices.DeviceHeaders[b.dev()].CurrentProgram, p);
+      } else {  // Several devices: the position box alone.
+        for (const int mode : {0, 1}) {
+          SCOPED_TRACE(mode == 0 ? "store on several devices" : "recall on several devices");
+          ProgramsBench b(2);
+          App& app = b.app();
+          FillSlots(b);
+          app.shell.ExtendedPrograms = kTrue;
+          app.shell.DialogAction = static_cast<std::int16_t>(mode);
+          FrmStoreP dialog(app);
+          dialog.Show();
+          dialog.Check1[b.dev(0)].UserClick();
+          dialog.Combo1.UserChoose(p);
+          dialog.Text1.SetText("Night");
+          const std::vector<std::uint8_t> before = b.device().MemoryRange(1, 0, 8192 * kProgramSlotCount);
+          b.t.services.messages.QueueAnswer(MsgResult::Yes);
+          dialog.LabelButton[0].UserClick();
+          const std::vector<std::uint8_t> after = b.device().MemoryRange(1, 0, 8192 * kProgramSlotCount);
+          EXPECT_EQ(SlotsChanged(before, after), mode == 0 ? std::vector<int>{p} : std::vector<int>{});
+          EXPECT_EQ(LiveName(b.device()), mode == 0 ? "Night" : "Show" + std::to_string(p + 1));
+          EXPECT_EQ(app.devices.DeviceHeaders[b.dev(0)].CurrentProgram, p);
+          EXPECT_EQ(b.device(1).CountOf(CmdStoreProgram) + b.device(1).CountOf(CmdRecallProgram), 0) << "unticked";
+        }
+      }
+    }
+  }
+}

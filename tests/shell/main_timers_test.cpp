@@ -3,6 +3,8 @@
 #include <map>
 
 #include "common/app.h"
+#include "devices/frm_id_list.h"
+#include "devices/frm_pwd_main.h"
 #include "link/commands.h"
 #include "shell/mdi_frm_main.h"
 #include "shell_fixture.h"
@@ -166,6 +168,42 @@ TEST_F(AutoLockTest, OffNeitherReloadsNorCounts) {
   EXPECT_EQ(t.app.shell.AutoLockCountdown, 4);
   EXPECT_TRUE(lockedWithoutPassword.empty());
   EXPECT_EQ(main.TimerAutoLock.Ticks(), 3);
+}
+
+// The auto-lock counts the set minutes from the user's unlock, however soon after an auto-lock the unlock
+// came: the list stays unlocked that long and locks itself at the end, on the test clock. Before, the
+// countdown stayed 0 until a tick found the list locked, so an unlock within a tick of the auto-lock was
+// locked again at the next tick.
+TEST(AutoLockAfterAnUnlock, KeepsTheListUnlockedTheSetMinutes) {
+  struct Case {
+    int minutes;
+    int unlockAfterMs;  // the unlock that long after the auto-lock
+  };
+  for (const Case c : {Case{1, 1000}, Case{1, 29000}, Case{2, 15000}, Case{5, 4000}}) {
+    SCOPED_TRACE(std::to_string(c.minutes) + " min, unlocked " + std::to_string(c.unlockAfterMs) + " ms after");
+    ShellApp t;
+    MDIFrmMain main{t.app};
+    main.Show();
+    FrmIdList list(t.app);
+    list.Load();
+    PcConfigRecord& config = t.app.shell.PcConfig;
+    config.AutoLockEnabled = kTrue;
+    config.AutoLockMinutes = c.minutes;
+    config.LockAllActive = kFalse;
+    t.services.clock.Advance(30000);  // the first tick finds the countdown at 0
+    ASSERT_EQ(config.LockAllActive, kTrue) << "auto-locked";
+    t.services.clock.Advance(c.unlockAfterMs);
+    t.services.forms.QueueModal([](ui::Form& form) {  // the empty password and Enter
+      static_cast<FrmPwdMain&>(form).Text1.UserKeyPress(13);
+    });
+    list.LabelUlockAll_Click();
+    ASSERT_EQ(config.LockAllActive, kFalse) << "unlocked";
+    t.services.clock.Advance(c.minutes * 60000 - 1);
+    EXPECT_EQ(config.LockAllActive, kFalse) << "still unlocked just before the set minutes are up";
+    t.services.clock.Advance(1);
+    EXPECT_EQ(config.LockAllActive, kTrue) << "locked the set minutes after the unlock";
+    EXPECT_EQ(t.services.forms.Modals().size(), 1u) << "the auto-lock asks no password";
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "editor_desk.h"
+#include "qtview/conversions.h"
 #include "screen_grab.h"
 
 namespace {
@@ -64,6 +65,39 @@ TEST_P(EditorRealWindow, DoubleClickOpensTheEditorForTheModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, EditorRealWindow, ::testing::Values(0, 1, 2, 3, 4));
+
+// A locked device's editor: its pages are disabled, and every channel's coloured texts fade but stay
+// readable, the blue ones (InB, Out3, Ch.B) too, at 3:1 or more against their background. The pages are
+// shot to be looked at.
+TEST(EditorRealWindowLocked, FadedChannelTextsStayReadable) {
+  constexpr int kDev = 1;
+  testsupport::EditorDesk desk(0, "Locked", kDev);
+  ASSERT_TRUE(desk.added);
+  FrmDeviceEditor& editor = desk.editor;
+  desk.t.app.devices.DeviceHeaders[kDev].Locked = 1;
+  desk.list.LabelDev[kDev].UserDblClick();
+  ASSERT_TRUE(editor.Loaded());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(desk.renderer.MainFrame()));
+  const auto readable = [&](ui::Control& c) {
+    QWidget* w = desk.renderer.WidgetOf(c);
+    if (w == nullptr || !w->isVisible()) return;
+    SCOPED_TRACE(c.FullName());
+    EXPECT_FALSE(w->isEnabled()) << "faded in the locked editor";
+    const QPalette& pal = w->palette();
+    EXPECT_GE(qtview::ContrastRatio(pal.color(QPalette::Disabled, QPalette::WindowText),
+                                    pal.color(QPalette::Disabled, QPalette::Window)),
+              qtview::kMinFadedContrast);
+  };
+  Shoot("editor_locked_routing");
+  for (int ch = 0; ch < 8; ++ch) readable(editor.Label300[ch]);
+  editor.ImgNameTab[kEditorPageLevel].UserClick();
+  Shoot("editor_locked_level");
+  editor.ImgNameTab[1].UserClick();  // input B's page
+  Shoot("editor_locked_input_b");
+  editor.ImgNameTab[6].UserClick();  // output 3's page
+  Shoot("editor_locked_output_3");
+  editor.UserClose();
+}
 
 // A switch from a two-channel model to a four-channel one shows a hundred and more controls at once, with
 // the pointer resting on the editor: afterwards every control's widget is shown or hidden as the control

@@ -46,15 +46,28 @@ void Shoot(qtview::Renderer& renderer, ui::Form& form, const char* file) {
   std::printf("screenshot: %s\n", path.toLocal8Bit().constData());
 }
 
-TEST(ProgramDialogsRealWindow, StoreTypedIntoTheWidgetsReachesTheDevice) {
+// The renderer over emulated devices whose editor device holds the programs "Show 1" .. "Show 12" in its
+// first twelve positions.
+struct ShowsDesk {
+  explicit ShowsDesk(int devices) : b(devices) {
+    App& app = b.app();
+    app.shell.ExtendedPrograms = kTrue;
+    for (int s = 0; s < 12; ++s) {
+      app.devices.DeviceSettings[b.dev()].ProgramNames[s] =
+          "Show " + std::to_string(s + 1) + std::string(s < 9 ? 10 : 9, ' ');
+    }
+  }
   qtview::PictureRegistry pictures;
-  qtview::Renderer renderer(pictures, 96);
-  progtest::ProgramsBench b(3);
+  qtview::Renderer renderer{pictures, 96};
+  progtest::ProgramsBench b;
+};
+
+TEST(ProgramDialogsRealWindow, StoreTypedIntoTheWidgetsReachesTheDevice) {
+  ShowsDesk desk(3);
+  qtview::Renderer& renderer = desk.renderer;
+  progtest::ProgramsBench& b = desk.b;
   ASSERT_TRUE(b.ok);
   App& app = b.app();
-  app.shell.ExtendedPrograms = kTrue;
-  for (int s = 0; s < 12; ++s)
-    app.devices.DeviceSettings[b.dev()].ProgramNames[s] = "Show " + std::to_string(s + 1) + std::string(s < 9 ? 10 : 9, ' ');
 
   FrmStore store(app);
   renderer.Attach(store);
@@ -96,6 +109,45 @@ TEST(ProgramDialogsRealWindow, StoreTypedIntoTheWidgetsReachesTheDevice) {
   names.Show();
   Shoot(renderer, names, "frm_edit_label.png");
   renderer.Detach(names);
+}
+
+// A single real click on the row "02:" makes position 2 the one "Select position" shows and the one Store
+// writes (the stored "Show 1" in position 1 is kept); a position chosen in the box highlights its row.
+TEST(ProgramDialogsRealWindow, TheClickedRowIsThePositionStoreWrites) {
+  ShowsDesk desk(1);
+  qtview::Renderer& renderer = desk.renderer;
+  progtest::ProgramsBench& b = desk.b;
+  ASSERT_TRUE(b.ok);
+  FrmStore store(b.app());
+  renderer.Attach(store);
+  store.Show();
+  auto* list = qobject_cast<QListWidget*>(renderer.WidgetOf(store.List1));
+  auto* position = qobject_cast<QComboBox*>(renderer.WidgetOf(store.Combo1));
+  auto* name = qobject_cast<QLineEdit*>(renderer.WidgetOf(store.Text1));
+  ASSERT_TRUE(list != nullptr && position != nullptr && name != nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+
+  // The position box first: 37 highlights "37:", in sight.
+  emit position->activated(36);
+  QApplication::processEvents();
+  EXPECT_EQ(list->currentRow(), 36);
+  EXPECT_TRUE(list->viewport()->rect().intersects(list->visualItemRect(list->item(36))));
+  Shoot(renderer, store, "frm_store_position_37.png");
+
+  const QRect row = list->visualItemRect(list->item(1));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+  QApplication::processEvents();
+  EXPECT_EQ(list->currentRow(), 1);
+  EXPECT_EQ(position->currentText(), "2");
+  EXPECT_EQ(name->text(), "Show 2");
+  Shoot(renderer, store, "frm_store_row_02_clicked.png");
+  const std::vector<std::uint8_t> first = b.device().MemoryRange(1, 0, 8192);
+  b.t.services.messages.QueueAnswer(ui::MsgResult::Yes);
+  store.LblShowCursor[1].UserClick();
+  const std::vector<std::uint8_t> stored = b.device().MemoryRange(1, 8192 + 632, 6);
+  EXPECT_EQ(std::string(stored.begin(), stored.end()), "Show 2");
+  EXPECT_EQ(b.device().MemoryRange(1, 0, 8192), first) << "position 1 kept";
+  renderer.Detach(store);
 }
 
 void SendKey(QWidget* w, const QString& text) {
