@@ -1,6 +1,10 @@
 #include "talvex_program.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+#include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 
 #include "common/app.h"
@@ -13,10 +17,16 @@
 #include "shell/frm_splash.h"
 #include "shell/mdi_frm_main.h"
 
-int RunTalvex(qtview::Program& program, const std::function<void(App&, MDIFrmMain&)>& started) {
+namespace {
+
+// The device list's form once it is made (nullptr before).
+using DeviceListForm = std::function<const ui::Form*()>;
+using StartedHook = std::function<void(App&, MDIFrmMain&, const DeviceListForm&)>;
+
+int Run(qtview::Program& program, const StartedHook& started) {
   std::error_code ec;
   App app(program.Services());
-  app.settings = LoadSettings(SettingsPath(std::filesystem::current_path(ec).string()));
+  app.settings = LoadStartupSettings(std::filesystem::current_path(ec).string(), app.svc.messages);
   MDIFrmMain mainFrame(app);
   frmSplash splash(app, mainFrame);
   GroupEditorWindow groupEditor(app, [&program](ui::Form& form) { program.Attach(form); });
@@ -43,7 +53,7 @@ int RunTalvex(qtview::Program& program, const std::function<void(App&, MDIFrmMai
     program.Attach(*editor);
     groupEditor.Prepare();
   });
-  if (started) started(app, mainFrame);
+  if (started) started(app, mainFrame, [&deviceList]() -> const ui::Form* { return deviceList ? &*deviceList : nullptr; });
   const int code = program.Exec();
   app.views.EndProgram = nullptr;
   if (groups) groups->ForEachWindow([&program](ui::Form& window) { program.Forms().Detach(window); });
@@ -52,4 +62,51 @@ int RunTalvex(qtview::Program& program, const std::function<void(App&, MDIFrmMai
   program.Forms().Detach(splash);
   program.Forms().Detach(mainFrame);
   return code;
+}
+
+// Polls until the main frame and the device list have been painted (0), the start-up failed or `limitMs`
+// has passed (1). Only a paint counts: a window that is shown but never drawn is not started.
+void QuitOncePainted(qtview::Program& program, MDIFrmMain& mainFrame, DeviceListForm deviceList, int limitMs) {
+  constexpr int kPollMs = 50;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  auto* poll = new QTimer(QCoreApplication::instance());
+  QObject::connect(poll, &QTimer::timeout, [&program, &mainFrame, poll, deviceList = std::move(deviceList), deadline] {
+    const ui::Form* list = deviceList();
+    const char* missing = nullptr;
+    if (!mainFrame.Visible()) {
+      missing = "the main window was not shown";
+    } else if (list == nullptr || !list->Visible()) {
+      missing = "the device list was not shown";
+    } else if (!program.Painted(mainFrame)) {
+      missing = "the main window was not painted";
+    } else if (!program.Painted(*list)) {
+      missing = "the device list was not painted";
+    }
+    const bool failed = mainFrame.LoadFailed();
+    if (missing != nullptr && !failed && std::chrono::steady_clock::now() < deadline) return;
+    poll->stop();
+    poll->deleteLater();
+    if (failed || missing != nullptr) {
+      // A failed load has told the user why already.
+      if (!failed) std::cerr << "talvex: " << missing << " within the time allowed\n";
+      program.Quit(1);
+      return;
+    }
+    std::cout << "talvex: started; the main window and the device list are painted\n";
+    program.Quit(0);
+  });
+  poll->start(kPollMs);
+}
+
+}  // namespace
+
+int RunTalvex(qtview::Program& program, const std::function<void(App&, MDIFrmMain&)>& started) {
+  if (!started) return Run(program, {});
+  return Run(program, [&started](App& app, MDIFrmMain& mainFrame, const DeviceListForm&) { started(app, mainFrame); });
+}
+
+int RunTalvexUntilStarted(qtview::Program& program, int limitMs) {
+  return Run(program, [&program, limitMs](App&, MDIFrmMain& mainFrame, const DeviceListForm& deviceList) {
+    QuitOncePainted(program, mainFrame, deviceList, limitMs);
+  });
 }

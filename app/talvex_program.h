@@ -13,3 +13,8 @@ class MDIFrmMain;
 // Runs until the main frame ends; returns the exit code (0 after the exit sequence, 1 after a start-up
 // failure). `started`, when set, runs once the start-up window is on screen, before the event loop.
 int RunTalvex(qtview::Program& program, const std::function<void(App&, MDIFrmMain&)>& started = {});
+
+// `talvex --quit-when-started`: runs the start-up and ends the program once the main window and the device
+// list have both really been painted (0), or with 1 when the start-up failed or they were not painted
+// within `limitMs`; the reason goes to standard error.
+int RunTalvexUntilStarted(qtview::Program& program, int limitMs);

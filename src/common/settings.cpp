@@ -1,12 +1,11 @@
 #include "common/settings.h"
 
-#include <fstream>
 #include <istream>
 #include <ostream>
-#include <sstream>
 #include <vector>
 
 #include "common/shell_state.h"
+#include "ui/services.h"
 #include "ui/text.h"
 
 namespace {
@@ -77,12 +76,34 @@ std::string FormatSettings(const Settings& settings) {
   return out;
 }
 
+FileReadResult ReadSettingsFile(const std::string& path, Settings& settings) {
+  settings = Settings{};
+  std::string text;
+  const FileReadResult read = ReadFileBytes(path, text, kMaxSettingsBytes);
+  if (read == FileReadResult::Ok) settings = ParseSettings(text);
+  return read;
+}
+
 Settings LoadSettings(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Settings{};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseSettings(text.str());
+  Settings settings;
+  ReadSettingsFile(path, settings);
+  return settings;
+}
+
+std::string SettingsUnreadableMessage(const std::string& path) {
+  return "The settings file " + path +
+         " cannot be read: it is not a readable regular file of at most 1 MB.\n"
+         "The program goes on with the default settings (device password 000000, no administrator password) and "
+         "leaves the file as it is.";
+}
+
+Settings LoadStartupSettings(const std::string& baseDirectory, ui::MessageBoxService* messages) {
+  const std::string path = SettingsPath(baseDirectory);
+  Settings settings;
+  if (ReadSettingsFile(path, settings) == FileReadResult::Unreadable && messages != nullptr) {
+    messages->Show(SettingsUnreadableMessage(path), "Settings", ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+  }
+  return settings;
 }
 
 bool SaveSettings(const Settings& settings, const std::string& path) {
@@ -121,7 +142,12 @@ int RunSetAdminPassword(std::istream& in, std::ostream& out, const std::string& 
     return 2;
   }
   const std::string path = SettingsPath(baseDirectory);
-  Settings settings = LoadSettings(path);
+  Settings settings;
+  if (ReadSettingsFile(path, settings) == FileReadResult::Unreadable) {
+    // Its other lines are unknown: a rewrite would lose them, or replace what stands there with a file.
+    out << "The settings file " << path << " cannot be read (it is not a readable regular file of at most 1 MB); it is left as it is.\n";
+    return 1;
+  }
   if (!SetAdminPassword(settings, password, iterations)) {
     out << "The password could not be hashed (no random source).\n";
     return 1;

@@ -5,12 +5,18 @@
 // Lines may end in CR, LF or CR LF. Unknown keys and comment lines are kept as they were when the file is
 // saved again; a bad value is ignored and its default used.
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/file_io.h"
 #include "common/password_hash.h"
+
+namespace ui {
+class MessageBoxService;
+}
 
 inline constexpr const char* kSettingsFileName = "talvex.settings";
 
@@ -28,8 +34,20 @@ bool IsValidDevicePassword(const std::string& text);
 Settings ParseSettings(const std::string& text);
 std::string FormatSettings(const Settings& settings);
 
-// Reads `path`; a missing or unreadable file gives the defaults.
+// A settings file holds a few lines; a larger one is not read.
+inline constexpr std::size_t kMaxSettingsBytes = 1u << 20;
+
+// Reads `path` into `settings` as the other data files are read (ReadFileBytes): only a regular file of at
+// most kMaxSettingsBytes, so a pipe, a device or a huge file in its place neither blocks nor fills memory.
+// A missing or unreadable file leaves the defaults; the result tells which it was.
+FileReadResult ReadSettingsFile(const std::string& path, Settings& settings);
+// The same for a caller that needs the settings only.
 Settings LoadSettings(const std::string& path);
+// The start-up's read of the base directory's settings file. One that is there but cannot be read is told
+// to the user through `messages` (titled "Settings"), and the program goes on with the defaults.
+Settings LoadStartupSettings(const std::string& baseDirectory, ui::MessageBoxService* messages);
+// The message given then.
+std::string SettingsUnreadableMessage(const std::string& path);
 // Writes `path` through a temporary name and a rename. False when it could not be written.
 bool SaveSettings(const Settings& settings, const std::string& path);
 
@@ -46,6 +64,7 @@ bool CheckAdminPassword(const Settings& settings, const std::string& password);
 
 // The command line's "--set-admin-password": reads the new administrator password (six characters; an
 // empty line clears it) from the first line of `in`, stores its hash in the settings file of
-// `baseDirectory` and reports to `out`. Returns the process exit status (0 = stored).
+// `baseDirectory` and reports to `out`. Returns the process exit status (0 = stored). A settings file that
+// is there but cannot be read is left as it is (1).
 int RunSetAdminPassword(std::istream& in, std::ostream& out, const std::string& baseDirectory,
                         int iterations = password_hash::kDefaultIterations);

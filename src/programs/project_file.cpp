@@ -111,5 +111,7 @@ ProjectReadResult DecodeProjectFile(std::string_view bytes, ProjectSnapshot& out
     out.groupTops[g] = FinitePosition(out.groupTops[g]);
     out.groupLefts[g] = FinitePosition(out.groupLefts[g]);
   }
-  return in.ok() ? ProjectReadResult::Ok : ProjectReadResult::Damaged;
+  // Bytes after the last record mean the file is not what its records say (an entry too many shifts every
+  // later record), so it is not taken.
+  return in.AtEnd() ? ProjectReadResult::Ok : ProjectReadResult::Damaged;
 }

@@ -37,7 +37,8 @@ struct ProjectSnapshot {
 enum class ProjectReadResult {
   Ok,
   WrongMark,  // too short for a mark, or a mark other than 53
-  Damaged,    // ends early, a negative or oversized string count, or a value that cannot be used
+  Damaged,    // ends early, a negative or oversized string count, a value that cannot be used, or bytes left
+              // over after the last record
 };
 
 // The file bytes for the working state as it stands (the saved window positions as held).

@@ -58,11 +58,17 @@ void ProjectFiles::TakeWindowPositions() {
   }
 }
 
-void RemoveProjectSaveLeftovers(const App& app) {
-  RemoveLeftoverFiles(DataPath(app.shell, kProjectFolder), [](const std::string& name) {
+namespace {
+
+void RemoveProjectTemporariesIn(const std::string& folder) {
+  RemoveLeftoverFiles(folder, [](const std::string& name) {
     return IsReplacingTemporaryWithExtension(name, kProjectExtension);
   });
 }
+
+}  // namespace
+
+void RemoveProjectSaveLeftovers(const App& app) { RemoveProjectTemporariesIn(DataPath(app.shell, kProjectFolder)); }
 
 bool ProjectFiles::WriteProject(const std::string& path) {
   TakeWindowPositions();
@@ -96,6 +102,9 @@ std::optional<std::string> ProjectFiles::ChooseProjectFile(bool save) {
 bool ProjectFiles::SaveProject() {
   const std::optional<std::string> chosen = ChooseProjectFile(true);
   if (!chosen) return false;
+  // A save killed in this folder in an earlier run left its temporary here, where the start-up's sweep of
+  // the project folder does not look.
+  RemoveProjectTemporariesIn(std::filesystem::path(*chosen).parent_path().string());
   if (WriteProject(*chosen)) return true;
   ShowError(" The project could not be saved to " + *chosen);
   return false;

@@ -39,6 +39,8 @@ class ProjectFiles {
   // Asks for a project file, checks it whole, tears the working state down and loads it. True when loaded.
   bool LoadProject();
   // Asks for a file name and writes the project. False when cancelled or not written (the user is told).
+  // First it removes from the chosen folder what interrupted project saves left there, as the start-up
+  // does in the project folder.
   bool SaveProject();
   // Rebuilds the FIR settings of the device's four outputs from its program block, and the responses of
   // its imported-FIR outputs.

@@ -969,6 +969,7 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
   if (destroying_) return false;
   const QEvent::Type type = event->type();
   if (type == QEvent::Destroy || type == QEvent::DeferredDelete) return false;
+  if (type == QEvent::Paint && (watched == surfaceObject_ || watched == windowObject_)) painted_ = true;
   if (watched == surfaceObject_) {
     switch (type) {
       case QEvent::MouseButtonPress:

@@ -56,6 +56,8 @@ class FormView : public QObject, public ui::FormObserver {
   // The widget of a control (nullptr for timers and menus).
   QWidget* WidgetOf(const ui::Control& control) const;
   const RenderContext& Context() const { return context_; }
+  // Whether the platform has painted the form's window or its client area at least once.
+  bool Painted() const { return painted_; }
 
   // Runs the form's dialog modally until the form is hidden or unloaded.
   void RunModal();
@@ -122,6 +124,7 @@ class FormView : public QObject, public ui::FormObserver {
   QObject* backgroundObject_ = nullptr;
   bool bareFormPressed_ = false;
   bool destroying_ = false;
+  bool painted_ = false;
   WindowKind kind_ = WindowKind::None;
   QPointer<MainFrameWindow> mainFrame_;
   QPointer<QMdiSubWindow> subWindow_;

@@ -57,6 +57,11 @@ void Program::AfterFirstPaint(ui::Form& form, std::function<void()> then) {
   new FirstPaintWatcher(window, std::move(then));  // deletes itself once it has run
 }
 
+bool Program::Painted(const ui::Form& form) const {
+  const FormView* view = renderer_.ViewOf(form);
+  return view != nullptr && view->Painted();
+}
+
 int Program::Exec() { return application_.exec(); }
 
 void Program::Quit(int code) {

@@ -44,6 +44,8 @@ class Program {
   // after 500 ms at the latest, should the platform never paint it), so that work done there does not hold
   // up that first window.
   void AfterFirstPaint(ui::Form& form, std::function<void()> then);
+  // Whether the attached form's window has really been painted (no time counts as a paint here).
+  bool Painted(const ui::Form& form) const;
 
   // Runs the event loop until the main frame unloads, the last window closes, or Quit is called.
   int Exec();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -396,6 +397,14 @@ class DamagedFileTest : public ::testing::Test {
         {"cut in the group positions", [](std::string f) { return f.substr(0, f.size() - 3); }},
         {"negative string count", [](std::string f) { f[FirstEntryAddressCount()] = '\xFE'; f[FirstEntryAddressCount() + 1] = '\xFF'; return f; }},
         {"string count past the end", [](std::string f) { f[FirstEntryAddressCount()] = '\xFF'; f[FirstEntryAddressCount() + 1] = '\x7F'; return f; }},
+        {"a byte left over after the last record", [](std::string f) { return f + '\0'; }},
+        // An entry too many (an empty one at the head of the list) shifts every later record: read as it stood,
+        // the groups and the names would be lost and the next save would write over the file.
+        {"one device entry too many", [](std::string f) {
+           Golden extra;
+           GoldenEntry(extra, 1);
+           return f.insert(2, extra.b);
+         }},
     };
   }
 
@@ -575,6 +584,42 @@ TEST(ProjectSaveTest, WindowPositionsAreTakenFromTheLiveWindows) {
   std::filesystem::remove(path);
   EXPECT_FALSE(ProjectFiles(a).SaveProject());
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A save killed in a folder of the user's choosing left its temporary there. The next save into that folder
+// removes the temporaries of project saves that have settled, and nothing else: not the user's files, not a
+// link or a folder of that name, not a temporary a save of another instance may be writing now.
+TEST(ProjectSaveTest, TheChosenFolderLosesTheTemporariesOfInterruptedSaves) {
+  namespace fs = std::filesystem;
+  TestBench t;
+  const fs::path folder = t.base / "shows";
+  fs::create_directories(folder);
+  const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  auto leave = [&](const std::string& name, bool old) {
+    TestBench::WriteFile((folder / name).string(), "x");
+    if (old) fs::last_write_time(folder / name, anHourAgo);
+  };
+  const std::vector<std::string> leftovers = {"Hall.prj.tmp-a1b2c3d4e5", "OTHER.PRJ.tmp-0123456789"};
+  const std::vector<std::string> others = {"Hall.prj",          "Hall.prj.tmp-short",  "Hall.prj.tmp-ABCDEFGHIJ",
+                                           "notes.txt.tmp-a1b2c3d4e5", ".prj.tmp-a1b2c3d4e5",
+                                           "Hall.prj.tmp-a1b2c3d4e5x"};
+  for (const std::string& name : leftovers) leave(name, true);
+  for (const std::string& name : others) leave(name, true);
+  leave("Live.prj.tmp-fresh12345", false);
+  fs::create_symlink(folder / "Hall.prj", folder / "Link.prj.tmp-1111111111");
+  fs::create_directory(folder / "Dir.prj.tmp-0000000000");
+
+  t.files.answers.push_back((folder / "Hall.prj").string());
+  ASSERT_TRUE(ProjectFiles(*t.app).SaveProject());
+  for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(folder / name)) << name;
+  for (const std::string& name : others) EXPECT_TRUE(fs::exists(folder / name)) << name;
+  EXPECT_TRUE(fs::exists(folder / "Live.prj.tmp-fresh12345"));
+  EXPECT_TRUE(fs::is_symlink(folder / "Link.prj.tmp-1111111111"));
+  EXPECT_TRUE(fs::is_directory(folder / "Dir.prj.tmp-0000000000"));
+  EXPECT_EQ(TestBench::ReadFile((folder / "Hall.prj").string()).size(), 7162u) << "the save itself went through";
+  std::size_t inFolder = 0;
+  for ([[maybe_unused]] const fs::directory_entry& e : fs::directory_iterator(folder)) ++inFolder;
+  EXPECT_EQ(inFolder, others.size() + 3) << "the save left no temporary of its own";
 }
 
 TEST(ProjectSaveTest, FailedSaveKeepsThePreviousFileWholeAndTellsTheUser) {

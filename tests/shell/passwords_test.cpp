@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "common/password_hash.h"
 #include "common/settings.h"
 #include "failing_random.h"
 #include "temp_folder.h"
+#include "ui/headless.h"
 
 namespace {
 
@@ -182,6 +187,69 @@ TEST(SetAdminPasswordCommand, StoresClearsAndRefuses) {
   std::istringstream empty("\n");
   EXPECT_EQ(RunSetAdminPassword(empty, out, dir.string(), 1000), 0);
   EXPECT_FALSE(CheckAdminPassword(LoadSettings(SettingsPath(dir.string())), "abc123"));
+}
+
+}  // namespace
+
+namespace {
+
+// What can stand where the settings file belongs and is not a settings file: the start-up reads none of
+// it, neither blocking on a pipe nor filling memory from a device or a huge file, tells the user once and
+// goes on with the defaults; the password command refuses to write over it. Each is left as it was.
+TEST(SettingsFile, NotASettingsFileIsToldAndLeftAsItIs) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& file, const fs::path& folder)> make;
+  };
+  const auto huge = [](const fs::path& at) {
+    std::ofstream(at) << "default_device_password=123456\n";
+    fs::resize_file(at, kMaxSettingsBytes + 1);  // sparse: no disk space taken
+  };
+  const std::vector<Case> cases = {
+      {"a pipe", [](const fs::path& file, const fs::path&) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+      {"a huge file", [&huge](const fs::path& file, const fs::path&) { huge(file); }},
+      {"a link to /dev/zero", [](const fs::path& file, const fs::path&) { fs::create_symlink("/dev/zero", file); }},
+      {"a link to a huge file",
+       [&huge](const fs::path& file, const fs::path& folder) {
+         huge(folder / "big.txt");
+         fs::create_symlink(folder / "big.txt", file);
+       }},
+      {"a folder", [](const fs::path& file, const fs::path&) { fs::create_directory(file); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::TempFolder folder;
+    const fs::path file = SettingsPath(folder.Path());
+    c.make(file, folder.Path());
+    const fs::file_status before = fs::symlink_status(file);
+
+    ui::HeadlessMessageBox messages;
+    const Settings settings = LoadStartupSettings(folder.Path(), &messages);
+    EXPECT_EQ(settings.DefaultDevicePassword, "000000");
+    EXPECT_TRUE(settings.AdminPasswordHash.empty());
+    ASSERT_EQ(messages.Count(), 1);
+    EXPECT_EQ(messages.Transcript()[0].text, SettingsUnreadableMessage(file.string()));
+    EXPECT_NE(messages.Transcript()[0].text.find(file.string()), std::string::npos);
+    EXPECT_EQ(messages.Transcript()[0].title, "Settings");
+
+    std::ostringstream out;
+    std::istringstream six("abc123\n");
+    EXPECT_EQ(RunSetAdminPassword(six, out, folder.Path(), kFastIterations), 1);
+    EXPECT_NE(out.str().find("cannot be read"), std::string::npos) << out.str();
+    EXPECT_EQ(fs::symlink_status(file).type(), before.type());
+    if (fs::is_regular_file(fs::symlink_status(file))) {
+      EXPECT_EQ(fs::file_size(file), kMaxSettingsBytes + 1);
+    }
+  }
+
+  // A sound file, or none, is read without a word.
+  testsupport::TempFolder folder;
+  ui::HeadlessMessageBox messages;
+  EXPECT_EQ(LoadStartupSettings(folder.Path(), &messages).DefaultDevicePassword, "000000");
+  std::ofstream(SettingsPath(folder.Path())) << "default_device_password=123456\n";
+  EXPECT_EQ(LoadStartupSettings(folder.Path(), &messages).DefaultDevicePassword, "123456");
+  EXPECT_EQ(messages.Count(), 0);
 }
 
 }  // namespace

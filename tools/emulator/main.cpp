@@ -5,7 +5,7 @@
 //                   [--fault silent|short|garbage|late|close|close-mid [--after N] [--times N] [--late-ms MS]
 //                    [--command C]]
 //                   [--levels B,B,B,B,B,B,B,B] [--temperatures B,B,B,B] [--sources B,B,B,B]
-//                   [--animate [--animate-ms MS]]
+//                   [--animate [--animate-ms MS]] [--ready FILE]
 // --count N serves N devices on consecutive addresses from each --tcp address; ids count up from --id.
 // --com N links $TALVEX_PORTS/COMN to the pseudo-terminal so the program finds it as "COMN".
 // --fault makes every device misbehave: after N frames answered normally (--after, default 0), the next
@@ -14,12 +14,15 @@
 // --levels, --temperatures and --sources set what every device reports to the meter, status and source
 // requests (bytes as the device sends them); --animate makes them move instead, one step every --animate-ms
 // (default 80), so the editor shows working meters.
+// --ready FILE writes FILE (the lines printed above it) once every device serves, so that a script can wait
+// for it; the emulator ends with 1 and writes no FILE when a device cannot start (an address in use).
 
 #include <arpa/inet.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,7 +48,7 @@ void Usage() {
                "                       [--fault silent|short|garbage|late|close|close-mid [--after N] [--times N]\n"
                "                        [--late-ms MS] [--command C]]\n"
                "                       [--levels B,B,B,B,B,B,B,B] [--temperatures B,B,B,B] [--sources B,B,B,B]\n"
-               "                       [--animate [--animate-ms MS]]\n");
+               "                       [--animate [--animate-ms MS]] [--ready FILE]\n");
 }
 
 bool ParseInt(const char* text, int low, int high, int& out, int base = 10) {
@@ -93,6 +96,25 @@ std::string NextAddress(const std::string& address, int step) {
   return text;
 }
 
+// Prints a line to standard output and keeps it in `printed`.
+void Print(std::string& printed, const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  printed += line + "\n";
+}
+
+// The ready file appears whole or not at all: written beside its name, then renamed to it.
+bool WriteReadyFile(const std::string& path, const std::string& text) {
+  const std::string temp = path + ".tmp-" + std::to_string(::getpid());
+  FILE* file = std::fopen(temp.c_str(), "w");
+  if (file == nullptr) return false;
+  const bool written = std::fputs(text.c_str(), file) >= 0;
+  if (std::fclose(file) != 0 || !written || std::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,6 +127,7 @@ int main(int argc, char** argv) {
   std::array<std::uint8_t, 4> temperatures{}, sources{};
   emu::FaultPlan fault;
   fault.lateMs = 2500;
+  std::string readyFile;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -145,6 +168,8 @@ int main(int argc, char** argv) {
       animate = true;
     } else if (arg == "--animate-ms" && hasValue && ParseInt(argv[i + 1], 1, 60000, animateMs)) {
       ++i;
+    } else if (arg == "--ready" && hasValue) {
+      readyFile = argv[++i];
     } else if (arg == "--pty") {
       pty = true;
     } else {
@@ -164,6 +189,7 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+  std::string printed;  // what went to standard output, for the ready file
   std::vector<std::unique_ptr<emu::Device>> devices;
   std::vector<std::unique_ptr<emu::TcpServer>> tcpServers;
   int nextId = id;
@@ -180,7 +206,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "talvex-emulator: %s\n", error.c_str());
         return 1;
       }
-      std::printf("tcp %s:%d id %d model %d\n", server->Address().c_str(), server->Port(), identity.id, model);
+      Print(printed, "tcp " + server->Address() + ":" + std::to_string(server->Port()) + " id " +
+                         std::to_string(identity.id) + " model " + std::to_string(model));
       tcpServers.push_back(std::move(server));
     }
   }
@@ -201,7 +228,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "talvex-emulator: %s\n", error.c_str());
       return 1;
     }
-    std::printf("pty %s id %d model %d\n", ptyServer->Path().c_str(), identity.id, model);
+    Print(printed, "pty " + ptyServer->Path() + " id " + std::to_string(identity.id) + " model " + std::to_string(model));
     const char* folder = std::getenv("TALVEX_PORTS");
     if (com > 0 && folder != nullptr && *folder != '\0') {
       link = std::string(folder) + "/COM" + std::to_string(com);
@@ -210,7 +237,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "talvex-emulator: cannot link %s: %s\n", link.c_str(), std::strerror(errno));
         link.clear();
       } else {
-        std::printf("port COM%d -> %s\n", com, ptyServer->Path().c_str());
+        Print(printed, "port COM" + std::to_string(com) + " -> " + ptyServer->Path());
       }
     }
   }
@@ -224,6 +251,11 @@ int main(int argc, char** argv) {
   std::unique_ptr<emu::MeterAnimator> animator;
   if (animate) animator = std::make_unique<emu::MeterAnimator>(served, animateMs);
   std::fflush(stdout);
+  if (!readyFile.empty() && !WriteReadyFile(readyFile, printed)) {
+    std::fprintf(stderr, "talvex-emulator: cannot write %s: %s\n", readyFile.c_str(), std::strerror(errno));
+    if (!link.empty()) ::unlink(link.c_str());
+    return 1;
+  }
 
   int signal = 0;
   sigwait(&stopSignals, &signal);

@@ -1,7 +1,9 @@
 // The program in a real X window (run under xvfb): started in a prepared base directory holding the
 // workspace of an earlier run, it shows the start-up window, then the main window with the device list
 // showing the listed device off-line; both are saved as screenshots and the program is closed through the
-// exit question, after which the workspace is there for the next start.
+// exit question, after which the workspace is there for the next start. `--quit-when-started` ends 0
+// only once the main window and the device list have been painted, and 1 when the platform never paints
+// them.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,8 @@
 #include <QPixmap>
 #include <QTimer>
 #include <filesystem>
+#include <iostream>
+#include <sstream>
 #include <string>
 
 #include "common/app.h"
@@ -165,6 +169,76 @@ TEST(TalvexWindow, StartsShowsTheMainWindowAndTheDeviceListAndExitsThroughTheQue
   ASSERT_TRUE(ProjectFiles(next).LoadTempProject());
   EXPECT_EQ(next.list.DeviceList[5].Listed, kTrue);
   EXPECT_EQ(next.list.DeviceList[5].Address, "10.0.0.5");
+}
+
+// A base directory the start-up accepts: the frequency grid and nothing else. The working directory is
+// the base directory while the object lives.
+class StartedInBase {
+ public:
+  StartedInBase() : oldCwd_(std::filesystem::current_path()) {
+    std::filesystem::copy_file(std::string(TALVEX_SOURCE_DIR) + "/data/GraphFxy.ini",
+                               std::filesystem::path(folder_.Path()) / "GraphFxy.ini");
+    std::filesystem::current_path(folder_.Path());
+  }
+  ~StartedInBase() { std::filesystem::current_path(oldCwd_); }
+
+ private:
+  testsupport::TempFolder folder_;
+  std::filesystem::path oldCwd_;
+};
+
+// Swallows every paint, as a platform that shows the windows and never draws them would; notes the paints
+// of the main window and of the device list it swallowed.
+class PaintEater : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (dynamic_cast<qtview::MainFrameWindow*>(widget) != nullptr) mainWindow = true;
+    QWidget* list = VisibleForm("FrmIdList");
+    if (list != nullptr && widget != nullptr && (widget == list || list->isAncestorOf(widget))) deviceList = true;
+    return true;
+  }
+  bool mainWindow = false;
+  bool deviceList = false;
+};
+
+// The start-up with its exit once started, its code and what it said on standard error.
+struct QuitRun {
+  int code = -1;
+  std::string errors;
+};
+QuitRun RunQuittingWhenStarted(int limitMs, QObject* filter) {
+  std::ostringstream errors;
+  std::streambuf* old = std::cerr.rdbuf(errors.rdbuf());
+  int argc = 1;
+  char name[] = "talvex";
+  char* argv[] = {name, nullptr};
+  QuitRun run;
+  run.code = qtview::RunProgram(argc, argv, [&](qtview::Program& program) {
+    if (filter != nullptr) QApplication::instance()->installEventFilter(filter);
+    return RunTalvexUntilStarted(program, limitMs);
+  });
+  std::cerr.rdbuf(old);
+  run.errors = errors.str();
+  return run;
+}
+
+TEST(TalvexQuitWhenStarted, EndsZeroOnceTheWindowsArePainted) {
+  StartedInBase base;
+  const QuitRun run = RunQuittingWhenStarted(60000, nullptr);
+  EXPECT_EQ(run.code, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+}
+
+TEST(TalvexQuitWhenStarted, EndsOneWhenTheWindowsAreShownButNeverPainted) {
+  StartedInBase base;
+  PaintEater eater;
+  // Long enough for the start-up to show both windows on a loaded machine; the run then waits it out.
+  const QuitRun run = RunQuittingWhenStarted(15000, &eater);
+  EXPECT_EQ(run.code, 1);
+  ASSERT_TRUE(eater.mainWindow && eater.deviceList) << "the start-up showed both windows, and the platform was to paint them";
+  EXPECT_EQ(run.errors, "talvex: the main window was not painted within the time allowed\n");
 }
 
 }  // namespace

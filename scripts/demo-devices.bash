@@ -1,0 +1,56 @@
+# The emulated devices of `scripts/run --demo`, sourced by scripts/run and by its test:
+#   start_demo_devices EMULATOR   starts two TCP/IP devices at 127.0.0.2 and 127.0.0.3 (port
+#                                 $TALVEX_DEVICE_PORT, else 1001) and a USB one linked as $TALVEX_PORTS/COM1,
+#                                 and returns 0 once every one serves. When one ends without serving (its
+#                                 address is in use, say) or does not serve within 30 s, it says so, stops
+#                                 the others and returns 1.
+#   stop_demo_devices             stops the devices started.
+
+demo_pids=()
+demo_ready=""
+
+stop_demo_devices() {
+  local pid
+  for pid in "${demo_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${demo_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  demo_pids=()
+  if [[ -n "$demo_ready" ]]; then rm -rf "$demo_ready"; fi
+  demo_ready=""
+}
+
+# Whether the process is still there: one that has ended, reaped or not, is not.
+demo_alive() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }  # the fields after the program's name: the state comes first
+  [[ -n "$stat" && "${stat:0:1}" != Z ]]
+}
+
+start_demo_devices() {
+  local emulator=$1
+  demo_ready=$(mktemp -d)
+  # Each emulator writes its ready file once it serves (talvex-emulator --ready).
+  "$emulator" --tcp 127.0.0.2 --count 2 --model 0 --id 1 --animate --ready "$demo_ready/tcp" &
+  demo_pids+=($!)
+  "$emulator" --pty --com 1 --model 3 --id 10 --animate --ready "$demo_ready/usb" &
+  demo_pids+=($!)
+  local names=("at 127.0.0.2 and 127.0.0.3 (TCP/IP, port ${TALVEX_DEVICE_PORT:-1001})" "on COM1 (USB)")
+  local files=(tcp usb)
+  local deadline=$((SECONDS + 30)) i
+  for i in 0 1; do
+    while [[ ! -e "$demo_ready/${files[i]}" ]]; do
+      if ! demo_alive "${demo_pids[i]}"; then
+        echo "run: --demo: the emulated devices ${names[i]} could not start (the emulator's message is above)." >&2
+        stop_demo_devices
+        return 1
+      fi
+      if ((SECONDS >= deadline)); then
+        echo "run: --demo: the emulated devices ${names[i]} did not start within 30 seconds." >&2
+        stop_demo_devices
+        return 1
+      fi
+      sleep 0.1
+    done
+  done
+  return 0
+}
