@@ -1,0 +1,82 @@
+#pragma once
+// Tab through a real window as a user does, and what a user sees of each stop: the control that has the
+// focus, and whether what stands for it on screen (its face, for a value holder out of sight; else the
+// control itself) is enabled, shown and not clipped away. Keys and the wheel played at a stop.
+
+#include <QApplication>
+#include <QRegion>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWidget>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "qtview/renderer.h"
+#include "ui/form.h"
+
+namespace testsupport {
+
+// The form's control whose widget `w` is, or nullptr (a widget of another window).
+inline const ui::Control* ControlOfWidget(const qtview::Renderer& renderer, const ui::Form& form, const QWidget* w) {
+  for (const ui::Control* c : form.Controls()) {
+    if (renderer.WidgetOf(*c) == w) return c;
+  }
+  return nullptr;
+}
+
+// Empty when the stop looks enabled and is on screen, as Qt draws it; else why not.
+inline std::string WhyNotOnScreenAndEnabled(const qtview::Renderer& renderer, const ui::Control& stop) {
+  const ui::Control& face = stop.Face() != nullptr ? *stop.Face() : stop;
+  const QWidget* w = renderer.WidgetOf(face);
+  if (w == nullptr) return "its face has no widget";
+  if (!w->isVisible()) return "its face " + face.FullName() + " is hidden";
+  if (!w->isEnabled()) return "its face " + face.FullName() + " looks disabled";
+  if (w->visibleRegion().isEmpty()) return "its face " + face.FullName() + " is not on screen";
+  if (!stop.Usable()) return "the toolkit blocks it";
+  return "";
+}
+
+// Gives `start` the focus, then presses Tab until the focus comes back to a widget already passed, or has
+// no widget, or after `limit` presses; `at` sees each widget the focus stops on, once.
+inline int WalkTab(QWidget* start, int limit, const std::function<void(QWidget*)>& at) {
+  start->setFocus(Qt::OtherFocusReason);
+  QApplication::processEvents();
+  std::set<QWidget*> seen;
+  int stops = 0;
+  for (int n = 0; n < limit; ++n) {
+    QWidget* from = QApplication::focusWidget();
+    if (from == nullptr) break;
+    QTest::keyClick(from, Qt::Key_Tab);
+    QApplication::processEvents();
+    QWidget* now = QApplication::focusWidget();
+    if (now == nullptr || !seen.insert(now).second) break;
+    ++stops;
+    at(now);
+  }
+  return stops;
+}
+
+// The wheel turned one notch over the widget (up: away from the user).
+inline void TurnWheel(QWidget* w, bool up) {
+  const QPointF at(w->width() / 2.0, w->height() / 2.0);
+  QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &wheel);
+  QApplication::processEvents();
+}
+
+// Up, PageUp, Down, End, and the wheel both ways, at the widget with the focus; `after` runs after each.
+inline void PlayValueKeys(QWidget* w, const std::function<void()>& after) {
+  for (Qt::Key key : {Qt::Key_Up, Qt::Key_PageUp, Qt::Key_Down, Qt::Key_End}) {
+    QTest::keyClick(w, key);
+    QApplication::processEvents();
+    after();
+  }
+  for (bool up : {true, false}) {
+    TurnWheel(w, up);
+    after();
+  }
+}
+
+}  // namespace testsupport
