@@ -44,7 +44,13 @@ void GroupEditorControls::Build() {
   BuildEq(0, 13, 720);
   BuildEq(1, 4, 2880);
   FrameEq[0].ZOrder(0);
-  FrameEqBtn[0].ZOrder(0);
+  ShowEqSwitches(0);
+}
+
+void GroupEditorControls::ShowEqSwitches(int side) {
+  FrameEqBtn[1 - side].SetVisible(false);
+  FrameEqBtn[side].SetVisible(true);
+  FrameEqBtn[side].ZOrder(0);
 }
 
 void GroupEditorControls::BuildHolders() {

@@ -67,7 +67,7 @@ Walk TabThrough(testsupport::EditorDesk& desk, int tab) {
     desk.device.device().ClearLog();
     testsupport::PlayValueKeys(w, [] {});
     EXPECT_TRUE(desk.device.device().FrameLog().empty()) << c->FullName();
-    EXPECT_EQ(DeviceBytes(desk.device), before) << c->FullName();
+    EXPECT_EQ(testsupport::FirstDifference(DeviceBytes(desk.device), before), -1) << c->FullName();
   });
   return walk;
 }
@@ -102,12 +102,14 @@ TEST_P(EditorTabStops, NoStopLooksDisabledOrIsOffScreenAndTheSectionsKnobsTakeKe
                    c->Name() == "SliderLim" || c->Name() == "ComboHpLpType")
           << "tab " << tab << ": " << c->FullName();
     }
-    if (tab == 0) ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR,
-                                                          "tab_stops_model" + std::to_string(model) + "_bypassed.png"));
+    if (tab == 0) {
+      ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR,
+                                              "tab_stops_model" + std::to_string(model) + "_bypassed.png"));
+    }
   }
   EXPECT_TRUE(wrong.empty()) << wrong.size() << " stops, the first " << wrong.front();
   EXPECT_TRUE(desk.device.device().FrameLog().empty());
-  EXPECT_EQ(DeviceBytes(desk.device), off);
+  EXPECT_EQ(testsupport::FirstDifference(DeviceBytes(desk.device), off), -1);
 
   // The sections on: their knobs' holders are stops, and the value keys and the wheel change the device.
   Sections(e, true);
@@ -126,7 +128,9 @@ TEST_P(EditorTabStops, NoStopLooksDisabledOrIsOffScreenAndTheSectionsKnobsTakeKe
   for (const Side& side : sides) {
     const Walk w = TabThrough(desk, side.tab);
     EXPECT_TRUE(w.wrong.empty()) << w.wrong.front();
-    for (ui::Slider* h : side.holders) EXPECT_TRUE(Has(w, *h)) << h->FullName();
+    // A band whose type has no gain shows its knob disabled: its holder is no stop either.
+    for (ui::Slider* h : side.holders)
+      EXPECT_EQ(Has(w, *h), desk.renderer.WidgetOf(*h->Face())->isEnabled()) << h->FullName();
     // The first and the last holder of the side: keys and the wheel change the device.
     for (ui::Slider* h : {side.holders.front(), side.holders.back()}) {
       h->SetFocus();
@@ -143,9 +147,10 @@ TEST_P(EditorTabStops, NoStopLooksDisabledOrIsOffScreenAndTheSectionsKnobsTakeKe
       });
       EXPECT_GE(changes, 3) << h->FullName();
       EXPECT_FALSE(desk.device.device().FrameLog().empty()) << h->FullName();
-      if (side.tab == 0 && h == side.holders.front())
+      if (side.tab == 0 && h == side.holders.front()) {
         ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR,
                                                 "tab_stops_model" + std::to_string(model) + "_focused_knob.png"));
+      }
     }
   }
   e.UserClose();

@@ -2,8 +2,8 @@
 // model: with every channel's EQ bypassed (a fresh device's default), Tab from Master Gain through an input
 // and an output page stops on no control that looks disabled or is not on screen (a band's gain holder
 // follows its knob; the other side's holders follow their hidden frame), nothing is sent and the member's
-// memory stays as it was. With the EQ on, Tab reaches the side's band holders and the value keys and the
-// wheel change every member. Screenshots of the bypassed EQ and of a focused band knob are saved.
+// memory stays as it was. With the EQ on, Tab reaches the side's band holders whose knobs are enabled (not
+// those of a band whose type has no gain) and the value keys and the wheel change the member. Screenshots of the bypassed EQ and of a focused band knob are saved.
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ Walk TabThrough(Desk& d, FrmEditGroup& w, int tab) {
     d.members.device(0).ClearLog();
     testsupport::PlayValueKeys(widget, [] {});
     EXPECT_TRUE(d.members.device(0).FrameLog().empty()) << c->FullName();
-    EXPECT_EQ(d.Bytes(), before) << c->FullName();
+    EXPECT_EQ(testsupport::FirstDifference(d.Bytes(), before), -1) << c->FullName();
   });
   return walk;
 }
@@ -105,13 +105,14 @@ TEST_P(GroupEditorTabStops, NoStopLooksDisabledOrIsOffScreenAndTheBandKnobsTakeK
     EXPECT_GT(walk.stops.size(), 3u) << tab;
     wrong.insert(wrong.end(), walk.wrong.begin(), walk.wrong.end());
     for (const ui::Control* c : walk.stops) EXPECT_NE(c->Name(), "Slider2") << "tab " << tab << ": " << c->FullName();
-    if (tab == 0)
+    if (tab == 0) {
       ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR,
                                               "group_tab_stops_model" + std::to_string(model) + "_bypassed.png"));
+    }
   }
   EXPECT_TRUE(wrong.empty()) << wrong.size() << " stops, the first " << wrong.front();
   EXPECT_TRUE(d.members.device(0).FrameLog().empty());
-  EXPECT_EQ(d.Bytes(), off);
+  EXPECT_EQ(testsupport::FirstDifference(d.Bytes(), off), -1);
 
   // The EQ on, on an input and an output: the side's band holders are stops and take the keys.
   for (int tab : {0, 4}) {
@@ -124,12 +125,17 @@ TEST_P(GroupEditorTabStops, NoStopLooksDisabledOrIsOffScreenAndTheBandKnobsTakeK
     EXPECT_TRUE(walk.wrong.empty()) << walk.wrong.front();
     const int first = s == 0 ? 0 : 13;
     const int last = s == 0 ? 12 : 16;
+    // A band whose type has no gain (a high-pass) shows its knob disabled: its holder is no stop either.
+    int knob = -1;
     for (int k = first; k <= last; ++k) {
-      EXPECT_NE(std::find(walk.stops.begin(), walk.stops.end(), &w.Slider2[k]), walk.stops.end()) << k;
+      const bool on = d.renderer.WidgetOf(w.ImgEQGain[k])->isEnabled();
+      if (on && knob < 0) knob = k;
+      EXPECT_EQ(std::find(walk.stops.begin(), walk.stops.end(), &w.Slider2[k]) != walk.stops.end(), on) << k;
     }
-    w.Slider2[first].SetFocus();
+    ASSERT_GE(knob, 0);
+    w.Slider2[knob].SetFocus();
     QApplication::processEvents();
-    QWidget* widget = d.renderer.WidgetOf(w.Slider2[first]);
+    QWidget* widget = d.renderer.WidgetOf(w.Slider2[knob]);
     ASSERT_EQ(QApplication::focusWidget(), widget);
     d.members.device(0).ClearLog();
     std::vector<std::uint8_t> last_ = d.Bytes();
@@ -140,9 +146,10 @@ TEST_P(GroupEditorTabStops, NoStopLooksDisabledOrIsOffScreenAndTheBandKnobsTakeK
       last_ = now;
     });
     EXPECT_GE(changes, 3) << tab;
-    if (tab == 0)
+    if (tab == 0) {
       ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR,
                                               "group_tab_stops_model" + std::to_string(model) + "_focused_knob.png"));
+    }
   }
 }
 

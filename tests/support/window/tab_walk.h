@@ -8,9 +8,12 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "qtview/renderer.h"
 #include "ui/form.h"
@@ -37,9 +40,23 @@ inline std::string WhyNotOnScreenAndEnabled(const qtview::Renderer& renderer, co
   return "";
 }
 
+// The first address at which two copies of a device's memory differ, or -1.
+inline int FirstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return static_cast<int>(i);
+  }
+  return a.size() == b.size() ? -1 : static_cast<int>(n);
+}
+
 // Gives `start` the focus, then presses Tab until the focus comes back to a widget already passed, or has
 // no widget, or after `limit` presses; `at` sees each widget the focus stops on, once.
 inline int WalkTab(QWidget* start, int limit, const std::function<void(QWidget*)>& at) {
+  QWidget* top = start->window();
+  if (!top->isActiveWindow()) {
+    top->activateWindow();
+    static_cast<void>(QTest::qWaitForWindowActive(top));
+  }
   start->setFocus(Qt::OtherFocusReason);
   QApplication::processEvents();
   std::set<QWidget*> seen;
