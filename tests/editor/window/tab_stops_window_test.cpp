@@ -92,7 +92,7 @@ TEST_P(EditorTabStops, NoStopLooksDisabledOrIsOffScreenAndTheSectionsKnobsTakeKe
   const std::vector<std::uint8_t> off = DeviceBytes(desk.device);
   desk.device.device().ClearLog();
   std::vector<std::string> wrong;
-  for (int tab : {0, 4, 12, 13, 0}) {
+  for (int tab : {0, 4, 12, 13}) {
     const Walk w = TabThrough(desk, tab);
     EXPECT_GT(w.stops.size(), 3u) << tab;
     wrong.insert(wrong.end(), w.wrong.begin(), w.wrong.end());
