@@ -193,10 +193,10 @@ QWidget* FormView::EnsureView(ui::Control& control) {
 }
 
 // What looks disabled or is not on screen takes no focus. Qt keeps a disabled or hidden container's widgets
-// (and a disabled window's) out of the Tab order itself, but knows nothing of a face: a value holder lying out of sight takes the
-// focus only while the toolkit gives it input (its knob enabled and shown, through every container of it),
-// and loses the focus it has to no widget when that ends, as a disabled widget does. A control that is no
-// Tab stop takes the focus only from code or a click.
+// (and a disabled window's) out of the Tab order itself, but knows nothing of a face: a value holder lying
+// out of sight takes the focus only while the toolkit gives it input (its knob enabled and shown, through
+// every container of it), and loses the focus it has to no widget when that ends, as a disabled widget does.
+// A control that is no Tab stop takes the focus only from code or a click.
 void FormView::SyncFocusRule(ui::Control& control, QWidget& widget) {
   const auto it = focusRuled_.find(&control);
   if (it == focusRuled_.end()) return;

@@ -42,38 +42,14 @@ void Sections(FrmDeviceEditor& e, bool on) {
   Switch(e.CheckEqByp[1], e.FrameEq[1], on);
 }
 
-struct Walk {
-  std::vector<const ui::Control*> stops;
-  std::vector<std::string> wrong;  // stops that look disabled or are not on screen, and why
-};
-
-// Tabs through the page of tab `tab`; at a stop that looks disabled or is not on screen the value keys and
-// the wheel are played, and must send nothing.
-Walk TabThrough(testsupport::EditorDesk& desk, int tab) {
+// Tabs through the page of tab `tab` from the focus sink.
+testsupport::TabWalk TabThrough(testsupport::EditorDesk& desk, int tab) {
   FrmDeviceEditor& e = desk.editor;
   e.ImgNameTab[tab].UserClick();
   QApplication::processEvents();
   e.TextFocus.SetFocus();
-  QWidget* start = desk.renderer.WidgetOf(e.TextFocus);
-  Walk walk;
-  testsupport::WalkTab(start, 400, [&](QWidget* w) {
-    const ui::Control* c = testsupport::ControlOfWidget(desk.renderer, e, w);
-    if (c == nullptr) return;  // the device list's window
-    walk.stops.push_back(c);
-    const std::string why = testsupport::WhyNotOnScreenAndEnabled(desk.renderer, *c);
-    if (why.empty()) return;
-    walk.wrong.push_back("tab " + std::to_string(tab) + ": " + c->FullName() + ": " + why);
-    const std::vector<std::uint8_t> before = DeviceBytes(desk.device);
-    desk.device.device().ClearLog();
-    testsupport::PlayValueKeys(w, [] {});
-    EXPECT_TRUE(desk.device.device().FrameLog().empty()) << c->FullName();
-    EXPECT_EQ(testsupport::FirstDifference(DeviceBytes(desk.device), before), -1) << c->FullName();
-  });
-  return walk;
-}
-
-bool Has(const Walk& w, const ui::Control& c) {
-  return std::find(w.stops.begin(), w.stops.end(), &c) != w.stops.end();
+  return testsupport::TabThroughPage(desk.renderer, e, desk.renderer.WidgetOf(e.TextFocus), "tab " + std::to_string(tab),
+                                     desk.device.device(), kImageBytes);
 }
 
 class EditorTabStops : public ::testing::TestWithParam<int> {};
@@ -93,7 +69,7 @@ TEST_P(EditorTabStops, NoStopLooksDisabledOrIsOffScreenAndTheSectionsKnobsTakeKe
   desk.device.device().ClearLog();
   std::vector<std::string> wrong;
   for (int tab : {0, 4, 12, 13}) {
-    const Walk w = TabThrough(desk, tab);
+    const testsupport::TabWalk w = TabThrough(desk, tab);
     EXPECT_GT(w.stops.size(), 3u) << tab;
     wrong.insert(wrong.end(), w.wrong.begin(), w.wrong.end());
     for (const ui::Control* c : w.stops) {
@@ -126,11 +102,11 @@ TEST_P(EditorTabStops, NoStopLooksDisabledOrIsOffScreenAndTheSectionsKnobsTakeKe
   for (int i = 0; i < 3; ++i) sides[1].holders.push_back(&e.SliderLim[i]);
   for (int i = 13; i < 17; ++i) sides[1].holders.push_back(&e.Slider2[i]);
   for (const Side& side : sides) {
-    const Walk w = TabThrough(desk, side.tab);
+    const testsupport::TabWalk w = TabThrough(desk, side.tab);
     EXPECT_TRUE(w.wrong.empty()) << w.wrong.front();
     // A band whose type has no gain shows its knob disabled: its holder is no stop either.
     for (ui::Slider* h : side.holders)
-      EXPECT_EQ(Has(w, *h), desk.renderer.WidgetOf(*h->Face())->isEnabled()) << h->FullName();
+      EXPECT_EQ(w.Has(*h), desk.renderer.WidgetOf(*h->Face())->isEnabled()) << h->FullName();
     // The first and the last holder of the side: keys and the wheel change the device.
     for (ui::Slider* h : {side.holders.front(), side.holders.back()}) {
       h->SetFocus();

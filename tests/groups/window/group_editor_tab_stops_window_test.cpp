@@ -51,30 +51,13 @@ struct Desk {
   std::vector<std::uint8_t> Bytes() { return members.device(0).MemoryRange(0, 0, kImageBytes); }
 };
 
-struct Walk {
-  std::vector<const ui::Control*> stops;
-  std::vector<std::string> wrong;
-};
-
-Walk TabThrough(Desk& d, FrmEditGroup& w, int tab) {
+// Tabs through the page of tab `tab` from Master Gain's box.
+testsupport::TabWalk TabThrough(Desk& d, FrmEditGroup& w, int tab) {
   w.ImgNameTab[tab].UserClick();
   QApplication::processEvents();
-  w.GainText[8].SetFocus();  // Master Gain's box
-  Walk walk;
-  testsupport::WalkTab(d.renderer.WidgetOf(w.GainText[8]), 300, [&](QWidget* widget) {
-    const ui::Control* c = testsupport::ControlOfWidget(d.renderer, w, widget);
-    if (c == nullptr) return;
-    walk.stops.push_back(c);
-    const std::string why = testsupport::WhyNotOnScreenAndEnabled(d.renderer, *c);
-    if (why.empty()) return;
-    walk.wrong.push_back("tab " + std::to_string(tab) + ": " + c->FullName() + ": " + why);
-    const std::vector<std::uint8_t> before = d.Bytes();
-    d.members.device(0).ClearLog();
-    testsupport::PlayValueKeys(widget, [] {});
-    EXPECT_TRUE(d.members.device(0).FrameLog().empty()) << c->FullName();
-    EXPECT_EQ(testsupport::FirstDifference(d.Bytes(), before), -1) << c->FullName();
-  });
-  return walk;
+  w.GainText[8].SetFocus();
+  return testsupport::TabThroughPage(d.renderer, w, d.renderer.WidgetOf(w.GainText[8]), "tab " + std::to_string(tab),
+                                     d.members.device(0), kImageBytes);
 }
 
 class GroupEditorTabStops : public ::testing::TestWithParam<int> {};
@@ -101,7 +84,7 @@ TEST_P(GroupEditorTabStops, NoStopLooksDisabledOrIsOffScreenAndTheBandKnobsTakeK
   d.members.device(0).ClearLog();
   std::vector<std::string> wrong;
   for (int tab : {0, 4, 0}) {
-    const Walk walk = TabThrough(d, w, tab);
+    const testsupport::TabWalk walk = TabThrough(d, w, tab);
     EXPECT_GT(walk.stops.size(), 3u) << tab;
     wrong.insert(wrong.end(), walk.wrong.begin(), walk.wrong.end());
     for (const ui::Control* c : walk.stops) EXPECT_NE(c->Name(), "Slider2") << "tab " << tab << ": " << c->FullName();
@@ -121,7 +104,7 @@ TEST_P(GroupEditorTabStops, NoStopLooksDisabledOrIsOffScreenAndTheBandKnobsTakeK
     w.CheckEqByp[s].UserClick();
     QApplication::processEvents();
     ASSERT_TRUE(w.FrameEq[s].Enabled()) << tab;
-    const Walk walk = TabThrough(d, w, tab);
+    const testsupport::TabWalk walk = TabThrough(d, w, tab);
     EXPECT_TRUE(walk.wrong.empty()) << walk.wrong.front();
     const int first = s == 0 ? 0 : 13;
     const int last = s == 0 ? 12 : 16;
@@ -130,7 +113,7 @@ TEST_P(GroupEditorTabStops, NoStopLooksDisabledOrIsOffScreenAndTheBandKnobsTakeK
     for (int k = first; k <= last; ++k) {
       const bool on = d.renderer.WidgetOf(w.ImgEQGain[k])->isEnabled();
       if (on && knob < 0) knob = k;
-      EXPECT_EQ(std::find(walk.stops.begin(), walk.stops.end(), &w.Slider2[k]) != walk.stops.end(), on) << k;
+      EXPECT_EQ(walk.Has(w.Slider2[k]), on) << k;
     }
     ASSERT_GE(knob, 0);
     w.Slider2[knob].SetFocus();

@@ -3,6 +3,8 @@
 // focus, and whether what stands for it on screen (its face, for a value holder out of sight; else the
 // control itself) is enabled, shown and not clipped away. Keys and the wheel played at a stop.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QRegion>
 #include <QTest>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "emulator/device.h"
 #include "qtview/renderer.h"
 #include "ui/form.h"
 
@@ -94,6 +97,36 @@ inline void PlayValueKeys(QWidget* w, const std::function<void()>& after) {
     TurnWheel(w, up);
     after();
   }
+}
+
+// What a walk through one page found: every stop of the form, and the stops that look disabled or are not
+// on screen, with why.
+struct TabWalk {
+  std::vector<const ui::Control*> stops;
+  std::vector<std::string> wrong;
+  bool Has(const ui::Control& c) const { return std::find(stops.begin(), stops.end(), &c) != stops.end(); }
+};
+
+// Tabs from `start` through the form's window (`page` names it in the findings). At a stop that looks
+// disabled or is not on screen the value keys and the wheel are played: the device must be sent nothing and
+// keep its first `bytes` bytes of bank 0.
+inline TabWalk TabThroughPage(const qtview::Renderer& renderer, const ui::Form& form, QWidget* start,
+                              const std::string& page, emu::Device& device, int bytes) {
+  TabWalk walk;
+  WalkTab(start, 400, [&](QWidget* w) {
+    const ui::Control* c = ControlOfWidget(renderer, form, w);
+    if (c == nullptr) return;  // another window's
+    walk.stops.push_back(c);
+    const std::string why = WhyNotOnScreenAndEnabled(renderer, *c);
+    if (why.empty()) return;
+    walk.wrong.push_back(page + ": " + c->FullName() + ": " + why);
+    const std::vector<std::uint8_t> before = device.MemoryRange(0, 0, bytes);
+    device.ClearLog();
+    PlayValueKeys(w, [] {});
+    EXPECT_TRUE(device.FrameLog().empty()) << c->FullName();
+    EXPECT_EQ(FirstDifference(device.MemoryRange(0, 0, bytes), before), -1) << c->FullName();
+  });
+  return walk;
 }
 
 }  // namespace testsupport
