@@ -68,8 +68,9 @@ ui::ComboBox& List(ui::ComboBox& c, ui::Control* container, int left, int top, i
   return c;
 }
 
-ui::Slider& Holder(ui::Slider& s, ui::Control* container, int left, int top, int max) {
+ui::Slider& Holder(ui::Slider& s, ui::Control* container, int left, int top, int max, ui::Control& face) {
   s.Place(container, left, top, 255, 1500);
+  s.SetFace(&face);
   s.SetOrientation(ui::sldVertical);
   s.SetMax(max);
   s.SetSmallChange(1);

@@ -75,8 +75,10 @@ ui::TextBox& Box(ui::TextBox& t, ui::Control* container, int left, int top, int 
 ui::CheckBox& Check(ui::CheckBox& c, ui::Control* container, int left, int top, int width, int height,
                     const std::string& caption);
 ui::ComboBox& List(ui::ComboBox& c, ui::Control* container, int left, int top, int width);
-// A vertical slider that only holds a value (0..max); it lies where it is never seen.
-ui::Slider& Holder(ui::Slider& s, ui::Control* container, int left, int top, int max);
+// A vertical slider that only holds a value (0..max); it lies where it is never seen, bound to the face it
+// stands for (the knob, or the box the user drags): it takes the focus, keys and wheel only while that face
+// is enabled and on screen, through every container of it.
+ui::Slider& Holder(ui::Slider& s, ui::Control* container, int left, int top, int max, ui::Control& face);
 ui::Image& Knob(ui::Image& k, ui::Control* container, int left, int top);
 // One knob strip: the value box on top, the track under the knob, the knob at the top of its travel.
 void Strip(ui::Frame& strip, ui::TextBox& box, ui::Image& track, ui::Image& knob, int width, int trackTop,

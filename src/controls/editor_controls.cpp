@@ -73,7 +73,20 @@ void EditorControls::Build() {
   BuildLevelPage();
   BuildRoutingPage();
   BuildTestPanel();
-  FramePage[2].ZOrder(0);
+  // One page on screen at a time: the one in front is shown, the others hidden, so that nothing on a page
+  // behind takes the focus or keys.
+  ShowPage(2);
+  // The FIR type's list stands for the type buttons of the FIR frame; the focus sink is no Tab stop.
+  ComboHpLpType.SetFace(&FrameFIR);
+  TextFocus.SetTabStop(false);
+}
+
+void EditorControls::ShowPage(int p) {
+  for (int q = 0; q < 3; ++q) {
+    if (q != p) FramePage[q].SetVisible(false);
+  }
+  FramePage[p].SetVisible(true);
+  FramePage[p].ZOrder(0);
 }
 
 void EditorControls::BuildHolders() {
@@ -274,7 +287,7 @@ void EditorControls::BuildChannelPage() {
   Group(FrameGainCommon, &gain, 435, 240, 675, 2895);
   Strip(FrameGainCommon, GainText.Add(10), ImgCmpbase.Add(11), GainSl.Add(10), 675, 480, 2250, 480);
   Text(LabelGain.Add(10), &gain, 60, 3150, 1425, 255, "Level [dB]", col::kOff, ui::vbCenter);
-  Holder(Slider1.Add(10), &gain, 1800, 240, 240);
+  Holder(Slider1.Add(10), &gain, 1800, 240, 240, GainSl[10]);
 }
 
 void EditorControls::BuildInputSections() {
@@ -289,7 +302,7 @@ void EditorControls::BuildInputSections() {
   for (int i = 0; i < 3; ++i) {
     ui::Frame& strip = NGFrame.Add(i, &ng, ngLeft[i], 300, 675, 2895);
     Strip(strip, NGText.Add(i), ImgCmpbase.Add(i), NGSl.Add(i), 675, 480, 2250, 480);
-    Holder(SliderNG.Add(i), &Frame20[4], 60 + 330 * i, 60, GateSliderMax[static_cast<std::size_t>(i)]);
+    Holder(SliderNG.Add(i), &Frame20[4], 60 + 330 * i, 60, GateSliderMax[static_cast<std::size_t>(i)], NGSl[i]);
   }
   Text(Label2.Add(1), &ng, 120, 3210, 675, 420, "Thr [dBu]", col::kOff, ui::vbCenter);
   Text(Label2.Add(0), &ng, 780, 3210, 675, 420, "Release [ms]", col::kOff, ui::vbCenter);
@@ -313,7 +326,7 @@ void EditorControls::BuildInputSections() {
     const int i = cmpOrder[n];
     ui::Frame& strip = FrameCmpPar.Add(i, &cmp, 120 + 615 * n, 300, 615, 2775);
     Strip(strip, CmpText.Add(i), ImgCmpbase.Add(trackIndex[n]), CmpSl.Add(i), 615, 480, 2250, 480);
-    Holder(SliderCmp.Add(i), &Frame8[2], 60 + 330 * i, 60, CompSliderMax[static_cast<std::size_t>(i)]);
+    Holder(SliderCmp.Add(i), &Frame8[2], 60 + 330 * i, 60, CompSliderMax[static_cast<std::size_t>(i)], CmpSl[i]);
     // LabelCmpPar(1..5) caption strips 0..4, LabelCmpPar(0) the make-up strip.
     const int label = n == 5 ? 0 : n + 1;
     Text(LabelCmpPar.Add(label), &cmp, 120 + 615 * n, 3120, 615, 420, cmpCaptions[label], col::kOff, ui::vbCenter);
@@ -340,7 +353,7 @@ void EditorControls::BuildEqBands(int side, ui::Frame& container, int left, int 
     Box(TxtEqGain.Add(i), &eq, x, 450, cell, 255, "0").SetFont(small);
     Picture(ImgCmpbase.Add(20 + i), &eq, mid - 120, 780, 240, 1335, pic::kTrack);
     Knob(ImgEQGain.Add(i), &eq, mid - 127, 1320);
-    Holder(Slider2.Add(i), &eq, width + 60 + 300 * b, 300, 60);
+    Holder(Slider2.Add(i), &eq, width + 60 + 300 * b, 300, 60, ImgEQGain[i]);
     // A frequency takes up to five digits ("20000"): its box takes a smaller type and most of the gap.
     Box(TxtEqFreq.Add(i), &eq, x - 15, 2280, cell + 30, 255, "1000").SetFont(frequencyType);
     Box(TxtEqQ.Add(i), &eq, x, 2580, cell, 255, "1").SetFont(small);
@@ -379,7 +392,7 @@ void EditorControls::BuildOutputSections() {
   for (int i = 0; i < 3; ++i) {
     ui::Frame& strip = FrameLimPar.Add(i, &lim, 120 + 600 * i, 240, 615, 2775);
     Strip(strip, LimText.Add(i), ImgCmpbase.Add(3 + i), LimSl.Add(i), 615, 480, 2250, 480);
-    Holder(SliderLim.Add(i), &Frame8[1], 60 + 330 * i, 60, LimSliderMax[static_cast<std::size_t>(i)]);
+    Holder(SliderLim.Add(i), &Frame8[1], 60 + 330 * i, 60, LimSliderMax[static_cast<std::size_t>(i)], LimSl[i]);
     Text(LabelCmpPar.Add(6 + i), &lim, 120 + 600 * i, 3180, 615, 420, limCaptions[i], col::kOff, ui::vbCenter);
     LabelCmpPar[6 + i].SetWordWrap(true);
   }
@@ -494,7 +507,7 @@ void EditorControls::BuildLevelPage() {
     ui::Frame& f = Panel(FrameGain.Add(i), &page, left, 2280, kGainWidth, 4920, caption);
     ui::Frame& strip = Group(FrameGainSl.Add(i), &f, (kGainWidth - 735) / 2, 240, 735, 4035);
     Strip(strip, GainText.Add(i), ImgGainSl.Add(i), GainSl.Add(i), 735, 380, 3435, 380);
-    Holder(Slider1.Add(i), &f, 1200, 240, i == 9 ? 100 : 240);
+    Holder(Slider1.Add(i), &f, 1200, 240, i == 9 ? 100 : 240, GainSl[i]);
     Text(LabelGain.Add(i), &f, 60, 4290, kGainWidth - 120, 255, i == 9 ? "Level" : "Level [dB]", col::kOff,
          ui::vbCenter);
     if (i < 8) {
@@ -630,7 +643,7 @@ void EditorControls::BuildRoutingPage() {
     Picture(ImgCheckRouting.Add(k), &cell, 30, 90, 240, 240, pic::kRoutOff);
     Box(TextMix.Add(k), &cell, 300, 60, 435, 285, "-30");
     TextMix[k].SetMousePointer(ui::vbSizeNS);
-    Holder(SliderMix.Add(k), &FrameMixHolder, 60 + 330 * k, 0, 30);
+    Holder(SliderMix.Add(k), &FrameMixHolder, 60 + 330 * k, 0, 30, TextMix[k]);
   }
   const char* rows[] = {"Ch.A", "Ch.B", "Ch.C", "Ch.D"};
   for (int n = 0; n < 4; ++n) {
@@ -678,7 +691,7 @@ void EditorControls::BuildRoutingPage() {
   Picture(ImgNoiseTrack, &lev, 247, 360, 240, 1475, pic::kTrack);
   Knob(SlNoiseLev, &lev, 240, 360);
   Text(Label13.Add(0), &gen, 1440, 2220, 1215, 255, "Level [dBu]", col::kOff, ui::vbCenter);
-  Holder(SliderNoiseLev, &gen, 2700, 240, 40);
+  Holder(SliderNoiseLev, &gen, 2700, 240, 40, SlNoiseLev);
 
   // Device panels.
   Panel(Frame5, &page, 7980, 4680, 2235, 735, "ADC Headroom [+12dB]");

@@ -29,6 +29,10 @@ class EditorControls : public ui::Form {
   explicit EditorControls(ui::Services services);
   ~EditorControls() override;
 
+  // Brings page p (0 channel, 1 levels, 2 routing) to the front and shows it alone: the pages behind are
+  // hidden, so nothing on them takes the focus, keys or the wheel.
+  void ShowPage(int p);
+
   // ---- Window level ------------------------------------------------------------------------------
   ui::TextBox TextFocus{*this, "TextFocus"};           // focus box, out of sight
   ui::ControlArray<ui::Timer> Timer1{*this, "Timer1"};  // meter and status poll: element 35 only

@@ -44,7 +44,13 @@ void GroupEditorControls::Build() {
   BuildEq(0, 13, 720);
   BuildEq(1, 4, 2880);
   FrameEq[0].ZOrder(0);
-  FrameEqBtn[0].ZOrder(0);
+  ShowEqSwitches(0);
+}
+
+void GroupEditorControls::ShowEqSwitches(int side) {
+  FrameEqBtn[1 - side].SetVisible(false);
+  FrameEqBtn[side].SetVisible(true);
+  FrameEqBtn[side].ZOrder(0);
 }
 
 void GroupEditorControls::BuildHolders() {
@@ -131,7 +137,7 @@ void GroupEditorControls::BuildLevels() {
   ui::Frame& strip = Group(FrameGainSl.Add(8), &gain, (kColumnWidth - 735) / 2, 240, 735, 4035);
   Strip(strip, GainText.Add(8), ImgGainSl.Add(8), GainSl.Add(8), 735, kMasterKnobTop, 3435, kMasterKnobTop);
   // Right of the frame's visible area: a value holder only.
-  Holder(Slider1.Add(8), &gain, kColumnWidth + 120, 240, 240);
+  Holder(Slider1.Add(8), &gain, kColumnWidth + 120, 240, 240, GainSl[8]);
   Slider1[8].SetValue(120);
   Text(LabelGainSl.Add(8), &gain, 60, 4290, kColumnWidth - 120, 255, "Level [dB]", col::kOff, ui::vbCenter);
 
@@ -194,7 +200,7 @@ void GroupEditorControls::BuildEq(int side, int bands, int pitch) {
     Picture(ImgEQTrack.Add(k), &f, mid - 120, kBandKnobTop + 60, 240, kBandKnobBottom - kBandKnobTop + 135,
             pic::kTrack);
     Knob(ImgEQGain.Add(k), &f, mid - 127, (kBandKnobTop + kBandKnobBottom) / 2);
-    Holder(Slider2.Add(k), &holders, 60 + 300 * b, 120, 60);
+    Holder(Slider2.Add(k), &holders, 60 + 300 * b, 120, 60, ImgEQGain[k]);
     Slider2[k].SetValue(30);
     // A frequency takes up to five digits ("20000"): its box takes a smaller type and the whole column.
     Box(TxtEqFreq.Add(k), &f, 15, 2280, kBandWidth - 30, 255, "1000").SetFont({"MS Sans Serif", 6.0f});

@@ -38,6 +38,10 @@ class GroupEditorControls : public ui::Form {
   explicit GroupEditorControls(ui::Services services);
   ~GroupEditorControls() override;
 
+  // Brings the EQ switch frame of side 0 (inputs) or 1 (outputs) to the front and shows it alone: the other
+  // side's, which would lie behind it, is hidden, so its Bypass box takes neither Tab nor keys.
+  void ShowEqSwitches(int side);
+
   // ---- Picture holders (out of sight) --------------------------------------------------------------
   ui::Frame FramePictures{*this, "FramePictures"};
   ui::Image TabOn{*this, "TabOn"};

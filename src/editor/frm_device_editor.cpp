@@ -375,18 +375,18 @@ void FrmDeviceEditor::SetPageChannel() {
     FrameIn0.SetVisible(true);
     FrameIn0.ZOrder(0);
   }
-  FramePage[0].ZOrder(0);
+  ShowPage(0);
 }
 
 void FrmDeviceEditor::SetPageDelays() {
-  FramePage[1].ZOrder(0);
+  ShowPage(1);
   const int dev = app_.shell.CurrentDevice;
   const bool enabled = app_.shell.ExtendedPrograms != kFalse || !ValidDevice(dev) ||
                        app_.devices.ExtendedProgramLoaded[static_cast<std::size_t>(dev)] != kTrue;
   for (int i = 0; i < 8; ++i) FramePhase[i].SetEnabled(enabled);
 }
 
-void FrmDeviceEditor::SetPageGains() { FramePage[2].ZOrder(0); }
+void FrmDeviceEditor::SetPageGains() { ShowPage(2); }
 
 void FrmDeviceEditor::ImgNameTab_Click(int Index) { SetPageTab(Index); }
 

@@ -213,7 +213,7 @@ void FrmEditGroup::UpgChnCursorGUI() {
   CheckEqByp[s].SetValue(field(GroupParams::kInputEqBypass, GroupParams::kOutputEqBypass) == 1 ? 1 : 0);
   refresh = kFalse;
   eq.GroupEnableEqControls();
-  FrameEqBtn[s].ZOrder(0);
+  ShowEqSwitches(s);
 
   // 7. The bands of the channel, each set's controls filled and then shown.
   const int bands = output ? kGroupOutputBands : kGroupInputBands;

@@ -184,8 +184,40 @@ QWidget* FormView::EnsureView(ui::Control& control) {
   syncing_ = true;
   SyncAll(control, *w, context_);
   syncing_ = false;
+  if (control.Face() != nullptr || !control.TabStop()) {
+    focusRuled_[&control] = w->focusPolicy();
+    SyncFocusRule(control, *w);
+  }
   Restack(control.Container());
   return w;
+}
+
+// What looks disabled or is not on screen takes no focus. Qt keeps a disabled or hidden container's widgets
+// (and a disabled window's) out of the Tab order itself, but knows nothing of a face: a value holder lying
+// out of sight takes the focus only while the toolkit gives it input (its knob enabled and shown, through
+// every container of it), and loses the focus it has to no widget when that ends, as a disabled widget does.
+// A control that is no Tab stop takes the focus only from code or a click.
+void FormView::SyncFocusRule(ui::Control& control, QWidget& widget) {
+  const auto it = focusRuled_.find(&control);
+  if (it == focusRuled_.end()) return;
+  Qt::FocusPolicy policy = it->second;
+  if (!control.Usable()) {
+    policy = Qt::NoFocus;
+  } else if (!control.TabStop() && policy != Qt::NoFocus) {
+    policy = Qt::ClickFocus;
+  }
+  if (widget.focusPolicy() != policy) widget.setFocusPolicy(policy);
+  if (policy == Qt::NoFocus) ClearFocusWithin(widget);
+}
+
+// Any control shown, hidden, enabled, disabled or moved may be a face or a container of one.
+void FormView::SyncFocusRules(ui::Control& changed) {
+  if ((changed.Face() != nullptr || !changed.TabStop()) && focusRuled_.count(&changed) == 0) {
+    if (QWidget* w = WidgetOf(changed)) focusRuled_[&changed] = w->focusPolicy();
+  }
+  for (const auto& [control, policy] : focusRuled_) {
+    if (QWidget* w = WidgetOf(*control)) SyncFocusRule(*control, *w);
+  }
 }
 
 // Caret and selection moved with the mouse, and edits the native box made itself (its context menu),
@@ -391,6 +423,7 @@ void FormView::ControlRemoved(ui::Control& control) {
   visibilityPending_.erase(std::remove(visibilityPending_.begin(), visibilityPending_.end(), &control),
                            visibilityPending_.end());
   if (pressed_ == &control) pressed_ = nullptr;
+  focusRuled_.erase(&control);
   const auto it = widgets_.find(&control);
   if (it == widgets_.end()) return;
   QWidget* w = it->second.data();
@@ -461,6 +494,7 @@ void FormView::ControlChanged(ui::Control& control, ui::Prop what) {
       break;
   }
   syncing_ = wasSyncing;
+  if (what == ui::Prop::Enabled || what == ui::Prop::Visible || what == ui::Prop::Container) SyncFocusRules(control);
   if (form_.MdiContainer() && (what == ui::Prop::Geometry || what == ui::Prop::Visible)) UpdateBand();
 }
 

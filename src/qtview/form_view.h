@@ -93,6 +93,9 @@ class FormView : public QObject, public ui::FormObserver {
   // containers queued.
   void FlushPending();
   void ScheduleFlush();
+  // Qt's focus for the widgets of controls bound to a face or kept out of the Tab order: see the .cpp.
+  void SyncFocusRules(ui::Control& changed);
+  void SyncFocusRule(ui::Control& control, QWidget& widget);
   void EnsureWindow();
   void ShowWindow();
   void HideWindow();
@@ -134,6 +137,8 @@ class FormView : public QObject, public ui::FormObserver {
   std::set<ui::Control*> pending_;
   std::set<const ui::Control*> restackPending_;  // nullptr: the form's own children
   std::vector<ui::Control*> visibilityPending_;    // in the order first changed
+  // Controls with a face or with TabStop off, and the focus policy each widget was made with.
+  std::map<ui::Control*, Qt::FocusPolicy> focusRuled_;
   // Holds the mouse grab while the queued widgets are shown (see FlushVisibility); never on the screen.
   std::unique_ptr<QWidget> pointerHolder_;
   bool flushScheduled_ = false;

@@ -36,6 +36,9 @@ Control::Control(ui::Form& form, ControlKind kind, std::string name, int index)
 }
 
 Control::~Control() {
+  // Bindings end without a word to the renderer: the form's controls go away together.
+  Unbind();
+  for (Control* holder : std::vector<Control*>(boundToThis_)) holder->Unbind();
   // Children of a container that goes away move to the form, so no list keeps a dangling pointer.
   for (Control* child : std::vector<Control*>(children_)) {
     child->Detach();
@@ -173,10 +176,33 @@ bool Control::InputEnabled() const {
   // A popup's items work while the menu that holds them is hidden (the usual way to keep a popup off
   // the menu bar).
   if (kind_ == ControlKind::Menu) return visible_ && enabled_;
+  return Usable();
+}
+
+bool Control::Usable() const {
   for (const Control* c = this; c; c = c->container_) {
     if (!c->visible_ || !c->enabled_) return false;
   }
-  return true;
+  return face_ == nullptr || face_->Usable();
+}
+
+void Control::Unbind() {
+  if (!face_) return;
+  std::vector<Control*>& list = face_->boundToThis_;
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  face_ = nullptr;
+}
+
+void Control::SetFace(Control* face) {
+  if (face == face_) return;
+  for (const Control* f = face; f; f = f->face_) {
+    if (f == this) return;
+  }
+  Unbind();
+  face_ = face;
+  if (face_) face_->boundToThis_.push_back(this);
+  // Whether it takes input may have changed: the renderer looks again.
+  Notify(Prop::Enabled);
 }
 
 bool Control::CanFocus() const {

@@ -12,10 +12,15 @@
 //   Image, Shape, Line) always lie under the windowed ones of the same container; ZOrder moves a control
 //   to the front (0) or back (1) of its own layer. A new control goes to the front of its layer. Mouse
 //   hits follow this order (Form::ControlAt).
-// - Input: a control takes mouse and keys only when it, every container above it and its form are
-//   Enabled and Visible. A disabled Frame thus blocks its children while their own Enabled stays as set.
-//   A press on a control whose input is blocked so takes the focus from the control that had it, to none:
-//   what is typed next reaches no control, rather than the box used last.
+// - Input: what looks disabled, or is not on screen, takes no input. A control takes the focus, mouse, keys
+//   and wheel only when it, every container above it and its form are Enabled and Visible, and, when it
+//   stands for a face (a knob's value holder, out of sight, bound to the knob's picture), when that face
+//   and every container of it are Enabled and Visible too. A disabled Frame thus blocks its children while
+//   their own Enabled stays as set, and a holder follows its face's Enabled and Visible through the face's
+//   containers. A press on a control whose input is blocked so takes the focus from the control that had
+//   it, to none: what is typed next reaches no control, rather than the box used last. Tab moves the focus
+//   through the controls that take it (Form::UserTab), in the order of creation, skipping those blocked so
+//   and those whose TabStop is off.
 // - Events are std::function members; each receives the control's Index first (-1 for a control that is
 //   not an array element), so one handler serves a whole array.
 // - Every property write that changes a value tells the form's observer (the renderer), so it can mirror it.
@@ -167,9 +172,23 @@ class Control {
   // Position among the container's children, 0 = backmost.
   int ZIndex() const;
 
-  // True when the control, its containers and the form are Enabled and Visible (the form also loaded).
-  // A menu item needs only its own Visible and Enabled.
+  // True when the control, its containers and the form are Enabled and Visible (the form also loaded), and
+  // so are its face and the face's containers when it has one. A menu item needs only its own Visible and
+  // Enabled.
   bool InputEnabled() const;
+  // The same, the form aside: the control and its containers are Enabled and Visible, and so are its face
+  // and the face's containers when it has one.
+  bool Usable() const;
+  // The control on screen that this one stands for: a value holder lying out of sight is bound to the
+  // knob (or the frame) the user sees, and takes input only while that face would (see InputEnabled).
+  // Null: none. A face that would lead back to this control is refused. A face that goes away unbinds.
+  Control* Face() const { return face_; }
+  void SetFace(Control* face);
+  // Tab stops here (true by default); code may still give it the focus. Off for a focus sink out of sight.
+  bool TabStop() const { return tabStop_; }
+  void SetTabStop(bool v) { Update(tabStop_, v, Prop::Enabled); }
+  // The focus can come here from the user: CanFocus and InputEnabled.
+  bool TakesFocus() const { return CanFocus() && InputEnabled(); }
   // True when the control and all its containers are Visible (clipping aside).
   bool Shown() const;
   // Takes the focus (LostFocus on the control that had it, then GotFocus). Labels, images, shapes,
@@ -246,6 +265,7 @@ class Control {
   friend class Form;
   void Attach(Control* container);
   void Detach();
+  void Unbind();
   std::vector<Control*>& SiblingList() const;
 
   ui::Form& form_;
@@ -265,6 +285,10 @@ class Control {
   FontInfo font_;
   Control* container_ = nullptr;
   std::vector<Control*> children_;
+  Control* face_ = nullptr;
+  bool tabStop_ = true;
+  // The controls whose face this one is.
+  std::vector<Control*> boundToThis_;
 };
 
 }  // namespace ui

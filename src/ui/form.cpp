@@ -247,6 +247,28 @@ void Form::UserMouseUpAt(int button, int shift, float x, float y) {
 
 int Form::UserKeyPress(int keyAscii) { return active_ ? active_->UserKeyPress(keyAscii) : 0; }
 
+Control* Form::NextTabStop(const Control* from, bool backwards) const {
+  const auto n = static_cast<std::ptrdiff_t>(controls_.size());
+  if (n == 0) return nullptr;
+  std::ptrdiff_t at = -1;
+  if (from) at = std::find(controls_.begin(), controls_.end(), from) - controls_.begin();
+  if (at >= n) at = -1;
+  for (std::ptrdiff_t step = 1; step <= n; ++step) {
+    std::ptrdiff_t i = backwards ? (at < 0 ? n - step : at - step) : at + step;
+    i = ((i % n) + n) % n;
+    Control* c = controls_[static_cast<std::size_t>(i)];
+    if (c != from && c->TabStop() && c->TakesFocus()) return c;
+  }
+  return nullptr;
+}
+
+Control* Form::UserTab(bool backwards) {
+  if (!enabled_ || !loaded_) return nullptr;
+  Control* to = NextTabStop(active_, backwards);
+  if (to) MoveFocus(to);
+  return to;
+}
+
 void Form::UserKeyDown(int keyCode, int shift) {
   if (active_) active_->UserKeyDown(keyCode, shift);
 }

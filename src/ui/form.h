@@ -157,6 +157,12 @@ class Form {
   void UserMouseUpAt(int button, int shift, float x, float y);
   // A key typed with the focus in this form goes to the focused control.
   int UserKeyPress(int keyAscii);
+  // Tab (Shift+Tab with backwards): the focus moves to the next control after the focused one, in the
+  // order of creation and round, that takes the focus (Control::TakesFocus) and is a TabStop. Returns it,
+  // or nullptr when there is none (the focus stays where it is).
+  Control* UserTab(bool backwards = false);
+  // The control Tab would move the focus to from `from` (nullptr: from the start), without moving it.
+  Control* NextTabStop(const Control* from, bool backwards = false) const;
   void UserKeyDown(int keyCode, int shift = 0);
   // The user clicks the form's own background (not a control): raises Form_Click.
   void UserClick() { Form_Click(); }

@@ -171,6 +171,7 @@ TEST_F(CrossoverHandlers, AStereoPairOfOutputsFollowsEveryEdit) {
   EXPECT_EQ(ds().CrossoverMode[4], 1);
 
   const int before = Mem(96 + 397);
+  editor.ImgNameTab[kEditorPageLevel].UserClick();
   editor.Slider1[5].UserSetValue(editor.Slider1[5].Value() - 10);  // the PC copy holds -12 dB: step up
   EXPECT_NE(Mem(96 + 397), before);
   EXPECT_EQ(Mem(96 + 396), Mem(96 + 397)) << "output 1's gain byte follows output 2's";

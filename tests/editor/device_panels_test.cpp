@@ -258,6 +258,7 @@ TEST_F(DevicePanels, StandbyFromTheEditorAndFromTheListAgree) {
   expectShown(false);
   // The master mute toggles the same way.
   hdr().MasterMute = 2;
+  editor.ImgNameTab[kEditorPageLevel].UserClick();
   editor.ImageMuteMaster.UserClick();
   EXPECT_EQ(Last(), Frame(0x03, 0));
   editor.ImageMuteMaster.UserClick();

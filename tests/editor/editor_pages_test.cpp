@@ -60,7 +60,8 @@ TEST_F(EditorPagesTest, ChannelTabSetsPageAndChannelAndRefreshesWithoutSending) 
 
 TEST_F(EditorPagesTest, LevelAndRoutingPagesKeepTheChannel) {
   editor.ImgNameTab[2].UserClick();
-  editor.Label100[23].UserClick();  // "Polarity" of input C
+  editor.ImgNameTab[13].UserClick();  // the diagram of the routing page keeps the channel
+  editor.Label100[23].UserClick();    // "Polarity" of input C
   EXPECT_EQ(t.app.editor.EditorPage, kEditorPageLevel);
   EXPECT_EQ(t.app.editor.CurrentChannel, 2);
   EXPECT_GT(editor.FramePage[1].ZIndex(), editor.FramePage[0].ZIndex());

@@ -95,6 +95,7 @@ TEST_F(LevelHandlers, DraggingAnOutputGainKnobSendsEveryMove) {
 }
 
 TEST_F(LevelHandlers, MasterGainAndVolumeTyped) {
+  editor.ImgNameTab[kEditorPageLevel].UserClick();
   Type(editor.GainText[8], "-3.5");
   EXPECT_EQ(Mem(kBlock + 28), 85);
   EXPECT_EQ(editor.GainText[8].Text(), "-3.5");
@@ -142,6 +143,7 @@ TEST_F(LevelHandlers, MuteClicksToggleTheBitAndEveryPicture) {
   EXPECT_EQ(pb().InputMutes & 0x04, 0x04);
   EXPECT_EQ(Mem(kBlock + 29) & 0x04, 0x04);
   for (ui::Image* img : {&editor.ImgMuteG[8], &editor.ImgMuteG[2], &editor.ImgMute[2]}) EXPECT_EQ(img->Picture(), on);
+  editor.ImgNameTab[13].UserClick();
   editor.ImgMute[2].UserClick();  // the block diagram's image
   EXPECT_EQ(pb().InputMutes & 0x04, 0);
   EXPECT_EQ(Mem(kBlock + 29) & 0x04, 0);
@@ -149,6 +151,7 @@ TEST_F(LevelHandlers, MuteClicksToggleTheBitAndEveryPicture) {
   EXPECT_EQ(Frames(0x08), 2);
 
   // Master mute: 1 minus the stored byte.
+  editor.ImgNameTab[kEditorPageLevel].UserClick();
   editor.ImageMuteMaster.UserClick();
   EXPECT_EQ(Mem(48), 1);
   EXPECT_EQ(editor.ImageMuteMaster.Picture(), on);

@@ -521,3 +521,115 @@ TEST_F(ControlsTest, DeferredRefreshesWaitForTheNextPaintUntilTheLastDeferralEnd
 
 }  // namespace
 }  // namespace ui
+
+namespace ui {
+namespace {
+
+// A knob's hidden value holder bound to the knob it stands for, as the editors lay them out: the knob in a
+// strip in a section frame on a page; the holder in a frame of its own out of sight; a box beside it and a
+// focus sink that is no Tab stop.
+class HolderForm : public Form {
+ public:
+  explicit HolderForm(Services s) : Form("HolderForm", s) {
+    SetClientSize(6000, 4000);
+    Page.Place(nullptr, 0, 0, 6000, 4000);
+    Section.Place(&Page, 0, 0, 3000, 3000);
+    Strip.Place(&Section, 100, 100, 600, 2000);
+    Knob.Place(&Strip, 100, 500, 255, 255);
+    Box.Place(&Page, 3500, 100, 900, 285);
+    HolderFrame.Place(nullptr, 9000, 0, 1000, 2000);  // right of the client area
+    Holder.Place(&HolderFrame, 60, 60, 255, 1500);
+    Holder.SetOrientation(sldVertical);
+    Holder.SetMax(60);
+    Holder.SetValue(30);
+    Holder.SetFace(&Knob);
+    Sink.Place(nullptr, 12000, 0, 255, 285);
+    Sink.SetTabStop(false);
+  }
+  Frame Page{*this, "Page"};
+  Frame Section{*this, "Section"};
+  Frame Strip{*this, "Strip"};
+  Image Knob{*this, "Knob"};
+  TextBox Box{*this, "Box"};
+  Frame HolderFrame{*this, "HolderFrame"};
+  Slider Holder{*this, "Holder"};
+  TextBox Sink{*this, "Sink"};
+};
+
+// What looks disabled or is not on screen takes no input: the holder follows its face's Enabled and Visible
+// through every container of the face (and its own), for Tab, the keys and the user's moves; code still
+// writes it.
+TEST(HolderFaceTest, AHolderTakesInputOnlyWhileItsFaceLooksEnabledAndIsShown) {
+  HeadlessServices hs;
+  HolderForm f{hs.Services()};
+  f.Load();
+  struct Case {
+    const char* what;
+    Control* control;
+    void (Control::*set)(bool);
+    bool takes;
+  } const cases[] = {
+      {"all enabled and shown", nullptr, nullptr, true},
+      {"knob disabled", &f.Knob, &Control::SetEnabled, false},
+      {"knob hidden", &f.Knob, &Control::SetVisible, false},
+      {"strip disabled (a bypassed gate)", &f.Strip, &Control::SetEnabled, false},
+      {"section disabled (a bypassed EQ)", &f.Section, &Control::SetEnabled, false},
+      {"section hidden (the other side's)", &f.Section, &Control::SetVisible, false},
+      {"page hidden (another page)", &f.Page, &Control::SetVisible, false},
+      {"holder's own frame disabled", &f.HolderFrame, &Control::SetEnabled, false},
+      {"holder itself disabled", &f.Holder, &Control::SetEnabled, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.control) (c.control->*c.set)(false);
+    int changes = 0;
+    f.Holder.Change = [&](int) { ++changes; };
+    f.Box.SetFocus();
+    EXPECT_EQ(f.Holder.InputEnabled(), c.takes);
+    EXPECT_EQ(f.Holder.TakesFocus(), c.takes);
+    // Tab from the box: to the holder, or round to the box itself past the holder and the sink.
+    EXPECT_EQ(f.NextTabStop(&f.Box), c.takes ? static_cast<Control*>(&f.Holder) : nullptr);
+    EXPECT_EQ(f.UserTab(), c.takes ? static_cast<Control*>(&f.Holder) : nullptr);
+    EXPECT_EQ(f.UserTab(true), c.takes ? static_cast<Control*>(&f.Box) : nullptr);
+    EXPECT_EQ(f.Holder.UserFocus(), c.takes);
+    // Keys, a drag of the thumb (the wheel's way in) and a press, the holder having the focus from code.
+    f.Holder.SetFocus();
+    for (int key : {vbKeyUp, vbKeyPageUp, vbKeyDown, vbKeyEnd}) f.UserKeyDown(key);
+    f.Holder.UserSetValue(10);
+    f.Holder.UserMouseDown(vbLeftButton, 0, 10, 10);
+    EXPECT_EQ(changes, c.takes ? 5 : 0);
+    EXPECT_EQ(f.Holder.Value(), c.takes ? 10 : 30);
+    f.Holder.SetValue(30);  // code writes whatever the face
+    EXPECT_EQ(f.Holder.Value(), 30);
+    if (c.control) (c.control->*c.set)(true);
+  }
+  // The sink takes the focus from code and from its box being pressed, never from Tab.
+  EXPECT_TRUE(f.Sink.TakesFocus());
+  f.Holder.SetEnabled(false);
+  f.Box.SetFocus();
+  EXPECT_EQ(f.UserTab(), nullptr);
+  EXPECT_TRUE(f.Sink.SetFocus());
+  EXPECT_EQ(f.UserTab(), &f.Box);
+}
+
+TEST(HolderFaceTest, AFaceThatGoesAwayOrLeadsBackIsNoFace) {
+  HeadlessServices hs;
+  HolderForm f{hs.Services()};
+  f.Load();
+  {
+    Image other{f, "Other"};
+    other.SetVisible(false);
+    f.Holder.SetFace(&other);
+    EXPECT_FALSE(f.Holder.InputEnabled());
+  }
+  EXPECT_EQ(f.Holder.Face(), nullptr);
+  EXPECT_TRUE(f.Holder.InputEnabled());
+  f.Holder.SetFace(&f.Knob);
+  f.Knob.SetFace(&f.Holder);  // would lead back: refused
+  EXPECT_EQ(f.Knob.Face(), nullptr);
+  f.Knob.SetVisible(false);
+  EXPECT_FALSE(f.Holder.InputEnabled());
+}
+
+}  // namespace
+}  // namespace ui
