@@ -51,7 +51,9 @@ void MakeSourceDistinct(App& app, int src) {
   DeviceHeader& h = app.devices.DeviceHeaders[src];
   h.AdcHeadroom = 1; h.NoiseGenOn = 1; h.NoiseGenType = 1; h.NoiseGenLevel = 33; h.InputLinks = 5;
   h.MasterMute = 0; h.OutputLinks = 3; h.SpeakerDrive = 1; h.Standby = 1; h.SourceAutoSwitch = 1;
-  for (int i = 0; i < 12; ++i) h.SourcePriority.raw[i] = static_cast<std::uint8_t>(i % 3);
+  // For each own source s, the two other sources second and third, as the priority lists offer them.
+  for (int i = 0; i < 4; ++i)
+    for (int s = 0; s < 3; ++s) h.SourcePriority(i, s) = static_cast<std::uint8_t>((s + 1) % 3 + 4 * ((s + 2) % 3));
   SetFieldText(h.DeviceName, "Source amp      ");
   SetFieldText(h.DevicePassword, "123456");
   h.IpAddress = {10, 0, 0, 9};
