@@ -213,6 +213,8 @@ void DecodeTaps(const std::uint8_t* bytes, OutputTaps& taps);
 inline constexpr int kEditorChannelCount = 8;  // 0..3 inputs A..D, 4..7 outputs 1..4
 inline constexpr int kCrossoverFilterCount = 8;  // 2 x output + 0 high-pass / 1 low-pass edge
 
+inline constexpr std::int16_t kIdentityUnknown = -1;  // no identify reply byte is negative
+
 struct DeviceSettingsRecord {
   // EQ bands in the device's 68-band numbering (ChannelFirstBand(channel) + band index).
   std::array<double, kBandCount> BandGain{};        // dB; 0 for a bypassed band after a program load
@@ -227,10 +229,19 @@ struct DeviceSettingsRecord {
   std::array<std::string, kProgramSlotCount> ProgramNames;  // 16 characters each as read
   std::string LoadedProgramName;                            // name of the current program
   std::int16_t IdentifyByte5 = 0;                           // identify reply byte 5, not interpreted
-  std::int16_t IdentifyByte6 = 0;                           // non-zero: the device has no "Network" input
+  // Identify reply byte 6, non-zero when the device has no "Network" input; kIdentityUnknown while the
+  // device under this number has not identified itself since its records were made or taken from a file.
+  std::int16_t IdentifyByte6 = kIdentityUnknown;
   std::int16_t ModelCode = 0;                               // 0..4 into ModelNames
   std::array<std::int16_t, kEditorChannelCount> ShowBandMarkers{};  // 1 = the channel's band markers shown
 };
+
+// Whether the device may be offered the "Network" input source: it has one by its last identify reply, or
+// it has not identified itself since (nothing is judged by an earlier device's reply; a load decides once
+// the device has identified).
+inline bool NetworkInputOffered(const DeviceSettingsRecord& s) {
+  return s.IdentifyByte6 == 0 || s.IdentifyByte6 == kIdentityUnknown;
+}
 
 // Per-device state that mirrors the devices: every vector holds device numbers 0..100.
 struct DeviceState {

@@ -254,7 +254,7 @@ void FrmDeviceEditor::ConfigureGUI(std::int16_t& modelCode) {
 
   // 14. The third priority row only for a device with the network-audio input.
   const int dev = app_.shell.CurrentDevice;
-  const bool network = ValidDevice(dev) && app_.devices.DeviceSettings[static_cast<std::size_t>(dev)].IdentifyByte6 == 0;
+  const bool network = ValidDevice(dev) && NetworkInputOffered(app_.devices.DeviceSettings[static_cast<std::size_t>(dev)]);
   if (network) {
     ComboSourcePriority3[0].SetVisible(true);
     ComboSourcePriority3[1].SetVisible(true);

@@ -273,29 +273,12 @@ void FrmDeviceEditor::FillSpeakerDriveLists(int model, const DeviceHeader& hdr) 
     const bool bridged = (o < 2 ? hdr.BridgeCh12 : hdr.BridgeCh34) != 0;
     ui::ComboBox& list = ComboVoltage[o];
     list.Clear();
-    list.AddItem("Standard");
-    switch (model) {
-      case 0:
-      case 2:
-        list.AddItem("70 V");
-        break;
-      case 1:
-        list.AddItem("70 V");
-        list.AddItem("100 V");
-        break;
-      case 3:
-        list.AddItem(bridged ? "100 V" : "70 V");
-        if (bridged)
-          Label8[21].SetCaption("100V");
-        else
-          Label8[22].SetCaption("70V");
-        break;
-      case 4:
-        if (bridged) {
-          list.AddItem("70 V");
-          list.AddItem("100 V");
-        }
-        break;
+    for (const char* entry : SpeakerDriveEntries(model, bridged)) list.AddItem(entry);
+    if (model == 3) {
+      if (bridged)
+        Label8[21].SetCaption("100V");
+      else
+        Label8[22].SetCaption("70V");
     }
   }
 }

@@ -22,14 +22,37 @@ void Lamp(ui::ControlArray<ui::Shape>& lamps, int k, bool on) {
   if (ui::Shape* s = lamps.Find(k)) s->SetFillColor(Colour(on));
 }
 
-// The entries of a speaker-drive list of model 3 or 4 for a pair's mode.
-std::vector<const char*> DriveEntries(int model, bool bridged) {
-  if (model == 3) return {"Standard", bridged ? "100 V" : "70 V"};
-  if (bridged) return {"Standard", "70 V", "100 V"};
-  return {"Standard"};
+}  // namespace
+
+std::vector<const char*> SpeakerDriveEntries(int model, bool bridged) {
+  switch (model) {
+    case 0:
+    case 2:
+      return {"Standard", "70 V"};
+    case 1:
+      return {"Standard", "70 V", "100 V"};
+    case 3:
+      return {"Standard", bridged ? "100 V" : "70 V"};
+    case 4:
+      if (bridged) return {"Standard", "70 V", "100 V"};
+      return {"Standard"};
+    default:
+      return {};
+  }
 }
 
-}  // namespace
+std::uint8_t SpeakerDriveOffered(std::uint8_t stored, int model, std::uint8_t bridgeCh12, std::uint8_t bridgeCh34) {
+  if (model < 0 || model > 4) return SpeakerDriveAsOffered(stored);
+  int byte = 0;
+  for (int k = 0; k < 4; ++k) {
+    const bool bridged = (k < 2 ? bridgeCh12 : bridgeCh34) != 0;
+    const int field = SpeakerDriveField(stored, k);
+    const bool kept = model == 4 && !bridged;
+    const int positions = static_cast<int>(SpeakerDriveEntries(model, kept || bridged).size());
+    byte |= (field < positions ? field : 0) << (2 * k);
+  }
+  return static_cast<std::uint8_t>(byte);
+}
 
 bool ModChannelMode::PairBridged(int pair) const {
   const DeviceHeader& hdr = app_.devices.DeviceHeaders[static_cast<std::size_t>(app_.shell.CurrentDevice)];
@@ -94,7 +117,7 @@ void ModChannelMode::SetupChannelModePanel(int pair, int mode) {
   for (int k = 2 * p; k <= 2 * p + 1; ++k) {
     ui::ComboBox& list = ed->ComboVoltage[k];
     list.Clear();
-    for (const char* entry : DriveEntries(model, bridged)) list.AddItem(entry);
+    for (const char* entry : SpeakerDriveEntries(model, bridged)) list.AddItem(entry);
     // A stored field that the list does not offer leaves the list without a selection.
     const int position = model == 4 && !bridged ? 0 : SpeakerDriveField(stored, k);
     app_.editor.RefreshInProgress = kTrue;

@@ -9,6 +9,7 @@
 // output's tab; its indicators follow the first output's list.
 
 #include <cstdint>
+#include <vector>
 
 struct App;
 
@@ -21,7 +22,7 @@ constexpr int SpeakerDriveField(int byte, int k) { return (byte >> (2 * k)) & 3;
 
 // A speaker-drive byte with every field a position some list offers: a field of 3, which no model's
 // list has, becomes 0 ("Standard"). 1 and 2 stay: which of them a list offers depends on the model and
-// the pair's mode, and the editor keeps a stored field that its list lacks (model 4's Normal pairs).
+// the pair's mode (SpeakerDriveOffered), unknown to a file's records.
 constexpr std::uint8_t SpeakerDriveAsOffered(std::uint8_t stored) {
   int byte = 0;
   for (int k = 0; k < 4; ++k) {
@@ -30,6 +31,18 @@ constexpr std::uint8_t SpeakerDriveAsOffered(std::uint8_t stored) {
   }
   return static_cast<std::uint8_t>(byte);
 }
+
+// The entries of an output's speaker-drive list, by position, for model code `model` and the mode of the
+// output's pair (`bridged`: its bridge byte is not 0; read for model codes 3 and 4 only, the others do
+// not bridge). Empty for a model code outside 0..4.
+std::vector<const char*> SpeakerDriveEntries(int model, bool bridged);
+
+// A speaker-drive byte with each field brought into the list the editor offers for its output on a device
+// of model code `model` whose own bridge bytes are `bridgeCh12` and `bridgeCh34`: a field that is no
+// position of that list becomes 0 ("Standard"). The Normal pairs of model code 4, whose lists offer
+// "Standard" alone, keep their fields as the editor does, each a position of the pair's bridged list
+// (0..2). A model code outside 0..4 is ranged as SpeakerDriveAsOffered.
+std::uint8_t SpeakerDriveOffered(std::uint8_t stored, int model, std::uint8_t bridgeCh12, std::uint8_t bridgeCh34);
 
 class ModChannelMode {
  public:

@@ -32,7 +32,7 @@ void ModNoiseGenerator::SendNoiseGenEnable() {
     const DeviceSettingsRecord& set = app_.devices.DeviceSettings[dev];
     const int model = set.ModelCode;
     const int inputs = model == 0 || model == 3 || model == 4 ? 4 : 2;
-    const bool network = set.IdentifyByte6 == 0;
+    const bool network = NetworkInputOffered(set);
     for (int i = 0; i < 4; ++i) {
       const bool present = i < inputs;
       ed->ComboInSource[i].SetVisible(present);

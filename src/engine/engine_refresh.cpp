@@ -138,6 +138,16 @@ void BringDeviceHeaderIntoRange(DeviceHeader& header, bool networkInput) {
       header.SourcePriority(input, own) = PriorityAsOffered(header.SourcePriority(input, own), own, networkInput);
 }
 
+DeviceOffer OfferOf(const App& app, int dev, const DeviceHeader& own) {
+  const DeviceSettingsRecord& identity = app.devices.DeviceSettings[static_cast<std::size_t>(dev)];
+  return {NetworkInputOffered(identity), identity.ModelCode, own.BridgeCh12, own.BridgeCh34};
+}
+
+void BringDeviceHeaderIntoRange(DeviceHeader& header, const DeviceOffer& offer) {
+  BringDeviceHeaderIntoRange(header, offer.networkInput);
+  header.SpeakerDrive = SpeakerDriveOffered(header.SpeakerDrive, offer.model, offer.bridgeCh12, offer.bridgeCh34);
+}
+
 void BringGroupParamsIntoRange(GroupParams& p) {
   using P = GroupParams;
   p.MasterGain() = AtMost(p.MasterGain(), kGainMax);
@@ -286,10 +296,11 @@ void ModEditorRefresh::LoadProgramBlockIntoEditor() {
   ModSources sources(app_);
   sources.SendSourcePriorityEnable();
 
-  // 8. Input sources; a device without a "Network" input falls back to "Analog".
+  // 8. Input sources; a device without a "Network" input falls back to "Analog" (one that has not
+  // identified itself since its records were taken keeps its source for the load to decide).
   for (int i = 0; i < 4; ++i) {
     std::uint8_t& source = pb.InputSource[static_cast<std::size_t>(i)];
-    if (ds.IdentifyByte6 != 0 && source > 1) source = 0;
+    if (!NetworkInputOffered(ds) && source > 1) source = 0;
     // A byte the list has no entry for is left to the set-up, which shows it clamped and says so.
     if (!sources.SelectStoredInputSource(i)) sources.SendInputSource(i);
   }

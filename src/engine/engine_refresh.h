@@ -14,6 +14,8 @@
 // frequencies into 20..20000 Hz, gains, mix and slope codes into their ranges); the senders then store
 // the range-checked value back.
 
+#include <cstdint>
+
 struct App;
 struct DeviceHeader;
 struct GroupParams;
@@ -35,6 +37,24 @@ void BringProgramBlockIntoRange(ProgramBlock& pb, bool networkInput);
 // edit is copied to, and the editor reads every value of them (a field of 3 leaves a channel's link as
 // it was).
 void BringDeviceHeaderIntoRange(DeviceHeader& header, bool networkInput);
+
+// What one device offers where the ranges of the PC's bytes that a load or a whole-device copy writes
+// into it depend on the device: its "Network" input (NetworkInputOffered) and model code as it identified
+// itself, and its own bridge bytes, as just read from it.
+struct DeviceOffer {
+  bool networkInput = true;
+  int model = 0;
+  std::uint8_t bridgeCh12 = 0;
+  std::uint8_t bridgeCh34 = 0;
+};
+// The offer of device `dev`, whose own header (read from it) is `own`.
+DeviceOffer OfferOf(const App& app, int dev, const DeviceHeader& own);
+
+// The header bytes a load or a copy writes, brought into what one device offers: as above for its
+// "Network" input, and each speaker-drive field into the list the editor offers for that output on the
+// device's model with its own bridge bytes (SpeakerDriveOffered). The block goes with
+// BringProgramBlockIntoRange(block, offer.networkInput).
+void BringDeviceHeaderIntoRange(DeviceHeader& header, const DeviceOffer& offer);
 
 // A group's parameter set brought into the ranges of the group editor, so that every sender, the display
 // and the response maths read one in-range set: master gain 0..240, band types 0..16, band frequencies

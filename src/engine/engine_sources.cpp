@@ -51,7 +51,7 @@ std::uint8_t PriorityAsOffered(std::uint8_t stored, int own, bool network) {
 }
 
 bool ModSources::HasNetwork() const {
-  return app_.devices.DeviceSettings[static_cast<std::size_t>(app_.shell.CurrentDevice)].IdentifyByte6 == 0;
+  return NetworkInputOffered(app_.devices.DeviceSettings[static_cast<std::size_t>(app_.shell.CurrentDevice)]);
 }
 
 void ModSources::SendSourcePriorityEnable() {

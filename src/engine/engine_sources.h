@@ -6,8 +6,9 @@
 // priority bytes channel fastest (record byte 64 + input + 4 x source); the device keeps them input by
 // input (address 64 + 3 x input + source), so every priority write reorders all twelve.
 //
-// A device has a "Network" input only while DeviceSettingsRecord.IdentifyByte6 is 0; without it the
-// lists offer no "Network" and the third priority row is not shown.
+// A device is offered the "Network" input as NetworkInputOffered says (its identify reply byte 6 is 0, or
+// it has not identified itself since its records were taken); without it the lists offer no "Network" and
+// the third priority row is not shown.
 
 #include <cstdint>
 #include <vector>

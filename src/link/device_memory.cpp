@@ -221,6 +221,8 @@ void DeviceMemory::LoadDefaultImage(std::int16_t dev) {
   }
   header.DelayUnit = 0;
   DeviceSettingsRecord& settings = app_.devices.DeviceSettings[d];
+  // A device new under this number: the identity an earlier one gave here is not its own.
+  settings.IdentifyByte6 = kIdentityUnknown;
   settings.ProgramNames.fill("Default");
   settings.LoadedProgramName = ProgramNameAt(settings, header.CurrentProgram & kCurrentProgramMask);
 }

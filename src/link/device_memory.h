@@ -48,7 +48,8 @@ class DeviceMemory {
   // taps its response row was worked out from, read again, keep the row). False when a read failed; then
   // neither the taps nor the curves have changed.
   bool ReadFirTaps(std::int16_t dev, std::int16_t out);
-  // Gives the device the default image, adjusted for its model code (set by the caller beforehand).
+  // Gives a device new in the list the default image, adjusted for its model code (set by the caller
+  // beforehand); the identity an earlier device under its number gave is forgotten (kIdentityUnknown).
   void LoadDefaultImage(std::int16_t dev);
 
  private:

@@ -4,6 +4,7 @@
 
 #include "common/app.h"
 #include "common/edit_lock.h"
+#include "engine/engine_refresh.h"
 #include "fir/mod_fir.h"
 #include "link/commands.h"
 #include "link/device_image.h"
@@ -124,9 +125,14 @@ CopyResult DeviceCopy::CopyDeviceToDevice(int src, int dst) {
   if (!Connected(dst)) return CopyResult::NotConnected;
 
   // The header goes back as the device holds it, with the source's operating bytes on it, so that its
-  // identity never comes from bytes the PC may hold from an earlier read.
+  // identity never comes from bytes the PC may hold from an earlier read. What it takes from the source,
+  // header bytes and block, is brought into what this device offers, as a load brings the PC's copy, so
+  // the destination and its records get the values its editor shows.
   if (!ReadHeaderAfresh(dst)) return CopyResult::Failed;
   CopyHeaderFields(src, dst);
+  const DeviceOffer offer = OfferOf(app_, dst, devices.DeviceHeaders[d]);
+  BringDeviceHeaderIntoRange(devices.DeviceHeaders[d], offer);
+  BringProgramBlockIntoRange(devices.ProgramBlocks[d], offer.networkInput);
   DeviceImagePacking packing(app_);
   packing.PackDeviceHeader(static_cast<std::int16_t>(dst));
   packing.PackProgramBlock(static_cast<std::int16_t>(dst));

@@ -5,6 +5,7 @@
 #include "common/app.h"
 #include "common/tables.h"
 #include "engine/engine_refresh.h"
+#include "engine/engine_standby.h"
 #include "fir/mod_fir.h"
 #include "link/device_image.h"
 #include "link/device_memory.h"
@@ -44,20 +45,24 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
   }
 
   // The PC's bytes go up as the editor would show them on this device, now identified: a choice it does
-  // not offer (the "Network" source among them) is brought into what it offers, as with the block below.
-  const bool network = app_.devices.DeviceSettings[d].IdentifyByte6 == 0;
+  // not offer (the "Network" source, a speaker drive its model's list lacks for the pair's mode that its
+  // own bridge bytes give) is brought into what it offers, as with the block below.
+  const DeviceOffer offer = OfferOf(app_, dev, header);
   DeviceHeader pc = saved;
-  BringDeviceHeaderIntoRange(pc, network);
+  BringDeviceHeaderIntoRange(pc, offer);
+  const bool inStandby = SwitchByte(header.Standby) == 1;  // the device's own byte, any non-zero on
 
   // From here the PC's header holds the device's own bytes with every byte the load writes from the PC's
   // copy put in, whether the load ends or fails: a failure leaves the PC's values as the ones to load.
-  PutImageOperatingBytes(header, pc);
+  // The header image carries them all, the noise generator, master mute and standby among them, so no
+  // byte the device held goes back to it unchecked.
+  PutOperatingBytes(header, pc);
   auto failed = [&header, &pc] {
     PutCommandedOperatingBytes(header, pc);
     return false;
   };
 
-  if (header.Standby == 1) {
+  if (inStandby) {
     // A device in standby is muted before the new image takes effect. Its answer is not awaited as a
     // condition, but a device this write took off-line would skip everything after it.
     app_.link.TxData[0] = 1;
@@ -65,15 +70,14 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
     if (!Connected(dev)) return failed();
   }
 
-  // The header image carries the device's own noise generator, master mute and standby; the commands at
-  // the end set the PC's.
+  // The commands at the end set the PC's noise generator, master mute and standby once more, live.
   DeviceImagePacking packing(app_);
   const DeviceImage& image = app_.devices.ImageBuffer;
   packing.PackDeviceHeader(dev);
   for (int a = 0; a < kHeaderSize; a += kMemoryChunk) {
     if (!WriteBlock(dev, a, image.data() + a)) return failed();
   }
-  BringProgramBlockIntoRange(app_.devices.ProgramBlocks[d], network);
+  BringProgramBlockIntoRange(app_.devices.ProgramBlocks[d], offer.networkInput);
   packing.PackProgramBlock(dev);
   for (int a = kProgramBlockAddress; a < kImageSize; a += kMemoryChunk) {
     if (!WriteBlock(dev, a, image.data() + a)) return failed();

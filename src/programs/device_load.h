@@ -1,10 +1,11 @@
 #pragma once
 // "Load current settings to Device": the PC's copy of a device written into it. The device's own header is
 // read first and the PC's operating bytes are put on it (links, speaker drive, ADC headroom, source
-// priority), so the device keeps the network settings, name, password, bridge modes and lock it holds;
-// then header and program block go up in 48-byte writes, the taps of every output (designed afresh from
-// the output's settings unless it holds an imported FIR), the apply, and the PC's noise generator, master
-// mute and standby. Used by the device list's connect and by the connect of a group's members.
+// priority, noise generator, master mute, standby), so the device keeps the network settings, name,
+// password, bridge modes and lock it holds; then header and program block go up in 48-byte writes, the
+// taps of every output (designed afresh from the output's settings unless it holds an imported FIR), the
+// apply, and the PC's noise generator, master mute and standby once more by their commands. Used by the
+// device list's connect and by the connect of a group's members.
 
 #include <cstdint>
 #include <functional>
@@ -32,7 +33,8 @@ class DeviceLoad {
   // own header; once it is read, the PC's header holds the device's own bytes with every byte the load
   // writes from the PC's copy put in (operating bytes, noise generator, master mute, standby), whether
   // the load ends or fails at any later step. The PC's header bytes and program block are brought into
-  // the ranges the editor would show for the identified device before they go up.
+  // the ranges the editor would show for the identified device before they go up (the speaker drive into
+  // the lists of its model and its own bridge bytes).
   bool LoadPcSettings(std::int16_t dev);
 
  private:

@@ -166,7 +166,7 @@ void PresetFiles::LoadPresetFile() {
   app_.devices.ProgramBlocks[d] = content->block;
   // Bytes outside their ranges are brought into them before the upload, as the editor's refresh would
   // afterwards, so that the device takes the block the editor shows.
-  BringProgramBlockIntoRange(app_.devices.ProgramBlocks[d], app_.devices.DeviceSettings[d].IdentifyByte6 == 0);
+  BringProgramBlockIntoRange(app_.devices.ProgramBlocks[d], NetworkInputOffered(app_.devices.DeviceSettings[d]));
   for (int o = 0; o < kOutputCount; ++o) {
     const auto oi = static_cast<std::size_t>(o);
     app_.programs.PresetTaps[oi] = content->taps[oi];

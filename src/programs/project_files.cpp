@@ -228,9 +228,12 @@ void ProjectFiles::CommitSnapshot(const ProjectSnapshot& snapshot) {
 
   // Stored bytes are brought into the editors' ranges here, once, so that whatever later sends them (a
   // load into the device, a group's sync, the list's standby) sends what the editors show. Which device
-  // answers under a number is not known yet (the identity held is an earlier device's): a "Network"
-  // source stays, and the load decides on it once it has identified the device.
-  for (int dev = 1; dev <= kMaxDevice; ++dev) list.DeviceList[dev].Standby = SwitchByte(list.DeviceList[dev].Standby);
+  // answers under a number is not known yet: the identity an earlier device under it gave is forgotten, a
+  // "Network" source stays, and the load decides on it once it has identified the device.
+  for (int dev = 1; dev <= kMaxDevice; ++dev) {
+    list.DeviceList[dev].Standby = SwitchByte(list.DeviceList[dev].Standby);
+    app_.devices.DeviceSettings[dev].IdentifyByte6 = kIdentityUnknown;
+  }
   for (const ProjectSnapshot::DeviceData& d : snapshot.devices) {
     app_.devices.DeviceHeaders[d.dev] = d.header;
     BringDeviceHeaderIntoRange(app_.devices.DeviceHeaders[d.dev], true);

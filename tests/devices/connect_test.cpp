@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "devices/mod_id_list.h"
+#include "editor/frm_device_editor.h"
 #include "fir/mod_fir.h"
 #include "devices_fixture.h"
 #include "link/commands.h"
@@ -129,7 +130,7 @@ TEST_F(ConnectTest, LoadModeWritesThePcSettingsAndKeepsTheDeviceIdentity) {
   pc.Locked = 0;
   pc.InputLinks = 10;
   pc.OutputLinks = 160;
-  pc.SpeakerDrive = 0x24;
+  pc.SpeakerDrive = 0x14;  // "70 V" on outputs 2 and 3: model 0 offers "Standard" and "70 V"
   pc.AdcHeadroom = 1;
   pc.SourceAutoSwitch = 1;
   // Twelve different priority bytes, each one the editor can store for its own source s.
@@ -186,7 +187,7 @@ TEST_F(ConnectTest, LoadModeWritesThePcSettingsAndKeepsTheDeviceIdentity) {
   EXPECT_EQ(device().Memory(0, 62), 1);
   EXPECT_EQ(device().Memory(0, 46), 10);
   EXPECT_EQ(device().Memory(0, 47), 160);
-  EXPECT_EQ(device().Memory(0, 59), 0x24);
+  EXPECT_EQ(device().Memory(0, 59), 0x14);
   EXPECT_EQ(device().Memory(0, 61), 1);
   EXPECT_EQ(device().Memory(0, 63), 1);
   for (int i = 0; i < 4; ++i)
@@ -277,7 +278,7 @@ TEST_F(ConnectTest, LoadStopsWhenTheStandbyMuteTakesTheDeviceOffline) {
 void SetPcLoadValues(DeviceHeader& pc) {
   pc.InputLinks = 10;
   pc.OutputLinks = 160;
-  pc.SpeakerDrive = 0x24;
+  pc.SpeakerDrive = 0x44;  // "70 V" on outputs 2 and 4, as model 0 offers it
   pc.AdcHeadroom = 1;
   pc.SourceAutoSwitch = 1;
   for (int i = 0; i < 4; ++i)
@@ -383,7 +384,7 @@ TEST_F(ConnectTest, LoadBringsThePcsHeaderBytesIntoTheEditorsValues) {
     ConnectOne(f_, kDev, false);
     ASSERT_EQ(app.list.DeviceList[kDev].Connected, kTrue);
     const bool network = byte6 == 0;
-    EXPECT_EQ(device().Memory(0, 59), 0x24) << "a field of 3 becomes Standard";
+    EXPECT_EQ(device().Memory(0, 59), 0x04) << "fields of 2 and 3, which model 0's lists lack, become Standard";
     const auto cell = [&](int i, int s) { return device().Memory(0, 64 + 3 * i + s); };
     EXPECT_EQ(cell(0, 0), network ? 3 + 4 * 2 : 15);
     EXPECT_EQ(cell(1, 1), network ? 3 + 4 * 2 : 15);
@@ -392,7 +393,123 @@ TEST_F(ConnectTest, LoadBringsThePcsHeaderBytesIntoTheEditorsValues) {
     EXPECT_EQ(cell(3, 1), 15);
     EXPECT_EQ(device().Memory(0, 52), 40);
     EXPECT_EQ(pc.SourcePriority(0, 0), cell(0, 0)) << "the PC's copy holds what the device got";
-    EXPECT_EQ(pc.SpeakerDrive, 0x24);
+    EXPECT_EQ(pc.SpeakerDrive, 0x04);
+  }
+}
+
+// Every model with its pairs Normal, bridged and mixed, and every field value on every output: the device
+// and the PC's copy get a choice that the editor's list offers for that output on that model with the
+// device's own bridge bytes, and the editor set up afterwards shows a chosen entry for each output.
+TEST_F(ConnectTest, ALoadGivesEveryOutputASpeakerDriveItsModelsListOffers) {
+  App& app = f_.t.app;
+  struct Case {
+    int model;
+    std::uint8_t bridge12, bridge34;  // the device's own bridge bytes
+    int offered12, offered34;         // positions offered to the fields of each pair
+  };
+  const Case cases[] = {
+      {0, 0, 0, 2, 2}, {0, 1, 1, 2, 2},  // "Standard", "70 V"; the bridge bytes are not read
+      {1, 0, 0, 3, 3}, {1, 1, 1, 3, 3},  // "Standard", "70 V", "100 V"
+      {2, 0, 0, 2, 2}, {2, 1, 1, 2, 2},  // as model 0
+      {3, 0, 0, 2, 2}, {3, 1, 1, 2, 2},  // "Standard", "70 V" Normal; "Standard", "100 V" bridged
+      {3, 5, 0, 2, 2},
+      {4, 1, 1, 3, 3},                   // bridged: "Standard", "70 V", "100 V"
+      {4, 0, 0, 3, 3},                   // Normal: "Standard" alone, the field kept as a bridged list's
+      {4, 0, 1, 3, 3},
+  };
+  FrmDeviceEditor editor(app);
+  for (const Case& c : cases) {
+    for (const std::uint8_t stored : {std::uint8_t{0xE4}, std::uint8_t{0x1B}}) {  // fields 0..3 and 3..0
+      SCOPED_TRACE(testing::Message() << "model " << c.model << ", bridge bytes " << int{c.bridge12} << " and "
+                                      << int{c.bridge34} << ", stored " << int{stored});
+      device().SetIdentity(emu::Identity{9, static_cast<std::uint8_t>(c.model), 0x11, 0});
+      device().SetMemory(0, 44, {c.bridge12, c.bridge34});
+      app.TcpLink->Disconnect(kDev);
+      app.list.DeviceList[kDev].Connected = kFalse;
+      app.list.DeviceList[kDev].EditorOpen = kFalse;
+      DeviceHeader& pc = app.devices.DeviceHeaders[kDev];
+      pc.SpeakerDrive = stored;
+      ConnectOne(f_, kDev, false);
+      ASSERT_EQ(app.list.DeviceList[kDev].Connected, kTrue);
+
+      int want = 0;
+      for (int k = 0; k < 4; ++k) {
+        const int field = (stored >> (2 * k)) & 3;
+        want |= (field < (k < 2 ? c.offered12 : c.offered34) ? field : 0) << (2 * k);
+      }
+      EXPECT_EQ(device().Memory(0, 59), want);
+      EXPECT_EQ(pc.SpeakerDrive, want) << "the PC's copy holds what the device got";
+
+      app.shell.EditorDevice = kDev;
+      if (editor.Loaded()) {
+        editor.InitGUI();
+      } else {
+        editor.Show();
+      }
+      for (int k = 0; k < 4; ++k) {
+        const ui::ComboBox& list = editor.ComboVoltage[k];
+        EXPECT_GE(list.ListIndex(), 0) << "output " << k + 1 << " shows a choice";
+        EXPECT_LT(list.ListIndex(), list.ListCount()) << "output " << k + 1;
+      }
+      EXPECT_EQ(pc.SpeakerDrive, want) << "the editor's set-up keeps it";
+    }
+  }
+}
+
+// A second header read of junk: the device's own master mute, standby and noise bytes are out of range.
+// The load sends the PC's values in their place, in the header image as well as by the commands, and
+// mutes the device first whenever its standby byte means standby (any byte but 0).
+TEST_F(ConnectTest, ALoadAfterAJunkHeaderReadSendsNoByteOutOfRange) {
+  App& app = f_.t.app;
+  const struct {
+    std::uint8_t standby;
+    bool muted;
+  } cases[] = {{0, false}, {1, true}, {2, true}, {0xC7, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int{c.standby});
+    std::vector<std::uint8_t> junk(48);
+    for (int i = 0; i < 48; ++i) junk[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(0x5B + 37 * i);
+    junk[49 - 48] = c.standby;
+    device().SetMemory(0, 48, junk);
+    device().ClearLog();
+    app.TcpLink->Disconnect(kDev);
+    app.list.DeviceList[kDev].Connected = kFalse;
+    DeviceHeader& pc = app.devices.DeviceHeaders[kDev];
+    SetPcLoadValues(pc);
+    pc.MasterMute = 0;
+    pc.Standby = 1;
+    ConnectOne(f_, kDev, false);
+    ASSERT_EQ(app.list.DeviceList[kDev].Connected, kTrue);
+
+    const std::vector<emu::LoggedFrame> log = device().FrameLog();
+    const auto address = [](const emu::LoggedFrame& f) { return f.bytes[5] << 16 | f.bytes[6] << 8 | f.bytes[7]; };
+    std::vector<emu::LoggedFrame> writes;
+    for (const emu::LoggedFrame& f : log)
+      if (f.command == CmdWriteMemory) writes.push_back(f);
+    ASSERT_EQ(writes.size(), (c.muted ? 1u : 0u) + 144u);
+    if (c.muted) {
+      EXPECT_EQ(address(writes[0]), 48);
+      EXPECT_EQ(std::vector<std::uint8_t>(writes[0].bytes.begin() + 8, writes[0].bytes.begin() + 10),
+                (std::vector<std::uint8_t>{1, 1})) << "one byte, 1, at the master mute";
+    }
+    const emu::LoggedFrame& image = writes[c.muted ? 2 : 1];
+    ASSERT_EQ(address(image), 48);
+    // The frame's data start at byte 9: header bytes 48..52 are the PC's.
+    EXPECT_EQ(std::vector<std::uint8_t>(image.bytes.begin() + 9, image.bytes.begin() + 14),
+              (std::vector<std::uint8_t>{0, 1, 1, 1, 20}))
+        << "master mute, standby, noise generator on, type and level";
+    EXPECT_EQ(device().MemoryRange(0, 48, 5), (std::vector<std::uint8_t>{0, 1, 1, 1, 20}));
+    EXPECT_EQ(device().Memory(0, 58), junk[58 - 48]) << "the device's own bytes stay its own";
+    for (const emu::LoggedFrame& f : log) {
+      if (f.command == CmdSetMasterMute || f.command == CmdSetStandby) EXPECT_LE(f.bytes[4], 1);
+      if (f.command == CmdSetNoiseGenerator)
+        EXPECT_EQ(std::vector<std::uint8_t>(f.bytes.begin() + 4, f.bytes.begin() + 7),
+                  (std::vector<std::uint8_t>{1, 1, 20}));
+    }
+    EXPECT_EQ(std::vector<std::uint8_t>({pc.MasterMute, pc.Standby, pc.NoiseGenOn, pc.NoiseGenType, pc.NoiseGenLevel}),
+              (std::vector<std::uint8_t>{0, 1, 1, 1, 20}))
+        << "the PC's copy holds what the device got";
+    EXPECT_EQ(app.list.DeviceList[kDev].Standby, 1);
   }
 }
 

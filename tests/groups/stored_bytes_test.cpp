@@ -14,10 +14,12 @@
 
 #include "common/tables.h"
 #include "devices/frm_connect.h"
+#include "editor/frm_device_editor.h"
 #include "groups/frm_connect_grp.h"
 #include "groups_fixture.h"
 #include "link/commands.h"
 #include "link/device_image.h"
+#include "link/rxtx.h"
 #include "platform/tcp_link.h"
 #include "programs/project_files.h"
 
@@ -68,7 +70,7 @@ const std::vector<StoredByte> kHeaderBytes = {
     {"master mute", 48, 3, 1},      {"standby", 49, 2, 1},       {"noise generator on", 50, 5, 1},
     {"noise type", 51, 7, 0},       {"noise level", 52, 90, 40}, {"ADC headroom", 61, 9, 1},
     {"automatic source switch", 63, 6, 1},
-    {"speaker drive, output 4's field 3", 59, 0xE4, 0x24},
+    {"speaker drive: fields 2 and 3 of outputs 3 and 4, which model 0's lists lack", 59, 0xE4, 0x04},
     {"source priority of input C on Analog, Analog second", 64 + 2, 0xF4, 3 + 4 * 1},
 };
 // Input B's priority byte for its Digital source, with high bits and "Network" third: the third choice
@@ -301,6 +303,54 @@ TEST_P(StoredBytesTest, EveryPathSendsTheEditorsValuesAndEachDeviceHoldsThePcsCo
   for (int dev : {2, 3}) ASSERT_EQ(a.list.DeviceList[dev].Connected, kTrue) << dev;
   ExpectGroupValuesHeld();
   EXPECT_EQ(f_.Messages().Count(), 1);
+}
+
+// Under numbers 1 and 2 devices without a "Network" input last identified themselves; the file then puts
+// a "Network" source on input A of both. Number 2 answers now with a device that has the input, number 1
+// with one that has not. The editor, opened on each while off-line, keeps the source in the PC's copy
+// and offers it; the load decides by the device that identifies itself.
+TEST_P(StoredBytesTest, ANetworkSourceIsJudgedByTheDeviceThatAnswersOnly) {
+  App& a = app();
+  device(2).SetIdentity(emu::Identity{12, 0, 0, 1});
+  for (int dev : {1, 2}) {
+    const auto n = static_cast<std::int16_t>(dev);
+    ASSERT_EQ(a.TcpLink->Connect(n, f_.devices[static_cast<std::size_t>(dev - 1)]->Address(), 1001, 200), 0);
+    ASSERT_EQ(ModRxTx(a).IdentifyDevice(n), kTrue);
+    ASSERT_EQ(a.devices.DeviceSettings[dev].IdentifyByte6, 1);
+    a.TcpLink->Disconnect(n);
+    a.devices.ProgramBlocks[dev].InputSource = {2, 0, 0, 0};
+  }
+  device(2).SetIdentity(emu::Identity{12, 0, 0, 0});
+  StoreAndLoad();
+
+  FrmDeviceEditor editor(a);
+  for (int dev : {1, 2}) {
+    SCOPED_TRACE(dev);
+    ASSERT_EQ(a.list.DeviceList[dev].Connected, kFalse);
+    a.shell.EditorDevice = static_cast<std::int16_t>(dev);
+    if (editor.Loaded()) {
+      editor.InitGUI();
+    } else {
+      editor.Show();
+    }
+    EXPECT_EQ(editor.ComboInSource[0].Text(), "Network");
+    EXPECT_EQ(a.devices.ProgramBlocks[dev].InputSource[0], 2) << "the PC's copy keeps the source";
+  }
+  editor.Hide();
+
+  for (int dev : {1, 2}) {
+    SCOPED_TRACE(dev);
+    a.listFlags.ConnectOneMode = kTrue;
+    a.listFlags.ConnectTargetDevice = static_cast<std::int16_t>(dev);
+    FrmConnect dialog(a);
+    dialog.Load();
+    dialog.OptionModeConnect[0].SetValue(true);
+    dialog.LabelButton_Click(0);
+    ASSERT_EQ(a.list.DeviceList[dev].Connected, kTrue);
+    const int source = dev == 2 ? 2 : 0;
+    EXPECT_EQ(device(dev).Memory(0, kProgramBlockAddress), source);
+    EXPECT_EQ(a.devices.ProgramBlocks[dev].InputSource[0], source);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkspaceAndProject, StoredBytesTest, ::testing::Bool(),

@@ -4,15 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "devices/frm_connect.h"
+#include "engine/engine_refresh.h"
 #include "fir/mod_fir.h"
 #include "link/commands.h"
 #include "link/device_image.h"
+#include "link/rxtx.h"
 #include "programs/device_copy.h"
 #include "programs/program_store.h"
 #include "programs_fixture.h"
@@ -41,14 +44,17 @@ void MakeSourceDistinct(App& app, int src) {
   ProgramBlock& b = app.devices.ProgramBlocks[src];
   std::uint8_t* raw = reinterpret_cast<std::uint8_t*>(&b);
   for (int i = 0; i < kProgramBlockSize; ++i) raw[i] = static_cast<std::uint8_t>((i * 7 + 3) & 0x7F);
+  BringProgramBlockIntoRange(b, true);  // as an editor keeps them, so the copy sends them as they are
   SetFieldText(b.ProgramName, "Stage left      ");
   b.InputName.SetText(0, "Kick  ");
   b.FirType[2] = 4;
   b.FirName.SetText(2, "Horn            ");
   DeviceHeader& h = app.devices.DeviceHeaders[src];
-  h.AdcHeadroom = 2; h.NoiseGenOn = 1; h.NoiseGenType = 1; h.NoiseGenLevel = 33; h.InputLinks = 5;
+  h.AdcHeadroom = 1; h.NoiseGenOn = 1; h.NoiseGenType = 1; h.NoiseGenLevel = 33; h.InputLinks = 5;
   h.MasterMute = 0; h.OutputLinks = 3; h.SpeakerDrive = 1; h.Standby = 1; h.SourceAutoSwitch = 1;
-  for (int i = 0; i < 12; ++i) h.SourcePriority.raw[i] = static_cast<std::uint8_t>(i % 3);
+  // For each own source s, the two other sources second and third, as the priority lists offer them.
+  for (int i = 0; i < 4; ++i)
+    for (int s = 0; s < 3; ++s) h.SourcePriority(i, s) = static_cast<std::uint8_t>((s + 1) % 3 + 4 * ((s + 2) % 3));
   SetFieldText(h.DeviceName, "Source amp      ");
   SetFieldText(h.DevicePassword, "123456");
   h.IpAddress = {10, 0, 0, 9};
@@ -160,6 +166,69 @@ TEST(WholeDeviceCopy, TwoDestinationsTakeTheSourceAndKeepTheirIdentity) {
   }
   EXPECT_EQ(b.device(2).MemoryRange(0, 22, 16), Bytes("Renamed meantime"));
   EXPECT_EQ(b.device(2).MemoryRange(0, 38, 6), Bytes("654321"));
+  EXPECT_TRUE(b.Messages().empty());
+}
+
+// A source whose records came from a junk reply: operating header bytes and block fields out of range,
+// "Network" sources and priorities. Each destination, with and without a "Network" input, gets the values
+// its editor shows, in its memory, in the live commands and in its records.
+TEST(WholeDeviceCopy, ASourceOutOfRangeReachesEachDestinationInItsRanges) {
+  ProgramsBench b(3);
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  const int src = b.dev(0);
+  ProgramBlock& block = app.devices.ProgramBlocks[src];
+  const std::vector<std::uint8_t> junk(kProgramBlockSize, 0xFF);
+  ProgramBlockFromBytes(block, junk.data(), FieldOrder::Record);
+  block.InputSource = {2, 0xFF, 1, 0};
+  DeviceHeader& h = app.devices.DeviceHeaders[src];
+  h.Standby = 9; h.MasterMute = 7; h.NoiseGenOn = 5; h.NoiseGenType = 7; h.NoiseGenLevel = 99;
+  h.SpeakerDrive = 0xFF; h.AdcHeadroom = 9; h.SourceAutoSwitch = 6;
+  h.SourcePriority.raw.fill(0xFF);
+  h.SourcePriority(0, 0) = 0x09;  // second Digital, third Network
+  // The second destination identifies itself without a "Network" input.
+  b.device(2).SetIdentity(emu::Identity{static_cast<std::uint8_t>(b.dev(2)), 0, 0, 1});
+  ASSERT_EQ(ModRxTx(app).IdentifyDevice(static_cast<std::int16_t>(b.dev(2))), kTrue);
+
+  for (int i = 1; i <= 2; ++i) {
+    SCOPED_TRACE(i == 1 ? "with a Network input" : "without a Network input");
+    const bool network = i == 1;
+    const int dst = b.dev(i);
+    emu::Device& d = b.device(i);
+    d.ClearLog();
+    EXPECT_EQ(DeviceCopy(app).CopyDeviceToDevice(src, dst), CopyResult::Done);
+
+    EXPECT_EQ(d.MemoryRange(0, 48, 5), (std::vector<std::uint8_t>{1, 1, 1, 0, 40}))
+        << "master mute, standby, noise generator on, type and level";
+    EXPECT_EQ(d.Memory(0, 59), 0) << "no list offers a field of 3";
+    EXPECT_EQ(d.Memory(0, 61), 1);
+    EXPECT_EQ(d.Memory(0, 63), 1);
+    EXPECT_EQ(d.Memory(0, 64), network ? 0x09 : 1 + 4 * 3);
+    EXPECT_EQ(d.Memory(0, 64 + 2), 15) << "input A's priorities for its Network source, both None";
+    EXPECT_EQ(d.MemoryRange(0, kProgramBlockAddress, 4), (std::vector<std::uint8_t>{
+                                                             std::uint8_t(network ? 2 : 0), std::uint8_t(network ? 2 : 0), 1, 0}));
+    EXPECT_EQ(d.Memory(0, kProgramBlockAddress + 28), 240) << "the master gain";
+    const auto log = d.FrameLog();
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(Args(log[log.size() - 3]), (std::vector<std::uint8_t>{1, 0, 40, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Args(log[log.size() - 2])[0], 1);
+    EXPECT_EQ(Args(log[log.size() - 1])[0], 1);
+
+    // Every byte of the image is one the ranges keep as it is, and the records hold what was sent.
+    const std::vector<std::uint8_t> memory = d.MemoryRange(0, 0, kImageSize);
+    DeviceHeader held{};
+    ProgramBlock heldBlock{};
+    HeaderFromBytes(held, memory.data(), FieldOrder::Device);
+    ProgramBlockFromBytes(heldBlock, memory.data() + kHeaderSize, FieldOrder::Device);
+    DeviceHeader ranged = held;
+    BringDeviceHeaderIntoRange(ranged, OfferOf(app, dst, held));
+    ProgramBlock rangedBlock = heldBlock;
+    BringProgramBlockIntoRange(rangedBlock, network);
+    EXPECT_EQ(std::memcmp(&ranged, &held, sizeof held), 0);
+    EXPECT_EQ(std::memcmp(&rangedBlock, &heldBlock, sizeof heldBlock), 0);
+    EXPECT_EQ(ImageOf(app, dst), memory);
+    EXPECT_EQ(app.list.DeviceList[dst].Standby, 1);
+  }
   EXPECT_TRUE(b.Messages().empty());
 }
 
