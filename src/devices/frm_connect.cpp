@@ -5,6 +5,7 @@
 #include "devices/dialog_buttons.h"
 #include "devices/mod_id_list.h"
 #include "fir/mod_fir.h"
+#include "group_engine/member_failures.h"
 #include "link/commands.h"
 #include "link/device_memory.h"
 #include "link/rxtx.h"
@@ -60,11 +61,19 @@ void FrmConnect::ConnectOne() {
   if (RefuseIfLocked(app_, LockRule::List)) return;
   ModIdList rows(app_);
   DeviceListEntry& entry = app_.list.DeviceList[t];
-  if (SendConnectDevice(t) != kTrue) {
+  Bool16 connected = kFalse;
+  {
+    // A failed frame of the load or the read is told below, in the words of this dialog, not by the sender.
+    MemberFailureReport failures(app_);
+    connected = SendConnectDevice(t);
+    failures.Withdraw(t);
+  }
+  if (connected != kTrue) {
     entry.Connected = kFalse;
     rows.ShowStandbyState(t);
     rows.ShowDeviceOnlineState(t);
-    app_.svc.messages->Show("Device not found", "Connect", ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+    const char* text = !identified_ ? "Device not found" : ReadMode() ? kReadFailedMessage : kLoadFailedMessage;
+    app_.svc.messages->Show(text, "Connect", ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
     return;
   }
   rows.ShowStandbyState(t);
@@ -80,26 +89,36 @@ void FrmConnect::ConnectAll() {
   ModIdList rows(app_);
   bool found = false;
   bool locked = false;
-  for (std::int16_t dev = 1; dev <= kMaxDevice; ++dev) {
-    DeviceListEntry& entry = app_.list.DeviceList[dev];
-    if (entry.Listed != kTrue || entry.Connected != kFalse) continue;
-    // A lock that lands before (or during) the run stops it here: the devices not reached stay off-line
-    // with their PC records as they were.
-    if (RefuseIfLocked(app_, LockRule::List)) {
-      locked = true;
-      break;
-    }
-    if (SendConnectDevice(dev) != kTrue) {
-      entry.Connected = kFalse;
-      continue;
-    }
-    found = true;
-    rows.ShowStandbyState(dev);
-    rows.ShowDeviceOnlineState(dev);
-    app_.devices.CurvesComputed[dev] = kFalse;
-    if (entry.EditorOpen == kTrue) {
-      flags.EditorNeedsReload = kTrue;
-      flags.ConnectTargetDevice = dev;
+  {
+    // Devices that answered but whose load or read failed are named in one message at the end, as the
+    // group's connect names its members; a device that did not answer at all stays off-line silently.
+    MemberFailureReport failures(app_);
+    for (std::int16_t dev = 1; dev <= kMaxDevice; ++dev) {
+      DeviceListEntry& entry = app_.list.DeviceList[dev];
+      if (entry.Listed != kTrue || entry.Connected != kFalse) continue;
+      // A lock that lands before (or during) the run stops it here: the devices not reached stay off-line
+      // with their PC records as they were.
+      if (RefuseIfLocked(app_, LockRule::List)) {
+        locked = true;
+        break;
+      }
+      if (SendConnectDevice(dev) != kTrue) {
+        entry.Connected = kFalse;
+        if (identified_) {
+          found = true;  // it answered: told as a failure, not as a device not found
+          failures.Add(dev);
+          rows.ShowDeviceOnlineState(dev);
+        }
+        continue;
+      }
+      found = true;
+      rows.ShowStandbyState(dev);
+      rows.ShowDeviceOnlineState(dev);
+      app_.devices.CurvesComputed[dev] = kFalse;
+      if (entry.EditorOpen == kTrue) {
+        flags.EditorNeedsReload = kTrue;
+        flags.ConnectTargetDevice = dev;
+      }
     }
   }
   if (app_.views.RefreshGroupOnlineLabels) app_.views.RefreshGroupOnlineLabels();
@@ -109,9 +128,15 @@ void FrmConnect::ConnectAll() {
   }
 }
 
+bool FrmConnect::ReadMode() const {
+  const ui::OptionButton* read = OptionModeConnect.Find(1);
+  return read != nullptr && read->Value();
+}
+
 Bool16 FrmConnect::SendConnectDevice(std::int16_t dev) {
   if (!ValidDevice(dev)) return kTrue;
   DeviceListEntry& entry = app_.list.DeviceList[dev];
+  identified_ = false;
   if (entry.Listed != kTrue || entry.Connected == kTrue) return kTrue;
   app_.link.SendSuspended = kFalse;
   entry.Connected = kTrue;
@@ -127,8 +152,10 @@ Bool16 FrmConnect::SendConnectDevice(std::int16_t dev) {
     if (app_.TcpLink->Connect(dev, entry.Address, kDeviceTcpPort, kDeviceConnectTimeoutMs) != 0) return kFalse;
   }
   if (rxtx.IdentifyDevice(dev) != kTrue) return kFalse;
-  const ui::OptionButton* read = OptionModeConnect.Find(1);
-  return read != nullptr && read->Value() ? ReadSettings(dev) : LoadSettings(dev);
+  identified_ = true;
+  // Both go through the strict sender, whether or not an editor has been set up: a frame that fails
+  // fails the connect and takes the device off-line, and is told.
+  return ReadMode() ? ReadSettings(dev) : LoadSettings(dev);
 }
 
 void FrmConnect::Advance(int steps) {
@@ -141,15 +168,15 @@ Bool16 FrmConnect::ReadSettings(std::int16_t dev) {
   ProgressBar1.SetValue(0);
   ProgressBar1.SetVisible(true);
   ProgressBar1.Refresh();
-  DeviceMemory memory(app_);
-  // Failures inside the reads end them as the reads decide; the device has identified itself, so it
-  // counts as connected whatever the senders left.
-  memory.ReadProgramBlock(dev);
+  DeviceMemory memory(app_, DeviceMemory::Sender::Strict);
+  // A read that fails fails the connect: the device ends off-line, and what the reads took before the
+  // failure is never taken as the device's settings read whole.
+  if (!memory.ReadProgramBlock(dev)) return kFalse;
   // The block holds an output's FIR settings but not the taps of a designed FIR: they are the design of
   // those settings, as the device plays them (an imported FIR's taps were read with the block).
   ModFir(app_).DesignAppliedTaps(dev);
   Advance(14 + 8);
-  memory.ReadHeaderAndProgramNames(dev);
+  if (!memory.ReadHeaderAndProgramNames(dev)) return kFalse;
   ProgressBar1.SetValue(kReadProgressMax);
   ProgressBar1.Refresh();
   ModIdList rows(app_);
@@ -164,5 +191,5 @@ Bool16 FrmConnect::LoadSettings(std::int16_t dev) {
   ProgressBar1.SetValue(0);
   ProgressBar1.SetVisible(true);
   ProgressBar1.Refresh();
-  return ToBool16(DeviceLoad(app_, DeviceLoad::Sender::Plain, [this](int steps) { Advance(steps); }).LoadPcSettings(dev));
+  return ToBool16(DeviceLoad(app_, [this](int steps) { Advance(steps); }).LoadPcSettings(dev));
 }

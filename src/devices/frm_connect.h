@@ -14,6 +14,9 @@
 struct App;
 
 inline constexpr int kReadProgressMax = 73;
+// A single device's connect that failed after the device had identified itself.
+inline constexpr const char* kLoadFailedMessage = "Loading the settings into the device failed";
+inline constexpr const char* kReadFailedMessage = "Reading the settings from the device failed";
 
 class FrmConnect : public ui::Form {
  public:
@@ -25,7 +28,8 @@ class FrmConnect : public ui::Form {
   void Form_Load() override;
   void LabelButton_Click(int Index);
   // Connects one device in the chosen mode. True: the device is on-line (or was already, or is not
-  // listed); False: the link did not open, the device did not identify itself, or a load step failed.
+  // listed); False: the link did not open, the device did not identify itself, or a frame of the load or
+  // the read failed.
   Bool16 SendConnectDevice(std::int16_t dev);
 
   // 0 "Load current settings to Device", 1 "Read current settings from Device".
@@ -39,8 +43,10 @@ class FrmConnect : public ui::Form {
   Bool16 ReadSettings(std::int16_t dev);
   Bool16 LoadSettings(std::int16_t dev);
   void Advance(int steps = 1);
+  bool ReadMode() const;
   void ConnectAll();
   void ConnectOne();
 
   App& app_;
+  bool identified_ = false;  // the last SendConnectDevice got as far as the device's identification
 };

@@ -245,7 +245,8 @@ Bool16 FrmSearch::TxTmpCheckCom(std::uint8_t command) {
     return kFalse;
   if (command == CmdIdentify) SearchDeviceId = 0;
   const auto id = static_cast<std::uint8_t>(command == CmdIdentify ? 0 : SearchDeviceId);
-  serial->Send(BuildCommandFrame(id, command, args::None()));
+  // A failed send leaves the port open, and what a flooding peer sent would be read as the reply.
+  if (serial->Send(BuildCommandFrame(id, command, args::None())) != 0) return kFalse;
   std::vector<std::uint8_t> reply(kReplyLength);
   if (serial->Receive(reply, Wait(kSearchSerialMs)) != 0) return kFalse;
   std::copy(reply.begin(), reply.end(), app_.link.RxBuffer.begin());

@@ -26,6 +26,8 @@ void MemberFailureReport::Add(std::int16_t dev) {
   if (!Failed(dev)) failures_->push_back(dev);
 }
 
+void MemberFailureReport::Withdraw(std::int16_t dev) { std::erase(*failures_, dev); }
+
 bool MemberFailureReport::Failed(int dev) const {
   return std::find(failures_->begin(), failures_->end(), dev) != failures_->end();
 }

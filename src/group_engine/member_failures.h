@@ -18,6 +18,8 @@ class MemberFailureReport {
 
   // A failure the run found itself (a short read, a refused write), told with the others.
   void Add(std::int16_t dev);
+  // A failure its caller tells in its own words: the report does not name it.
+  void Withdraw(std::int16_t dev);
   bool Failed(int dev) const;
   const std::vector<std::int16_t>& Failures() const { return *failures_; }
   // Tells the user now (once) instead of at the end; the outer report of a nested one does it.

@@ -124,7 +124,7 @@ Bool16 FrmConnectGrp::SendConnectGrpDevice(int g, std::int16_t dev) {
   if (rxtx.IdentifyDevice(dev) != kTrue) return kFalse;
   if (ReadMode()) return ReadMember(g, dev);
   ShowProgress(kLoadProgressMax);
-  DeviceLoad load(app_, DeviceLoad::Sender::Strict, [this](int steps) { Advance(steps); });
+  DeviceLoad load(app_, [this](int steps) { Advance(steps); });
   return ToBool16(load.LoadPcSettings(dev));
 }
 

@@ -74,11 +74,18 @@ IoResult WriteAllWith(int fd, const std::uint8_t* data, std::size_t size, int ti
 }
 
 IoResult DiscardWith(int fd, bool isSocket) {
-  std::uint8_t scratch[512];
+  std::uint8_t scratch[256];
+  std::size_t dropped = 0;
   for (;;) {
+    // A peer that keeps sending would keep this loop going for as long as it sends: past the limit the
+    // stream counts as a flood, not as bytes left over from an earlier reply.
+    if (dropped > kDiscardLimitBytes) return IoResult::Overrun;
     const ssize_t n =
         isSocket ? ::recv(fd, scratch, sizeof scratch, MSG_DONTWAIT) : ::read(fd, scratch, sizeof scratch);
-    if (n > 0) continue;
+    if (n > 0) {
+      dropped += static_cast<std::size_t>(n);
+      continue;
+    }
     if (n == 0) return IoResult::Closed;
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) return IoResult::Done;

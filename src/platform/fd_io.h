@@ -7,7 +7,12 @@
 
 namespace fdio {
 
-enum class IoResult { Done, TimedOut, Closed, Error };
+// Overrun: more bytes were waiting than any leftover of a reply can be (a peer that floods the link).
+enum class IoResult { Done, TimedOut, Closed, Error, Overrun };
+
+// The most bytes a discard drops before it gives up: more than the longest reply (673 bytes), less than a
+// terminal's input buffer (4096), so that a peer sending without end is caught at the first discard.
+inline constexpr std::size_t kDiscardLimitBytes = 1024;
 
 // Owns one file descriptor and closes it.
 class UniqueFd {
@@ -41,7 +46,8 @@ bool SetNonBlocking(int fd);
 IoResult WriteAll(int fd, const std::uint8_t* data, std::size_t size, int timeoutMs, bool isSocket);
 // Reads exactly `size` bytes within timeoutMs in total.
 IoResult ReadExactly(int fd, std::uint8_t* data, std::size_t size, int timeoutMs);
-// Reads and drops whatever is waiting now; Closed when the peer has gone.
+// Reads and drops whatever is waiting now, kDiscardLimitBytes at most; Closed when the peer has gone,
+// Overrun when more was waiting (the rest stays).
 IoResult DiscardPending(int fd);
 // Reads and drops bytes until none has come for quietMs, or at most maxMs in all; Closed when the peer has
 // gone.

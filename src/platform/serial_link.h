@@ -26,7 +26,9 @@ class SerialLinkComponent {
   virtual std::int32_t Open(const std::string& portName, std::int32_t baud);
   virtual std::int32_t Close();
   virtual bool IsOpen();
-  // Discards bytes left over from earlier replies, then writes the whole frame; 0 = written.
+  // Discards bytes left over from earlier replies, then writes the whole frame; 0 = written. More waiting
+  // bytes than a reply's leftovers can be (a peer that keeps sending) fail the send with 3, the port
+  // staying open.
   virtual std::int32_t Send(const std::vector<std::uint8_t>& frame);
   // Fills `buffer` (sized by the caller to the expected length) within timeoutMs; 0 = filled. After a
   // time-out or a short reply the input is drained until the line is quiet and then flushed.

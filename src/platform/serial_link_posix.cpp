@@ -131,8 +131,11 @@ bool SerialLinkComponent::IsOpen() { return impl_->fd.Valid(); }
 
 std::int32_t SerialLinkComponent::Send(const std::vector<std::uint8_t>& frame) {
   if (!impl_->fd.Valid()) return 1;
+  // What is waiting is read (and counted) before the flush drops the rest: a peer that keeps sending has
+  // filled the line's buffer past the limit, and the send fails instead of reading it without end.
+  const bool flooded = fdio::DiscardPending(impl_->fd.Get()) == fdio::IoResult::Overrun;
   ::tcflush(impl_->fd.Get(), TCIFLUSH);
-  fdio::DiscardPending(impl_->fd.Get());
+  if (flooded) return 3;
   return fdio::WriteAll(impl_->fd.Get(), frame.data(), frame.size(), kSendTimeoutMs, false) == fdio::IoResult::Done ? 0
                                                                                                                     : 2;
 }

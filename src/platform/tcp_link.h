@@ -16,7 +16,8 @@ class NetworkService;
 }  // namespace ui
 
 // Why the last operation of a slot failed; kept for diagnostics, the callers act on the results alone.
-enum class LinkError { None, NotInitialised, BadSlot, BadAddress, Refused, TimedOut, Closed, Io, Busy };
+// Flooded: more bytes were waiting before a send than any leftover of a reply can be.
+enum class LinkError { None, NotInitialised, BadSlot, BadAddress, Refused, TimedOut, Closed, Io, Busy, Flooded };
 
 struct TcpLinkOptions {
   // Port used in place of the one the caller names (for runs without the right to bind port 1001);
@@ -40,7 +41,9 @@ class TcpLinkComponent {
   // Opens the slot's connection to address:port within timeoutMs; 0 = connected.
   virtual std::int32_t Connect(std::int32_t slot, const std::string& address, std::int32_t port,
                                std::int32_t timeoutMs);
-  // Discards bytes left over from earlier replies, then writes the whole frame; 0 = written.
+  // Discards bytes left over from earlier replies, then writes the whole frame; 0 = written. More waiting
+  // bytes than a reply's leftovers can be (a peer that keeps sending) fail the send and close the slot's
+  // connection.
   virtual std::int32_t Send(std::int32_t slot, const std::vector<std::uint8_t>& frame);
   // Fills `buffer` (sized by the caller to the expected length) within timeoutMs; 0 = filled. Any failure,
   // a time-out or a short reply included, closes the slot's connection, so that bytes arriving late are

@@ -180,9 +180,12 @@ std::int32_t TcpLinkComponent::Send(std::int32_t slot, const std::vector<std::ui
     s->error = LinkError::Closed;
     return 2;
   }
-  if (fdio::SocketDiscardPending(s->fd.Get()) == fdio::IoResult::Closed) {
+  const auto pending = fdio::SocketDiscardPending(s->fd.Get());
+  if (pending == fdio::IoResult::Closed || pending == fdio::IoResult::Overrun) {
+    // A peer that sends without being asked is no device to talk to: the connection goes, and the next
+    // transaction opens a fresh one.
     s->fd.Reset();
-    s->error = LinkError::Closed;
+    s->error = pending == fdio::IoResult::Closed ? LinkError::Closed : LinkError::Flooded;
     return 2;
   }
   const auto r = fdio::SocketWriteAll(s->fd.Get(), frame.data(), frame.size(), kSendTimeoutMs);

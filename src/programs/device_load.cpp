@@ -16,11 +16,9 @@ bool DeviceLoad::Connected(std::int16_t dev) const {
 }
 
 bool DeviceLoad::Send(std::int16_t dev, DeviceCommand cmd, const CommandArgs& a) {
-  ModRxTx rxtx(app_);
-  if (sender_ == Sender::Plain) return rxtx.SendCommand(dev, cmd, a) == 0;
   // The strict sender skips a device it has taken off-line and calls that success: a load must not go on
   // as if the frame had arrived.
-  return Connected(dev) && rxtx.SendCommandStrict(dev, cmd, a) == 0 && Connected(dev);
+  return Connected(dev) && ModRxTx(app_).SendCommandStrict(dev, cmd, a) == 0 && Connected(dev);
 }
 
 bool DeviceLoad::WriteBlock(std::int16_t dev, int address, const std::uint8_t* data) {
@@ -38,8 +36,7 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
 
   // Without the device's own header the load would write the PC's network settings, name, password,
   // bridge and lock bytes into the device: the load stops, and the PC keeps its own header.
-  const DeviceMemory::Sender reads = sender_ == Sender::Strict ? DeviceMemory::Sender::Strict : DeviceMemory::Sender::Plain;
-  if (!DeviceMemory(app_, reads).ReadHeaderAndProgramNames(dev)) {
+  if (!DeviceMemory(app_, DeviceMemory::Sender::Strict).ReadHeaderAndProgramNames(dev)) {
     header = saved;
     return false;
   }
@@ -88,11 +85,10 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
   ModFir(app_).DesignAppliedTaps(dev);
   for (int o = 0; o < kOutputCount; ++o) {
     const std::array<std::uint8_t, kTapBytes> bytes = EncodeTaps(app_.devices.FirTaps[d][static_cast<std::size_t>(o)]);
+    // A tap write that fails fails the load: applying an image with an output's taps half written would
+    // leave the device playing other taps than the PC holds.
     for (int k = 0; k < kTapBytes; k += kMemoryChunk) {
-      if (WriteBlock(dev, FirTapAddresses[static_cast<std::size_t>(o)] + k, bytes.data() + k)) continue;
-      if (sender_ == Sender::Strict) return failed();
-      Advance((kTapBytes - k) / kMemoryChunk - 1);
-      break;  // this output's upload ends; the next output follows
+      if (!WriteBlock(dev, FirTapAddresses[static_cast<std::size_t>(o)] + k, bytes.data() + k)) return failed();
     }
   }
 

@@ -17,17 +17,15 @@ struct App;
 // Header (2), program block (14), taps of four outputs (128), apply, noise generator, mute and standby.
 inline constexpr int kLoadProgressMax = 2 + 14 + 128 + 4;
 
+// Every frame goes through SendCommandStrict (whatever the editor's state, the device list's connect
+// included), and the load ends at the first frame that fails, so nothing is applied after a partly written
+// image and a failed load never counts as done: the device is off-line, and the user is told by the
+// sender (or, inside a MemberFailureReport, once by the report).
 class DeviceLoad {
  public:
-  // Plain: the device list's connect of one device. Every frame but the standby mute goes through
-  // SendCommand; a failed tap write ends that output's upload and the next output follows.
-  // Strict: work over several devices. Every frame goes through SendCommandStrict and the load ends at the
-  // first frame that fails, so nothing is applied after a partly written image.
-  enum class Sender { Plain, Strict };
-
-  // `advance` is told each step done (or skipped) out of kLoadProgressMax.
-  DeviceLoad(App& app, Sender sender, std::function<void(int steps)> advance = {})
-      : app_(app), sender_(sender), advance_(std::move(advance)) {}
+  // `advance` is told each step done out of kLoadProgressMax.
+  explicit DeviceLoad(App& app, std::function<void(int steps)> advance = {})
+      : app_(app), advance_(std::move(advance)) {}
 
   // True when the device took the whole load. When the device's header cannot be read the PC keeps its
   // own header; once it is read, the PC's header holds the device's own bytes with every byte the load
@@ -47,6 +45,5 @@ class DeviceLoad {
   }
 
   App& app_;
-  Sender sender_;
   std::function<void(int)> advance_;
 };

@@ -256,7 +256,7 @@ TEST_F(ConnectTest, LoadStopsWhenTheDeviceHeaderCannotBeRead) {
   EXPECT_EQ(app.list.DeviceList[kDev].Connected, kFalse);
   EXPECT_EQ(FieldText(app.devices.DeviceHeaders[kDev].DeviceName), "PC name         ");
   ASSERT_EQ(f_.Messages().Count(), 1);
-  EXPECT_EQ(f_.Messages().Transcript()[0].text, "Device not found");
+  EXPECT_EQ(f_.Messages().Transcript()[0].text, kLoadFailedMessage) << "the device was found";
 }
 
 TEST_F(ConnectTest, LoadStopsWhenTheStandbyMuteTakesTheDeviceOffline) {
@@ -270,8 +270,8 @@ TEST_F(ConnectTest, LoadStopsWhenTheStandbyMuteTakesTheDeviceOffline) {
   EXPECT_EQ(device().CountOf(CmdWriteMemory), 1) << "nothing follows the unanswered mute";
   EXPECT_EQ(device().CountOf(CmdApplyImage), 0);
   EXPECT_EQ(app.list.DeviceList[kDev].Connected, kFalse);
-  ASSERT_EQ(f_.Messages().Count(), 2);
-  EXPECT_EQ(f_.Messages().Transcript()[1].text, "Device not found") << "not reported as connected";
+  ASSERT_EQ(f_.Messages().Count(), 1) << "told once";
+  EXPECT_EQ(f_.Messages().Transcript()[0].text, kLoadFailedMessage) << "not reported as connected";
 }
 
 // The PC's values of every header byte a load writes, each other than the device's own below.
@@ -319,9 +319,9 @@ TEST_F(ConnectTest, ALoadFailingAtAnyStepKeepsEveryPcValue) {
                {"tap write", CmdWriteMemory, 17 + 40},  {"apply", CmdApplyImage, 0},
                {"noise generator", CmdSetNoiseGenerator, 0}, {"master mute", CmdSetMasterMute, 0},
                {"standby", CmdSetStandby, 0}};
-  for (const DeviceLoad::Sender sender : {DeviceLoad::Sender::Plain, DeviceLoad::Sender::Strict}) {
+  for (const bool throughTheDialog : {true, false}) {
     for (const auto& s : steps) {
-      SCOPED_TRACE(std::string(s.step) + (sender == DeviceLoad::Sender::Plain ? ", plain" : ", strict"));
+      SCOPED_TRACE(std::string(s.step) + (throughTheDialog ? ", the dialog" : ", the load alone"));
       // The device's own header: nothing linked, standard drive, no priority, muted by nothing, in standby.
       device().ClearFault();
       device().SetMemory(0, 46, {0, 0, 0, 1, 0, 0, 3});
@@ -338,26 +338,21 @@ TEST_F(ConnectTest, ALoadFailingAtAnyStepKeepsEveryPcValue) {
       plan.kind = emu::Fault::Silent;
       plan.onlyCommand = s.command;
       plan.after = s.after;
-      if (sender == DeviceLoad::Sender::Plain) {
+      if (throughTheDialog) {
         device().InjectFault(plan);
-        {
-          testsupport::SilentDeviceWaits silentWaits(app);
-          ConnectOne(f_, kDev, false);
-        }
+        testsupport::SilentDeviceWaits silentWaits(app);
+        ConnectOne(f_, kDev, false);
       } else {
         app.link.SendSuspended = kFalse;
         app.list.DeviceList[kDev].Connected = kTrue;
         ASSERT_EQ(app.TcpLink->Connect(kDev, dev_.Address(), 1001, 200), 0);
         ASSERT_EQ(ModRxTx(app).IdentifyDevice(kDev), kTrue);
         device().InjectFault(plan);
-        {
-          testsupport::SilentDeviceWaits silentWaits(app);
-          EXPECT_FALSE(DeviceLoad(app, DeviceLoad::Sender::Strict).LoadPcSettings(kDev));
-        }
+        testsupport::SilentDeviceWaits silentWaits(app);
+        EXPECT_FALSE(DeviceLoad(app).LoadPcSettings(kDev));
       }
-      // The device list's connect goes on past a failed tap write to the next output and ends the load.
-      const bool ends = sender == DeviceLoad::Sender::Plain && std::string(s.step) == "tap write";
-      EXPECT_EQ(app.list.DeviceList[kDev].Connected, ends ? kTrue : kFalse);
+      // A failed tap write fails the load like any other frame: nothing is applied after it.
+      EXPECT_EQ(app.list.DeviceList[kDev].Connected, kFalse);
       ExpectPcLoadValues(pc);
       EXPECT_EQ(FieldText(pc.DeviceName), "Device name     ") << "the device's own header was read";
     }

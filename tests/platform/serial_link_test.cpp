@@ -95,4 +95,26 @@ TEST(SerialLink, IdentifyRoundTripAndPartialReplyTimesOut) {
   EXPECT_EQ(reply[2], 0x12);
 }
 
+// A device that keeps sending fills the terminal's buffer (some 16 KiB) past what a discard takes: the next
+// send fails at once instead of reading for as long as the device sends.
+TEST(SerialLink, ADeviceThatFloodsFailsTheNextSend) {
+  PortsFolder ports;
+  EmulatedPtyDevice device({0x12, 4, 0, 0});
+  ports.Link(9, device.Path());
+  SerialLinkComponent link(SerialLinkOptions{ports.Path()});
+  ASSERT_EQ(link.Open("COM9", 57600), 0);
+  device.device().InjectFault({emu::Fault::Flood, -1, 1});
+  ASSERT_EQ(link.Send(kIdentify), 0);
+  Bytes reply(13);
+  EXPECT_EQ(link.Receive(reply, testsupport::kGenerousWaitMs), 0) << "the flood's first bytes fill the reply";
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return device.FloodedBytes() > 8 * 1024; }));
+  EXPECT_NE(link.Send(kIdentify), 0);
+  EXPECT_TRUE(link.IsOpen());
+  // The failed send flushed the line; once the device has sent as much again, so does the next one.
+  const long long flooded = device.FloodedBytes();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return device.FloodedBytes() > flooded + 8 * 1024; }));
+  EXPECT_NE(link.Send(kIdentify), 0);
+  device.device().ClearFault();
+}
+
 }  // namespace

@@ -156,6 +156,34 @@ TEST_F(TcpLinkTest, PeerThatClosesFreesTheSlot) {
   EXPECT_FALSE(link_->IsConnected(5));
 }
 
+// A peer that keeps sending: the bytes waiting before a send are more than any leftover of a reply, so the
+// send fails at once instead of reading for as long as the peer sends, and the connection goes.
+TEST(TcpLink, APeerThatFloodsFailsTheNextSendAndLosesItsConnection) {
+  testsupport::EmulatedTcpDevice flooding({7, 0}, "127.0.0.41");
+  TcpLinkOptions options;
+  options.portByAddress["127.0.0.41"] = flooding.Port();
+  TcpLinkComponent link(options);
+  ASSERT_EQ(link.Init(101), 0);
+  ASSERT_EQ(link.Connect(3, "127.0.0.41", 1001, 1000), 0);
+  flooding.device().InjectFault({emu::Fault::Flood, -1, 1});
+  ASSERT_EQ(link.Send(3, kFrame), 0);
+  Bytes reply(13);
+  EXPECT_EQ(link.Receive(3, reply, testsupport::kGenerousWaitMs), 0) << "the flood's first bytes fill the reply";
+  // Far more is waiting now than a discard takes.
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return flooding.FloodedBytes() > 16 * 1024; }));
+  EXPECT_NE(link.Send(3, kFrame), 0);
+  EXPECT_EQ(link.LastError(3), LinkError::Flooded);
+  EXPECT_FALSE(link.IsConnected(3));
+
+  // The flood ends with the connection; the device answers on a new one.
+  flooding.device().ClearFault();
+  ASSERT_EQ(link.Connect(3, "127.0.0.41", 1001, 1000), 0);
+  ASSERT_EQ(link.Send(3, kFrame), 0);
+  ASSERT_EQ(link.Receive(3, reply, testsupport::kGenerousWaitMs), 0);
+  EXPECT_EQ(reply[0], 0xF0);
+  EXPECT_EQ(reply[3], kFrame[3]);
+}
+
 TEST(TcpLink, RefusesBadSlotsAddressesAndClosedPorts) {
   PlainPeer closedPort;  // never accepted below: only its port number is borrowed, then freed
   const int port = closedPort.Port();

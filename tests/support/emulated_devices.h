@@ -20,6 +20,7 @@ class EmulatedTcpDevice {
   const std::string& Address() const { return server_->Address(); }
   int Port() const { return server_->Port(); }
   int RepliesSent() const { return server_->RepliesSent(); }
+  long long FloodedBytes() const { return server_->FloodedBytes(); }
 
  private:
   std::unique_ptr<emu::Device> device_;
@@ -33,6 +34,7 @@ class EmulatedPtyDevice {
   emu::Device& device() { return *device_; }
   const std::string& Path() const { return server_->Path(); }
   int RepliesSent() const { return server_->RepliesSent(); }
+  long long FloodedBytes() const { return server_->FloodedBytes(); }
 
  private:
   std::unique_ptr<emu::Device> device_;

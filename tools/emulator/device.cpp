@@ -161,10 +161,12 @@ void Device::SetMemory(int bank, int address, const std::vector<std::uint8_t>& b
 void Device::InjectFault(const FaultPlan& plan) {
   std::lock_guard lock(mutex_);
   fault_ = plan;
+  flooding_.store(false);
 }
 void Device::ClearFault() {
   std::lock_guard lock(mutex_);
   fault_ = FaultPlan{};
+  flooding_.store(false);
 }
 
 std::vector<LoggedFrame> Device::FrameLog() const {
@@ -495,6 +497,11 @@ Action Device::ApplyFault(std::uint8_t cmd, std::vector<std::uint8_t> reply) {
     case Fault::CloseMidReply:
       action.reply.resize(action.reply.size() / 2);
       action.close = true;
+      break;
+    case Fault::Flood:
+      action.reply.clear();
+      action.flood = true;
+      flooding_.store(true);
       break;
     case Fault::None:
       break;

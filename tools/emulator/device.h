@@ -5,6 +5,7 @@
 // while tests read and change it.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -39,6 +40,8 @@ enum class Fault {
   Late,           // the reply after `lateMs`
   Close,          // the connection is closed instead of a reply (a pseudo-terminal stays silent)
   CloseMidReply,  // half the reply, then the connection is closed
+  Flood,          // junk without end in place of the reply, until the connection closes, the fault is
+                  // cleared or replaced, or the server stops
 };
 
 struct FaultPlan {
@@ -60,6 +63,7 @@ struct Action {
   std::vector<std::uint8_t> reply;
   int delayMs = 0;
   bool close = false;
+  bool flood = false;  // then junk without end, for as long as Device::Flooding() holds
 };
 
 // Bytes the firmware loader side may take over: given the incoming bytes, fills `out` with what to send
@@ -93,6 +97,8 @@ class Device {
   // Faults.
   void InjectFault(const FaultPlan& plan);
   void ClearFault();
+  // True from a flood's start until the fault is cleared or another one injected.
+  bool Flooding() const { return flooding_.load(); }
 
   // The log of received frames, and frames with a command byte outside the protocol.
   std::vector<LoggedFrame> FrameLog() const;
@@ -137,6 +143,7 @@ class Device {
   std::array<std::uint8_t, 4> temperatures_{};
   std::array<std::uint8_t, 4> activeSources_{};
   FaultPlan fault_;
+  std::atomic<bool> flooding_{false};
   std::vector<LoggedFrame> log_;
   std::vector<LoggedFrame> unknown_;
   std::array<int, 256> counts_{};

@@ -2,15 +2,16 @@
 // program without hardware.
 //   talvex-emulator --tcp 127.0.0.2 [--tcp 127.0.0.3 ...] [--count N] [--port P] [--model M] [--id I]
 //                   [--byte6 B] [--pty [--com N]]
-//                   [--fault silent|short|garbage|late|close|close-mid [--after N] [--times N] [--late-ms MS]
-//                    [--command C]]
+//                   [--fault silent|short|garbage|late|close|close-mid|flood [--after N] [--times N]
+//                    [--late-ms MS] [--command C]]
 //                   [--levels B,B,B,B,B,B,B,B] [--temperatures B,B,B,B] [--sources B,B,B,B]
 //                   [--animate [--animate-ms MS]] [--ready FILE]
 // --count N serves N devices on consecutive addresses from each --tcp address; ids count up from --id.
 // --com N links $TALVEX_PORTS/COMN to the pseudo-terminal so the program finds it as "COMN".
 // --fault makes every device misbehave: after N frames answered normally (--after, default 0), the next
-// --times frames (default: all) get no reply, a short one, junk, a reply --late-ms late (default 2500), or
-// the connection closed; --command C limits it to frames with that command byte (decimal or 0x..).
+// --times frames (default: all) get no reply, a short one, junk, a reply --late-ms late (default 2500), the
+// connection closed, or junk without end in place of the reply (a flood, until the connection closes);
+// --command C limits it to frames with that command byte (decimal or 0x..).
 // --levels, --temperatures and --sources set what every device reports to the meter, status and source
 // requests (bytes as the device sends them); --animate makes them move instead, one step every --animate-ms
 // (default 80), so the editor shows working meters.
@@ -45,7 +46,7 @@ void Usage() {
   std::fprintf(stderr,
                "usage: talvex-emulator [--tcp ADDRESS]... [--count N] [--port PORT] [--model 0..4] [--id ID]\n"
                "                       [--byte6 B] [--pty [--com N]]\n"
-               "                       [--fault silent|short|garbage|late|close|close-mid [--after N] [--times N]\n"
+               "                       [--fault silent|short|garbage|late|close|close-mid|flood [--after N] [--times N]\n"
                "                        [--late-ms MS] [--command C]]\n"
                "                       [--levels B,B,B,B,B,B,B,B] [--temperatures B,B,B,B] [--sources B,B,B,B]\n"
                "                       [--animate [--animate-ms MS]] [--ready FILE]\n");
@@ -77,7 +78,8 @@ bool ParseBytes(const std::string& text, std::array<std::uint8_t, N>& out) {
 bool ParseFault(const std::string& name, emu::Fault& out) {
   static const std::pair<const char*, emu::Fault> kinds[] = {
       {"silent", emu::Fault::Silent}, {"short", emu::Fault::ShortReply}, {"garbage", emu::Fault::Garbage},
-      {"late", emu::Fault::Late},     {"close", emu::Fault::Close},      {"close-mid", emu::Fault::CloseMidReply}};
+      {"late", emu::Fault::Late},     {"close", emu::Fault::Close},      {"close-mid", emu::Fault::CloseMidReply},
+      {"flood", emu::Fault::Flood}};
   for (const auto& [text, kind] : kinds) {
     if (name == text) {
       out = kind;

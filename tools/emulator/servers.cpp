@@ -48,6 +48,27 @@ bool Delay(int wakeFd, int ms) {
   return ::poll(&p, 1, ms) == 0;
 }
 
+enum class FloodEnd { Stopped, PeerGone, FaultOver };
+
+// Writes junk to fd as fast as the peer takes it, until the server is woken, the peer goes or the device's
+// flood is over.
+FloodEnd Flood(int fd, bool socket, int wakeFd, const Device& device, std::atomic<long long>& written) {
+  std::vector<std::uint8_t> junk(16384);
+  for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<std::uint8_t>(0x3C + 37 * i);
+  while (device.Flooding()) {
+    const ssize_t n = socket ? ::send(fd, junk.data(), junk.size(), MSG_NOSIGNAL | MSG_DONTWAIT)
+                             : ::write(fd, junk.data(), junk.size());
+    if (n > 0) {
+      written += n;
+      continue;
+    }
+    if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return FloodEnd::PeerGone;
+    pollfd p[2] = {{wakeFd, POLLIN, 0}, {fd, POLLOUT, 0}};
+    if (::poll(p, 2, 50) > 0 && p[0].revents != 0) return FloodEnd::Stopped;
+  }
+  return FloodEnd::FaultOver;
+}
+
 void Wake(int fds[2]) {
   if (fds[1] >= 0) {
     const char c = 1;
@@ -170,6 +191,13 @@ void TcpServer::ServeClient(Client& client) {
         }
         ++repliesSent_;
       }
+      if (a.flood) {
+        // Whatever ends the flood ends the connection too: the frames sent meanwhile were never read.
+        Flood(client.fd, true, wakeFds_[0], device_, floodedBytes_);
+        ::shutdown(client.fd, SHUT_RDWR);
+        done = true;
+        break;
+      }
       if (a.close) {
         ::shutdown(client.fd, SHUT_RDWR);
         done = true;
@@ -240,6 +268,7 @@ void PtyServer::Serve() {
         if (a.delayMs > 0 && !Delay(wakeFds_[0], a.delayMs)) return;
         // A terminal cannot be closed under the program: a closing fault leaves only what was sent.
         if (!a.reply.empty() && WriteAll(masterFd_, a.reply, false)) ++repliesSent_;
+        if (a.flood && Flood(masterFd_, false, wakeFds_[0], device_, floodedBytes_) == FloodEnd::Stopped) return;
       }
     } else if (fds[1].revents != 0) {
       // Hang-up cannot happen while the terminal end is held; guard against a busy loop anyway.

@@ -28,6 +28,8 @@ class TcpServer {
   const std::string& Address() const { return address_; }
   // Replies written to the peers so far (a late reply counts once it has been written).
   int RepliesSent() const { return repliesSent_.load(); }
+  // Bytes of junk a flooding fault has written so far.
+  long long FloodedBytes() const { return floodedBytes_.load(); }
 
  private:
   struct Client;
@@ -42,6 +44,7 @@ class TcpServer {
   std::thread thread_;
   std::list<std::unique_ptr<Client>> clients_;  // touched by the accepting thread only
   std::atomic<int> repliesSent_{0};
+  std::atomic<long long> floodedBytes_{0};
 };
 
 // A pseudo-terminal whose far end behaves as the device's USB port. The server keeps the terminal's own
@@ -59,6 +62,7 @@ class PtyServer {
   const std::string& Path() const { return path_; }
   // Replies written to the terminal so far (a late reply counts once it has been written).
   int RepliesSent() const { return repliesSent_.load(); }
+  long long FloodedBytes() const { return floodedBytes_.load(); }
 
  private:
   void Serve();
@@ -70,6 +74,7 @@ class PtyServer {
   std::string path_;
   std::thread thread_;
   std::atomic<int> repliesSent_{0};
+  std::atomic<long long> floodedBytes_{0};
 };
 
 // The port emulated devices listen on: TALVEX_DEVICE_PORT when set, else 1001.

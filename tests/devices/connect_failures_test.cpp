@@ -1,0 +1,287 @@
+// The device list's connect when a device fails part-way: a load or a read that meets a frame without its
+// answer (no reply, a short one, a closed connection, a flood) fails the connect, whether or not an editor
+// has been set up. The device ends off-line, the PC keeps its values and taps, nothing is applied after a
+// partly written image, and the user is told once per failing device.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/app.h"
+#include "common/tables.h"
+#include "devices/frm_connect.h"
+#include "devices_fixture.h"
+#include "fir/mod_fir.h"
+#include "link/commands.h"
+#include "link/device_image.h"
+#include "link/device_memory.h"
+#include "link/rxtx.h"
+#include "platform/tcp_link.h"
+
+namespace {
+
+using devtest::DevicesTest;
+
+constexpr int kFaulty = 4;
+constexpr int kHealthy = 6;  // connected after the faulty one by Connect all
+
+enum class Mode { One, All };
+
+struct Pairing {
+  Mode mode;
+  bool editorSetUp;  // ShowCommError, as once the device editor has been set up
+};
+
+// Every pairing of the two, taken in turn by the rows of a table.
+const Pairing kRuns[] = {{Mode::One, false}, {Mode::All, true}, {Mode::One, true}, {Mode::All, false}};
+
+std::string Describe(const Pairing& r) {
+  return std::string(r.mode == Mode::One ? "one device" : "connect all") +
+         (r.editorSetUp ? ", editor set up" : ", before any editor");
+}
+
+const char* FaultName(emu::Fault f) {
+  switch (f) {
+    case emu::Fault::Silent:
+      return "silent";
+    case emu::Fault::ShortReply:
+      return "short";
+    case emu::Fault::Garbage:
+      return "garbage";
+    case emu::Fault::Close:
+      return "closed";
+    case emu::Fault::Flood:
+      return "flood";
+    default:
+      return "other";
+  }
+}
+
+struct Step {
+  const char* what;
+  std::uint8_t command;
+  int after;  // frames of that command answered before the fault
+};
+
+class ConnectFailures : public ::testing::Test {
+ protected:
+  ConnectFailures()
+      : faulty_(f_.Emulate("127.0.0.51", emu::Identity{9, 0, 0x11, 0})),
+        healthy_(f_.Emulate("127.0.0.52", emu::Identity{10, 0, 0x11, 0})) {
+    f_.Links();
+    f_.ListTcp(kFaulty, faulty_.Address());
+    f_.ListTcp(kHealthy, healthy_.Address());
+    f_.Window();
+  }
+
+  App& app() { return f_.t.app; }
+
+  // Both devices off-line, with fresh connections to come, and the PC's copy of the faulty one set up: its
+  // own header values, output 2 holding an imported FIR and the other outputs the taps their settings
+  // design. The device is in standby, so its load starts with the standby mute.
+  void Prepare(const Pairing& r) {
+    for (int dev : {kFaulty, kHealthy}) {
+      app().TcpLink->Disconnect(dev);
+      app().list.DeviceList[dev].Connected = kFalse;
+    }
+    faulty_.device().ClearFault();
+    faulty_.device().ClearLog();
+    faulty_.device().SetMemory(0, 49, {1});
+    f_.Messages().ClearTranscript();
+    app().link.ShowCommError = ToBool16(r.editorSetUp);
+    app().listFlags.ConnectOneMode = ToBool16(r.mode == Mode::One);
+    app().listFlags.ConnectTargetDevice = kFaulty;
+
+    DeviceHeader& pc = app().devices.DeviceHeaders[kFaulty];
+    pc.InputLinks = 10;
+    pc.MasterMute = 1;
+    pc.Standby = 0;
+    pc.NoiseGenOn = 1;
+    pc.NoiseGenLevel = 20;
+    ProgramBlock& block = app().devices.ProgramBlocks[kFaulty];
+    block.MasterGain = 55;
+    block.FirType[2] = kFirTypeExtFir;
+    OutputTaps& imported = app().devices.FirTaps[kFaulty][2];
+    for (int t = 0; t < kTapCount; ++t) imported[t] = 3 * t - 700;
+    RebuildFirSettings(app(), kFaulty);
+    ModFir(app()).DesignAppliedTaps(kFaulty);
+    header_ = pc;
+    block_ = block;
+    taps_ = app().devices.FirTaps[kFaulty];
+  }
+
+  // Runs the dialog's OK in the chosen mode; the frames meant to go unanswered cost a short wait.
+  void Connect(bool read) {
+    testsupport::SilentDeviceWaits silentWaits(app());
+    FrmConnect dialog(app());
+    dialog.Load();
+    dialog.OptionModeConnect[read ? 1 : 0].SetValue(true);
+    dialog.LabelButton_Click(0);
+  }
+
+  // The faulty device is off-line and the user was told once about it (and, in Connect all, about it alone:
+  // the healthy device came on-line).
+  void ExpectFailedAndToldOnce(const Pairing& r, bool read) {
+    EXPECT_EQ(app().list.DeviceList[kFaulty].Connected, kFalse);
+    EXPECT_EQ(f_.Window().LabelStatus[kFaulty].Caption(), "Off-line");
+    ASSERT_EQ(f_.Messages().Count(), 1);
+    const auto& told = f_.Messages().Transcript()[0];
+    if (r.mode == Mode::One) {
+      EXPECT_EQ(told.text, read ? kReadFailedMessage : kLoadFailedMessage);
+      EXPECT_EQ(told.title, "Connect");
+    } else {
+      EXPECT_EQ(told.text, std::string(kCommClosedStrictMessage) + faulty_.Address());
+      EXPECT_EQ(told.title, kCommProblemTitle);
+      EXPECT_EQ(app().list.DeviceList[kHealthy].Connected, kTrue);
+    }
+  }
+
+  // The PC's values and taps of the faulty device are the ones it had before the load.
+  void ExpectPcKept() {
+    const DeviceHeader& pc = app().devices.DeviceHeaders[kFaulty];
+    EXPECT_EQ(pc.InputLinks, header_.InputLinks);
+    EXPECT_EQ(pc.MasterMute, header_.MasterMute);
+    EXPECT_EQ(pc.Standby, header_.Standby);
+    EXPECT_EQ(pc.NoiseGenOn, header_.NoiseGenOn);
+    EXPECT_EQ(pc.NoiseGenLevel, header_.NoiseGenLevel);
+    EXPECT_EQ(std::memcmp(&app().devices.ProgramBlocks[kFaulty], &block_, sizeof(ProgramBlock)), 0);
+    for (int o = 0; o < kOutputCount; ++o)
+      EXPECT_TRUE(app().devices.FirTaps[kFaulty][o] == taps_[o]) << "output " << o;
+  }
+
+  DevicesTest f_;
+  testsupport::EmulatedTcpDevice& faulty_;
+  testsupport::EmulatedTcpDevice& healthy_;
+  DeviceHeader header_{};
+  ProgramBlock block_{};
+  std::array<OutputTaps, kOutputCount> taps_{};
+};
+
+// Every step of a load, each with every kind of failure; the four runs (one device or all, before or after
+// an editor was set up) take the rows in turn, so that each meets every step and every kind.
+TEST_F(ConnectFailures, ALoadFailingAtAnyStepFailsTheConnectKeepsThePcsCopyAndIsToldOnce) {
+  // After the identify: 2 header reads and 50 name reads; then the standby mute, 2 header writes, 14 of
+  // the program block, 4 x 32 of the taps (output 2 imported), the apply and the three commands.
+  const Step steps[] = {{"first header read", CmdReadMemory, 0},
+                        {"program name read", CmdReadMemory, 2 + 20},
+                        {"standby mute", CmdWriteMemory, 0},
+                        {"second header write", CmdWriteMemory, 2},
+                        {"program block write", CmdWriteMemory, 3 + 7},
+                        {"first tap write", CmdWriteMemory, 17},
+                        {"designed output's tap write", CmdWriteMemory, 17 + 32 + 9},
+                        {"imported output's tap write", CmdWriteMemory, 17 + 64 + 20},
+                        {"last tap write", CmdWriteMemory, 17 + 127},
+                        {"apply", CmdApplyImage, 0},
+                        {"noise generator", CmdSetNoiseGenerator, 0},
+                        {"master mute", CmdSetMasterMute, 0},
+                        {"standby", CmdSetStandby, 0}};
+  const emu::Fault faults[] = {emu::Fault::Silent, emu::Fault::ShortReply, emu::Fault::Close, emu::Fault::Flood};
+  int row = 0;
+  for (const Step& s : steps) {
+    for (const emu::Fault fault : faults) {
+      // A flood is caught by the frame after the one it answers: the last frame has none.
+      if (fault == emu::Fault::Flood && s.command == CmdSetStandby) continue;
+      const Pairing& r = kRuns[row++ % 4];
+      SCOPED_TRACE(std::string(s.what) + ", " + FaultName(fault) + ", " + Describe(r));
+      Prepare(r);
+      faulty_.device().InjectFault({fault, s.command, -1, 0, 5, s.after});
+      Connect(false);
+      ExpectFailedAndToldOnce(r, false);
+      ExpectPcKept();
+      const bool beforeApply = s.command == CmdReadMemory || s.command == CmdWriteMemory;
+      if (beforeApply) {
+        EXPECT_EQ(faulty_.device().CountOf(CmdApplyImage), 0) << "a partly written image is applied";
+      }
+    }
+  }
+}
+
+// A reply of junk of the right length is the device's answer as far as the senders can tell: a load whose
+// frames were all executed but answered with junk is done, and the device holds the PC's copy.
+TEST_F(ConnectFailures, ALoadAnsweredWithJunkIsDoneAndTheDeviceHoldsThePcsTaps) {
+  int row = 0;
+  for (const Step& s : {Step{"tap write", CmdWriteMemory, 17 + 64 + 3}, Step{"apply", CmdApplyImage, 0}}) {
+    const Pairing& r = kRuns[row++ % 4];
+    SCOPED_TRACE(std::string(s.what) + ", " + Describe(r));
+    Prepare(r);
+    faulty_.device().InjectFault({emu::Fault::Garbage, s.command, 1, 0, 5, s.after});
+    Connect(false);
+    EXPECT_EQ(app().list.DeviceList[kFaulty].Connected, kTrue);
+    EXPECT_EQ(f_.Messages().Count(), 0);
+    const auto bytes = EncodeTaps(taps_[2]);
+    EXPECT_EQ(faulty_.device().MemoryRange(0, FirTapAddresses[2], kTapBytes),
+              std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    ExpectPcKept();
+  }
+}
+
+// The read by the same rule: a read that fails at any step fails the connect, and is told once.
+TEST_F(ConnectFailures, AReadFailingAtAnyStepFailsTheConnectAndIsToldOnce) {
+  // Program block (14), then the taps of output 2 (imported, 32), then header (2) and names (50).
+  const Step steps[] = {{"program block read", CmdReadMemory, 5},
+                        {"imported output's tap read", CmdReadMemory, 14 + 11},
+                        {"header read", CmdReadMemory, 14 + 32 + 1},
+                        {"program name read", CmdReadMemory, 14 + 32 + 2 + 30}};
+  const emu::Fault faults[] = {emu::Fault::Silent, emu::Fault::ShortReply, emu::Fault::Close};
+  int row = 0;
+  for (const Step& s : steps) {
+    for (const emu::Fault fault : faults) {
+      const Pairing& r = kRuns[row++ % 4];
+      SCOPED_TRACE(std::string(s.what) + ", " + FaultName(fault) + ", " + Describe(r));
+      Prepare(r);
+      faulty_.device().SetMemory(0, 96 + 536 + 2, {kFirTypeExtFir});
+      faulty_.device().InjectFault({fault, s.command, -1, 0, 5, s.after});
+      Connect(true);
+      ExpectFailedAndToldOnce(r, true);
+    }
+  }
+}
+
+// Several failing devices in one Connect all: one message names them all.
+TEST_F(ConnectFailures, ConnectAllNamesEveryFailingDeviceInOneMessage) {
+  const Pairing r{Mode::All, false};
+  Prepare(r);
+  faulty_.device().InjectFault({emu::Fault::Close, CmdWriteMemory, -1, 0, 5, 30});
+  healthy_.device().InjectFault({emu::Fault::Close, CmdApplyImage});
+  Connect(false);
+  healthy_.device().ClearFault();
+  EXPECT_EQ(app().list.DeviceList[kFaulty].Connected, kFalse);
+  EXPECT_EQ(app().list.DeviceList[kHealthy].Connected, kFalse);
+  ASSERT_EQ(f_.Messages().Count(), 1);
+  EXPECT_EQ(f_.Messages().Transcript()[0].text,
+            std::string(kCommClosedStrictMessage) + faulty_.Address() + ", " + healthy_.Address());
+}
+
+// A device behind a pseudo-terminal that floods: the connect ends, fails and is told, and the window's
+// event loop runs what was posted meanwhile.
+TEST(ConnectFlood, AUsbDeviceThatFloodsFailsTheConnectAndTheEventLoopGoesOn) {
+  DevicesTest f;
+  testsupport::PortsFolder ports;
+  testsupport::EmulatedPtyDevice usb({0x21, 0, 0, 0});
+  ports.Link(1, usb.Path());
+  f.Links(SerialLinkOptions{ports.Path()});
+  f.ListUsb(kFaulty);
+  f.Window();
+  App& app = f.t.app;
+  usb.device().InjectFault({emu::Fault::Flood, CmdWriteMemory, -1, 0, 5, 10});
+  bool ran = false;
+  f.poster.Post([&] { ran = true; });
+  app.listFlags.ConnectOneMode = kTrue;
+  app.listFlags.ConnectTargetDevice = kFaulty;
+  {
+    FrmConnect dialog(app);
+    dialog.Load();
+    dialog.OptionModeConnect[0].SetValue(true);
+    dialog.LabelButton_Click(0);
+  }
+  usb.device().ClearFault();
+  EXPECT_EQ(app.list.DeviceList[kFaulty].Connected, kFalse);
+  ASSERT_EQ(f.Messages().Count(), 1);
+  EXPECT_EQ(f.Messages().Transcript()[0].text, kLoadFailedMessage);
+  EXPECT_EQ(usb.device().CountOf(CmdApplyImage), 0);
+  EXPECT_TRUE(f.poster.RunUntil([&] { return ran; }));
+}
+
+}  // namespace
