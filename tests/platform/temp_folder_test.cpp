@@ -31,6 +31,12 @@ std::vector<std::string> TestFolders(const std::string& in) {
   return names;
 }
 
+// The file beside a folder whose lock its owner holds (named so by temp_folder.cpp).
+std::string LockFileOf(const std::string& folder) {
+  const std::filesystem::path path(folder);
+  return (path.parent_path() / ("." + path.filename().string() + ".lock")).string();
+}
+
 // The start of the name of every folder the process makes.
 std::string PrefixOf(pid_t pid) { return "talvex-test-" + std::to_string(pid) + "-"; }
 
@@ -106,7 +112,9 @@ TEST(TempFolder, AFolderStaysWhileItsOwnerRunsWhateverItsNameSays) {
   const pid_t owner = RunChild([] {
     TempFolder folder;
     folder.Write("data", "x");
-    std::filesystem::rename(folder.Path(), std::filesystem::path(folder.Path()).parent_path() / foreignName);
+    const std::string renamed = (std::filesystem::path(folder.Path()).parent_path() / foreignName).string();
+    std::filesystem::rename(LockFileOf(folder.Path()), LockFileOf(renamed));
+    std::filesystem::rename(folder.Path(), renamed);
     ::pause();
   });
   ASSERT_GT(owner, 0);
@@ -127,6 +135,7 @@ TEST(TempFolder, AFolderStaysWhileItsOwnerRunsWhateverItsNameSays) {
   ASSERT_GT(next, 0);
   ASSERT_EQ(::waitpid(next, nullptr, 0), next);
   EXPECT_TRUE(folders().empty());
+  EXPECT_FALSE(std::filesystem::exists(LockFileOf(scratch.File(foreignName))));
 }
 
 }  // namespace

@@ -24,12 +24,18 @@ namespace fs = std::filesystem;
 
 // Folders are named talvex-test-<pid>-XXXXXX (the pid tells a reader whose folder it is). Whether the owner
 // still runs is told by a lock, not by the pid: a test process in another PID namespace may share the
-// temporary directory, and its pid means nothing here. The owner holds an flock on kLockName inside its
-// folder for the folder's life (the kernel lets go of it however the process ends) and writes one byte
-// into the file once it holds it; a sweeper that can take the lock of a file with that byte knows the
-// owner has ended.
+// temporary directory, and its pid means nothing here. The owner holds an flock on the folder's lock file
+// for the folder's life (the kernel lets go of it however the process ends) and writes one byte into the
+// file once it holds it; a sweeper that can take the lock of a file with that byte knows the owner has
+// ended.
 constexpr std::string_view kPrefix = "talvex-test-";
-constexpr const char* kLockName = ".owner-lock";
+
+// The lock file of <dir>/<name> is <dir>/.<name>.lock: beside the folder, so that the folder holds only what
+// its test puts there, and hidden, so that it does not look like a folder of the tests.
+std::string LockFileOf(const std::string& folder) {
+  const fs::path path(folder);
+  return (path.parent_path() / ("." + path.filename().string() + ".lock")).string();
+}
 
 // The folders made in this process, with the process that made each (a forked child inherits its parent's
 // list). A process that ends through exit() skips the destructors of the tests still on its stack, so an
@@ -46,49 +52,59 @@ LiveFolders& Live() {
   return *live;
 }
 
+// Removes a folder and its lock file. The lock file goes first: a folder without one is left alone by
+// every sweep.
+void RemoveFolder(const std::string& path) {
+  ::unlink(LockFileOf(path).c_str());
+  std::error_code ignored;
+  fs::remove_all(path, ignored);
+}
+
 void RemoveLiveFolders() {
   LiveFolders& live = Live();
   std::lock_guard<std::mutex> lock(live.mutex);
-  std::error_code ignored;
   for (auto it = live.paths.begin(); it != live.paths.end();) {
     if (it->second != ::getpid()) {
       ++it;  // a forked child leaves its parent's folders alone
       continue;
     }
-    fs::remove_all(it->first, ignored);
+    RemoveFolder(it->first);
     it = live.paths.erase(it);
   }
 }
 
 // Takes the lock of the folder at `path` for its owner; returns the descriptor that holds it (kept open,
-// not inherited by programs the tests start).
+// not inherited by programs the tests start), or -1.
 int HoldOwnerLock(const std::string& path) {
-  const int fd = ::open((path + "/" + kLockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int fd = ::open(LockFileOf(path).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return -1;
   // Blocking: a sweeper that opened the empty file may hold the lock for a moment; it leaves an empty
   // file alone.
-  while (::flock(fd, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      ::close(fd);
-      return -1;
-    }
+  int locked;
+  while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
   }
-  if (::write(fd, "1", 1) != 1) {
+  if (locked != 0 || ::write(fd, "1", 1) != 1) {
+    ::unlink(LockFileOf(path).c_str());
     ::close(fd);
     return -1;
   }
   return fd;
 }
 
-// True when the folder's owner is known to have ended: its lock file is there, holds the owner's byte, and
-// the lock can be taken. A folder without the file (its owner is making it) or whose lock is held stays.
-bool OwnerEnded(const fs::path& folder) {
-  const int fd = ::open((folder / kLockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
-  struct stat st {};
-  const bool ended = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && st.st_size > 0;
+// The lock of a folder whose owner is known to have ended, held (the descriptor), or -1: the lock file is
+// there, holds the owner's byte, its lock can be taken, and it is still the file at that name. A folder
+// without the file (its owner is making it) or whose lock is held stays.
+int LockOfEndedOwner(const fs::path& folder) {
+  const std::string lockFile = LockFileOf(folder.string());
+  const int fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return -1;
+  struct stat held {}, named {};
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && held.st_size > 0 &&
+      ::stat(lockFile.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev) {
+    return fd;
+  }
   ::close(fd);
-  return ended;
+  return -1;
 }
 
 // Removes the folders of test processes that have ended without removing them: killed at a time-out or
@@ -100,8 +116,11 @@ void RemoveFoldersOfEndedProcesses(const fs::path& temp) {
     const std::string name = it->path().filename().string();
     if (name.size() <= kPrefix.size() || name.compare(0, kPrefix.size(), kPrefix) != 0) continue;
     std::error_code ignored;
-    if (!it->is_directory(ignored) || it->is_symlink(ignored) || !OwnerEnded(it->path())) continue;
-    fs::remove_all(it->path(), ignored);
+    if (!it->is_directory(ignored) || it->is_symlink(ignored)) continue;
+    const int lock = LockOfEndedOwner(it->path());
+    if (lock < 0) continue;
+    RemoveFolder(it->path().string());
+    ::close(lock);
   }
 }
 
@@ -116,21 +135,19 @@ TempFolder::TempFolder() {
     live.swept = ::getpid();
     RemoveFoldersOfEndedProcesses(temp);
   }
-  std::string pattern = (temp / (std::string(kPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-  path_ = pattern;
-  lock_ = HoldOwnerLock(path_);
-  if (lock_ < 0) {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-    throw std::runtime_error("cannot lock a temporary folder");
+  // A lock file left by a folder of the same name that a sweep is removing makes the next name be tried.
+  for (int attempt = 0; lock_ < 0; ++attempt) {
+    std::string pattern = (temp / (std::string(kPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
+    if (attempt == 8 || ::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
+    path_ = pattern;
+    lock_ = HoldOwnerLock(path_);
+    if (lock_ < 0) ::rmdir(path_.c_str());
   }
   live.paths.emplace(path_, ::getpid());
 }
 
 TempFolder::~TempFolder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
+  RemoveFolder(path_);
   ::close(lock_);
   LiveFolders& live = Live();
   std::lock_guard<std::mutex> lock(live.mutex);
