@@ -6,6 +6,7 @@
 // them.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,11 +16,13 @@
 #include <QPixmap>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
 
 #include "common/app.h"
+#include "common/settings.h"
 #include "programs/project_files.h"
 #include "qtview/main_frame_window.h"
 #include "qtview/program.h"
@@ -208,7 +211,7 @@ struct QuitRun {
   int code = -1;
   std::string errors;
 };
-QuitRun RunQuittingWhenStarted(int limitMs, QObject* filter) {
+QuitRun RunQuittingWhenStarted(int limitMs, QObject* filter, const std::function<void()>& polled = {}) {
   std::ostringstream errors;
   std::streambuf* old = std::cerr.rdbuf(errors.rdbuf());
   int argc = 1;
@@ -217,6 +220,11 @@ QuitRun RunQuittingWhenStarted(int limitMs, QObject* filter) {
   QuitRun run;
   run.code = qtview::RunProgram(argc, argv, [&](qtview::Program& program) {
     if (filter != nullptr) QApplication::instance()->installEventFilter(filter);
+    if (polled) {
+      auto* poll = new QTimer(QApplication::instance());
+      QObject::connect(poll, &QTimer::timeout, polled);
+      poll->start(50);
+    }
     return RunTalvexUntilStarted(program, limitMs);
   });
   std::cerr.rdbuf(old);
@@ -239,6 +247,28 @@ TEST(TalvexQuitWhenStarted, EndsOneWhenTheWindowsAreShownButNeverPainted) {
   EXPECT_EQ(run.code, 1);
   ASSERT_TRUE(eater.mainWindow && eater.deviceList) << "the start-up showed both windows, and the platform was to paint them";
   EXPECT_EQ(run.errors, "talvex: the main window was not painted within the time allowed\n");
+}
+
+// A pipe in the settings file's place (read naively, it would block the start-up for good): the user is
+// told before the start-up window, and once the box is answered the start-up goes on to the main window.
+TEST(TalvexQuitWhenStarted, ASettingsFileThatCannotBeReadIsToldAndTheStartGoesOn) {
+  StartedInBase base;
+  ASSERT_EQ(::mkfifo("talvex.settings", 0600), 0);
+  const std::string screenshot = std::string(TALVEX_SCREENSHOT_DIR) + "/talvex_settings_unreadable.png";
+  std::filesystem::remove(screenshot);
+  std::string text, title;
+  const QuitRun run = RunQuittingWhenStarted(60000, nullptr, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    text = box->text().toStdString();
+    title = box->windowTitle().toStdString();
+    box->grab().save(QString::fromStdString(screenshot));
+    box->accept();
+  });
+  EXPECT_EQ(run.code, 0) << run.errors;
+  EXPECT_EQ(text, SettingsUnreadableMessage((std::filesystem::current_path() / "talvex.settings").string()));
+  EXPECT_EQ(title, "Settings");
+  EXPECT_TRUE(std::filesystem::exists(screenshot));
 }
 
 }  // namespace
