@@ -123,6 +123,7 @@ TEST(ViewGraphRealWindow, OpenedFromTheEditorShowsEveryChannelInBothViews) {
     w->UserClose();
   });
   app.svc.forms = &spy;
+  editor.ImgNameTab[0].UserClick();  // the graph's button is on the channel page
   Click(rig.renderer, editor.ImgViewAll);
   app.svc.forms = &rig.renderer;
   EXPECT_EQ(spy.shown, 1);
