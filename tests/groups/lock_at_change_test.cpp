@@ -447,7 +447,7 @@ TEST(LockAtTheChange, EveryPathRefusesTheChangeOnceTheListLockedInsideItsDialog)
 }  // namespace
 
 // A run over several devices that the lock overtakes half-way (inside the message about a device that did
-// not answer) stops at the lock: the devices after it get no frame and keep their PC records, and the user
+// not answer) stops at the lock (Connect all, which tells its failures after the run, is done by then): the devices after it get no frame and keep their PC records, and the user
 // is told once, with no report of devices "not found" or "not connected" for the ones left out.
 TEST(LockAtTheChange, ARunOverSeveralDevicesStopsWhereTheListLocked) {
   struct Run {
@@ -456,6 +456,9 @@ TEST(LockAtTheChange, ARunOverSeveralDevicesStopsWhereTheListLocked) {
     std::uint8_t command;
     int spared;   // the device after it in the run
     std::function<void(Bench&)> run;
+    // Connect all names its failing devices once, after the run: a lock landing inside that message finds
+    // the run over (the device after the failing one was reached before it) and nothing left to refuse.
+    bool toldAfterTheRun = false;
   };
   const Run runs[] = {
       {"connect all, load", 3, CmdApplyImage, 4,
@@ -465,7 +468,8 @@ TEST(LockAtTheChange, ARunOverSeveralDevicesStopsWhereTheListLocked) {
            d.LabelButton_Click(0);
          });
          b.f.Window().LabelConnect.UserClick();
-       }},
+       },
+       true},
       {"store on several devices", 1, CmdStoreProgram, 2,
        [](Bench& b) {
          Inside<FrmStoreP>(b, [&b](FrmStoreP& d) {
@@ -493,6 +497,14 @@ TEST(LockAtTheChange, ARunOverSeveralDevicesStopsWhereTheListLocked) {
     }
     b.f.Messages().OnShow = nullptr;
     ASSERT_TRUE(b.fired) << "the failing device was reported";
+    if (r.toldAfterTheRun) {
+      EXPECT_EQ(b.app().list.DeviceList[r.spared].Connected, kTrue) << "reached before the message";
+      EXPECT_EQ(b.app().list.DeviceList[r.failing].Connected, kFalse);
+      EXPECT_EQ(b.FramesSinceMark(), 0) << "no frame after the lock";
+      EXPECT_TRUE(b.Records() == b.marked) << "no PC record changed after the lock";
+      EXPECT_TRUE(b.MessagesSinceMark().empty());
+      continue;
+    }
     EXPECT_TRUE(b.device(r.spared).FrameLog().empty()) << "not reached";
     EXPECT_TRUE(b.Records() == b.marked) << "no PC record changed after the lock";
     EXPECT_EQ(b.MessagesSinceMark(), std::vector<std::string>{kListLockedText});
