@@ -54,17 +54,13 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
   // The header image carries them all, the noise generator, master mute and standby among them, so no
   // byte the device held goes back to it unchecked.
   PutOperatingBytes(header, pc);
-  auto failed = [&header, &pc] {
-    PutCommandedOperatingBytes(header, pc);
-    return false;
-  };
 
   if (inStandby) {
     // A device in standby is muted before the new image takes effect. Its answer is not awaited as a
     // condition, but a device this write took off-line would skip everything after it.
     app_.link.TxData[0] = 1;
     ModRxTx(app_).SendCommandStrict(dev, CmdWriteMemory, args::Memory(kBankLive, kMasterMuteAddress, 1));
-    if (!Connected(dev)) return failed();
+    if (!Connected(dev)) return false;
   }
 
   // The commands at the end set the PC's noise generator, master mute and standby once more, live.
@@ -72,12 +68,12 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
   const DeviceImage& image = app_.devices.ImageBuffer;
   packing.PackDeviceHeader(dev);
   for (int a = 0; a < kHeaderSize; a += kMemoryChunk) {
-    if (!WriteBlock(dev, a, image.data() + a)) return failed();
+    if (!WriteBlock(dev, a, image.data() + a)) return false;
   }
   BringProgramBlockIntoRange(app_.devices.ProgramBlocks[d], offer.networkInput);
   packing.PackProgramBlock(dev);
   for (int a = kProgramBlockAddress; a < kImageSize; a += kMemoryChunk) {
-    if (!WriteBlock(dev, a, image.data() + a)) return failed();
+    if (!WriteBlock(dev, a, image.data() + a)) return false;
   }
 
   // Designed outputs get the taps their settings design now, never taps the PC held from before.
@@ -88,13 +84,12 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
     // A tap write that fails fails the load: applying an image with an output's taps half written would
     // leave the device playing other taps than the PC holds.
     for (int k = 0; k < kTapBytes; k += kMemoryChunk) {
-      if (!WriteBlock(dev, FirTapAddresses[static_cast<std::size_t>(o)] + k, bytes.data() + k)) return failed();
+      if (!WriteBlock(dev, FirTapAddresses[static_cast<std::size_t>(o)] + k, bytes.data() + k)) return false;
     }
   }
 
-  if (!Send(dev, CmdApplyImage, args::None())) return failed();
+  if (!Send(dev, CmdApplyImage, args::None())) return false;
   Advance();
-  PutCommandedOperatingBytes(header, pc);
   if (!Send(dev, CmdSetNoiseGenerator, args::NoiseGenerator(header.NoiseGenOn, header.NoiseGenType, header.NoiseGenLevel)))
     return false;
   Advance();
