@@ -124,7 +124,9 @@ TEST_F(CurvePenTest, LinesBetweenEndsAWholeRangeApartDrawOnlyFinitePointsInsideT
       for (double x : {op.x1, op.x2}) EXPECT_TRUE(x >= -3000 && x <= 6000) << x;
       for (double y : {op.y1, op.y2}) EXPECT_TRUE(y >= -1500 && y <= 3000) << y;
     }
-    if (c.across) EXPECT_EQ(Pieces(), (std::vector<std::vector<Point>>{{c.from, c.to}}));
+    if (c.across) {
+      EXPECT_EQ(Pieces(), (std::vector<std::vector<Point>>{{c.from, c.to}}));
+    }
   }
 }
 

@@ -496,10 +496,13 @@ TEST_F(ConnectTest, ALoadAfterAJunkHeaderReadSendsNoByteOutOfRange) {
     EXPECT_EQ(device().MemoryRange(0, 48, 5), (std::vector<std::uint8_t>{0, 1, 1, 1, 20}));
     EXPECT_EQ(device().Memory(0, 58), junk[58 - 48]) << "the device's own bytes stay its own";
     for (const emu::LoggedFrame& f : log) {
-      if (f.command == CmdSetMasterMute || f.command == CmdSetStandby) EXPECT_LE(f.bytes[4], 1);
-      if (f.command == CmdSetNoiseGenerator)
+      if (f.command == CmdSetMasterMute || f.command == CmdSetStandby) {
+        EXPECT_LE(f.bytes[4], 1);
+      }
+      if (f.command == CmdSetNoiseGenerator) {
         EXPECT_EQ(std::vector<std::uint8_t>(f.bytes.begin() + 4, f.bytes.begin() + 7),
                   (std::vector<std::uint8_t>{1, 1, 20}));
+      }
     }
     EXPECT_EQ(std::vector<std::uint8_t>({pc.MasterMute, pc.Standby, pc.NoiseGenOn, pc.NoiseGenType, pc.NoiseGenLevel}),
               (std::vector<std::uint8_t>{0, 1, 1, 1, 20}))

@@ -217,7 +217,9 @@ TEST_F(GroupEditorLock, NoPathStoresOrSendsWhileTheListIsLocked) {
     // nothing, as a click on a disabled control would not.
     const std::vector<std::string> told = m.t.services.messages.Texts();
     EXPECT_EQ(std::count(told.begin(), told.end(), std::string(kListLockedText)), row.answered ? 1 : 0);
-    if (row.answered) EXPECT_EQ(told.back(), kListLockedText);
+    if (row.answered) {
+      EXPECT_EQ(told.back(), kListLockedText);
+    }
     app.editor.DragActive = kFalse;  // a press the lock cut off has no release to end it
     SetListLock(false);
 
