@@ -34,7 +34,7 @@ std::vector<std::string> TestFolders(const std::string& in) {
 // The file beside a folder whose lock its owner holds (named so by temp_folder.cpp).
 std::string LockFileOf(const std::string& folder) {
   const std::filesystem::path path(folder);
-  return (path.parent_path() / ("." + path.filename().string() + ".lock")).string();
+  return (path.parent_path() / ("." + path.filename().string() + ".owner-lock")).string();
 }
 
 // The start of the name of every folder the process makes.
@@ -94,6 +94,46 @@ TEST(TempFolder, ProcessesEndingWithoutTheirDestructorsLeaveNoFolder) {
   EXPECT_EQ(madeBy(killed), 0);
   EXPECT_EQ(madeBy(::getpid()), 1);
   EXPECT_EQ(madeBy(next), 1);
+}
+
+// Everything in `in`, hidden entries too.
+std::vector<std::string> Entries(const std::string& in) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(in)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+TEST(TempFolder, AProcessKilledAtAnyPointOfMakingOrRemovingAFolderLeavesNothingTheNextSweepMisses) {
+  TempFolder scratch;
+  testsupport::ScopedEnv tmp("TMPDIR", scratch.Path());
+
+  // Each round's process makes and removes folders without end and is killed wherever it happens to be; the
+  // next round's first folder sweeps what the one before left.
+  for (int round = 0; round < 40; ++round) {
+    int started[2];
+    ASSERT_EQ(::pipe(started), 0);
+    const pid_t churner = ::fork();
+    ASSERT_GE(churner, 0);
+    if (churner == 0) {
+      ::close(started[0]);
+      { TempFolder first; }
+      if (::write(started[1], "1", 1) != 1) ::_exit(1);
+      for (;;) {
+        TempFolder folder;
+      }
+    }
+    ::close(started[1]);
+    char byte = 0;
+    EXPECT_EQ(::read(started[0], &byte, 1), 1);
+    ::close(started[0]);
+    ::kill(churner, SIGKILL);
+    ASSERT_EQ(::waitpid(churner, nullptr, 0), churner);
+  }
+
+  const pid_t sweeper = RunChild([] { TempFolder folder; });
+  ASSERT_GT(sweeper, 0);
+  ASSERT_EQ(::waitpid(sweeper, nullptr, 0), sweeper);
+  EXPECT_EQ(Entries(scratch.Path()), std::vector<std::string>{});
 }
 
 TEST(TempFolder, AFolderStaysWhileItsOwnerRunsWhateverItsNameSays) {
