@@ -73,15 +73,38 @@ IoResult WriteAllWith(int fd, const std::uint8_t* data, std::size_t size, int ti
   return IoResult::Done;
 }
 
+// Whether bytes are still waiting on fd (checked without taking any): 1 yes, 0 no, -1 the peer has gone.
+int StillWaiting(int fd, bool isSocket) {
+  for (;;) {
+    if (isSocket) {
+      std::uint8_t byte;
+      const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
+      if (n > 0) return 1;
+      if (n == 0) return -1;
+      if (errno == EINTR) continue;
+      return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+    }
+    pollfd p{fd, POLLIN, 0};
+    const int n = ::poll(&p, 1, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n;
+    return p.revents & POLLIN ? 1 : -1;
+  }
+}
+
 IoResult DiscardWith(int fd, bool isSocket) {
   std::uint8_t scratch[256];
   std::size_t dropped = 0;
   for (;;) {
     // A peer that keeps sending would keep this loop going for as long as it sends: past the limit the
-    // stream counts as a flood, not as bytes left over from an earlier reply.
-    if (dropped > kDiscardLimitBytes) return IoResult::Overrun;
-    const ssize_t n =
-        isSocket ? ::recv(fd, scratch, sizeof scratch, MSG_DONTWAIT) : ::read(fd, scratch, sizeof scratch);
+    // stream counts as a flood, not as bytes left over from an earlier reply. No read takes more than
+    // the limit leaves.
+    const std::size_t room = std::min(sizeof scratch, kDiscardLimitBytes - dropped);
+    if (room == 0) {
+      const int more = StillWaiting(fd, isSocket);
+      return more > 0 ? IoResult::Overrun : more == 0 ? IoResult::Done : IoResult::Closed;
+    }
+    const ssize_t n = isSocket ? ::recv(fd, scratch, room, MSG_DONTWAIT) : ::read(fd, scratch, room);
     if (n > 0) {
       dropped += static_cast<std::size_t>(n);
       continue;
