@@ -1,11 +1,14 @@
 #include "talvex_program.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <string>
 
 #include "common/app.h"
 #include "common/settings.h"
@@ -64,13 +67,45 @@ int Run(qtview::Program& program, const StartedHook& started) {
   return code;
 }
 
-// Polls until the main frame and the device list have been painted (0), the start-up failed or `limitMs`
-// has passed (1). Only a paint counts: a window that is shown but never drawn is not started.
-void QuitOncePainted(qtview::Program& program, MDIFrmMain& mainFrame, DeviceListForm deviceList, int limitMs) {
+using SteadyClock = std::chrono::steady_clock;
+
+// The time `--quit-when-started` allows the whole start-up, from before the settings are read (whose box,
+// when the file cannot be read, waits for an answer) to the last paint.
+struct StartLimit {
+  SteadyClock::time_point deadline;
+  bool boxClosed = false;  // a box stood when the time ran out and was closed
+};
+
+// Once the time has run out, closes every box that waits for an answer (the settings box shown before the
+// start-up window among them), as its Escape would, and says which on standard error: a start-up that a box
+// holds up has not started, and the run is to end with 1 rather than wait for an answer that never comes.
+// Runs in the box's own event loop too.
+void CloseBoxesPastTheLimit(QTimer& watch, StartLimit& limit) {
+  constexpr int kWatchMs = 50;
+  QObject::connect(&watch, &QTimer::timeout, [&limit] {
+    if (SteadyClock::now() < limit.deadline) return;
+    QWidget* box = QApplication::activeModalWidget();
+    if (box == nullptr) return;
+    std::string shown = box->windowTitle().toStdString();
+    if (auto* message = qobject_cast<QMessageBox*>(box)) shown += ": " + message->text().toStdString();
+    std::cerr << "talvex: a box still waited for an answer when the time allowed ran out (" << shown << ")\n";
+    limit.boxClosed = true;
+    if (auto* dialog = qobject_cast<QDialog*>(box)) {
+      dialog->reject();
+    } else {
+      box->close();
+    }
+  });
+  watch.start(kWatchMs);
+}
+
+// Polls until the main frame and the device list have been painted (0), the start-up failed or the time
+// allowed has run out (1). Only a paint counts: a window that is shown but never drawn is not started.
+void QuitOncePainted(qtview::Program& program, MDIFrmMain& mainFrame, DeviceListForm deviceList,
+                     const StartLimit& limit) {
   constexpr int kPollMs = 50;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
   auto* poll = new QTimer(QCoreApplication::instance());
-  QObject::connect(poll, &QTimer::timeout, [&program, &mainFrame, poll, deviceList = std::move(deviceList), deadline] {
+  QObject::connect(poll, &QTimer::timeout, [&program, &mainFrame, poll, deviceList = std::move(deviceList), &limit] {
     const ui::Form* list = deviceList();
     const char* missing = nullptr;
     if (!mainFrame.Visible()) {
@@ -82,12 +117,12 @@ void QuitOncePainted(qtview::Program& program, MDIFrmMain& mainFrame, DeviceList
     } else if (!program.Painted(*list)) {
       missing = "the device list was not painted";
     }
-    const bool failed = mainFrame.LoadFailed();
-    if (missing != nullptr && !failed && std::chrono::steady_clock::now() < deadline) return;
+    const bool failed = mainFrame.LoadFailed() || limit.boxClosed;
+    if (missing != nullptr && !failed && SteadyClock::now() < limit.deadline) return;
     poll->stop();
     poll->deleteLater();
     if (failed || missing != nullptr) {
-      // A failed load has told the user why already.
+      // A failed load, and a box closed at the limit, have told why already.
       if (!failed) std::cerr << "talvex: " << missing << " within the time allowed\n";
       program.Quit(1);
       return;
@@ -106,7 +141,10 @@ int RunTalvex(qtview::Program& program, const std::function<void(App&, MDIFrmMai
 }
 
 int RunTalvexUntilStarted(qtview::Program& program, int limitMs) {
-  return Run(program, [&program, limitMs](App&, MDIFrmMain& mainFrame, const DeviceListForm& deviceList) {
-    QuitOncePainted(program, mainFrame, deviceList, limitMs);
+  StartLimit limit{SteadyClock::now() + std::chrono::milliseconds(limitMs)};
+  QTimer boxWatch;
+  CloseBoxesPastTheLimit(boxWatch, limit);
+  return Run(program, [&program, &limit](App&, MDIFrmMain& mainFrame, const DeviceListForm& deviceList) {
+    QuitOncePainted(program, mainFrame, deviceList, limit);
   });
 }

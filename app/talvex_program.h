@@ -16,5 +16,7 @@ int RunTalvex(qtview::Program& program, const std::function<void(App&, MDIFrmMai
 
 // `talvex --quit-when-started`: runs the start-up and ends the program once the main window and the device
 // list have both really been painted (0), or with 1 when the start-up failed or they were not painted
-// within `limitMs`; the reason goes to standard error.
+// within `limitMs`; the reason goes to standard error. The time counts from before the settings are read:
+// a box still waiting for an answer when it runs out (the one about an unreadable settings file, say) is
+// closed as its Escape would close it, and the run ends with 1.
 int RunTalvexUntilStarted(qtview::Program& program, int limitMs);

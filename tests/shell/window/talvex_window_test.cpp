@@ -3,7 +3,7 @@
 // showing the listed device off-line; both are saved as screenshots and the program is closed through the
 // exit question, after which the workspace is there for the next start. `--quit-when-started` ends 0
 // only once the main window and the device list have been painted, and 1 when the platform never paints
-// them.
+// them or a box still waits for an answer when the time allowed runs out.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -269,6 +269,23 @@ TEST(TalvexQuitWhenStarted, ASettingsFileThatCannotBeReadIsToldAndTheStartGoesOn
   EXPECT_EQ(text, SettingsUnreadableMessage((std::filesystem::current_path() / "talvex.settings").string()));
   EXPECT_EQ(title, "Settings");
   EXPECT_TRUE(std::filesystem::exists(screenshot));
+}
+
+// The same box left unanswered: the time allowed counts from before the settings are read, so the box is
+// closed when it runs out and the run ends with 1, saying which box held the start-up.
+TEST(TalvexQuitWhenStarted, ASettingsBoxLeftUnansweredEndsTheRunWithOneWhenTheTimeRunsOut) {
+  StartedInBase base;
+  ASSERT_EQ(::mkfifo("talvex.settings", 0600), 0);
+  bool boxSeen = false;
+  const QuitRun run = RunQuittingWhenStarted(3000, nullptr, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box != nullptr && box->isVisible()) boxSeen = true;
+  });
+  EXPECT_EQ(run.code, 1);
+  EXPECT_TRUE(boxSeen);
+  const std::string message = SettingsUnreadableMessage((std::filesystem::current_path() / "talvex.settings").string());
+  EXPECT_EQ(run.errors,
+            "talvex: a box still waited for an answer when the time allowed ran out (Settings: " + message + ")\n");
 }
 
 }  // namespace
