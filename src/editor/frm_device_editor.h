@@ -175,14 +175,14 @@ class FrmDeviceEditor : public EditorControls {
   void SetHooks();
   void ClearHooks();
 
-  // Parts of the meter poll: a meter, status or source reply (or an off-line device's substitute) shown.
+  // The steps of the meter poll: a meter, status or source reply (or an off-line device's substitute) shown.
   void MeterTick(bool online);
   void StatusTick(bool online);
   void SourceTick(bool online);
   // Stores and shows meter 0..8 from the meter reply byte of channel 0..7 (meter 8 copies its channel).
   void ShowMeter(int meter, int channel);
 
-  // Parts of the set-up.
+  // The steps of the set-up.
   void FillTestPanel();
   void FillSpeakerDriveLists(int model, const DeviceHeader& hdr);
   void ShowActiveSources(const ProgramBlock& prog, const DeviceHeader& hdr);
