@@ -4,7 +4,7 @@
 // fresh device in the same state, each side opening its connection as the dialog does (timed in both), in
 // turn first (bench/replay_rounds.h). Prints the transactions and bytes of each mode, the two medians, the
 // ratio's median with its spread, and what the same bytes need at 57600 baud over USB.
-// Usage: connect [rounds] [--all-cpus]   (default 15 rounds, every thread on one CPU)
+// Usage: connect [rounds] [--all-cpus]   (default 15 rounds, 3 in the small mode; every thread on one CPU)
 
 #include <cstdio>
 #include <memory>
@@ -57,5 +57,6 @@ int main(int argc, char** argv) {
   const bench::ReplayFigures load = rig.Run(ConnectIn(app, false, dialog), rounds);
   read.Print();
   load.Print();
-  return read.failures + read.replayFailures + load.failures + load.replayFailures == 0 ? 0 : 1;
+  const bool readSound = read.Sound();
+  return readSound && load.Sound() ? 0 : 1;
 }

@@ -3,7 +3,7 @@
 // replays the very frames the destinations received as bare exchanges on the same connections (same bytes
 // out, same reply lengths back), so the machine's noise falls on both alike; prints the median ratio with
 // its spread, and the time per destination as the destinations grow.
-// Usage: copy [rounds] [--all-cpus]   (default 9 rounds, every thread on one CPU)
+// Usage: copy [rounds] [--all-cpus]   (default 9 rounds, 3 in the small mode; every thread on one CPU)
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +22,7 @@
 #include "link/link_components.h"
 #include "platform/tcp_link.h"
 #include "programs/device_copy.h"
+#include "small_run.h"
 #include "ui/headless.h"
 
 namespace {
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   if (!rig.Start()) return bench::CannotStart(kMaxDevices);
   const std::vector<int> counts = {1, 5, kMaxDevices};
   std::vector<double> perDevice;
+  bool ok = true;
   for (int count : counts) {
     bench::AgainstBare series;
     int transactions = 0, failures = 0;
@@ -70,7 +72,9 @@ int main(int argc, char** argv) {
     series.Print("copy");
     series.PrintGoal(1.2);
     perDevice.push_back(Median(series.subjectMs) / count);
+    ok = bench::Check(failures == 0, "every copy was done") && ok;
+    ok = bench::Check(transactions > 0, "the destinations received the copies") && ok;
   }
   bench::PrintGrowth("destination", counts, perDevice);
-  return 0;
+  return ok ? 0 : 1;
 }

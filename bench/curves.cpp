@@ -7,10 +7,11 @@
 //   curves --band TYPE F0 GAIN Q         band type 0..16, frequency in Hz, gain in dB, the stored Q
 //   curves --crossover CODE F0 lp|hp     slope code 0..12, corner frequency in Hz
 //   curves --screenshots DIR             PNGs of the editor's graph for a few bands and slopes
-// Usage: curves [ROUNDS]   (default 40); runs on Qt's offscreen platform
+// Usage: curves [ROUNDS]   (default 40, 3 in the small mode); runs on Qt's offscreen platform
 // unless QT_QPA_PLATFORM names another.
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,12 +37,18 @@
 #include "python_reference.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
+#include "small_run.h"
 #include "ui/headless.h"
 #include "ui/picture_box.h"
 
 namespace {
 
 std::vector<float> LoadGrid() { return bench::LoadGrid(TALVEX_SOURCE_DIR); }
+
+// How close the program's bell is to numpy's on the same closed forms (the program's arctangent is a fast
+// one, within some millionths of a degree; a sweep gone wrong is off by whole dB and degrees).
+constexpr double kSameDb = 1e-4;
+constexpr double kSameDegrees = 1e-3;
 
 void PrintSweep(const std::vector<float>& grid, const std::vector<double>& m, const std::vector<double>& p) {
   for (std::size_t i = 0; i < grid.size(); ++i) std::printf("%.4f %.6f %.6f\n", grid[i], m[i], p[i]);
@@ -97,8 +104,10 @@ void FillProgram(App& app, int dev) {
 // A bell's magnitude and phase over the grid by the program's sweep against numpy evaluating the same
 // closed forms vectorised (bench/curves_reference.py). Blocks of our rounds and of the reference's take
 // turns, so that the machine's noise falls on both alike; printed are our median with its spread and the
-// ratio of the medians per pair of blocks. Returns our median in ms.
-double BellAgainstNumpy(const std::vector<float>& grid) {
+// ratio of the medians per pair of blocks. The reference's values are checked against ours, so that both
+// are known to do the same work. False when they differ, or when the reference did not run in the small
+// mode (scripts/test installs numpy for it).
+bool BellAgainstNumpy(const std::vector<float>& grid) {
   curves::BandParams bell;
   bell.Type = 0;
   bell.Freq = 1000;
@@ -117,15 +126,16 @@ double BellAgainstNumpy(const std::vector<float>& grid) {
     }
     return us;
   };
-  const std::filesystem::path gridFile =
-      std::filesystem::temp_directory_path() / ("talvex_curves_grid_" + std::to_string(::getpid()) + ".f32");
+  const std::string stem =
+      (std::filesystem::temp_directory_path() / ("talvex_curves_" + std::to_string(::getpid()))).string();
+  const std::string gridFile = stem + ".grid", valuesFile = stem + ".values";
   std::ofstream(gridFile, std::ios::binary)
       .write(reinterpret_cast<const char*>(grid.data()), static_cast<std::streamsize>(grid.size() * sizeof(float)));
-  char arguments[256];
-  constexpr int kBlocks = 5, kRounds = 400;
-  std::snprintf(arguments, sizeof arguments, "%s %.17g %.17g %.17g %d", gridFile.c_str(), bell.Freq, bell.Gain,
-                workingQ, kRounds);
-  sweepUs(50);
+  const int kBlocks = bench::Sized(5, 1), kRounds = bench::Sized(400, 20);
+  char arguments[512];
+  std::snprintf(arguments, sizeof arguments, "%s %.17g %.17g %.17g %d %s", gridFile.c_str(), bell.Freq, bell.Gain,
+                workingQ, kRounds, valuesFile.c_str());
+  sweepUs(bench::Sized(50, 5));
   std::vector<double> all, ratios;
   for (int b = 0; b < kBlocks; ++b) {
     const std::vector<double> us = sweepUs(kRounds);
@@ -133,18 +143,31 @@ double BellAgainstNumpy(const std::vector<float>& grid) {
     const double reference = bench::PythonReferenceMedian("curves_reference.py", arguments);
     if (reference > 0) ratios.push_back(reference / bench::Percentile(us, 0.5));
   }
+  // The reference's magnitudes and phases against ours (the sweep's last, of the same bell).
+  std::vector<double> theirs(2 * grid.size());
+  std::ifstream values(valuesFile, std::ios::binary);
+  values.read(reinterpret_cast<char*>(theirs.data()), static_cast<std::streamsize>(theirs.size() * sizeof(double)));
+  const auto wanted = static_cast<std::streamsize>(theirs.size() * sizeof(double));
+  const bool compared = !ratios.empty() && values.gcount() == wanted;
+  double magnitudeOff = 0, phaseOff = 0;
+  for (std::size_t i = 0; compared && i < grid.size(); ++i) {
+    magnitudeOff = std::max(magnitudeOff, std::abs(m[i] - theirs[i]));
+    phaseOff = std::max(phaseOff, std::abs(p[i] - theirs[grid.size() + i]));
+  }
   std::error_code ec;
   std::filesystem::remove(gridFile, ec);
+  std::filesystem::remove(valuesFile, ec);
   std::printf("bell magnitude and phase over the %zu points: median %.1f us (p10 %.1f, p90 %.1f)\n", grid.size(),
               bench::Percentile(all, 0.5), bench::Percentile(all, 0.1), bench::Percentile(all, 0.9));
-  if (ratios.empty()) {
+  if (!compared) {
     std::printf("  numpy reference: not run (needs python3 with numpy)\n");
-  } else {
-    std::printf(
-        "  numpy on the same closed forms / ours: median x%.2f (%.2f .. %.2f over %zu blocks; goal at least x1)\n",
-        bench::Percentile(ratios, 0.5), bench::Percentile(ratios, 0.0), bench::Percentile(ratios, 1.0), ratios.size());
+    return !bench::SmallRun() || bench::Check(false, "the numpy reference ran");
   }
-  return bench::Percentile(all, 0.5) / 1000;
+  std::printf(
+      "  numpy on the same closed forms / ours: median x%.2f (%.2f .. %.2f over %zu blocks; goal at least x1)\n",
+      bench::Percentile(ratios, 0.5), bench::Percentile(ratios, 0.0), bench::Percentile(ratios, 1.0), ratios.size());
+  std::printf("  largest difference to numpy's values: %.3g dB, %.3g degrees\n", magnitudeOff, phaseOff);
+  return bench::Check(magnitudeOff < kSameDb && phaseOff < kSameDegrees, "the bell's values are numpy's");
 }
 
 }  // namespace
@@ -152,7 +175,7 @@ double BellAgainstNumpy(const std::vector<float>& grid) {
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--band") == 0) return BandSweep(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "--crossover") == 0) return CrossoverSweep(argc, argv);
-  const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 40;
+  const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : bench::Sized(40, 3);
 
   bench::GraphRig rig(argc, argv, TALVEX_SOURCE_DIR);
   App& app = rig.app;
@@ -286,7 +309,7 @@ int main(int argc, char** argv) {
   std::printf("%d rounds, the subjects interleaved; median ms (10..90 %%), ratio to one band sweep\n", rounds);
   bench::PrintFigures(figures);
   std::printf("goals: band plus total < 0.1 ms, redraw < 4 ms, program-block load < 10 ms at the 90th percentile\n");
-  BellAgainstNumpy(LoadGrid());
+  const bool same = BellAgainstNumpy(LoadGrid());
   app.views.Editor = nullptr;
-  return 0;
+  return same ? 0 : 1;
 }

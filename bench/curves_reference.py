@@ -2,9 +2,11 @@
 """The work of bench/curves' bell sweep, done with numpy as the reference it is set against: a bell's
 magnitude (dB) and phase (degrees) from its closed forms, evaluated vectorised over the graph's frequency
 grid. The grid comes as little-endian 32-bit floats in a file. Prints one line: the median and the 10..90 %
-spread in microseconds over the rounds.
+spread in microseconds over the rounds. With VALUES_FILE it also writes what it worked out there, the
+magnitudes and then the phases as little-endian 64-bit floats, for the benchmark to check its own against.
 
-Usage: curves_reference.py GRID_FILE F0 GAIN Q [ROUNDS]   (Q is the working Q; default 400 rounds)
+Usage: curves_reference.py GRID_FILE F0 GAIN Q [ROUNDS [VALUES_FILE]]   (Q is the working Q; default 400
+rounds)
 """
 import sys
 import time
@@ -14,6 +16,7 @@ import numpy as np
 GRID = np.fromfile(sys.argv[1], dtype="<f4").astype(np.float64)
 F0, GAIN, Q = float(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4])
 ROUNDS = int(sys.argv[5]) if len(sys.argv) > 5 else 400
+VALUES_FILE = sys.argv[6] if len(sys.argv) > 6 else None
 ZERO = GRID == 0  # the 0 Hz points, found once: they get 0 dB and 0 degrees, as the program gives them
 
 
@@ -30,7 +33,9 @@ def bell(f):
     return magnitude, phase
 
 
-bell(GRID)
+magnitude, phase = bell(GRID)
+if VALUES_FILE:
+    np.concatenate([magnitude, phase]).astype("<f8").tofile(VALUES_FILE)
 times = []
 for r in range(ROUNDS):
     start = time.perf_counter()

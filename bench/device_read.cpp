@@ -7,7 +7,7 @@
 // the program opens it, in turn first (bench/replay_rounds.h). The header and names alone follow, the same
 // way: the link path without the FIR responses. Prints for each the transactions and bytes, the two
 // medians, the ratio's median with its spread, and what the same bytes need at 57600 baud.
-// Usage: device_read [rounds] [--all-cpus]   (default 15 rounds, every thread on one CPU)
+// Usage: device_read [rounds] [--all-cpus]   (default 15 rounds, 3 in the small mode; every thread on one CPU)
 
 #include <cmath>
 #include <cstdint>
@@ -74,11 +74,11 @@ int main(int argc, char** argv) {
   names.name = "Header and 50 program names alone (52 transactions, no FIR response)";
   names.repeat = 16;
   names.run = [&app] { return DeviceMemory(app).ReadHeaderAndProgramNames(kDev); };
-  int failures = 0;
+  bool ok = true;
   for (const bench::ReplaySubject* subject : {&read, &changed, &names}) {
     const bench::ReplayFigures figures = rig.Run(*subject, rounds);
     figures.Print();
-    failures += figures.failures + figures.replayFailures;
+    ok = figures.Sound() && ok;
   }
-  return failures == 0 ? 0 : 1;
+  return ok ? 0 : 1;
 }

@@ -11,8 +11,9 @@
 // device (switches to devices not shown before) and then to devices shown before; then opens the group
 // editor (its first opening, which closes the device editor) and switches it through the other groups and
 // back. The resident memory is read when all 100 devices and 8 groups have been shown. The last child also
-// times the curve cache's save plus load of one device after a change of one curve.
-// Usage: editor_open [children]   (default 9)
+// times the curve cache's save plus load of one device after a change of one curve. A step whose editor
+// never showed, or showed another device or group than the one clicked, fails the benchmark.
+// Usage: editor_open [children]   (default 9, 1 in the small mode)
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +46,7 @@
 #include "devices/frm_id_list.h"
 #include "groups/group_editor_opening.h"
 #include "interleaved_rounds.h"
+#include "small_run.h"
 #include "link/device_memory.h"
 #include "programs/project_files.h"
 #include "qtview/program.h"
@@ -59,6 +61,8 @@ namespace {
 constexpr int kListed = 100;
 constexpr int kGroupMembers = 12;
 constexpr int kSeenSwitches = 24;       // device switches to devices shown before, per child
+// The devices a child shows: every listed one, or the first few of its order in the small mode.
+int DevicesShown() { return bench::Sized(kListed, 10); }
 constexpr int kSeenGroupSwitches = 8;   // group switches to groups shown before, per child
 constexpr int kCacheRounds = 15;
 
@@ -185,10 +189,12 @@ class ChildScript {
     std::shuffle(order.begin(), order.end(), rng);
 
     Report("device_first", OpenDevice(order[0]));
+    order.resize(static_cast<std::size_t>(DevicesShown()));
     for (std::size_t i = 1; i < order.size(); ++i) Report("device_new", OpenDevice(order[i]));
-    for (int i = 0; i < kSeenSwitches; ++i) {
-      int dev = order[rng() % order.size()];
-      if (app_.list.DeviceList[static_cast<std::size_t>(dev)].EditorOpen == kTrue) dev = dev % kListed + 1;
+    for (int i = 0; i < bench::Sized(kSeenSwitches, 4); ++i) {
+      const std::size_t k = rng() % order.size();
+      int dev = order[k];
+      if (app_.list.DeviceList[static_cast<std::size_t>(dev)].EditorOpen == kTrue) dev = order[(k + 1) % order.size()];
       Report("device_seen", OpenDevice(dev));
     }
     std::vector<int> groups;
@@ -227,7 +233,7 @@ class ChildScript {
   Step OpenDevice(int dev) {
     FrmIdList* list = app_.views.DeviceListWindow;
     if (list == nullptr) return {};
-    return Timed(
+    const Step s = Timed(
         [&] {
           QWidget* row = program_.Forms().WidgetOf(list->LabelDev[dev]);
           if (row == nullptr) {
@@ -243,15 +249,17 @@ class ChildScript {
           EditorControls* e = app_.views.Editor;
           return e != nullptr ? WindowOf(program_.Forms().WidgetOf(e->Picture1[0])) : nullptr;
         });
+    return app_.shell.EditorDevice == dev ? s : Step{};  // another device shown counts as none
   }
 
   Step OpenGroup(int g) {
     // What the group window's title double click runs.
-    return Timed([&] { OpenGroupEditor(app_, g); },
+    const Step s = Timed([&] { OpenGroupEditor(app_, g); },
                  [&]() -> QWidget* {
                    GroupEditorControls* e = app_.views.GroupEditor;
                    return e != nullptr ? WindowOf(program_.Forms().WidgetOf(e->Picture1[0])) : nullptr;
                  });
+    return app_.groupEditor.GroupEditorGroup == g ? s : Step{};
   }
 
   // The curve cache of the device last shown, one curve changed, saved and read back.
@@ -327,7 +335,7 @@ void PrintLine(const char* label, const Series& s, double goalMs) {
 
 int main(int argc, char** argv) {
   if (argc > 3 && std::string(argv[1]) == "--child") return Child(argv[2], std::string(argv[3]) == "1");
-  const int children = argc > 1 ? std::max(3, std::atoi(argv[1])) : 9;
+  const int children = argc > 1 ? std::max(3, std::atoi(argv[1])) : bench::Sized(9, 1);
 
   const fs::path scratch = fs::temp_directory_path() / ("talvex_editor_open_ws_" + std::to_string(::getpid()));
   fs::create_directories(scratch);
@@ -337,6 +345,7 @@ int main(int argc, char** argv) {
   }
   std::map<std::string, Series> series;
   std::vector<double> rss, cache;
+  bool everyStepShown = true;
   for (int c = 0; c < children; ++c) {
     const bool last = c == children - 1;
     const std::string command =
@@ -357,6 +366,7 @@ int main(int argc, char** argv) {
       } else if (in >> b) {
         if (a < 0) {
           std::fprintf(stderr, "editor_open: a %s step was never shown\n", what.c_str());
+          everyStepShown = false;
           continue;
         }
         series[what].shown.push_back(a);
@@ -389,5 +399,10 @@ int main(int argc, char** argv) {
   if (!cache.empty())
     std::printf("curve cache save plus load after a change: %.2f ms median, p90 %.2f (goal under 5 ms)\n",
                 bench::Percentile(cache, 0.5), bench::Percentile(cache, 0.9));
-  return 0;
+  const bool ok = bench::Check(everyStepShown, "every click showed the editor of the device or group clicked") &&
+                  bench::Check(series["device_new"].shown.size() ==
+                                   static_cast<std::size_t>(children * (DevicesShown() - 1)),
+                               "every device was shown") &&
+                  bench::Check(!cache.empty(), "the curve cache was saved and read");
+  return ok ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 
 #include "editor/frm_device_editor.h"
 #include "emulated_rig.h"
+#include "small_run.h"
 
 namespace bench {
 
@@ -30,6 +31,16 @@ struct EditorRig : EmulatedRig {
     return true;
   }
   emu::Device& Device() { return *devices.front(); }
+
+  // What the user does before a control of the editor's page `tab` takes input: wakes the device when it
+  // is in standby (whose cover hides every page), then clicks the page's tab. False when the page is not
+  // shown then.
+  bool ShowPage(int tab) {
+    if (editor.FrameStandByON.Visible()) editor.ImageStandby.UserClick();
+    editor.ImgNameTab[tab].UserClick();
+    return Check(!editor.FrameStandByON.Visible(), "the device woke from standby") &&
+           Check(app.editor.EditorPage == tab, "the page's tab shows its page");
+  }
 
   // A folder of the rig's own, removed with it (after the editor, which may still write its cache).
   struct ScratchFolder {

@@ -27,6 +27,7 @@
 #include "link/commands.h"
 #include "link/link_components.h"
 #include "platform/tcp_link.h"
+#include "small_run.h"
 #include "ui/headless.h"
 
 namespace bench {
@@ -188,9 +189,10 @@ inline void PrintGrowth(const char* unit, const std::vector<int>& counts, const 
                 perDeviceMs[i] / perDeviceMs[0]);
 }
 
-// The rounds a benchmark runs: its first argument (3 at the least), or `fallback` without one.
+// The rounds a benchmark runs: its first argument (3 at the least), or `fallback` without one (3 in the
+// small mode).
 inline int RoundsArgument(int argc, char** argv, int fallback) {
-  return argc > 1 ? std::max(3, std::atoi(argv[1])) : fallback;
+  return argc > 1 ? std::max(3, std::atoi(argv[1])) : Sized(fallback, 3);
 }
 
 // Keeps this thread, and the threads it starts from now on, on the CPU it runs on, unless an argument is
@@ -216,7 +218,7 @@ inline int PinToOneCpu(int argc, char** argv) {
 // The rounds a benchmark that takes flags runs: its first argument unless that is a flag (3 at the least),
 // else `fallback`.
 inline int ReplayRoundsArgument(int argc, char** argv, int fallback) {
-  return argc > 1 && argv[1][0] != '-' ? RoundsArgument(argc, argv, fallback) : fallback;
+  return argc > 1 && argv[1][0] != '-' ? RoundsArgument(argc, argv, fallback) : Sized(fallback, 3);
 }
 
 // Says that the emulated devices 1..count could not be started; returns the benchmark's exit code for it.

@@ -7,8 +7,10 @@
 // The wire part is the band sender on-line minus the same sender with the device off-line (nothing sent),
 // compared with a bare 13-byte round trip over a plain loopback connection. The three take turns call by
 // call, so the machine's noise falls on them alike; the marker moves take turns with them round by round.
-// Printed are the medians, the median of the per-round ratios and their spread.
-// Usage: eq_drag [moves per round] [rounds]   (defaults 40 and 15); runs on Qt's offscreen platform.
+// Printed are the medians, the median of the per-round ratios and their spread. The marker is reached as
+// the user reaches it: the device woken from standby and input A's tab clicked.
+// Usage: eq_drag [moves per round] [rounds]   (defaults 40 and 15; 4 and 3 in the small mode); runs on Qt's
+// offscreen platform.
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +29,7 @@
 #include "loopback_echo.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
+#include "small_run.h"
 
 namespace {
 
@@ -52,7 +55,7 @@ struct DragBench : bench::EditorRig {
       std::fprintf(stderr, "cannot start the emulated device (loopback address 127.0.0.2)\n");
       return false;
     }
-    editor.ImgNameTab[0].UserClick();
+    if (!ShowPage(0)) return false;
     // Thirteen bells spread over the range, the dragged one at 1 kHz.
     for (int i = 0; i < 13; ++i) {
       editor.TxtEqFreq[i].SetText(std::to_string(i == 0 ? 1000 : 40 * (i + 1) * (1 + i % 4)));
@@ -61,7 +64,8 @@ struct DragBench : bench::EditorRig {
     }
     editor.LblShowCursor.UserClick();
     graph = renderer.WidgetOf(editor.Picture1[0]);
-    return graph != nullptr;
+    return bench::Check(graph != nullptr, "the graph is drawn") &&
+           bench::Check(editor.Label5[0].Visible(), "the markers are shown");
   }
 
   void Paint() { graph->grab(); }
@@ -101,8 +105,9 @@ struct DragBench : bench::EditorRig {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
-  const int rounds = argc > 2 ? std::max(3, std::atoi(argv[2])) : 15;
+  const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : bench::Sized(40, 4);
+  const int rounds = argc > 2 ? std::max(3, std::atoi(argv[2])) : bench::Sized(15, 3);
+  const int warmUp = bench::Sized(10, 2);
   bench::HeadlessByDefault();
   QApplication qt(argc, argv);
   qtview::PictureRegistry pictures;
@@ -112,16 +117,16 @@ int main(int argc, char** argv) {
   emu::Device& device = bench.Device();
   device.SetLogLimit(64);
   bench::EchoConnection echo;
-  bench.Run(10, true);  // warm-up
-  bench.Run(10, false);
-  for (int i = 0; i < 50; ++i) {
+  bench.Run(warmUp, true);
+  bench.Run(warmUp, false);
+  for (int i = 0; i < bench::Sized(50, 5); ++i) {
     echo.RoundTripMicros();
     bench.Send(true);
     bench.Send(false);
   }
   device.ClearLog();
 
-  constexpr int kSends = 200;
+  const int kSends = bench::Sized(200, 10);
   std::vector<double> bare, online, offline, wire, ratios;
   for (int r = 0; r < rounds; ++r) {
     online.push_back(bench.Run(n, true));
@@ -154,5 +159,5 @@ int main(int argc, char** argv) {
               "(goal: at most 1.20)\n",
               bench::Median(ratios), bench::Quantile(ratios, 0.1), bench::Quantile(ratios, 0.9), *lowest, *highest);
   std::printf("band frames the device received: %d (expected %d)\n", sent, expected);
-  return sent == expected ? 0 : 1;
+  return bench::Check(sent == expected, "every move and send reached the device") ? 0 : 1;
 }

@@ -12,7 +12,10 @@
 //    received on another fresh device in the same state, each on a connection opened just before, untimed,
 //    the two taking turns at going first pair by pair (bench/replay_rounds.h), with every thread on one
 //    CPU; printed as the median ratio with its spread, and the share of the main graph's redraw.
-// Usage: fir_design [upload rounds [design rounds]] [--all-cpus]   (defaults 25 and 1000)
+// Every design must succeed, the reference must answer (in the small mode it must run at all: scripts/test
+// installs numpy and scipy for it) and every upload must reach the device.
+// Usage: fir_design [upload rounds [design rounds]] [--all-cpus]   (defaults 25 and 1000; 3 and 10 in the
+// small mode, which also takes fewer repeats and blocks)
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -35,6 +38,7 @@
 #include "platform/filter_design.h"
 #include "python_reference.h"
 #include "replay_rounds.h"
+#include "small_run.h"
 #include "ui/headless.h"
 
 namespace {
@@ -116,9 +120,10 @@ double ReferenceBatchMedian(int rounds) {
   return bench::PythonReferenceMedian("fir_design_reference.py", std::to_string(rounds));
 }
 
-double DesignUs(FilterDesignComponent& designer, int round) {
+// The microseconds of one design; clears `designed` when the design failed.
+double DesignUs(FilterDesignComponent& designer, int round, bool& designed) {
   const auto t0 = Clock::now();
-  designer.DesignFir(512, 0, 1000 + round % 7, 20000, 1, 80.0, false);
+  designed = designer.DesignFir(512, 0, 1000 + round % 7, 20000, 1, 80.0, false) == 0 && designed;
   return MsSince(t0) * 1000.0;
 }
 
@@ -130,8 +135,9 @@ void PrintSpread(const char* what, const std::vector<double>& v, const char* uni
 // The same work as the scipy reference (bench/fir_design_reference.py): a 512-tap Kaiser low pass at
 // 80 dB, its 16384-point real transform at 48 kHz and the dB at the 6827 grid points, by an output's own
 // design instance. Each round runs our design and then the reference's, so that the machine's noise falls
-// on both alike; the ratio is taken round by round.
-void DesignBench(int rounds) {
+// on both alike; the ratio is taken round by round. False when a design failed, the reference stopped
+// answering, or it did not run in the small mode.
+bool DesignBench(int rounds) {
   App app{ui::Services{}};
   app.shell.GraphPointLast = 6826;
   app.shell.CurrentDevice = kDev;
@@ -139,22 +145,20 @@ void DesignBench(int rounds) {
   // Every round designs, as the reference does: the seven edges it takes in turn are not taken from the
   // designs the output's instance keeps.
   designer.KeepDesigns(false);
-  for (int r = 0; r < 20; ++r) DesignUs(designer, r);  // the transforms' plans are measured on first use
+  bool designed = true;
+  for (int r = 0; r < bench::Sized(20, 2); ++r) DesignUs(designer, r, designed);  // plans are measured on first use
   std::printf("fir_design: 512-tap Kaiser low pass + 16384-point transform + dB at the 6827 grid points:\n");
   {
     ScipyReference reference;
     const bool withReference = reference.Start();
     if (withReference)
-      for (int r = 0; r < 20; ++r) reference.Round(r);
+      for (int r = 0; r < bench::Sized(20, 2); ++r) reference.Round(r);
     std::vector<double> ours, theirs, ratios;
     for (int r = 0; r < rounds; ++r) {
-      ours.push_back(DesignUs(designer, r));
+      ours.push_back(DesignUs(designer, r, designed));
       if (!withReference) continue;
       const double us = reference.Round(r);
-      if (us <= 0) {
-        std::printf("  the scipy reference stopped answering\n");
-        return;
-      }
+      if (us <= 0) return bench::Check(false, "the scipy reference answered every round");
       theirs.push_back(us);
       ratios.push_back(us / ours.back());
     }
@@ -163,7 +167,8 @@ void DesignBench(int rounds) {
     PrintSpread("ours, median:", ours, "us");
     if (!withReference) {
       std::printf("  scipy.signal reference: not run (needs python3 with numpy and scipy)\n");
-      return;
+      return bench::Check(designed, "every design succeeded") &&
+             (!bench::SmallRun() || bench::Check(false, "the scipy reference ran"));
     }
     PrintSpread("scipy.signal, median:", theirs, "us");
     PrintSpread("scipy / ours per round, median:", ratios, "x ");
@@ -171,11 +176,11 @@ void DesignBench(int rounds) {
                 bench::Quantile(ratios, 0.1) >= 3 ? "met" : "not met");
   }
   // Each side warm as well: blocks of rounds back to back, ours and the reference's (its batch mode) in turn.
-  constexpr int kBlocks = 5, kBlockRounds = 200;
+  const int kBlocks = bench::Sized(5, 1), kBlockRounds = bench::Sized(200, 10);
   std::vector<double> oursWarm, blockRatios;
   for (int b = 0; b < kBlocks; ++b) {
     std::vector<double> us;
-    for (int r = 0; r < kBlockRounds; ++r) us.push_back(DesignUs(designer, r));
+    for (int r = 0; r < kBlockRounds; ++r) us.push_back(DesignUs(designer, r, designed));
     oursWarm.insert(oursWarm.end(), us.begin(), us.end());
     const double reference = ReferenceBatchMedian(kBlockRounds);
     if (reference > 0) blockRatios.push_back(reference / Median(us));
@@ -186,6 +191,8 @@ void DesignBench(int rounds) {
     std::printf("  %-34s %7.2f x  (%.2f .. %.2f over the blocks)\n",
                 "scipy / ours per block, median:", Median(blockRatios), bench::Quantile(blockRatios, 0.0),
                 bench::Quantile(blockRatios, 1.0));
+  return bench::Check(designed, "every design succeeded") &&
+         bench::Check(blockRatios.size() == static_cast<std::size_t>(kBlocks), "the reference's batch mode ran");
 }
 
 // The upload of an edited FIR as the editor's update button runs it (UploadFir: the two settings writes, the
@@ -234,7 +241,7 @@ int UploadBench(int rounds) {
 
   // The one step of the upload that sends nothing and costs most: the main graph drawn again.
   std::vector<double> redrawMs;
-  for (int r = 0; r < 200; ++r) {
+  for (int r = 0; r < bench::Sized(200, 5); ++r) {
     const auto redraw = Clock::now();
     ModGraph(app).RedrawChannelGraph(kChannel);
     redrawMs.push_back(MsSince(redraw));
@@ -242,7 +249,7 @@ int UploadBench(int rounds) {
   std::printf("  of which the main graph's redraw after the apply, median: %.3f ms (%.1f %% of the upload)\n",
               Median(redrawMs), 100.0 * Median(redrawMs) / Median(figures.series.subjectMs));
   app.views.Editor = nullptr;
-  return designed && figures.failures + figures.replayFailures == 0 ? 0 : 1;
+  return bench::Check(designed, "the edited FIR was designed") && figures.Sound() ? 0 : 1;
 }
 
 }  // namespace
@@ -251,10 +258,11 @@ int main(int argc, char** argv) {
   std::vector<int> numbers;  // the arguments that are not flags
   for (int i = 1; i < argc; ++i)
     if (argv[i][0] != '-') numbers.push_back(std::atoi(argv[i]));
-  const int rounds = numbers.size() > 0 ? std::max(3, numbers[0]) : 25;
-  DesignBench(numbers.size() > 1 ? std::max(10, numbers[1]) : 1000);
+  const int rounds = numbers.size() > 0 ? std::max(3, numbers[0]) : bench::Sized(25, 3);
+  const bool designs = DesignBench(numbers.size() > 1 ? std::max(10, numbers[1]) : bench::Sized(1000, 10));
   // The design's comparison runs on every CPU, as the reference's python does; the upload, a procedure
   // against an emulated device, keeps its threads on one CPU as every such benchmark does.
   bench::PinToOneCpu(argc, argv);
-  return UploadBench(rounds);
+  const int upload = UploadBench(rounds);
+  return designs && upload == 0 ? 0 : 1;
 }

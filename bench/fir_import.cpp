@@ -5,7 +5,7 @@
 // subject once in turn, starting with the bare read of the file's bytes as the reference; the medians and
 // the 10..90 % spread over the rounds are printed, with the ratio to the reference.
 //
-// Usage: fir_import [ROUNDS]   (default 40); runs on Qt's offscreen platform
+// Usage: fir_import [ROUNDS]   (default 40, 3 in the small mode); runs on Qt's offscreen platform
 // unless QT_QPA_PLATFORM names another.
 
 #include <algorithm>
@@ -31,6 +31,7 @@
 #include "interleaved_rounds.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
+#include "small_run.h"
 #include "ui/headless.h"
 
 namespace {
@@ -53,7 +54,7 @@ std::string BandPassCsv() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 40;
+  const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : bench::Sized(40, 3);
   bench::GraphRig rig(argc, argv, TALVEX_SOURCE_DIR);
   App& app = rig.app;
   ui::HeadlessServices& services = rig.services;
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
       {"  of which the display list", [&] { window.RedrawGraph(); }, 3, {}},
       {"Load click and painting, in all", [&] {
          services.files.QueueResult(path);
-         window.ImageBtn_Click();
+         window.ImageBtn.UserClick();  // the Load button, as the user clicks it
          if (graphWidget) graphWidget->grab();
        }, 3, {}},
   };

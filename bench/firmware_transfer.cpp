@@ -1,5 +1,6 @@
 // Prints how long the firmware loader takes to flash images of a few sizes into the emulated device's
-// boot code over a pseudo-terminal, and the rate it reaches.
+// boot code over a pseudo-terminal, and the rate it reaches. Each update must succeed and leave the image
+// in the boot code byte for byte. The small mode flashes the smallest image only.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -9,12 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "emulator/device.h"
 #include "emulator/firmware_port.h"
 #include "emulator/servers.h"
 #include "platform/firmware_loader.h"
 #include "platform/firmware_loader_protocol.h"
+#include "small_run.h"
 
 int main() {
   std::string folder = (std::filesystem::temp_directory_path() / "talvex-bench-XXXXXX").string();
@@ -37,7 +40,10 @@ int main() {
   }
   FirmwareLoaderOptions options;
   options.portsFolder = folder;
-  for (const std::size_t kib : {16u, 64u, 256u, 1024u}) {
+  bool ok = true;
+  const std::vector<std::size_t> sizes =
+      bench::SmallRun() ? std::vector<std::size_t>{16} : std::vector<std::size_t>{16, 64, 256, 1024};
+  for (const std::size_t kib : sizes) {
     fwproto::FirmwareFile file;
     file.versionMajor = 3;
     file.image.resize(kib * 1024);
@@ -54,9 +60,12 @@ int main() {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("firmware %5zu KiB: result %d, %.3f s, %.0f KiB/s, %d progress events\n", kib, result, seconds,
                 static_cast<double>(kib) / seconds, events);
+    ok = bench::Check(result == 0, "the update succeeded") && ok;
+    ok = bench::Check(boot.Flashed() && boot.FlashedImage() == file.image, "the boot code holds the image") && ok;
+    ok = bench::Check(events > 0, "the loader told its progress") && ok;
   }
   std::printf("(a pseudo-terminal ignores the baud rate; a real port at 115200 baud carries about 11 KiB/s)\n");
   server.Stop();
   std::filesystem::remove_all(folder);
-  return 0;
+  return ok ? 0 : 1;
 }

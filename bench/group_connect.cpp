@@ -8,7 +8,7 @@
 // case's median ratio to its bare replay with the spread, the time per member as the group grows, and, in
 // rounds of its own after those, what one member that never answers adds to a group of four (its identify
 // time-out leaves the CPU idle for half a second, after which whatever runs first finds its caches cold).
-// Usage: group_connect [rounds] [--all-cpus]   (default 7 rounds, every thread on one CPU)
+// Usage: group_connect [rounds] [--all-cpus]   (default 7 rounds, 3 in the small mode; every thread on one CPU)
 
 #include <cstdio>
 #include <string>
@@ -22,6 +22,7 @@
 #include "link/frames.h"
 #include "link/rxtx.h"
 #include "platform/tcp_link.h"
+#include "small_run.h"
 
 namespace {
 
@@ -156,12 +157,16 @@ int main(int argc, char** argv) {
   std::vector<int> withDead = FirstMembers(4);
   withDead.push_back(kDead);
   std::vector<double> deadMs, aliveMs;
+  bool deadLeftOut = true;  // every connect with the silent member left it off-line and connected the four
 
   for (int r = -1; r < rounds; ++r)
     for (Case& c : cases) RunCase(rig, c, r < 0 || r % 2 == 0, r >= 0);
   for (int r = 0; r < rounds; ++r) {
     aliveMs.push_back(rig.Connect(FirstMembers(4), true));
     deadMs.push_back(rig.Connect(withDead, true));
+    deadLeftOut = deadLeftOut && rig.app.list.DeviceList[kDead].Connected != kTrue;
+    for (int dev = 1; dev <= 4; ++dev)
+      deadLeftOut = deadLeftOut && rig.app.list.DeviceList[static_cast<std::size_t>(dev)].Connected == kTrue;
   }
 
   for (const bool read : {true, false}) {
@@ -184,5 +189,11 @@ int main(int argc, char** argv) {
   std::printf("  the four and a silent one:%8.2f ms\n", Median(deadMs));
   std::printf("  the silent one adds:      %8.2f ms (%.2f identify time-outs of %d ms)\n", extra,
               extra / kIdentifyTcpTimeoutMs, kIdentifyTcpTimeoutMs);
-  return 0;
+  bool ok = bench::Check(deadLeftOut, "the silent member stayed off-line and the four others connected");
+  for (const Case& c : cases) {
+    ok = bench::Check(c.failures == 0, "every member of every group connect came on-line") && ok;
+    ok = bench::Check(c.unlike == 0, "every replay sent the frames of its run") && ok;
+    ok = bench::Check(c.transactions > 0, "the members received the connect's frames") && ok;
+  }
+  return ok ? 0 : 1;
 }

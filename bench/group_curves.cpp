@@ -3,7 +3,9 @@
 // offscreen window (a tab change), and the save plus load of the group curve cache (a group switch). Each
 // round runs every subject in turn, after the reference, one band sweep; printed are the medians with the
 // 10..90 % spread over the rounds, the ratio to the reference, and each figure against its goal.
-// Usage: group_curves [ROUNDS]   (default 30); runs on Qt's offscreen platform unless QT_QPA_PLATFORM is set.
+// The cache must come back whole at every load.
+// Usage: group_curves [ROUNDS]   (default 30, 3 in the small mode); runs on Qt's offscreen platform unless
+//        QT_QPA_PLATFORM is set.
 //        group_curves --screenshots DIR   PNGs of the group graph for a shaped input and output, both views
 
 #include <unistd.h>
@@ -23,6 +25,7 @@
 #include "controls/group_controls.h"
 #include "graph_rig.h"
 #include "group_engine/group_graph.h"
+#include "small_run.h"
 
 namespace {
 
@@ -75,7 +78,7 @@ void ShapeForScreenshots(GroupParams& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 30;
+  const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : bench::Sized(30, 3);
   bench::GraphRig rig(argc, argv, TALVEX_SOURCE_DIR);
   App& app = rig.app;
   const std::filesystem::path base =
@@ -94,6 +97,9 @@ int main(int argc, char** argv) {
   QWidget* graphWidget = rig.renderer.WidgetOf(editor.Picture1[0]);
   ModGroupGraph graph(app);
   graph.ComputeGroupAllBandCurves(kGroup);
+  // Computed in this run, as the editor's opening marks them: a cache save keeps the mark only when the file
+  // is written whole, and a load only when it reads back whole.
+  app.groups.GroupCurvesComputed[kGroup] = kTrue;
 
   if (argc > 2 && std::strcmp(argv[1], "--screenshots") == 0) {
     ShapeForScreenshots(app.groups.Groups[kGroup].Params);
@@ -114,6 +120,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  bool cacheWhole = true;  // every load found the curves the save before wrote
   std::vector<bench::Figure> figures = {
       {"one band sweep (6827 points)", [&] { graph.ComputeGroupBandCurve(kGroup, 1, 4); }, 20, {}},
       {"68 band sweeps and 8 totals", [&] {
@@ -127,6 +134,7 @@ int main(int argc, char** argv) {
       {"cache save plus load (8.3 MB)", [&] {
          graph.SaveGroupCurveCache(kGroup);
          graph.LoadGroupCurveCache(kGroup);
+         cacheWhole = cacheWhole && app.groups.GroupCurvesComputed[kGroup] == kTrue;
        }, 2, {}},
   };
   bench::RunInterleaved(figures, rounds);
@@ -144,5 +152,5 @@ int main(int argc, char** argv) {
   app.views.GroupEditor = nullptr;
   rig.renderer.Detach(editor);
   std::filesystem::remove_all(base);
-  return 0;
+  return bench::Check(cacheWhole, "every cache load found the curves saved") ? 0 : 1;
 }

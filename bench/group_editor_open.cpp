@@ -5,7 +5,7 @@
 // exchanges on the same connections, so the machine's noise falls on both alike; printed are the medians,
 // the ratio with its spread, and the opening's own time beyond its round trips (goal: under 50 ms). The
 // first opening of the run, which computes the group's curves, is timed apart.
-// Usage: group_editor_open [rounds]   (default 15)
+// Usage: group_editor_open [rounds]   (default 15, 3 in the small mode)
 
 #include <cstdio>
 #include <string>
@@ -17,6 +17,7 @@
 #include "groups/frm_edit_group.h"
 #include "groups/group_editor_opening.h"
 #include "interleaved_rounds.h"
+#include "small_run.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
 
   bench::AgainstBare series;
   std::vector<double> own;
+  bool everyMemberSent = true;  // every opening sent the master gain to every member
   for (int r = 0; r < rounds; ++r) {
     rig.ClearLogs();
     const double openMs = rig.OpenMs();
@@ -67,6 +69,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     const double bare = rig.Bare(kMembers, transactions);
+    for (int dev = 1; dev <= kMembers; ++dev)
+      everyMemberSent = everyMemberSent && rig.devices[static_cast<std::size_t>(dev - 1)]->CountOf(0x04) > 0;
     rig.Close();
     series.Add(openMs, bare);
     own.push_back(openMs - bare);
@@ -77,5 +81,5 @@ int main(int argc, char** argv) {
   if (transactions > 0) series.Print("opening");
   std::printf("  beyond its round trips:    %8.2f ms median (%.2f .. %.2f; goal under 50 ms)\n", Median(own),
               bench::Quantile(own, 0.0), bench::Quantile(own, 1.0));
-  return 0;
+  return bench::Check(everyMemberSent, "every opening sent the master gain to every member") ? 0 : 1;
 }

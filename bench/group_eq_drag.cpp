@@ -10,8 +10,9 @@
 // the rounds: the whole move, round trips included (goal under 5 ms at the 90th percentile), the part off
 // the wire (the move minus its bare round trips), and the wire part (the sends against their bare round
 // trips; goal within 1.2 x).
-// Usage: group_eq_drag [rounds] [moves per round]   (defaults 15 and 20); runs on Qt's offscreen platform
-// unless QT_QPA_PLATFORM names another.
+// The marker is reached as the user reaches it: input A's tab clicked, the markers shown.
+// Usage: group_eq_drag [rounds] [moves per round]   (defaults 15 and 20; 3 and 2 in the small mode); runs on
+// Qt's offscreen platform unless QT_QPA_PLATFORM names another.
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +31,7 @@
 #include "interleaved_rounds.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
+#include "small_run.h"
 
 namespace {
 
@@ -69,6 +71,7 @@ struct Rig : bench::GroupRig {
     OpenGroupEditor(app, 0);
     editor = window.Window();
     if (editor == nullptr) return false;
+    editor->ImgNameTab[0].UserClick();  // input A
     if (!editor->Label5[0].Visible()) editor->LblShowCursor.UserClick();
     graph = renderer.WidgetOf(editor->Picture1[0]);
     return graph != nullptr && editor->Label5[0].Visible();
@@ -104,7 +107,7 @@ void PrintSeries(const char* what, const std::vector<double>& v, const char* uni
 
 int main(int argc, char** argv) {
   const int rounds = bench::RoundsArgument(argc, argv, 15);
-  const int moves = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+  const int moves = argc > 2 ? std::max(1, std::atoi(argv[2])) : bench::Sized(20, 2);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qt(argc, argv);
   qtview::PictureRegistry pictures;
@@ -118,7 +121,7 @@ int main(int argc, char** argv) {
   rig.Moves(moves);  // warm-up
   rig.ClearLogs();
 
-  constexpr int kApplies = 40;
+  const int kApplies = bench::Sized(40, 3);
   std::vector<double> online, bare, offWire, applies, applyBare, wireRatio;
   int sent = 0, transactions = 0;
   bool everyApplySent = true;
@@ -158,6 +161,8 @@ int main(int argc, char** argv) {
   PrintSeries("sends to every member:", applies, "ms", "");
   PrintSeries("their bare round trips:", applyBare, "ms", "");
   PrintSeries("wire part / bare round trips:", wireRatio, "x ", " (goal: within 1.2)");
-  if (!quiet) std::fprintf(stderr, "a member failure was reported during the run\n");
-  return sent == kSendsPerMove * moves * rounds && everyApplySent && quiet ? 0 : 1;
+  const bool ok = bench::Check(sent == kSendsPerMove * moves * rounds, "every move reached every member") &&
+                  bench::Check(everyApplySent, "every send reached every member") &&
+                  bench::Check(quiet, "no member failure was reported");
+  return ok ? 0 : 1;
 }

@@ -6,8 +6,9 @@
 // and the file bytes the process read and wrote per member (rchar and wchar of /proc/self/io).
 // Then one master-gain step of the group editor's knob (a key on its value holder, as a drag step does)
 // on a group of 10 members, against its 10 bare round trips, the same way (replayed in the order they
-// went out: each step one frame to every member in turn).
-// Usage: group_sync [rounds] [--all-cpus]   (default 7 rounds, every thread on one CPU)
+// went out: each step one frame to every member in turn), the knob given the focus as a click gives it.
+// Usage: group_sync [rounds] [--all-cpus]   (default 7 rounds, 3 in the small mode, which also takes fewer
+// knob steps; every thread on one CPU)
 
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include "group_engine/group_senders.h"
 #include "group_engine/member_failures.h"
 #include "groups/frm_edit_group.h"
+#include "small_run.h"
 
 namespace {
 
@@ -95,16 +97,13 @@ int main(int argc, char** argv) {
     series.Print("synchronisation");
     series.PrintGoal(1.2);
     perMember.push_back(Median(series.subjectMs) / count);
-    if (transactions != 103 * count) {
-      std::fprintf(stderr, "a member did not receive the whole synchronisation\n");
-      return 1;
-    }
+    if (!bench::Check(transactions == 103 * count, "every member received the whole synchronisation")) return 1;
   }
   bench::PrintGrowth("member", counts, perMember);
 
   // The knob: 200 steps a round, alternating down and up so that the gain stays inside its range.
   constexpr int kKnobMembers = 10;
-  constexpr int kSteps = 200;
+  const int kSteps = bench::Sized(200, 10);
   rig.Members(kKnobMembers);
   // The editor's opening reads the group's curve cache below the base directory: a scratch one.
   const std::filesystem::path base =
@@ -116,7 +115,7 @@ int main(int argc, char** argv) {
   rig.app.groupEditor.GroupEditorGroup = 0;
   editor.Show();
   editor.Slider1[8].SetValue(120);
-  editor.Slider1[8].UserFocus();
+  if (!bench::Check(editor.Slider1[8].UserFocus(), "the master-gain knob takes the focus")) return 1;
   bench::AgainstBare knob;
   int transactions = 0;
   for (int r = 0; r < rounds; ++r) {
@@ -133,5 +132,5 @@ int main(int argc, char** argv) {
   std::printf("  transactions per step:    %d (goal %d)\n", transactions / kSteps, kKnobMembers);
   knob.Print("knob step");
   knob.PrintGoal(1.2);
-  return transactions == kSteps * kKnobMembers ? 0 : 1;
+  return bench::Check(transactions == kSteps * kKnobMembers, "every knob step reached every member") ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 // Round-trip cost of one link transaction (frame, send, reply, copy) against an in-process emulated
 // device over loopback TCP, next to a bare 13-byte echo over a plain loopback socket pair.
-// Usage: link_roundtrip [N]   (default 5000 per round)
+// Usage: link_roundtrip [N]   (default 5000 per round; 100 in the small mode, in 2 rounds)
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -21,6 +21,7 @@
 #include "link/link_components.h"
 #include "link/rxtx.h"
 #include "loopback_echo.h"
+#include "small_run.h"
 #include "ui/headless.h"
 
 namespace {
@@ -75,9 +76,9 @@ double LinkTransactions(int n, int& failures) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5000;
-  constexpr int kRounds = 5;
-  bench::LoopbackEchoMicros(200);  // warm-up
+  const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : bench::Sized(5000, 100);
+  const int kRounds = bench::Sized(5, 2);
+  bench::LoopbackEchoMicros(bench::Sized(200, 20));  // warm-up
   // The three runs take turns, and each figure is the best of its rounds, so that a busy machine slows
   // them alike instead of skewing the ratio.
   double bare = 1e300, link = 1e300, linkEcho = 1e300;
@@ -96,5 +97,8 @@ int main(int argc, char** argv) {
   std::printf("link to the bare echo peer:   %8.2f us per transaction (%d failed)\n", linkEcho, echoFailures);
   std::printf("ratio link+emulator / bare:   %8.3f (goal: at most 1.20)\n", link / bare);
   std::printf("ratio link alone / bare:      %8.3f\n", linkEcho / bare);
-  return failures == 0 && echoFailures == 0 ? 0 : 1;
+  const bool ok = bench::Check(link > 0, "the emulated device served") &&
+                  bench::Check(failures == 0, "every transaction with the emulated device was answered") &&
+                  bench::Check(echoFailures == 0, "every transaction with the echo peer was answered");
+  return ok ? 0 : 1;
 }

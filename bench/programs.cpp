@@ -8,8 +8,8 @@
 // and a replay of the frames it sent on the same connections (same bytes out, same reply lengths back), so
 // the machine's noise falls on both alike (the recalls on the edited device take turns at going first);
 // prints the median ratio with its spread, and the time per device as the devices grow.
-// Usage: programs [rounds] [--all-cpus]   (default 15 rounds, three times as many for the recalls on the edited
-// device, whose rounds are short; every thread on one CPU unless --all-cpus)
+// Usage: programs [rounds] [--all-cpus]   (default 15 rounds, 3 in the small mode, three times as many for the
+// recalls on the edited device, whose rounds are short; every thread on one CPU unless --all-cpus)
 
 #include <unistd.h>
 
@@ -30,6 +30,7 @@
 #include "link/device_memory.h"
 #include "platform/filter_design.h"
 #include "programs/program_store.h"
+#include "small_run.h"
 
 namespace {
 
@@ -126,7 +127,8 @@ struct Rig : bench::EmulatedRig {
   // in two rounds, the replay (of the same program's recall before) in the next two, so that each program
   // meets both orders and a cost of going first falls on both sides alike.
   // `forget`, when given, runs before each recall, untimed.
-  void RecallInTurn(int rounds, int a, int b, const char* what, const std::function<void()>& forget = {}) {
+  // False when a recall failed or sent nothing.
+  bool RecallInTurn(int rounds, int a, int b, const char* what, const std::function<void()>& forget = {}) {
     bench::AgainstBare series;
     int transactions = 0, failures = 0;
     std::vector<std::vector<emu::LoggedFrame>> framesOf[2];
@@ -148,6 +150,8 @@ struct Rig : bench::EmulatedRig {
     std::printf("  transactions:             %d (%d failed runs)\n", transactions, failures);
     series.Print("recall");
     series.PrintGoal(1.2);
+    return bench::Check(failures == 0, "every recall on the edited device was done") &&
+           bench::Check(transactions > 0, "the recalls reached the device");
   }
 
   std::string folder = MakeFolder();
@@ -167,22 +171,24 @@ int main(int argc, char** argv) {
   Rig rig;
   if (!rig.Start()) return bench::CannotStart(kMaxDevices);
   App& app = rig.app;
+  bool ok = true;
 
   {
     FrmDeviceEditor editor(app);
     app.shell.EditorDevice = 1;
     editor.Show();
     app.link.SendSuspended = kFalse;
-    rig.RecallInTurn(3 * rounds, kSlot, kSameFir, "programs with the same FIR and EQ settings in turn");
-    rig.RecallInTurn(3 * rounds, kSlot, kOtherFir, "programs with other FIR settings and EQ bands in turn");
-    rig.RecallInTurn(3 * rounds, kSlot, kOtherFir,
+    ok = rig.RecallInTurn(3 * rounds, kSlot, kSameFir, "programs with the same FIR and EQ settings in turn") && ok;
+    ok = rig.RecallInTurn(3 * rounds, kSlot, kOtherFir, "programs with other FIR settings and EQ bands in turn") && ok;
+    ok = rig.RecallInTurn(3 * rounds, kSlot, kOtherFir,
                      "programs with other FIR settings and EQ bands, neither recalled before (the kept sweeps, "
                      "designs and imported responses forgotten before each recall)",
                      [&app] {
                        app.curves.ReplacedSweeps.Clear();
                        app.fir.TapResponses.Clear();
                        if (app.SharedFilterDesign) app.SharedFilterDesign->PlanCache()->Designs().Clear();
-                     });
+                     }) &&
+         ok;
     app.link.SendSuspended = kFalse;
   }
 
@@ -211,8 +217,10 @@ int main(int argc, char** argv) {
     s.Print("store and recall");
     s.PrintGoal(1.2);
     perDevice.push_back(Median(s.subjectMs) / count);
+    ok = bench::Check(failures == 0, "every store and recall on several devices was done") && ok;
+    ok = bench::Check(transactions > 0, "the stores and recalls reached the devices") && ok;
   }
   bench::PrintGrowth("device", counts, perDevice);
   std::filesystem::remove_all(rig.folder);
-  return 0;
+  return ok ? 0 : 1;
 }

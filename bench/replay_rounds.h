@@ -22,6 +22,7 @@
 #include "interleaved_rounds.h"
 #include "link/rxtx.h"
 #include "platform/tcp_link.h"
+#include "small_run.h"
 
 namespace bench {
 
@@ -40,7 +41,8 @@ struct ReplaySubject {
   // True: the procedure opens its own connection, timed with it, so the replay's connect is timed too.
   // False: both sides find the connection open, made untimed just before them.
   bool opensConnection = false;
-  int repeat = 1;  // runs (and replays) a round, each on a fresh device; a round's figure is their mean
+  // Runs (and replays) a round, each on a fresh device; a round's figure is their mean (1 in the small mode).
+  int repeat = 1;
   // True: within a round the run and the replay take turns at going first, pair by pair, so that a cost of
   // going first (the first exchanges after two fresh devices are made) falls on both sides in every round,
   // not on the run in one round and on the replay in the next. False: the whole round in one order.
@@ -84,6 +86,15 @@ struct ReplayFigures {
     std::printf("  same bytes at 57600 baud:  %8.2f ms (10 bits a byte, the limit over USB)\n",
                 static_cast<double>(bytes) * 10.0 / 57600.0 * 1000.0);
   }
+  // The benchmark's checks: every run and replay succeeded, each replay sent its run's frames, and the
+  // procedure sent something at all. Says on standard error which failed.
+  bool Sound() const {
+    const std::string what = name + ": ";
+    return Check(failures == 0, (what + "a run failed").c_str()) &&
+           Check(replayFailures == 0, (what + "a replay failed").c_str()) &&
+           Check(unlike == 0, (what + "a replay sent other frames than its run").c_str()) &&
+           Check(transactions > 0, (what + "the device received nothing").c_str());
+  }
 };
 
 // Runs subjects on the app's TCP slot `slot`, which the rig lists at `address` (a loopback address).
@@ -109,17 +120,18 @@ class ReplayRig {
     out.name = s.name;
     out.connectTimed = s.opensConnection;
     out.rounds = rounds;
-    out.repeat = s.repeat;
+    const int repeat = SmallRun() ? 1 : s.repeat;
+    out.repeat = repeat;
     out.turnsWithinRound = s.turnsWithinRound;
     std::vector<emu::LoggedFrame> frames;  // the latest run's, replayed when the replay goes first
     for (int r = -1; r < rounds; ++r) {
       double runMs = 0, replayMs = 0;
-      for (int i = 0; i < s.repeat; ++i) {
+      for (int i = 0; i < repeat; ++i) {
         ReplayFigures& tally = r < 0 ? scratch_ : out;
         const int turn = s.turnsWithinRound ? r + i : r;
         Pair(s, r < 0 || turn % 2 == 0, frames, tally, runMs, replayMs);
       }
-      if (r >= 0) out.series.Add(runMs / s.repeat, replayMs / s.repeat);
+      if (r >= 0) out.series.Add(runMs / repeat, replayMs / repeat);
     }
     return out;
   }

@@ -2,13 +2,14 @@
 // window's 2000 ms hand-over wait excluded: it runs on a virtual clock here), and the resident memory
 // after the load with its 808 per-channel filter design instances.
 //
-// startup --windows [ROUNDS] (default 15): the real-window mode. Each round starts two fresh processes in
-// turn: this program, running the program itself up to its first window painted, and the small program
-// startup_bare_window beside it, which shows a bare Qt window of the same size (752 x 406) and links nothing
-// else; it prints the medians from the launch to the first paint with the ratio's median and spread. Run it on a display of at least 1024 x 768 (xvfb-run -a
-// startup --windows: xvfb-run's screen is 1280 x 1024); without one it runs on Qt's offscreen platform
-// with a screen of that size. On a screen smaller than the editor the program's size warning comes first;
-// a run where any window of another size shows before the first paint ends with a message.
+// startup --windows [ROUNDS] (default 15, 3 in the small mode): the real-window mode. Each round starts two
+// fresh processes in turn: this program, running the program itself up to its first window painted, and
+// the small program startup_bare_window beside it, which shows a bare Qt window of the same size
+// (752 x 406) and links nothing else; it prints the medians from the launch to the first paint with the
+// ratio's median and spread. Run it on a display of at least 1024 x 768 (xvfb-run -a startup --windows:
+// xvfb-run's screen is 1280 x 1024); without one it runs on Qt's offscreen platform with a screen of that
+// size. On a screen smaller than the editor the program's size warning comes first; a run where any window
+// of another size shows before the first paint ends with a message.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include "common/app.h"
 #include "shell/frm_splash.h"
 #include "shell/mdi_frm_main.h"
+#include "small_run.h"
 #include "ui/headless.h"
 
 #ifdef TALVEX_STARTUP_WINDOWS
@@ -150,7 +152,7 @@ int main(int argc, char** argv) {
     return WindowChild(childArgc, argv);
   }
   if (argc > 1 && std::string(argv[1]) == "--windows")
-    return WindowRounds(argv[0], argc > 2 ? std::max(3, std::atoi(argv[2])) : 15);
+    return WindowRounds(argv[0], argc > 2 ? std::max(3, std::atoi(argv[2])) : bench::Sized(15, 3));
 #else
   (void)argc;
   (void)argv;
