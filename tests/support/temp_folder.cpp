@@ -29,8 +29,8 @@ namespace fs = std::filesystem;
 //
 // The lock file comes first and the folder only once its lock is held, so that a process killed at any
 // point leaves nothing that a sweep does not find: a lock file whose lock can be taken belongs to an owner
-// that has ended, or to one that has made the file and not yet locked it. A sweep removes both; the
-// second owner finds its file gone once it holds the lock, and tries a new name.
+// that has ended, or to one that has made the file and not yet locked it. A sweep removes both; an owner
+// of the second kind finds its file gone once it holds the lock, and tries a new name.
 constexpr std::string_view kPrefix = "talvex-test-";
 // A suffix of its own: the lock files named ".lock" were made after their folders by an earlier form of these
 // tests, which may still run beside this one on a shared machine, and the two sweeps never take each other's
