@@ -34,8 +34,8 @@ std::vector<const char*> SpeakerDriveEntries(int model, bool bridged) {
     case 3:
       return {"Standard", bridged ? "100 V" : "70 V"};
     case 4:
-      if (bridged) return {"Standard", "70 V", "100 V"};
-      return {"Standard"};
+      if (SpeakerDriveStandardOnly(model, bridged)) return {"Standard"};
+      return {"Standard", "70 V", "100 V"};
     default:
       return {};
   }
