@@ -165,3 +165,32 @@ inline constexpr int FirAttenuationDb(int attenuationIndex) { return attenuation
 inline constexpr bool FirWindowHasFixedAttenuation(int window) {
   return window >= 0 && window < kFirWindowCount && FirWindowAttenuation[window] != kFirSelectableAttenuation;
 }
+
+// The factory values of the four list fields, which a value off its list is brought to.
+inline constexpr int kFirTypeDefault = kFirTypeBypass;
+inline constexpr int kFirTapsIndexDefault = 8;  // 512 taps
+inline constexpr int kFirWindowDefault = kFirWindowKaiser;
+
+// The four list fields of one output's FIR settings (a program block's bytes or a FirSettings record's
+// numbers) brought into their lists: a value a list lacks becomes the field's factory value, so an unknown
+// type is Bypass (never an imported FIR, whose taps the output would not have), 512 taps, the Kaiser window
+// and 80 dB. The edges and the name stay as they are.
+template <class T>
+constexpr void FirListFieldsIntoRange(T& type, T& tapsIndex, T& windowIndex, T& attenuationIndex) {
+  auto inList = [](T& v, int count, int factory) {
+    const int n = v;
+    if (n < 0 || n >= count) v = static_cast<T>(factory);
+  };
+  inList(type, kFirTypeCount, kFirTypeDefault);
+  inList(tapsIndex, kFirTapsIndexCount, kFirTapsIndexDefault);
+  inList(windowIndex, kFirWindowCount, kFirWindowDefault);
+  inList(attenuationIndex, kFirAttenuationIndexCount, kFirAttenuationDefaultIndex);
+}
+inline void BringFirSettingsIntoRange(FirSettings& s) {
+  FirListFieldsIntoRange(s.FirType, s.TapsIndex, s.WindowIndex, s.AttenuationIndex);
+}
+// The list fields of every output's FIR settings in a program block.
+inline void BringFirFieldsIntoRange(ProgramBlock& pb) {
+  for (std::size_t o = 0; o < static_cast<std::size_t>(kOutputCount); ++o)
+    FirListFieldsIntoRange(pb.FirType[o], pb.FirTapsIndex[o], pb.FirWindowIndex[o], pb.FirAttenuationIndex[o]);
+}

@@ -34,20 +34,21 @@ std::vector<const char*> SpeakerDriveEntries(int model, bool bridged) {
     case 3:
       return {"Standard", bridged ? "100 V" : "70 V"};
     case 4:
-      if (bridged) return {"Standard", "70 V", "100 V"};
-      return {"Standard"};
+      if (SpeakerDriveStandardOnly(model, bridged)) return {"Standard"};
+      return {"Standard", "70 V", "100 V"};
     default:
       return {};
   }
 }
 
-std::uint8_t SpeakerDriveOffered(std::uint8_t stored, int model, std::uint8_t bridgeCh12, std::uint8_t bridgeCh34) {
-  if (model < 0 || model > 4) return SpeakerDriveAsOffered(stored);
+std::uint8_t SpeakerDriveIntoModelLists(std::uint8_t stored, int model, std::uint8_t bridgeCh12,
+                                        std::uint8_t bridgeCh34) {
+  if (model < 0 || model > 4) return SpeakerDriveIntoSomeList(stored);
   int byte = 0;
   for (int k = 0; k < 4; ++k) {
     const bool bridged = (k < 2 ? bridgeCh12 : bridgeCh34) != 0;
     const int field = SpeakerDriveField(stored, k);
-    const bool kept = model == 4 && !bridged;
+    const bool kept = SpeakerDriveStandardOnly(model, bridged);
     const int positions = static_cast<int>(SpeakerDriveEntries(model, kept || bridged).size());
     byte |= (field < positions ? field : 0) << (2 * k);
   }
@@ -119,7 +120,7 @@ void ModChannelMode::SetupChannelModePanel(int pair, int mode) {
     list.Clear();
     for (const char* entry : SpeakerDriveEntries(model, bridged)) list.AddItem(entry);
     // A stored field that the list does not offer leaves the list without a selection.
-    const int position = model == 4 && !bridged ? 0 : SpeakerDriveField(stored, k);
+    const int position = SpeakerDriveStandardOnly(model, bridged) ? 0 : SpeakerDriveField(stored, k);
     app_.editor.RefreshInProgress = kTrue;
     list.SetListIndex(position);
     app_.editor.RefreshInProgress = kFalse;
@@ -175,8 +176,7 @@ void ModChannelMode::SendSpeakerDrive(int index) {
   for (int j = 0; j < 4; ++j) {
     int field = SpeakerDriveField(hdr.SpeakerDrive, j);
     const int position = ed->ComboVoltage[j].ListIndex();
-    // Model 4's Normal pairs offer only "Standard" and keep their stored fields.
-    const bool kept = model == 4 && !PairBridged(j / 2);
+    const bool kept = SpeakerDriveStandardOnly(model, PairBridged(j / 2));
     if (!kept && position >= 0 && position < kSpeakerDriveField) field = position;
     byte |= field << (2 * j);
   }

@@ -20,10 +20,10 @@ inline constexpr int kSpeakerDriveChoices = 3;  // "Standard", "70 V", "100 V": 
 // Field k (0..3) of a speaker-drive byte.
 constexpr int SpeakerDriveField(int byte, int k) { return (byte >> (2 * k)) & 3; }
 
-// A speaker-drive byte with every field a position some list offers: a field of 3, which no model's
-// list has, becomes 0 ("Standard"). 1 and 2 stay: which of them a list offers depends on the model and
-// the pair's mode (SpeakerDriveOffered), unknown to a file's records.
-constexpr std::uint8_t SpeakerDriveAsOffered(std::uint8_t stored) {
+// A speaker-drive byte brought into some model's lists, whichever the model: a field of 3, which no
+// model's list has, becomes 0 ("Standard"). 1 and 2 stay: which of them a list offers depends on the model
+// and the pair's mode (SpeakerDriveIntoModelLists).
+constexpr std::uint8_t SpeakerDriveIntoSomeList(std::uint8_t stored) {
   int byte = 0;
   for (int k = 0; k < 4; ++k) {
     const int field = SpeakerDriveField(stored, k);
@@ -32,17 +32,23 @@ constexpr std::uint8_t SpeakerDriveAsOffered(std::uint8_t stored) {
   return static_cast<std::uint8_t>(byte);
 }
 
+// The pair's lists offer "Standard" alone: a Normal pair of model code 4 (`bridged`: the pair's bridge
+// byte is not 0). They show that entry whatever the pair's stored fields hold, and the fields are kept as
+// they are, each a position of the pair's bridged list (0..2).
+constexpr bool SpeakerDriveStandardOnly(int model, bool bridged) { return model == 4 && !bridged; }
+
 // The entries of an output's speaker-drive list, by position, for model code `model` and the mode of the
 // output's pair (`bridged`: its bridge byte is not 0; read for model codes 3 and 4 only, the others do
 // not bridge). Empty for a model code outside 0..4.
 std::vector<const char*> SpeakerDriveEntries(int model, bool bridged);
 
-// A speaker-drive byte with each field brought into the list the editor offers for its output on a device
-// of model code `model` whose own bridge bytes are `bridgeCh12` and `bridgeCh34`: a field that is no
-// position of that list becomes 0 ("Standard"). The Normal pairs of model code 4, whose lists offer
-// "Standard" alone, keep their fields as the editor does, each a position of the pair's bridged list
-// (0..2). A model code outside 0..4 is ranged as SpeakerDriveAsOffered.
-std::uint8_t SpeakerDriveOffered(std::uint8_t stored, int model, std::uint8_t bridgeCh12, std::uint8_t bridgeCh34);
+// A speaker-drive byte brought into the lists of one model: each field into the list the editor offers for
+// its output on a device of model code `model` whose own bridge bytes are `bridgeCh12` and `bridgeCh34`; a
+// field that is no position of that list becomes 0 ("Standard"). The pairs that offer "Standard" alone
+// keep their fields (SpeakerDriveStandardOnly), each brought into the pair's bridged list. A model code
+// outside 0..4 is ranged as SpeakerDriveIntoSomeList.
+std::uint8_t SpeakerDriveIntoModelLists(std::uint8_t stored, int model, std::uint8_t bridgeCh12,
+                                        std::uint8_t bridgeCh34);
 
 class ModChannelMode {
  public:

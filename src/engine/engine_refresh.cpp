@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/app.h"
+#include "common/fir_settings.h"
 #include "common/group_records.h"
 #include "common/tables.h"
 #include "curves/mod_graph.h"
@@ -124,18 +125,7 @@ void BringProgramBlockIntoRange(ProgramBlock& pb, bool networkInput) {
     pb.HighPassSlope[o] = AtMost(pb.HighPassSlope[o], kSlopeMax);
     pb.LowPassSlope[o] = AtMost(pb.LowPassSlope[o], kSlopeMax);
   }
-}
-
-void BringDeviceHeaderIntoRange(DeviceHeader& header, bool networkInput) {
-  for (std::uint8_t* on : {&header.MasterMute, &header.Standby, &header.NoiseGenOn, &header.AdcHeadroom,
-                           &header.SourceAutoSwitch})
-    *on = SwitchByte(*on);
-  header.NoiseGenType = static_cast<std::uint8_t>(header.NoiseGenType == 1 ? 1 : 0);
-  header.NoiseGenLevel = AtMost(header.NoiseGenLevel, kNoiseLevelMax);
-  header.SpeakerDrive = SpeakerDriveAsOffered(header.SpeakerDrive);
-  for (int input = 0; input < 4; ++input)
-    for (int own = 0; own < 3; ++own)
-      header.SourcePriority(input, own) = PriorityAsOffered(header.SourcePriority(input, own), own, networkInput);
+  BringFirFieldsIntoRange(pb);
 }
 
 DeviceOffer OfferOf(const App& app, int dev, const DeviceHeader& own) {
@@ -144,8 +134,15 @@ DeviceOffer OfferOf(const App& app, int dev, const DeviceHeader& own) {
 }
 
 void BringDeviceHeaderIntoRange(DeviceHeader& header, const DeviceOffer& offer) {
-  BringDeviceHeaderIntoRange(header, offer.networkInput);
-  header.SpeakerDrive = SpeakerDriveOffered(header.SpeakerDrive, offer.model, offer.bridgeCh12, offer.bridgeCh34);
+  for (std::uint8_t* on : {&header.MasterMute, &header.Standby, &header.NoiseGenOn, &header.AdcHeadroom,
+                           &header.SourceAutoSwitch})
+    *on = SwitchByte(*on);
+  header.NoiseGenType = static_cast<std::uint8_t>(header.NoiseGenType == 1 ? 1 : 0);
+  header.NoiseGenLevel = AtMost(header.NoiseGenLevel, kNoiseLevelMax);
+  header.SpeakerDrive = SpeakerDriveIntoModelLists(header.SpeakerDrive, offer.model, offer.bridgeCh12, offer.bridgeCh34);
+  for (int input = 0; input < 4; ++input)
+    for (int own = 0; own < 3; ++own)
+      header.SourcePriority(input, own) = PriorityAsOffered(header.SourcePriority(input, own), own, offer.networkInput);
 }
 
 void BringGroupParamsIntoRange(GroupParams& p) {
@@ -263,10 +260,10 @@ void ModEditorRefresh::LoadProgramBlockIntoEditor() {
   refreshing = kFalse;
   ModStandby(app_).SendAdcEnable();
 
-  // 5. Speaker drive, pair by pair; an unbridged pair of model code 4 offers "Standard" alone.
+  // 5. Speaker drive, pair by pair.
   for (int pair = 0; pair < 2; ++pair) {
     const std::uint8_t bridge = pair == 0 ? hdr.BridgeCh12 : hdr.BridgeCh34;
-    const bool standardOnly = bridge == 0 && ds.ModelCode == 4;
+    const bool standardOnly = SpeakerDriveStandardOnly(ds.ModelCode, bridge != 0);
     refreshing = kTrue;
     for (int o = 2 * pair; o < 2 * pair + 2; ++o)
       ed->ComboVoltage[o].SetListIndex(standardOnly ? 0 : (hdr.SpeakerDrive >> (2 * o)) & 3);

@@ -24,23 +24,15 @@ struct ProgramBlock;
 // A program block brought into the ranges the refresh takes its stored bytes into, for every channel at
 // once: band types, Q codes, band gains and bypass masks, band and crossover frequencies, crossover
 // slopes, gains and the master volume, mix codes, delays, the noise gate, compressor and limiter codes,
-// and the input sources (`networkInput`: the device offers the "Network" source). A block treated so and
-// then sent as it stands (a loaded preset) reaches the device as the editor shows it.
+// the FIR type, taps, window and attenuation indexes of each output (BringFirFieldsIntoRange), and the
+// input sources (`networkInput`: the device offers the "Network" source). A block treated so and then sent
+// as it stands (a loaded preset) reaches the device as the editor shows it.
 void BringProgramBlockIntoRange(ProgramBlock& pb, bool networkInput);
 
-// The header bytes a load writes from the PC's copy, brought into the ranges the editor shows them in:
-// the on/off bytes (master mute, standby, noise generator on, ADC headroom, automatic source switch) 0 or 1
-// with any non-zero byte on, the noise type 1 (pink) or else 0 (white), the noise level into 0..40, the
-// speaker drive as SpeakerDriveAsOffered, and each source-priority byte as PriorityAsOffered shows it for
-// its own source (`networkInput`: the device offers the "Network" source; a "Network" choice of a device
-// without it becomes "None"). The link bytes stay as they are: they tell the editor which channels an
-// edit is copied to, and the editor reads every value of them (a field of 3 leaves a channel's link as
-// it was).
-void BringDeviceHeaderIntoRange(DeviceHeader& header, bool networkInput);
-
-// What one device offers where the ranges of the PC's bytes that a load or a whole-device copy writes
+// What one device offers where the ranges of the header bytes that a load or a whole-device copy writes
 // into it depend on the device: its "Network" input (NetworkInputOffered) and model code as it identified
-// itself, and its own bridge bytes, as just read from it.
+// itself, and its own bridge bytes, as just read from it. A file's records, committed before any device
+// has answered, offer the "Network" input and the model code and bridge bytes the file gives the device.
 struct DeviceOffer {
   bool networkInput = true;
   int model = 0;
@@ -50,10 +42,15 @@ struct DeviceOffer {
 // The offer of device `dev`, whose own header (read from it) is `own`.
 DeviceOffer OfferOf(const App& app, int dev, const DeviceHeader& own);
 
-// The header bytes a load or a copy writes, brought into what one device offers: as above for its
-// "Network" input, and each speaker-drive field into the list the editor offers for that output on the
-// device's model with its own bridge bytes (SpeakerDriveOffered). The block goes with
-// BringProgramBlockIntoRange(block, offer.networkInput).
+// The header bytes a load writes from the PC's copy, brought into the ranges the editor shows them in on
+// a device that offers `offer`: the on/off bytes (master mute, standby, noise generator on, ADC headroom,
+// automatic source switch) 0 or 1 with any non-zero byte on, the noise type 1 (pink) or else 0 (white),
+// the noise level into 0..40, each speaker-drive field into the list the editor offers for that output on
+// the offer's model with its bridge bytes (SpeakerDriveIntoModelLists), and each source-priority byte as
+// PriorityAsOffered shows it for its own source (a "Network" choice of a device without that input
+// becomes "None"). The link bytes stay as they are: they tell the editor which channels an edit is copied
+// to, and the editor reads every value of them (a field of 3 leaves a channel's link as it was). The block
+// goes with BringProgramBlockIntoRange(block, offer.networkInput).
 void BringDeviceHeaderIntoRange(DeviceHeader& header, const DeviceOffer& offer);
 
 // A group's parameter set brought into the ranges of the group editor, so that every sender, the display

@@ -121,6 +121,13 @@ CopyResult DeviceCopy::CopyDeviceToDevice(int src, int dst) {
   CopyHeaderFields(src, dst);
   devices.FirTaps[d] = devices.FirTaps[s];
   for (int o = 0; o < kOutputCount; ++o) CopyFirRecords(src, o, dst, o);
+  // The FIR settings take their lists' values in the block and in both copies of the settings before the
+  // taps are designed from them, whatever offer the destination turns out to make.
+  BringFirFieldsIntoRange(devices.ProgramBlocks[d]);
+  for (int o = 0; o < kOutputCount; ++o) {
+    BringFirSettingsIntoRange(app_.fir.FirSettingsApplied[d][static_cast<std::size_t>(o)]);
+    BringFirSettingsIntoRange(app_.fir.FirSettingsEdit[d][static_cast<std::size_t>(o)]);
+  }
   ModFir(app_).DesignAppliedTaps(dst);
   if (!Connected(dst)) return CopyResult::NotConnected;
 

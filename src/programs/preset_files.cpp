@@ -163,10 +163,11 @@ void PresetFiles::LoadPresetFile() {
   }
 
   const auto d = static_cast<std::size_t>(dev);
-  app_.devices.ProgramBlocks[d] = content->block;
+  ProgramBlock& block = app_.devices.ProgramBlocks[d];
+  block = content->block;
   // Bytes outside their ranges are brought into them before the upload, as the editor's refresh would
   // afterwards, so that the device takes the block the editor shows.
-  BringProgramBlockIntoRange(app_.devices.ProgramBlocks[d], NetworkInputOffered(app_.devices.DeviceSettings[d]));
+  BringProgramBlockIntoRange(block, NetworkInputOffered(app_.devices.DeviceSettings[d]));
   for (int o = 0; o < kOutputCount; ++o) {
     const auto oi = static_cast<std::size_t>(o);
     app_.programs.PresetTaps[oi] = content->taps[oi];
@@ -174,6 +175,16 @@ void PresetFiles::LoadPresetFile() {
     app_.devices.FirTaps[d][oi] = content->taps[oi];
   }
   ProjectFiles(app_).RebuildFirStateAfterLoad(dev);
+  // An output whose FIR settings were off their lists plays the design of the settings that took their
+  // place, as the editor shows them (the file's taps were no design of those); an imported FIR keeps its own.
+  for (int o = 0; o < kOutputCount; ++o) {
+    const auto oi = static_cast<std::size_t>(o);
+    const ProgramBlock& stored = content->block;
+    const bool ranged = stored.FirType[oi] != block.FirType[oi] || stored.FirTapsIndex[oi] != block.FirTapsIndex[oi] ||
+                        stored.FirWindowIndex[oi] != block.FirWindowIndex[oi] ||
+                        stored.FirAttenuationIndex[oi] != block.FirAttenuationIndex[oi];
+    if (ranged && ModFir(app_).DesignFirTaps(dev, o)) app_.programs.PresetTaps[oi] = app_.devices.FirTaps[d][oi];
+  }
   UploadPreset(FileNameOnly(*chosen));
   SetMainPointerBusy(false);
 }

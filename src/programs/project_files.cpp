@@ -229,14 +229,18 @@ void ProjectFiles::CommitSnapshot(const ProjectSnapshot& snapshot) {
   // Stored bytes are brought into the editors' ranges here, once, so that whatever later sends them (a
   // load into the device, a group's sync, the list's standby) sends what the editors show. Which device
   // answers under a number is not known yet: the identity an earlier device under it gave is forgotten, a
-  // "Network" source stays, and the load decides on it once it has identified the device.
+  // "Network" source stays, and the load decides on it once it has identified the device. The speaker
+  // drive takes the lists of the model the entry names, with the bridge bytes the file holds; the load
+  // ranges it again by the device that answers.
   for (int dev = 1; dev <= kMaxDevice; ++dev) {
     list.DeviceList[dev].Standby = SwitchByte(list.DeviceList[dev].Standby);
     app_.devices.DeviceSettings[dev].IdentifyByte6 = kIdentityUnknown;
   }
   for (const ProjectSnapshot::DeviceData& d : snapshot.devices) {
-    app_.devices.DeviceHeaders[d.dev] = d.header;
-    BringDeviceHeaderIntoRange(app_.devices.DeviceHeaders[d.dev], true);
+    DeviceHeader& header = app_.devices.DeviceHeaders[d.dev];
+    header = d.header;
+    BringDeviceHeaderIntoRange(header, DeviceOffer{true, list.DeviceList[d.dev].ModelCode, header.BridgeCh12,
+                                                   header.BridgeCh34});
     app_.devices.ProgramBlocks[d.dev] = d.block;
     BringProgramBlockIntoRange(app_.devices.ProgramBlocks[d.dev], true);
     app_.devices.FirTaps[d.dev] = d.taps;

@@ -2,10 +2,11 @@
 // The workspace kept between runs and the project files the user saves and opens: both hold the device
 // list, each listed device's header, program block and FIR taps, the eight groups and the window positions.
 // A file is committed with its parameter bytes in the editors' ranges: the program blocks and the header
-// bytes a load sends (BringProgramBlockIntoRange, BringDeviceHeaderIntoRange), the groups' parameter sets
-// (BringGroupParamsIntoRange) and the list entries' standby bytes, so no stored byte reaches a device
-// outside the range the editors would give it. A "Network" source or priority choice is kept: whether the
-// device under a number has that input is known only when a load has identified it, and the load decides.
+// bytes a load sends (BringProgramBlockIntoRange, BringDeviceHeaderIntoRange, the speaker drive by the model
+// code each entry holds), the groups' parameter sets (BringGroupParamsIntoRange) and the list entries'
+// standby bytes, so no stored byte reaches a device outside the range the editors would give it. A
+// "Network" source or priority choice is kept: whether the device under a number has that input is known
+// only when a load has identified it, and the load decides.
 
 #include <cstdint>
 #include <functional>

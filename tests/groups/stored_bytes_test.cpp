@@ -1,8 +1,9 @@
 // Bytes outside the editors' ranges in a workspace and in a project file (group parameters, program
-// blocks, header bytes), then every path that sends stored bytes to emulated devices over loopback TCP: the
-// device list's connect and a group connect loading the PC's settings, the group window's Synchronize and a
-// group connect reading with "Apply Group settings". Every frame carries in-range values, each stored
-// byte arrives as the editors would show it, and each device's memory equals the PC's copy afterwards.
+// blocks with their FIR settings, header bytes), then every path that sends stored bytes to emulated
+// devices over loopback TCP: the device list's connect and a group connect loading the PC's settings, the
+// group window's Synchronize and a group connect reading with "Apply Group settings". Every frame carries
+// in-range values, each stored byte arrives as the editors would show it, and each device's memory equals
+// the PC's copy afterwards.
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,10 @@ const std::vector<StoredByte> kBlockBytes = {
     {"high-pass slope 1", 512, 40, 12},
     {"low-pass frequency 2, high byte (5 Hz)", 528 + 1, 0, 0},
     {"low-pass frequency 2, low byte", 532 + 1, 5, 20},
+    {"output 1 FIR type", 536 + 0, 255, kFirTypeBypass},
+    {"output 2 FIR taps index", 556 + 1, 255, 8},
+    {"output 3 FIR attenuation index", 560 + 2, 100, kFirAttenuationDefaultIndex},
+    {"output 4 FIR window index", 564 + 3, 11, kFirWindowKaiser},
 };
 constexpr int kSourceOffset = 0 + 2;  // input C's source
 
@@ -212,6 +217,18 @@ class StoredBytesTest : public ::testing::TestWithParam<bool> {  // true: a proj
     if (blockToo) {
       for (const StoredByte& s : kBlockBytes) EXPECT_EQ(pb[s.offset], s.shown) << s.what;
       EXPECT_EQ(pb[kSourceOffset], dev == 1 ? 0 : 2) << "a source the device offers";
+      // The FIR settings follow the block, and each output plays the taps they give it.
+      const auto& fir = app().fir.FirSettingsApplied[static_cast<std::size_t>(dev)];
+      EXPECT_EQ((std::vector<int>{fir[0].FirType, fir[1].TapsIndex, fir[2].AttenuationIndex, fir[3].WindowIndex}),
+                (std::vector<int>{kFirTypeBypass, 8, kFirAttenuationDefaultIndex, kFirWindowKaiser}));
+      EXPECT_EQ(app().fir.FirSettingsEdit[static_cast<std::size_t>(dev)], fir);
+      for (int o = 0; o < kOutputCount; ++o) {
+        const auto taps = EncodeTaps(app().devices.FirTaps[static_cast<std::size_t>(dev)][static_cast<std::size_t>(o)]);
+        EXPECT_EQ(device(dev).MemoryRange(0, FirTapAddresses[static_cast<std::size_t>(o)], kTapBytes),
+                  std::vector<std::uint8_t>(taps.begin(), taps.end()))
+            << "output " << o + 1 << "'s taps";
+      }
+      EXPECT_EQ(app().devices.FirTaps[static_cast<std::size_t>(dev)][0][0], kTapUnity) << "Bypass: a unit impulse";
     }
     ExpectDeviceEqualsPc(dev);
   }

@@ -30,3 +30,36 @@ TEST(FirSettingsTest, FixedWindowAttenuations) {
   EXPECT_FALSE(FirWindowHasFixedAttenuation(11));
   EXPECT_FALSE(FirWindowHasFixedAttenuation(-1));
 }
+
+// Each list field keeps a value on its list, its last entry included, and takes its factory value for one
+// past the end, 255 and (in a record's 16-bit numbers) a negative value. Edges and name stay.
+TEST(FirSettingsTest, ListFieldsOffTheirListsTakeTheirFactoryValues) {
+  const struct {
+    const char* field;
+    std::int16_t FirSettings::*member;
+    int count, factory;
+  } fields[] = {{"type", &FirSettings::FirType, 5, kFirTypeBypass},
+                {"taps index", &FirSettings::TapsIndex, 9, 8},
+                {"window index", &FirSettings::WindowIndex, 11, kFirWindowKaiser},
+                {"attenuation index", &FirSettings::AttenuationIndex, 100, 59}};
+  for (const auto& f : fields) {
+    for (const int value : {0, f.count - 1, f.count, 255, -1, 32767}) {
+      SCOPED_TRACE(testing::Message() << f.field << " " << value);
+      const bool onList = value >= 0 && value < f.count;
+      FirSettings s{3, 2, 500, 2000, 1, 59, "Horn"};
+      s.*f.member = static_cast<std::int16_t>(value);
+      FirSettings want = s;
+      if (!onList) want.*f.member = static_cast<std::int16_t>(f.factory);
+      BringFirSettingsIntoRange(s);
+      EXPECT_EQ(s, want);
+      if (value < 0 || value > 255) continue;
+      ProgramBlock pb{};
+      std::uint8_t* const bytes[] = {&pb.FirType[1], &pb.FirTapsIndex[1], &pb.FirWindowIndex[1],
+                                     &pb.FirAttenuationIndex[1]};
+      const int k = static_cast<int>(&f - fields);
+      *bytes[k] = static_cast<std::uint8_t>(value);
+      BringFirFieldsIntoRange(pb);
+      EXPECT_EQ(*bytes[k], onList ? value : f.factory) << "the block's byte";
+    }
+  }
+}

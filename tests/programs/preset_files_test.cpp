@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tables.h"
 #include "link/commands.h"
 #include "link/device_image.h"
 #include "controls/editor_controls.h"
@@ -322,6 +323,55 @@ TEST(PresetFiles, OutOfRangeBytesReachTheDeviceAsTheEditorShowsThem) {
   const std::vector<std::uint8_t> shown(app.devices.ImageBuffer.begin() + 96, app.devices.ImageBuffer.end());
   for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], sent[i]) << "program byte " << i;
   EXPECT_EQ(b.caption, "IP:127.0.0.2 Talvex - file loaded: odd.q41");
+}
+
+// Every FIR type, taps, window and attenuation byte of the file off its list, but for the imported FIR's
+// type: the device and the PC's records get each list's factory value, and an output whose settings took
+// those values plays their design (Bypass: a unit impulse) in place of the file's taps, which were none of
+// it. The imported FIR plays the file's taps.
+TEST(PresetFiles, FirSettingsOffTheirListsReachTheDeviceOnTheirLists) {
+  PresetBench b;
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  const std::string path = b.Save("fir.q41");
+  std::string bytes = ReadFile(path);
+  for (std::size_t o = 0; o < 4; ++o) {
+    if (o != 1) bytes[536 + o] = static_cast<char>(255);
+    for (std::size_t field : {556, 560, 564}) bytes[field + o] = static_cast<char>(255);
+  }
+  WriteFile(path, bytes);
+  b.device().ClearLog();
+  b.Load(path);
+  ASSERT_EQ(b.device().FrameLog().size(), 14u + 128u + 1u);
+
+  DeviceImagePacking(app).PackProgramBlock(b.dev());
+  EXPECT_EQ(b.device().MemoryRange(0, 96, 672),
+            std::vector<std::uint8_t>(app.devices.ImageBuffer.begin() + 96, app.devices.ImageBuffer.end()));
+  const auto d = static_cast<std::size_t>(b.dev());
+  OutputTaps unit{};
+  unit[0] = kTapUnity;
+  for (std::size_t o = 0; o < 4; ++o) {
+    SCOPED_TRACE(o);
+    const int type = o == 1 ? kFirTypeExtFir : kFirTypeBypass;
+    const std::vector<int> want = {type, 8, kFirAttenuationDefaultIndex, kFirWindowKaiser};
+    const auto at = [&](int address) { return int{b.device().Memory(0, address + static_cast<int>(o))}; };
+    EXPECT_EQ((std::vector<int>{at(632), at(652), at(656), at(660)}), want) << "type, taps, attenuation, window";
+    const FirSettings& s = app.fir.FirSettingsApplied[d][o];
+    EXPECT_EQ((std::vector<int>{s.FirType, s.TapsIndex, s.AttenuationIndex, s.WindowIndex}), want);
+    EXPECT_EQ(app.fir.FirSettingsEdit[d][o], s);
+    OutputTaps fileTaps{};
+    for (std::size_t t = 0; t < kTapCount; ++t) fileTaps[t] = I32At(bytes, 672 + 2048 * o + 4 * t);
+    if (o == 3) {
+      EXPECT_NE(fileTaps, unit) << "the file held the high-pass design";
+    }
+    const OutputTaps& played = o == 1 ? fileTaps : unit;
+    EXPECT_EQ(app.devices.FirTaps[d][o], played);
+    EXPECT_EQ(app.programs.PresetTaps[o], played);
+    const auto encoded = EncodeTaps(played);
+    EXPECT_EQ(b.device().MemoryRange(0, FirTapAddresses[o], kTapBytes),
+              std::vector<std::uint8_t>(encoded.begin(), encoded.end()));
+  }
+  EXPECT_TRUE(b.Messages().empty());
 }
 
 // A write that gets no answer, in the block or half-way through the taps, ends the load: no apply, no

@@ -188,7 +188,8 @@ void FillDistinctiveState(App& a) {
     ProgramBlockFromBytes(a.devices.ProgramBlocks[d.dev], pb, FieldOrder::Record);
     // A state the editors could hold, so that it comes back byte for byte (a load brings bytes outside
     // the editors' ranges into them).
-    BringDeviceHeaderIntoRange(a.devices.DeviceHeaders[d.dev], true);
+    DeviceHeader& h = a.devices.DeviceHeaders[d.dev];
+    BringDeviceHeaderIntoRange(h, DeviceOffer{true, d.model, h.BridgeCh12, h.BridgeCh34});
     BringProgramBlockIntoRange(a.devices.ProgramBlocks[d.dev], true);
     for (int o = 0; o < 4; ++o)
       for (int k = 0; k < 512; ++k)
@@ -723,6 +724,60 @@ TEST(WorkspaceRoundTripTest, AnUnknownModelCodeIsKeptAsReceived) {
   ASSERT_TRUE(ProjectFiles(*u.app).LoadProject());
   EXPECT_EQ(u.app->list.DeviceList[7].ModelCode, 9);
   EXPECT_TRUE(u.messages.shown.empty());
+}
+
+// A file whose headers hold a speaker drive with fields 0, 1, 2 and 3 (outputs 1 to 4) and whose blocks hold
+// 255 in every FIR settings field but one imported FIR's type: the commit gives each entry the speaker drive
+// the lists of its own model code offer with the bridge bytes the file holds, and every FIR field, in the
+// block and in the settings rebuilt from it, its list's factory value.
+TEST(ProjectCommitTest, SpeakerDriveByEachEntrysModelAndFirSettingsOnTheirLists) {
+  const struct {
+    int dev;
+    std::uint8_t model, bridge12, bridge34;
+    std::uint8_t drive;  // what the commit leaves
+  } cases[] = {
+      {1, 0, 0, 0, 0x04},  // "Standard", "70 V": fields 2 and 3 become "Standard"
+      {2, 1, 0, 0, 0x24},  // "Standard", "70 V", "100 V": field 3 alone
+      {3, 3, 1, 0, 0x04},  // two entries bridged or not
+      {4, 4, 1, 0, 0x24},  // bridged: three entries; Normal: "Standard" alone, the fields kept as the bridged list's
+      {5, 4, 0, 0, 0x24},
+      {6, 9, 0, 0, 0x24},  // a model code the program does not know: some model's list
+  };
+  TestBench source;
+  App& a = *source.app;
+  for (const auto& c : cases) {
+    a.list.DeviceList[c.dev] = {kFalse, kFalse, static_cast<std::int16_t>(c.dev), "10.0.0.1", 2, kTrue, c.model, 0, "Amp"};
+    DeviceHeader& h = a.devices.DeviceHeaders[c.dev];
+    h.SpeakerDrive = 0xE4;
+    h.BridgeCh12 = c.bridge12;
+    h.BridgeCh34 = c.bridge34;
+    ProgramBlock& b = a.devices.ProgramBlocks[c.dev];
+    for (std::size_t o = 0; o < 4; ++o) {
+      b.FirType[o] = o == 1 ? kFirTypeExtFir : 255;
+      b.FirTapsIndex[o] = b.FirWindowIndex[o] = b.FirAttenuationIndex[o] = 255;
+    }
+  }
+  ASSERT_TRUE(ProjectFiles(a).SaveTempProject());
+
+  TestBench t;
+  std::filesystem::copy_file(source.Workspace(), t.Workspace());
+  ProjectFiles files(*t.app);
+  files.ComputeFirMagnitude = [](const std::vector<double>&) { return std::vector<double>(8, 0.0); };
+  ASSERT_TRUE(files.LoadTempProject());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "model " << int{c.model} << ", bridge bytes " << int{c.bridge12} << " and "
+                                    << int{c.bridge34});
+    EXPECT_EQ(t.app->devices.DeviceHeaders[c.dev].SpeakerDrive, c.drive);
+    const ProgramBlock& b = t.app->devices.ProgramBlocks[c.dev];
+    for (std::size_t o = 0; o < 4; ++o) {
+      SCOPED_TRACE(o);
+      const int type = o == 1 ? kFirTypeExtFir : kFirTypeBypass;
+      const std::vector<int> want = {type, 8, kFirAttenuationDefaultIndex, kFirWindowKaiser};
+      EXPECT_EQ((std::vector<int>{b.FirType[o], b.FirTapsIndex[o], b.FirAttenuationIndex[o], b.FirWindowIndex[o]}), want);
+      for (const FirSettings& s : {t.app->fir.FirSettingsApplied[c.dev][o], t.app->fir.FirSettingsEdit[c.dev][o]})
+        EXPECT_EQ((std::vector<int>{s.FirType, s.TapsIndex, s.AttenuationIndex, s.WindowIndex}), want);
+    }
+  }
 }
 
 TEST(StoredFilesTest, NoFileTheProgramWritesHoldsADevicePassword) {
