@@ -10,6 +10,7 @@
 #include "link/device_image.h"
 #include "link/device_memory.h"
 #include "link/rxtx.h"
+#include "programs/quiet_upload.h"
 
 namespace {
 
@@ -136,29 +137,26 @@ CopyResult DeviceCopy::CopyDeviceToDevice(int src, int dst) {
   // header bytes and block, is brought into what this device offers, as a load brings the PC's copy, so
   // the destination and its records get the values its editor shows.
   if (!ReadHeaderAfresh(dst)) return CopyResult::Failed;
+  // Until the final commands the destination stays as quiet as its own header says it is now.
+  QuietUpload quiet(app_, devices.DeviceHeaders[d], [this, dst](DeviceCommand cmd, const CommandArgs& a) {
+    return Send(dst, cmd, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+  });
   CopyHeaderFields(src, dst);
   const DeviceOffer offer = OfferOf(app_, dst, devices.DeviceHeaders[d]);
   BringDeviceHeaderIntoRange(devices.DeviceHeaders[d], offer);
   BringProgramBlockIntoRange(devices.ProgramBlocks[d], offer.networkInput);
   DeviceImagePacking packing(app_);
   packing.PackDeviceHeader(static_cast<std::int16_t>(dst));
+  quiet.QuietenHeaderImage();
   packing.PackProgramBlock(static_cast<std::int16_t>(dst));
+  if (!quiet.MuteFirst()) return CopyResult::Failed;
   if (!WriteMemory(dst, 0, devices.ImageBuffer.data(), kImageSize)) return CopyResult::Failed;
   for (int o = 0; o < kOutputCount; ++o)
     if (!WriteTaps(dst, o)) return CopyResult::Failed;
 
   const DeviceHeader& h = devices.DeviceHeaders[d];
-  if (h.Standby == 1) {
-    // A device left in standby is muted before the new image takes effect.
-    app_.link.TxData[0] = 1;
-    auto& ab = devices.AddressBytes;
-    PutLongBE(ab, kMasterMuteAddress, 0);
-    if (!Send(dst, CmdWriteMemory, kBankLive, ab[1], ab[2], ab[3], 1)) return CopyResult::Failed;
-  }
   if (!Send(dst, CmdApplyImage)) return CopyResult::Failed;
-  if (!Send(dst, CmdSetNoiseGenerator, h.NoiseGenOn, h.NoiseGenType, h.NoiseGenLevel)) return CopyResult::Failed;
-  if (!Send(dst, CmdSetMasterMute, h.MasterMute)) return CopyResult::Failed;
-  if (!Send(dst, CmdSetStandby, h.Standby)) return CopyResult::Failed;
+  if (!quiet.SetFinal(h)) return CopyResult::Failed;
   app_.list.DeviceList[d].Standby = h.Standby;
   return CopyResult::Done;
 }

@@ -37,7 +37,9 @@ class DeviceCopy {
   // the device holds them (its header is read afresh before the source's operating bytes go on it). The
   // source's operating bytes and block are brought into what dst offers (its "Network" input, the
   // speaker-drive lists of its model and own bridge bytes) before they go up, and dst's records keep what
-  // was sent. Like the channel copy between devices, it changes nothing while the device list is locked.
+  // was sent. While the image goes up dst stays as quiet as it was (QuietUpload); only the final commands
+  // set the source's noise generator, standby and master mute. Like the channel copy between devices, it
+  // changes nothing while the device list is locked.
   CopyResult CopyDeviceToDevice(int src, int dst);
   // Channel ch (0..3 inputs A..D, 4..7 outputs 1..4) of src to the same channel of dst, when the pair of
   // models lets dst take it (ChannelCopyAllowed).

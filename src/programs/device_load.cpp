@@ -5,11 +5,11 @@
 #include "common/app.h"
 #include "common/tables.h"
 #include "engine/engine_refresh.h"
-#include "engine/engine_standby.h"
 #include "fir/mod_fir.h"
 #include "link/device_image.h"
 #include "link/device_memory.h"
 #include "link/rxtx.h"
+#include "programs/quiet_upload.h"
 
 bool DeviceLoad::Connected(std::int16_t dev) const {
   return app_.list.DeviceList[static_cast<std::size_t>(dev)].Connected == kTrue;
@@ -47,26 +47,18 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
   const DeviceOffer offer = OfferOf(app_, dev, header);
   DeviceHeader pc = saved;
   BringDeviceHeaderIntoRange(pc, offer);
-  const bool inStandby = SwitchByte(header.Standby) == 1;  // the device's own byte, any non-zero on
+  // Until the final commands the device stays as quiet as its own header says it is now.
+  QuietUpload quiet(app_, header, [this, dev](DeviceCommand cmd, const CommandArgs& a) { return Send(dev, cmd, a); });
 
   // From here the PC's header holds the device's own bytes with every byte the load writes from the PC's
   // copy put in, whether the load ends or fails: a failure leaves the PC's values as the ones to load.
-  // The header image carries them all, the noise generator, master mute and standby among them, so no
-  // byte the device held goes back to it unchecked.
   PutOperatingBytes(header, pc);
 
-  if (inStandby) {
-    // A device in standby is muted before the new image takes effect. Its answer is not awaited as a
-    // condition, but a device this write took off-line would skip everything after it.
-    app_.link.TxData[0] = 1;
-    ModRxTx(app_).SendCommandStrict(dev, CmdWriteMemory, args::Memory(kBankLive, kMasterMuteAddress, 1));
-    if (!Connected(dev)) return false;
-  }
-
-  // The commands at the end set the PC's noise generator, master mute and standby once more, live.
+  if (!quiet.MuteFirst()) return false;
   DeviceImagePacking packing(app_);
   const DeviceImage& image = app_.devices.ImageBuffer;
   packing.PackDeviceHeader(dev);
+  quiet.QuietenHeaderImage();
   for (int a = 0; a < kHeaderSize; a += kMemoryChunk) {
     if (!WriteBlock(dev, a, image.data() + a)) return false;
   }
@@ -90,13 +82,7 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
 
   if (!Send(dev, CmdApplyImage, args::None())) return false;
   Advance();
-  if (!Send(dev, CmdSetNoiseGenerator, args::NoiseGenerator(header.NoiseGenOn, header.NoiseGenType, header.NoiseGenLevel)))
-    return false;
-  Advance();
-  if (!Send(dev, CmdSetMasterMute, args::MasterMute(header.MasterMute))) return false;
-  Advance();
-  if (!Send(dev, CmdSetStandby, args::Standby(header.Standby))) return false;
-  Advance();
+  if (!quiet.SetFinal(header, [this] { Advance(); })) return false;
   app_.list.DeviceList[d].Standby = header.Standby;
   return true;
 }

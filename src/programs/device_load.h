@@ -4,8 +4,9 @@
 // priority, noise generator, master mute, standby), so the device keeps the network settings, name,
 // password, bridge modes and lock it holds; then header and program block go up in 48-byte writes, the
 // taps of every output (designed afresh from the output's settings unless it holds an imported FIR), the
-// apply, and the PC's noise generator, master mute and standby once more by their commands. Used by the
-// device list's connect and by the connect of a group's members.
+// apply, and the PC's noise generator, standby and master mute by their commands. Until those the device
+// stays as quiet as it was (QuietUpload: muted, in standby if it was, its noise generator off). Used by
+// the device list's connect and by the connect of a group's members.
 
 #include <cstdint>
 #include <functional>
@@ -14,7 +15,7 @@
 
 struct App;
 
-// Header (2), program block (14), taps of four outputs (128), apply, noise generator, mute and standby.
+// Header (2), program block (14), taps of four outputs (128), apply, noise generator, standby and mute.
 inline constexpr int kLoadProgressMax = 2 + 14 + 128 + 4;
 
 // Every frame goes through SendCommandStrict (whatever the editor's state, the device list's connect

@@ -80,7 +80,7 @@ class ConnectFailures : public ::testing::Test {
 
   // Both devices off-line, with fresh connections to come, and the PC's copy of the faulty one set up: its
   // own header values, output 2 holding an imported FIR and the other outputs the taps their settings
-  // design. The device is in standby, so its load starts with the standby mute.
+  // design. The device is in standby and not muted, so its load starts with the mute.
   void Prepare(const Pairing& r) {
     for (int dev : {kFaulty, kHealthy}) {
       app().TcpLink->Disconnect(dev);
@@ -88,7 +88,7 @@ class ConnectFailures : public ::testing::Test {
     }
     faulty_.device().ClearFault();
     faulty_.device().ClearLog();
-    faulty_.device().SetMemory(0, 49, {1});
+    faulty_.device().SetMemory(0, 48, {0, 1});
     f_.Messages().ClearTranscript();
     app().link.ShowCommError = ToBool16(r.editorSetUp);
     app().listFlags.ConnectOneMode = ToBool16(r.mode == Mode::One);
@@ -162,11 +162,11 @@ class ConnectFailures : public ::testing::Test {
 // Every step of a load, each with every kind of failure; the four runs (one device or all, before or after
 // an editor was set up) take the rows in turn, so that each meets every step and every kind.
 TEST_F(ConnectFailures, ALoadFailingAtAnyStepFailsTheConnectKeepsThePcsCopyAndIsToldOnce) {
-  // After the identify: 2 header reads and 50 name reads; then the standby mute, 2 header writes, 14 of
+  // After the identify: 2 header reads and 50 name reads; then the mute, 2 header writes, 14 of
   // the program block, 4 x 32 of the taps (output 2 imported), the apply and the three commands.
   const Step steps[] = {{"first header read", CmdReadMemory, 0},
                         {"program name read", CmdReadMemory, 2 + 20},
-                        {"standby mute", CmdWriteMemory, 0},
+                        {"first mute", CmdWriteMemory, 0},
                         {"second header write", CmdWriteMemory, 2},
                         {"program block write", CmdWriteMemory, 3 + 7},
                         {"first tap write", CmdWriteMemory, 17},
@@ -175,14 +175,14 @@ TEST_F(ConnectFailures, ALoadFailingAtAnyStepFailsTheConnectKeepsThePcsCopyAndIs
                         {"last tap write", CmdWriteMemory, 17 + 127},
                         {"apply", CmdApplyImage, 0},
                         {"noise generator", CmdSetNoiseGenerator, 0},
-                        {"master mute", CmdSetMasterMute, 0},
-                        {"standby", CmdSetStandby, 0}};
+                        {"standby", CmdSetStandby, 0},
+                        {"master mute", CmdSetMasterMute, 0}};
   const emu::Fault faults[] = {emu::Fault::Silent, emu::Fault::ShortReply, emu::Fault::Close, emu::Fault::Flood};
   int row = 0;
   for (const Step& s : steps) {
     for (const emu::Fault fault : faults) {
       // A flood is caught by the frame after the one it answers: the last frame has none.
-      if (fault == emu::Fault::Flood && s.command == CmdSetStandby) continue;
+      if (fault == emu::Fault::Flood && s.command == CmdSetMasterMute) continue;
       const Pairing& r = kRuns[row++ % 4];
       SCOPED_TRACE(std::string(s.what) + ", " + FaultName(fault) + ", " + Describe(r));
       Prepare(r);

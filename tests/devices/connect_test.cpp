@@ -17,6 +17,7 @@
 #include "link/rxtx.h"
 #include "platform/tcp_link.h"
 #include "programs/device_load.h"
+#include "quiet_upload_check.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ TEST_F(ConnectTest, LoadModeWritesThePcSettingsAndKeepsTheDeviceIdentity) {
   device().SetMemory(0, 58, {1});     // delay unit: metres
   device().SetMemory(0, 60, {1});     // DHCP
   device().SetMemory(0, 62, {1});     // locked
-  device().SetMemory(0, 49, {1});     // in standby: gets the master-mute write first
+  device().SetMemory(0, 49, {1});     // in standby and not muted: gets the master-mute write first
   device().SetMemory(0, 48, {0});
 
   // The PC's copy.
@@ -152,7 +153,7 @@ TEST_F(ConnectTest, LoadModeWritesThePcSettingsAndKeepsTheDeviceIdentity) {
   EXPECT_EQ(app.list.DeviceList[kDev].Connected, kTrue);
   EXPECT_EQ(f_.Messages().Count(), 0);
 
-  // identify, header and names, the standby mute, 2 + 14 + 128 writes, apply, noise, mute, standby.
+  // identify, header and names, the mute, 2 + 14 + 128 writes, apply, noise, standby, mute.
   const std::vector<std::uint8_t> frames = Commands(device());
   ASSERT_EQ(frames.size(), 1u + 52 + 1 + 144 + 4);
   EXPECT_EQ(frames[0], CmdIdentify);
@@ -174,8 +175,8 @@ TEST_F(ConnectTest, LoadModeWritesThePcSettingsAndKeepsTheDeviceIdentity) {
   EXPECT_EQ(address(70 + 127), 5376 + 1488);
   EXPECT_EQ(frames[198], CmdApplyImage);
   EXPECT_EQ(frames[199], CmdSetNoiseGenerator);
-  EXPECT_EQ(frames[200], CmdSetMasterMute);
-  EXPECT_EQ(frames[201], CmdSetStandby);
+  EXPECT_EQ(frames[200], CmdSetStandby);
+  EXPECT_EQ(frames[201], CmdSetMasterMute);
 
   // The device kept its identity and network bytes and took the PC's settings.
   EXPECT_EQ(device().MemoryRange(0, 22, 16), Text("Device name     "));
@@ -259,8 +260,8 @@ TEST_F(ConnectTest, LoadStopsWhenTheDeviceHeaderCannotBeRead) {
   EXPECT_EQ(f_.Messages().Transcript()[0].text, kLoadFailedMessage) << "the device was found";
 }
 
-TEST_F(ConnectTest, LoadStopsWhenTheStandbyMuteTakesTheDeviceOffline) {
-  device().SetMemory(0, 49, {1});  // in standby: the load mutes it first
+TEST_F(ConnectTest, LoadStopsWhenTheFirstMuteTakesTheDeviceOffline) {
+  device().SetMemory(0, 48, {0, 1});  // not muted, in standby: the load mutes it first
   device().InjectFault({emu::Fault::Silent, CmdWriteMemory});
   App& app = f_.t.app;
   {
@@ -308,17 +309,17 @@ void ExpectPcLoadValues(const DeviceHeader& got) {
 
 TEST_F(ConnectTest, ALoadFailingAtAnyStepKeepsEveryPcValue) {
   App& app = f_.t.app;
-  // The device is in standby, so its first write is the standby mute; then 2 header writes, 14 of the
-  // program block and 128 of the taps.
+  // The device is not muted, so its first write is the mute; then 2 header writes, 14 of the program
+  // block and 128 of the taps.
   const struct {
     const char* step;
     std::uint8_t command;
     int after;
-  } steps[] = {{"standby mute", CmdWriteMemory, 0},    {"first header write", CmdWriteMemory, 1},
+  } steps[] = {{"first mute", CmdWriteMemory, 0},    {"first header write", CmdWriteMemory, 1},
                {"second header write", CmdWriteMemory, 2}, {"program block write", CmdWriteMemory, 3 + 6},
                {"tap write", CmdWriteMemory, 17 + 40},  {"apply", CmdApplyImage, 0},
-               {"noise generator", CmdSetNoiseGenerator, 0}, {"master mute", CmdSetMasterMute, 0},
-               {"standby", CmdSetStandby, 0}};
+               {"noise generator", CmdSetNoiseGenerator, 0}, {"standby", CmdSetStandby, 0},
+               {"master mute", CmdSetMasterMute, 0}};
   for (const bool throughTheDialog : {true, false}) {
     for (const auto& s : steps) {
       SCOPED_TRACE(std::string(s.step) + (throughTheDialog ? ", the dialog" : ", the load alone"));
@@ -353,6 +354,8 @@ TEST_F(ConnectTest, ALoadFailingAtAnyStepKeepsEveryPcValue) {
       }
       // A failed tap write fails the load like any other frame: nothing is applied after it.
       EXPECT_EQ(app.list.DeviceList[kDev].Connected, kFalse);
+      // The device took each frame it did not answer: it is muted (the PC's mute is on too).
+      EXPECT_EQ(device().Memory(0, 48), 1) << "left muted";
       ExpectPcLoadValues(pc);
       EXPECT_EQ(FieldText(pc.DeviceName), "Device name     ") << "the device's own header was read";
     }
@@ -452,19 +455,16 @@ TEST_F(ConnectTest, ALoadGivesEveryOutputASpeakerDriveItsModelsListOffers) {
 }
 
 // A second header read of junk: the device's own master mute, standby and noise bytes are out of range.
-// The load sends the PC's values in their place, in the header image as well as by the commands, and
-// mutes the device first whenever its standby byte means standby (any byte but 0).
+// The load mutes the device first (its byte is not 1), its header image carries the device's standby as
+// 0 or 1 (any byte but 0 means standby) with mute on and the noise generator off, and the commands send
+// the PC's values.
 TEST_F(ConnectTest, ALoadAfterAJunkHeaderReadSendsNoByteOutOfRange) {
   App& app = f_.t.app;
-  const struct {
-    std::uint8_t standby;
-    bool muted;
-  } cases[] = {{0, false}, {1, true}, {2, true}, {0xC7, true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(int{c.standby});
+  for (const std::uint8_t standby : {0, 1, 2, 0xC7}) {
+    SCOPED_TRACE(int{standby});
     std::vector<std::uint8_t> junk(48);
     for (int i = 0; i < 48; ++i) junk[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(0x5B + 37 * i);
-    junk[49 - 48] = c.standby;
+    junk[49 - 48] = standby;
     device().SetMemory(0, 48, junk);
     device().ClearLog();
     app.TcpLink->Disconnect(kDev);
@@ -481,17 +481,17 @@ TEST_F(ConnectTest, ALoadAfterAJunkHeaderReadSendsNoByteOutOfRange) {
     std::vector<emu::LoggedFrame> writes;
     for (const emu::LoggedFrame& f : log)
       if (f.command == CmdWriteMemory) writes.push_back(f);
-    ASSERT_EQ(writes.size(), (c.muted ? 1u : 0u) + 144u);
-    if (c.muted) {
-      EXPECT_EQ(address(writes[0]), 48);
-      EXPECT_EQ(std::vector<std::uint8_t>(writes[0].bytes.begin() + 8, writes[0].bytes.begin() + 10),
-                (std::vector<std::uint8_t>{1, 1})) << "one byte, 1, at the master mute";
-    }
-    const emu::LoggedFrame& image = writes[c.muted ? 2 : 1];
+    // A master mute byte of 0x5B is not 1: the device is muted first.
+    ASSERT_EQ(writes.size(), 1u + 144u);
+    EXPECT_EQ(address(writes[0]), 48);
+    EXPECT_EQ(std::vector<std::uint8_t>(writes[0].bytes.begin() + 8, writes[0].bytes.begin() + 10),
+              (std::vector<std::uint8_t>{1, 1})) << "one byte, 1, at the master mute";
+    const emu::LoggedFrame& image = writes[2];
     ASSERT_EQ(address(image), 48);
-    // The frame's data start at byte 9: header bytes 48..52 are the PC's.
+    // The frame's data start at byte 9: header bytes 48..52 are quiet, the device's standby as on or off,
+    // and the PC's noise type and level.
     EXPECT_EQ(std::vector<std::uint8_t>(image.bytes.begin() + 9, image.bytes.begin() + 14),
-              (std::vector<std::uint8_t>{0, 1, 1, 1, 20}))
+              (std::vector<std::uint8_t>{1, std::uint8_t(standby != 0 ? 1 : 0), 0, 1, 20}))
         << "master mute, standby, noise generator on, type and level";
     EXPECT_EQ(device().MemoryRange(0, 48, 5), (std::vector<std::uint8_t>{0, 1, 1, 1, 20}));
     EXPECT_EQ(device().Memory(0, 58), junk[58 - 48]) << "the device's own bytes stay its own";
@@ -509,6 +509,30 @@ TEST_F(ConnectTest, ALoadAfterAJunkHeaderReadSendsNoByteOutOfRange) {
         << "the PC's copy holds what the device got";
     EXPECT_EQ(app.list.DeviceList[kDev].Standby, 1);
   }
+}
+
+// Whatever the device and the PC hold, the device stays muted, asleep or awake as it was and without a
+// noise generator it did not have, after every frame of the load until the final commands, which leave it
+// with the PC's values.
+TEST_F(ConnectTest, TheDeviceStaysQuietUntilTheFinalCommandsOfALoad) {
+  App& app = f_.t.app;
+  testsupport::ForEachQuietCase([&](const testsupport::QuietBytes& own, const testsupport::QuietBytes& meant) {
+    device().SetMemory(0, testsupport::kQuietBytesAddress, {own.begin(), own.end()});
+    app.TcpLink->Disconnect(kDev);
+    app.list.DeviceList[kDev].Connected = kFalse;
+    DeviceHeader& pc = app.devices.DeviceHeaders[kDev];
+    testsupport::SetQuietBytes(pc, meant);
+    device().ClearLog();
+
+    testsupport::FrameMemoryLog log(device(), testsupport::kQuietBytesAddress, 5);
+    ConnectOne(f_, kDev, false);
+    ASSERT_EQ(app.list.DeviceList[kDev].Connected, kTrue);
+    ExpectQuietUntilTheFinalCommands(log.Entries(), own, meant);
+    EXPECT_EQ(device().CountOf(CmdWriteMemory), (own[0] == 1 ? 0 : 1) + 144) << "muted first unless it is";
+    EXPECT_EQ(device().MemoryRange(0, testsupport::kQuietBytesAddress, 5), std::vector<std::uint8_t>(meant.begin(), meant.end()));
+    EXPECT_EQ(testsupport::QuietBytesOf(pc), meant) << "the PC's copy holds what the device got";
+    EXPECT_EQ(app.list.DeviceList[kDev].Standby, meant[1]);
+  });
 }
 
 TEST_F(ConnectTest, AlreadyOnlineOrUnlistedDeviceIsLeftAlone) {

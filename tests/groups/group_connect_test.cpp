@@ -138,19 +138,22 @@ TEST_F(GroupConnectTest, LoadModeWritesThePcCopyAndKeepsEachMembersIdentity) {
     app.list.DeviceList[dev].Standby = 1;
   }
   ASSERT_EQ(device(1).Memory(0, 49), 1) << "a fresh device starts in standby";
+  device(2).SetMemory(0, 48, {0});  // not muted: its load mutes it first
   Connect(w, false);
   EXPECT_EQ(f_.Messages().Count(), 0);
   for (int dev = 1; dev <= 3; ++dev) {
     SCOPED_TRACE(dev);
     emu::Device& d = device(dev);
-    // identify, header and names, the standby mute, 2 + 14 + 128 writes, apply, noise, mute, standby.
+    // identify, header and names, the mute unless the device is muted already (a fresh one is), 2 + 14 +
+    // 128 writes, apply, noise, standby, mute.
+    const std::size_t mute = dev == 2 ? 1 : 0;
     const std::vector<std::uint8_t> frames = Commands(d);
-    ASSERT_EQ(frames.size(), 1u + 52 + 1 + 144 + 4);
+    ASSERT_EQ(frames.size(), 1u + 52 + mute + 144 + 4);
     EXPECT_EQ(frames[0], CmdIdentify);
     EXPECT_EQ(CountOf(frames, CmdReadMemory), 52);
-    EXPECT_EQ(CountOf(frames, CmdWriteMemory), 145);
+    EXPECT_EQ(CountOf(frames, CmdWriteMemory), 144 + mute);
     EXPECT_EQ(std::vector<std::uint8_t>(frames.end() - 4, frames.end()),
-              (std::vector<std::uint8_t>{CmdApplyImage, CmdSetNoiseGenerator, CmdSetMasterMute, CmdSetStandby}));
+              (std::vector<std::uint8_t>{CmdApplyImage, CmdSetNoiseGenerator, CmdSetStandby, CmdSetMasterMute}));
     // Its own identity, password and network settings stay; the PC's settings arrived.
     EXPECT_EQ(d.MemoryRange(0, 22, 16), Text("Amp " + std::to_string(dev) + "           "));
     EXPECT_EQ(d.MemoryRange(0, 38, 6), Text("pw" + std::to_string(dev) + "xyz"));
@@ -188,7 +191,7 @@ TEST_F(GroupConnectTest, MembersThatFailAreShownOfflineAndToldOnce) {
   const std::vector<std::uint8_t> three = Commands(device(3));
   EXPECT_EQ(CountOf(three, CmdWriteMemory), 21) << "the load ends at the first unanswered write";
   EXPECT_EQ(CountOf(three, CmdApplyImage), 0) << "nothing is applied after a partly written image";
-  EXPECT_EQ(Commands(device(1)).back(), CmdSetStandby);
+  EXPECT_EQ(Commands(device(1)).back(), CmdSetMasterMute);
   EXPECT_EQ(app.list.DeviceList[1].Connected, kTrue);
   for (int dev : {2, 3}) {
     SCOPED_TRACE(dev);
@@ -226,7 +229,7 @@ TEST_F(GroupConnectTest, ALoadThatFailsAfterTheHeaderReadKeepsThePcsNoiseGenerat
   FrmGroup& w = MakeGroup();
   App& app = f_.t.app;
   // Each member stops answering at another step after its header was read: the header write (after the
-  // standby mute), the apply, the master mute (the noise generator went out before it).
+  // mute), the apply, the master mute (the noise generator and standby went out before it).
   const struct {
     std::uint8_t command;
     int after;
@@ -261,6 +264,8 @@ TEST_F(GroupConnectTest, ALoadThatFailsAfterTheHeaderReadKeepsThePcsNoiseGenerat
     EXPECT_EQ(FieldText(pc.DeviceName), "Amp " + std::to_string(dev) + "           ") << "the device's own header read";
   }
   EXPECT_EQ(CountOf(Commands(device(3)), CmdSetNoiseGenerator), 1);
+  EXPECT_EQ(CountOf(Commands(device(3)), CmdSetStandby), 1);
+  for (int dev = 1; dev <= 3; ++dev) EXPECT_EQ(device(dev).Memory(0, 48), 1) << dev << " is left muted";
 }
 
 TEST_F(GroupConnectTest, AnOpenLinkIsOnlyAskedWhoItIs) {

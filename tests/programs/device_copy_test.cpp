@@ -19,6 +19,7 @@
 #include "programs/device_copy.h"
 #include "programs/program_store.h"
 #include "programs_fixture.h"
+#include "quiet_upload_check.h"
 
 namespace {
 
@@ -117,29 +118,24 @@ TEST(WholeDeviceCopy, TwoDestinationsTakeTheSourceAndKeepTheirIdentity) {
     SCOPED_TRACE(i);
     emu::Device& d = b.device(i);
     const int dst = b.dev(i);
-    // Two header reads, 2 + 14 header and block writes, 4 x 32 tap writes, the standby mute, then apply,
-    // noise generator, master mute and standby.
+    // Two header reads, 2 + 14 header and block writes, 4 x 32 tap writes (a factory-fresh device is
+    // muted already), then apply, noise generator, standby and master mute.
     std::vector<std::uint8_t> expected(2, CmdReadMemory);
-    expected.insert(expected.end(), 16 + 128 + 1, CmdWriteMemory);
-    expected.insert(expected.end(), {CmdApplyImage, CmdSetNoiseGenerator, CmdSetMasterMute, CmdSetStandby});
+    expected.insert(expected.end(), 16 + 128, CmdWriteMemory);
+    expected.insert(expected.end(), {CmdApplyImage, CmdSetNoiseGenerator, CmdSetStandby, CmdSetMasterMute});
     EXPECT_EQ(Commands(d), expected);
     const auto log = d.FrameLog();
     for (int k = 0; k < 16; ++k) EXPECT_EQ(FrameAddress(log[2 + k]), 48 * k);
     for (int k = 0; k < 128; ++k) EXPECT_EQ(FrameAddress(log[18 + k]), 768 + 48 * k);
-    EXPECT_EQ(FrameAddress(log[146]), 48);
-    EXPECT_EQ(log[146].bytes[8], 1);
-    EXPECT_EQ(log[146].bytes[9], 1);
-    EXPECT_EQ(Args(log[148]), (std::vector<std::uint8_t>{1, 1, 33, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(Args(log[149])[0], 0);  // the copied master mute, after the standby mute write
-    EXPECT_EQ(Args(log[150])[0], 1);
+    EXPECT_EQ(Args(log[147]), (std::vector<std::uint8_t>{1, 1, 33, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Args(log[148])[0], 1);
+    EXPECT_EQ(Args(log[149])[0], 0);  // the copied master mute, last
 
     const auto memory = d.MemoryRange(0, 0, kImageSize);
     for (int a = 0; a < kHeaderSize; ++a) {
       SCOPED_TRACE(a);
-      if (a == 48) continue;  // muted by the live command's copy value afterwards: checked below
       EXPECT_EQ(memory[a], CopiedHeaderByte(a) ? source[a] : ownHeader[i - 1][a]);
     }
-    EXPECT_EQ(memory[48], 0);
     EXPECT_TRUE(std::equal(source.begin() + kHeaderSize, source.end(), memory.begin() + kHeaderSize));
     // The designed outputs take the design of their settings, the imported one the source's taps.
     for (int o = 0; o < kOutputCount; ++o) {
@@ -256,7 +252,7 @@ TEST(WholeDeviceCopy, DestinationThatStopsAnsweringGetsNoApplyAndTheOthersAreDon
     EXPECT_EQ(failed.size(), 2u + 81u);  // the reads, 80 answered writes and the one that was not
     EXPECT_EQ(std::count(failed.begin(), failed.end(), CmdApplyImage), 0);
     EXPECT_EQ(app.list.DeviceList[b.dev(2)].Connected, kFalse);
-    for (int i : {1, 3}) EXPECT_EQ(Commands(b.device(i)).back(), CmdSetStandby);
+    for (int i : {1, 3}) EXPECT_EQ(Commands(b.device(i)).back(), CmdSetMasterMute);
     EXPECT_EQ(b.Messages(), std::vector<std::string>{" The system closed the communication with the device 127.0.0.4"});
     // The records hold the copy all the same.
     EXPECT_EQ(FieldText(app.devices.ProgramBlocks[b.dev(2)].ProgramName), "Stage left      ");
@@ -292,6 +288,64 @@ TEST(WholeDeviceCopy, FailedApplyEndsTheCopyBeforeTheLiveSettings) {
   }
   EXPECT_EQ(Commands(b.device(1)).back(), CmdApplyImage);
   EXPECT_EQ(app.list.DeviceList[b.dev(1)].Standby, 0);
+}
+
+// Whatever the destination and the source hold, the destination stays muted, asleep or awake as it was and
+// without a noise generator it did not have, after every frame of the copy until the final commands, which
+// leave it with the source's values; its records hold them too.
+TEST(WholeDeviceCopy, TheDestinationStaysQuietUntilTheFinalCommands) {
+  ProgramsBench b(2);
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  const int src = b.dev(0), dst = b.dev(1);
+  emu::Device& d = b.device(1);
+  testsupport::ForEachQuietCase([&](const testsupport::QuietBytes& own, const testsupport::QuietBytes& meant) {
+    d.SetMemory(0, testsupport::kQuietBytesAddress, {own.begin(), own.end()});
+    testsupport::SetQuietBytes(app.devices.DeviceHeaders[src], meant);
+    d.ClearLog();
+
+    testsupport::FrameMemoryLog log(d, testsupport::kQuietBytesAddress, 5);
+    ASSERT_EQ(DeviceCopy(app).CopyDeviceToDevice(src, dst), CopyResult::Done);
+    ExpectQuietUntilTheFinalCommands(log.Entries(), own, meant);
+    EXPECT_EQ(d.CountOf(CmdWriteMemory), (own[0] == 1 ? 0 : 1) + 144) << "muted first unless it is";
+    EXPECT_EQ(d.MemoryRange(0, testsupport::kQuietBytesAddress, 5), std::vector<std::uint8_t>(meant.begin(), meant.end()));
+    EXPECT_EQ(testsupport::QuietBytesOf(app.devices.DeviceHeaders[dst]), meant) << "the records hold what was sent";
+    EXPECT_EQ(app.list.DeviceList[dst].Standby, meant[1]);
+  });
+  EXPECT_TRUE(b.Messages().empty());
+}
+
+// A destination that stops answering at any frame of the copy is left muted, and its records hold the
+// source's values.
+TEST(WholeDeviceCopy, ADestinationFailingAtAnyFrameIsLeftMuted) {
+  const struct {
+    const char* step;
+    std::uint8_t command;
+    int after;
+  } steps[] = {{"first mute", CmdWriteMemory, 0},     {"second header write", CmdWriteMemory, 2},
+               {"program block write", CmdWriteMemory, 9}, {"tap write", CmdWriteMemory, 17 + 50},
+               {"apply", CmdApplyImage, 0},            {"noise generator", CmdSetNoiseGenerator, 0},
+               {"standby", CmdSetStandby, 0}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    ProgramsBench b(2);
+    ASSERT_TRUE(b.ok);
+    App& app = b.app();
+    MakeSourceDistinct(app, b.dev(0));  // not muted, in standby, noise generator on
+    b.device(1).SetMemory(0, testsupport::kQuietBytesAddress, {0, 0, 0, 0, 30});  // playing, awake
+    emu::FaultPlan plan;
+    plan.kind = emu::Fault::Silent;
+    plan.onlyCommand = step.command;
+    plan.after = step.after;
+    b.device(1).InjectFault(plan);
+    {
+      testsupport::SilentDeviceWaits silentWaits(app);
+      EXPECT_EQ(DeviceCopy(app).CopyDeviceToDevice(b.dev(0), b.dev(1)), CopyResult::Failed);
+    }
+    EXPECT_EQ(b.device(1).Memory(0, 48), 1) << "left muted";
+    EXPECT_EQ(testsupport::QuietBytesOf(app.devices.DeviceHeaders[b.dev(1)]), (testsupport::QuietBytes{0, 1, 1, 1, 33}))
+        << "the records hold the source's values";
+  }
 }
 
 // The channels a destination takes, by the models of source and destination (inputs A..D = 0..3,

@@ -26,4 +26,28 @@ void PortsFolder::Link(int port, const std::string& target) const {
   if (::symlink(target.c_str(), name.c_str()) != 0) throw std::runtime_error("cannot link " + name);
 }
 
+FrameMemoryLog::FrameMemoryLog(emu::Device& device, int address, int count) : device_(device) {
+  device_.SetFrameHook([this, address, count](const emu::LoggedFrame& frame, const std::vector<std::uint8_t>& bank0) {
+    Entry e{frame.command, std::vector<std::uint8_t>(static_cast<std::size_t>(count), 0)};
+    for (int i = 0; i < count; ++i) {
+      const int a = address + i;
+      if (a >= 0 && a < static_cast<int>(bank0.size())) e.bytes[static_cast<std::size_t>(i)] = bank0[static_cast<std::size_t>(a)];
+    }
+    std::lock_guard lock(mutex_);
+    entries_.push_back(std::move(e));
+  });
+}
+
+FrameMemoryLog::~FrameMemoryLog() { device_.SetFrameHook({}); }
+
+std::vector<FrameMemoryLog::Entry> FrameMemoryLog::Entries() const {
+  std::lock_guard lock(mutex_);
+  return entries_;
+}
+
+void FrameMemoryLog::Clear() {
+  std::lock_guard lock(mutex_);
+  entries_.clear();
+}
+
 }  // namespace testsupport

@@ -1,10 +1,13 @@
 #pragma once
 // In-process emulated devices for tests: one on a loopback TCP address (an ephemeral port, so test
-// processes running in parallel never collide), one on a pseudo-terminal, and a temporary folder of
-// "COMn" links for the serial component.
+// processes running in parallel never collide), one on a pseudo-terminal, a temporary folder of "COMn"
+// links for the serial component, and a log of chosen memory bytes after every frame a device takes.
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "emulator/device.h"
 #include "emulator/servers.h"
@@ -45,6 +48,28 @@ class EmulatedPtyDevice {
 class PortsFolder : public TempFolder {
  public:
   void Link(int port, const std::string& target) const;
+};
+
+// Bank 0 bytes address .. address + count - 1 as the device holds them after each frame it takes (before
+// its reply goes out), with the frame's command, for as long as the log lives.
+class FrameMemoryLog {
+ public:
+  struct Entry {
+    std::uint8_t command = 0;
+    std::vector<std::uint8_t> bytes;
+  };
+  FrameMemoryLog(emu::Device& device, int address, int count);
+  ~FrameMemoryLog();
+  FrameMemoryLog(const FrameMemoryLog&) = delete;
+  FrameMemoryLog& operator=(const FrameMemoryLog&) = delete;
+
+  std::vector<Entry> Entries() const;
+  void Clear();
+
+ private:
+  emu::Device& device_;
+  mutable std::mutex mutex_;
+  std::vector<Entry> entries_;
 };
 
 }  // namespace testsupport

@@ -207,6 +207,11 @@ void Device::SetLoaderByteHook(LoaderByteHook hook) {
   loader_ = std::move(hook);
 }
 
+void Device::SetFrameHook(FrameHook hook) {
+  std::lock_guard lock(mutex_);
+  frameHook_ = std::move(hook);
+}
+
 std::vector<Action> Device::Session::Feed(const std::uint8_t* data, std::size_t size) {
   std::vector<Action> actions;
   {
@@ -526,12 +531,16 @@ Action Device::Handle(const std::vector<std::uint8_t>& frame) {
   } else if (frame.size() < static_cast<std::size_t>(kShortFrame)) {
     return Action{};
   }
-  if (!KnownCommand(cmd)) {
+  std::vector<std::uint8_t> reply;
+  if (KnownCommand(cmd)) {
+    reply = Execute(frame);
+  } else {
     keep(unknown_);
     unknown_.push_back(LoggedFrame{frame, cmd});
-    return ApplyFault(cmd, Reply(cmd, {}));
+    reply = Reply(cmd, {});
   }
-  return ApplyFault(cmd, Execute(frame));
+  if (frameHook_) frameHook_(log_.back(), bank0_);
+  return ApplyFault(cmd, std::move(reply));
 }
 
 }  // namespace emu

@@ -1,7 +1,7 @@
 #pragma once
 // An emulated amplifier: its memory banks, its answers to every command of the device protocol and
 // their effects on memory, settable identity, meters, temperatures and active sources, stored programs,
-// fault injection and a log of every frame received. Thread-safe: servers feed it from their threads
+// fault injection, a log of every frame received and a hook that sees memory after each one. Thread-safe: servers feed it from their threads
 // while tests read and change it.
 
 #include <array>
@@ -75,6 +75,10 @@ using RawByteHandler = std::function<void(const std::uint8_t* data, std::size_t 
 // leave them to the device's frame parser.
 using LoaderByteHook = std::function<bool(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out)>;
 
+// Told of every frame once it has taken its effect on memory, before its reply goes out, with bank 0 as it
+// then stands. It runs on the serving thread with the device locked, so it must not call the device.
+using FrameHook = std::function<void(const LoggedFrame& frame, const std::vector<std::uint8_t>& bank0)>;
+
 class Device {
  public:
   explicit Device(Identity identity = {});
@@ -112,6 +116,7 @@ class Device {
 
   void SetRawByteHandler(RawByteHandler handler);
   void SetLoaderByteHook(LoaderByteHook hook);
+  void SetFrameHook(FrameHook hook);  // an empty hook removes it
 
   // One connection's byte stream: assembles frames and answers them.
   class Session {
@@ -151,6 +156,7 @@ class Device {
   int dropped_ = 0;
   RawByteHandler raw_;
   LoaderByteHook loader_;
+  FrameHook frameHook_;
 };
 
 }  // namespace emu
