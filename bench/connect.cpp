@@ -31,7 +31,7 @@ bench::ReplaySubject ConnectIn(App& app, bool read, std::unique_ptr<FrmConnect>&
     dialog->Load();
     dialog->OptionModeConnect[read ? 1 : 0].SetValue(true);
   };
-  s.run = [&dialog] { return dialog->SendConnectDevice(kDev) == kTrue; };
+  s.run = [&dialog] { return dialog->SendConnectDevice(kDev).connected == kTrue; };
   return s;
 }
 

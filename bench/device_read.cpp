@@ -52,9 +52,13 @@ int main(int argc, char** argv) {
       device.SetMemory(0, 768 + 1536 * o, taps);
     }
   };
+  // Gathered into one reading and taken whole at the end, as the connect's read does.
   const auto readAll = [&app] {
     DeviceMemory memory(app);
-    return memory.ReadProgramBlock(kDev) && memory.ReadHeaderAndProgramNames(kDev);
+    DeviceReading reading;
+    if (!memory.ReadProgramBlock(kDev, reading) || !memory.ReadHeaderAndProgramNames(kDev, reading)) return false;
+    memory.TakeReading(kDev, reading);
+    return true;
   };
   // The same taps at every read: the PC keeps the responses of the taps it holds, as on a second read of
   // a device.

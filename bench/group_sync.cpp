@@ -23,8 +23,8 @@
 #include "common/group_records.h"
 #include "emulated_rig.h"
 #include "group_engine/group_senders.h"
-#include "group_engine/member_failures.h"
 #include "groups/frm_edit_group.h"
+#include "link/strict_failures.h"
 #include "small_run.h"
 
 namespace {
@@ -61,7 +61,7 @@ struct Rig : bench::EmulatedRig {
       app.groups.Groups[0].Member[static_cast<std::size_t>(dev)] = dev <= count ? kTrue : kFalse;
   }
   void Sync(int count) {
-    MemberFailureReport report(app);
+    StrictFailureReport report(app);
     ModGroupSenders senders(app);
     for (int dev = 1; dev <= count; ++dev) senders.SyncGroupToDevice(0, dev);
   }

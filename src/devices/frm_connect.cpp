@@ -4,11 +4,9 @@
 #include "common/edit_lock.h"
 #include "devices/dialog_buttons.h"
 #include "devices/mod_id_list.h"
-#include "fir/mod_fir.h"
-#include "group_engine/member_failures.h"
 #include "link/commands.h"
-#include "link/device_memory.h"
 #include "link/rxtx.h"
+#include "link/strict_failures.h"
 #include "platform/tcp_link.h"
 
 FrmConnect::FrmConnect(App& app) : ui::Form("FrmConnect", app.svc), app_(app) {
@@ -61,18 +59,18 @@ void FrmConnect::ConnectOne() {
   if (RefuseIfLocked(app_, LockRule::List)) return;
   ModIdList rows(app_);
   DeviceListEntry& entry = app_.list.DeviceList[t];
-  Bool16 connected = kFalse;
+  ConnectOutcome outcome;
   {
     // A failed frame of the load or the read is told below, in the words of this dialog, not by the sender.
-    MemberFailureReport failures(app_);
-    connected = SendConnectDevice(t);
+    StrictFailureReport failures(app_);
+    outcome = SendConnectDevice(t);
     failures.Withdraw(t);
   }
-  if (connected != kTrue) {
+  if (outcome.connected != kTrue) {
     entry.Connected = kFalse;
     rows.ShowStandbyState(t);
     rows.ShowDeviceOnlineState(t);
-    const char* text = !identified_ ? "Device not found" : ReadMode() ? kReadFailedMessage : kLoadFailedMessage;
+    const char* text = !outcome.identified ? "Device not found" : ReadMode() ? kReadFailedMessage : kLoadFailedMessage;
     app_.svc.messages->Show(text, "Connect", ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
     return;
   }
@@ -92,7 +90,7 @@ void FrmConnect::ConnectAll() {
   {
     // Devices that answered but whose load or read failed are named in one message at the end, as the
     // group's connect names its members; a device that did not answer at all stays off-line silently.
-    MemberFailureReport failures(app_);
+    StrictFailureReport failures(app_);
     for (std::int16_t dev = 1; dev <= kMaxDevice; ++dev) {
       DeviceListEntry& entry = app_.list.DeviceList[dev];
       if (entry.Listed != kTrue || entry.Connected != kFalse) continue;
@@ -102,9 +100,10 @@ void FrmConnect::ConnectAll() {
         locked = true;
         break;
       }
-      if (SendConnectDevice(dev) != kTrue) {
+      const ConnectOutcome outcome = SendConnectDevice(dev);
+      if (outcome.connected != kTrue) {
         entry.Connected = kFalse;
-        if (identified_) {
+        if (outcome.identified) {
           found = true;  // it answered: told as a failure, not as a device not found
           failures.Add(dev);
           rows.ShowDeviceOnlineState(dev);
@@ -133,29 +132,27 @@ bool FrmConnect::ReadMode() const {
   return read != nullptr && read->Value();
 }
 
-Bool16 FrmConnect::SendConnectDevice(std::int16_t dev) {
-  if (!ValidDevice(dev)) return kTrue;
+ConnectOutcome FrmConnect::SendConnectDevice(std::int16_t dev) {
+  if (!ValidDevice(dev)) return {kTrue, false};
   DeviceListEntry& entry = app_.list.DeviceList[dev];
-  identified_ = false;
-  if (entry.Listed != kTrue || entry.Connected == kTrue) return kTrue;
+  if (entry.Listed != kTrue || entry.Connected == kTrue) return {kTrue, false};
   app_.link.SendSuspended = kFalse;
   entry.Connected = kTrue;
 
   ModRxTx rxtx(app_);
   if (entry.LinkKind == kLinkUsb) {
-    if (rxtx.FindComPort(dev) != kTrue) return kFalse;
+    if (rxtx.FindComPort(dev) != kTrue) return {};
   } else {
-    if (!app_.TcpLink) return kFalse;
+    if (!app_.TcpLink) return {};
     // The slot is the device number. A connection still open from before may carry bytes of an old
     // exchange, so the device gets a fresh one.
     if (app_.TcpLink->IsConnected(dev)) app_.TcpLink->Disconnect(dev);
-    if (app_.TcpLink->Connect(dev, entry.Address, kDeviceTcpPort, kDeviceConnectTimeoutMs) != 0) return kFalse;
+    if (app_.TcpLink->Connect(dev, entry.Address, kDeviceTcpPort, kDeviceConnectTimeoutMs) != 0) return {};
   }
-  if (rxtx.IdentifyDevice(dev) != kTrue) return kFalse;
-  identified_ = true;
+  if (rxtx.IdentifyDevice(dev) != kTrue) return {};
   // Both go through the strict sender, whether or not an editor has been set up: a frame that fails
   // fails the connect and takes the device off-line, and is told.
-  return ReadMode() ? ReadSettings(dev) : LoadSettings(dev);
+  return {ReadMode() ? ReadSettings(dev) : LoadSettings(dev), true};
 }
 
 void FrmConnect::Advance(int steps) {
@@ -168,21 +165,10 @@ Bool16 FrmConnect::ReadSettings(std::int16_t dev) {
   ProgressBar1.SetValue(0);
   ProgressBar1.SetVisible(true);
   ProgressBar1.Refresh();
-  DeviceMemory memory(app_, DeviceMemory::Sender::Strict);
-  // A read that fails fails the connect: the device ends off-line, and what the reads took before the
-  // failure is never taken as the device's settings read whole.
-  if (!memory.ReadProgramBlock(dev)) return kFalse;
-  // The block holds an output's FIR settings but not the taps of a designed FIR: they are the design of
-  // those settings, as the device plays them (an imported FIR's taps were read with the block).
-  ModFir(app_).DesignAppliedTaps(dev);
-  Advance(14 + 8);
-  if (!memory.ReadHeaderAndProgramNames(dev)) return kFalse;
+  // A read that fails fails the connect: the device ends off-line, and the PC's records stay as they were.
+  if (!DeviceRead(app_, [this](int steps) { Advance(steps); }).ReadDeviceSettings(dev)) return kFalse;
   ProgressBar1.SetValue(kReadProgressMax);
   ProgressBar1.Refresh();
-  ModIdList rows(app_);
-  rows.RefreshDeviceName(dev);
-  rows.ShowLockState(dev);
-  app_.list.DeviceList[dev].Standby = app_.devices.DeviceHeaders[dev].Standby;
   return kTrue;
 }
 

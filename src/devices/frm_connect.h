@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/types.h"
+#include "devices/device_read.h"
 #include "programs/device_load.h"
 #include "ui/control_array.h"
 #include "ui/controls.h"
@@ -13,10 +14,15 @@
 
 struct App;
 
-inline constexpr int kReadProgressMax = 73;
 // A single device's connect that failed after the device had identified itself.
 inline constexpr const char* kLoadFailedMessage = "Loading the settings into the device failed";
 inline constexpr const char* kReadFailedMessage = "Reading the settings from the device failed";
+
+// What one device's connect came to.
+struct ConnectOutcome {
+  Bool16 connected = kFalse;  // the device is on-line (or was already, or is not listed)
+  bool identified = false;    // it identified itself: a failure after that is a failed load or read
+};
 
 class FrmConnect : public ui::Form {
  public:
@@ -27,10 +33,10 @@ class FrmConnect : public ui::Form {
 
   void Form_Load() override;
   void LabelButton_Click(int Index);
-  // Connects one device in the chosen mode. True: the device is on-line (or was already, or is not
-  // listed); False: the link did not open, the device did not identify itself, or a frame of the load or
+  // Connects one device in the chosen mode. Connected: the device is on-line (or was already, or is not
+  // listed); not: the link did not open, the device did not identify itself, or a frame of the load or
   // the read failed.
-  Bool16 SendConnectDevice(std::int16_t dev);
+  ConnectOutcome SendConnectDevice(std::int16_t dev);
 
   // 0 "Load current settings to Device", 1 "Read current settings from Device".
   ui::ControlArray<ui::OptionButton> OptionModeConnect{*this, "OptionModeConnect"};
@@ -48,5 +54,4 @@ class FrmConnect : public ui::Form {
   void ConnectOne();
 
   App& app_;
-  bool identified_ = false;  // the last SendConnectDevice got as far as the device's identification
 };

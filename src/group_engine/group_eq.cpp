@@ -15,7 +15,7 @@
 #include "engine/engine_eq.h"
 #include "group_engine/group_graph.h"
 #include "group_engine/group_senders.h"
-#include "group_engine/member_failures.h"
+#include "link/strict_failures.h"
 #include "ui/format.h"
 
 namespace {
@@ -181,7 +181,7 @@ void ModGroupEq::GroupApplyEqBand(int b) {
   const int k = BandOfSet(ch, b);
   if (k < 0 || !EditAllowed()) return;
   const int g = Group();
-  MemberFailureReport failures(app_);
+  StrictFailureReport failures(app_);
   ModGroupSenders senders(app_);
   senders.ForEachMember(g, [&](int dev) {
     senders.SendGroupEqBandToDevice(g, dev, ch, k);
@@ -296,7 +296,7 @@ void ModGroupEq::GroupApplyEqBypass(int s) {
   }
   GroupEnableEqControls();
   const int g = Group();
-  MemberFailureReport failures(app_);
+  StrictFailureReport failures(app_);
   ModGroupSenders senders(app_);
   senders.ForEachMember(g, [&](int dev) { senders.SendGroupEqBypassToDevice(g, dev, ch); });
 }
@@ -308,7 +308,7 @@ void ModGroupEq::GroupCopyEqBypassToLinkedChannels() {
   const int bands = ch < 4 ? kGroupInputBands : kGroupOutputBands;
   ModGroupGraph graph(app_);
   ModGroupSenders senders(app_);
-  MemberFailureReport failures(app_);
+  StrictFailureReport failures(app_);
   for (const int t : GroupLinkTargets(Params(), ch)) {
     EqBypass(t) = EqBypass(ch);
     const int first = ChannelFirstBand[static_cast<std::size_t>(t)];
@@ -325,7 +325,7 @@ void ModGroupEq::GroupCopyEqBypassToLinkedChannels() {
 void ModGroupEq::GroupFlatEqConfirmed() {
   const int ch = Channel();
   if (ch < 0 || ch > 7 || !EditAllowed()) return;
-  MemberFailureReport failures(app_);
+  StrictFailureReport failures(app_);
   GroupRefreshEqBandsAfterFlat();
   GroupFlatEq();
   GroupSendAllEqBands();
@@ -364,7 +364,7 @@ void ModGroupEq::GroupSendAllEqBands() {
   if (ch < 0 || ch > 7 || !EditAllowed()) return;
   const int first = ch < 4 ? 0 : kFirstOutputBandControl;
   const int bands = ch < 4 ? kGroupInputBands : kGroupOutputBands;
-  MemberFailureReport failures(app_);
+  StrictFailureReport failures(app_);
   for (int b = first; b < first + bands; ++b) GroupApplyEqBand(b);
 }
 
@@ -408,7 +408,7 @@ void ModGroupEq::GroupApplyEqType(int t) {
     lbl->SetCaption(std::string(EqTypeShortNames[static_cast<std::size_t>(t)]));
     lbl->Refresh();
   }
-  MemberFailureReport failures(app_);
+  StrictFailureReport failures(app_);
   GroupSetBandSlider(b, kEqGainSteps / 2);
   if (ui::TextBox* box = ed->TxtEqFreq.Find(b)) {
     const char sep = app_.shell.DecimalComma != 0 ? ',' : '.';

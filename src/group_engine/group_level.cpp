@@ -13,7 +13,7 @@
 #include "engine/knob_strip.h"
 #include "group_engine/group_graph.h"
 #include "group_engine/group_senders.h"
-#include "group_engine/member_failures.h"
+#include "link/strict_failures.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ template <class Send>
 void ModGroupLevel::ForEachMember(Send send) {
   const int g = app_.groupEditor.GroupEditorGroup;
   ModGroupSenders senders(app_);
-  MemberFailureReport report(app_);
+  StrictFailureReport report(app_);
   senders.ForEachMember(g, [&](int dev) { send(senders, g, dev); });
 }
 
@@ -82,14 +82,14 @@ void ModGroupLevel::GroupApplyStandby() {
 
 void ModGroupLevel::GroupToggleMasterMute() {
   if (!EditAllowed()) return;
-  MemberFailureReport report(app_);
+  StrictFailureReport report(app_);
   Params().MasterMute() = ToggledSwitch(Params().MasterMute());
   GroupApplyMasterMute();
 }
 
 void ModGroupLevel::GroupToggleStandby() {
   if (!EditAllowed()) return;
-  MemberFailureReport report(app_);
+  StrictFailureReport report(app_);
   Params().Standby() = ToggledSwitch(Params().Standby());
   GroupApplyStandby();
 }
@@ -99,7 +99,7 @@ void ModGroupLevel::GroupToggleChannelMute() {
   if (!ValidChannel(ch) || !EditAllowed()) return;
   std::uint8_t& mute = Params().At(MuteField(ch));
   mute = ToggledSwitch(mute);
-  MemberFailureReport report(app_);  // the channel and its link targets: failures told once
+  StrictFailureReport report(app_);  // the channel and its link targets: failures told once
   GroupApplyChannelMute(ch);
   GroupCopyMuteToLinkedChannels();
 }

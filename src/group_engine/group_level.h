@@ -2,7 +2,7 @@
 // The group editor's level, mute, polarity, delay and link controls: each apply procedure writes the edited
 // value into the parameter set of the group open in the group editor (GroupEditorGroup), shows it, and
 // sends it to every member through the group senders, member by member in increasing device number, under
-// one MemberFailureReport (a member that stops answering costs one wait and is named once at the end). The
+// one StrictFailureReport (a member that stops answering costs one wait and is named once at the end). The
 // mirror procedures copy the value of the channel on show to its link targets, each followed by its own
 // member loop. The link boxes only steer the mirroring and send nothing.
 //

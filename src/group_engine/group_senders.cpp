@@ -7,9 +7,9 @@
 #include "common/group_records.h"
 #include "common/tables.h"
 #include "engine/engine_standby.h"
-#include "group_engine/member_failures.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
+#include "link/strict_failures.h"
 
 namespace {
 
@@ -219,7 +219,7 @@ void ModGroupSenders::SendGroupEqBandToDevice(int g, int dev, int ch, int band) 
 
 void ModGroupSenders::SyncGroupToDevice(int g, int dev) {
   if (!IsMember(g, dev) || ListLocked(app_)) return;  // a locked list is not synchronised
-  MemberFailureReport report(app_);
+  StrictFailureReport report(app_);
   SendGroupMasterGainToDevice(g, dev);
   for (int ch = 0; ch < 8; ++ch) {
     const int bands = ch < kFirstOutput ? kGroupInputBands : kGroupOutputBands;

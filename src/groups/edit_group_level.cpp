@@ -12,8 +12,8 @@
 #include "engine/flag_scope.h"
 #include "engine/knob_strip.h"
 #include "group_engine/group_graph.h"
-#include "group_engine/member_failures.h"
 #include "group_engine/group_level.h"
+#include "link/strict_failures.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void FrmEditGroup::WireLevelHandlers() {
   Check2.Click = [this](int) {
     const int ch = app_.groupEditor.GroupEditorChannel;
     if (app_.editor.RefreshInProgress != kFalse || ch < 0 || ch > 7) return;
-    MemberFailureReport report(app_);
+    StrictFailureReport report(app_);
     ModGroupLevel level(app_);
     level.GroupApplyPolarity(ch);
     level.GroupCopyPolarityToLinkedChannels();
@@ -70,7 +70,7 @@ void FrmEditGroup::WireLevelHandlers() {
 }
 
 void FrmEditGroup::EditDelay() {
-  MemberFailureReport report(app_);
+  StrictFailureReport report(app_);
   ModGroupLevel level(app_);
   level.GroupApplyDelay();
   level.GroupCopyDelayToLinkedChannels();

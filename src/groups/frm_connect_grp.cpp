@@ -4,14 +4,13 @@
 
 #include "common/app.h"
 #include "common/edit_lock.h"
+#include "devices/device_read.h"
 #include "devices/dialog_buttons.h"
 #include "devices/mod_id_list.h"
-#include "fir/mod_fir.h"
 #include "group_engine/group_senders.h"
-#include "group_engine/member_failures.h"
 #include "groups/group_window_set.h"
-#include "link/device_memory.h"
 #include "link/rxtx.h"
+#include "link/strict_failures.h"
 #include "platform/tcp_link.h"
 #include "programs/device_load.h"
 #include "shell/editor_opening.h"
@@ -84,7 +83,7 @@ void FrmConnectGrp::ConnectMembers() {
   const GroupRecord& group = app_.groups.Groups[static_cast<std::size_t>(g)];
   ListFlags& flags = app_.listFlags;
   ModIdList rows(app_);
-  MemberFailureReport report(app_);
+  StrictFailureReport report(app_);
   for (std::int16_t dev = 1; dev <= kMaxDevice; ++dev) {
     DeviceListEntry& entry = app_.list.DeviceList[static_cast<std::size_t>(dev)];
     if (group.Member[static_cast<std::size_t>(dev)] != kTrue || entry.Connected == kTrue) continue;
@@ -129,21 +128,12 @@ Bool16 FrmConnectGrp::SendConnectGrpDevice(int g, std::int16_t dev) {
 }
 
 Bool16 FrmConnectGrp::ReadMember(int g, std::int16_t dev) {
-  ShowProgress(kGroupReadProgressMax);
-  DeviceMemory memory(app_, DeviceMemory::Sender::Strict);
-  // A read that fails leaves the member off-line: its partial records are never taken as read, nor the
-  // group's settings put on top of them.
-  if (!memory.ReadProgramBlock(dev)) return kFalse;
-  // The taps of a designed output are the design of its settings, as the device plays them.
-  ModFir(app_).DesignAppliedTaps(dev);
-  Advance(14 + 8);
-  if (!memory.ReadHeaderAndProgramNames(dev)) return kFalse;
-  ProgressBar1.SetValue(kGroupReadProgressMax);
+  ShowProgress(kReadProgressMax);
+  // A read that fails leaves the member off-line with its PC records as they were, and the group's
+  // settings are not put on top of them.
+  if (!DeviceRead(app_, [this](int steps) { Advance(steps); }).ReadDeviceSettings(dev)) return kFalse;
+  ProgressBar1.SetValue(kReadProgressMax);
   ProgressBar1.Refresh();
-  ModIdList rows(app_);
-  rows.RefreshDeviceName(dev);
-  rows.ShowLockState(dev);
-  app_.list.DeviceList[static_cast<std::size_t>(dev)].Standby = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)].Standby;
   if (CheckApply.Value() == 1) ModGroupSenders(app_).SyncGroupToDevice(g, dev);
   return app_.list.DeviceList[static_cast<std::size_t>(dev)].Connected;
 }

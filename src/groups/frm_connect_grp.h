@@ -18,8 +18,6 @@
 struct App;
 class GroupWindows;
 
-inline constexpr int kGroupReadProgressMax = 73;  // 672 / 48 + 96 / 48 + 8 + 49
-
 class FrmConnectGrp : public ui::Form {
  public:
   static constexpr int kClientWidth = 5220;

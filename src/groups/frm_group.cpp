@@ -7,11 +7,11 @@
 #include "controls/group_controls.h"
 #include "devices/mod_id_list.h"
 #include "group_engine/group_senders.h"
-#include "group_engine/member_failures.h"
 #include "groups/group_editor_opening.h"
 #include "groups/group_window_set.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
+#include "link/strict_failures.h"
 #include "platform/tcp_link.h"
 #include "shell/editor_opening.h"
 #include "ui/form_runner.h"
@@ -385,7 +385,7 @@ void FrmGroup::LabelDisconnect_Click() {
   LabelDisconnect.SetMousePointer(ui::vbArrowHourglass);
   flags.EditorBusy = kTrue;
   {
-    MemberFailureReport report(app_);
+    StrictFailureReport report(app_);
     ModRxTx rxtx(app_);
     ModIdList rows(app_);
     const GroupRecord& record = app_.groups.Groups[static_cast<std::size_t>(g)];
@@ -421,7 +421,7 @@ void FrmGroup::LabelSyncGrp_Click() {
   if (RefuseIfLocked(app_, LockRule::List)) return;  // locked while the question stood
   LabelSyncGrp.SetMousePointer(ui::vbArrowHourglass);
   {
-    MemberFailureReport report(app_);
+    StrictFailureReport report(app_);
     ModGroupSenders senders(app_);
     for (int dev = 1; dev <= kMaxDevice; ++dev) senders.SyncGroupToDevice(g, dev);
   }
@@ -441,7 +441,7 @@ void FrmGroup::SetAllStandby(std::uint8_t standby) {
   GroupRecord& record = app_.groups.Groups[static_cast<std::size_t>(g)];
   const std::uint8_t from = standby == 1 ? 0 : 1;
   {
-    MemberFailureReport report(app_);
+    StrictFailureReport report(app_);
     ModIdList rows(app_);
     for (std::int16_t dev = 1; dev <= kMaxDevice; ++dev) {
       DeviceListEntry& entry = app_.list.DeviceList[static_cast<std::size_t>(dev)];

@@ -95,14 +95,58 @@ bool DeviceMemory::ReadMemory(int dev, std::uint8_t bank, std::int32_t address, 
   return true;
 }
 
-bool DeviceMemory::ReadHeaderAndProgramNames(std::int16_t dev) {
+bool DeviceMemory::ReadHeaderAndProgramNames(std::int16_t dev, DeviceReading& reading) {
+  reading.headerRead = false;
   if (!ValidDevice(dev)) return false;
-  auto& buffer = app_.devices.ImageBuffer;
   for (int a = 0; a < kHeaderSize; a += kMemoryChunk)
-    if (!ReadMemory(dev, kBankLive, a, kMemoryChunk, buffer.data() + a)) return false;
-  DeviceImagePacking(app_).UnpackDeviceHeader(dev);
+    if (!ReadMemory(dev, kBankLive, a, kMemoryChunk, reading.image.data() + a)) return false;
+  for (int k = 0; k < kProgramSlotCount; ++k) {
+    std::uint8_t name[kProgramNameLength];
+    if (!ReadMemory(dev, kBankPrograms, kStoredProgramSpacing * k + kStoredProgramNameOffset, kProgramNameLength, name))
+      return false;
+    reading.programNames[static_cast<std::size_t>(k)] = std::string(name, name + kProgramNameLength);
+  }
+  reading.headerRead = true;
+  return true;
+}
 
+bool DeviceMemory::ReadProgramBlock(std::int16_t dev, DeviceReading& reading) {
+  reading.blockRead = false;
+  reading.tapsRead.fill(false);
+  if (!ValidDevice(dev)) return false;
+  for (int a = kProgramBlockAddress; a < kImageSize; a += kMemoryChunk)
+    if (!ReadMemory(dev, kBankLive, a, kMemoryChunk, reading.image.data() + a)) return false;
+  // The outputs whose taps are read are the ones the block just read sets to an external FIR.
+  ProgramBlock block;
+  ProgramBlockFromBytes(block, reading.image.data() + kProgramBlockAddress, FieldOrder::Device);
+  for (int o = 0; o < kOutputCount; ++o) {
+    const auto u = static_cast<std::size_t>(o);
+    if (block.FirType[u] != kFirTypeExtFir) continue;
+    if (!ReadTapBytes(dev, static_cast<std::int16_t>(o), reading.taps[u])) return false;
+    reading.tapsRead[u] = true;
+  }
+  reading.blockRead = true;
+  return true;
+}
+
+void DeviceMemory::TakeReading(std::int16_t dev, const DeviceReading& reading) {
+  if (!ValidDevice(dev)) return;
   const auto d = static_cast<std::size_t>(dev);
+  auto& buffer = app_.devices.ImageBuffer;
+  DeviceImagePacking packing(app_);
+  if (reading.blockRead) {
+    std::copy(reading.image.begin() + kProgramBlockAddress, reading.image.end(), buffer.begin() + kProgramBlockAddress);
+    packing.UnpackProgramBlock(dev);
+    RebuildFirSettings(app_, dev);
+    // The responses of every imported FIR are worked out in a row, where the transform's tables are still
+    // at hand.
+    for (int o = 0; o < kOutputCount; ++o)
+      if (reading.tapsRead[static_cast<std::size_t>(o)])
+        ApplyTaps(dev, static_cast<std::int16_t>(o), reading.taps[static_cast<std::size_t>(o)]);
+  }
+  if (!reading.headerRead) return;
+  std::copy_n(reading.image.begin(), kHeaderSize, buffer.begin());
+  packing.UnpackDeviceHeader(dev);
   const DeviceHeader& header = app_.devices.DeviceHeaders[d];
   const int major = header.FirmwareVersion[0];
   const int minor = header.FirmwareVersion[1];
@@ -113,43 +157,24 @@ bool DeviceMemory::ReadHeaderAndProgramNames(std::int16_t dev) {
   app_.list.DisplayNames[d] = FieldText(header.DeviceName);
 
   DeviceSettingsRecord& settings = app_.devices.DeviceSettings[d];
-  for (int k = 0; k < kProgramSlotCount; ++k) {
-    std::uint8_t name[kProgramNameLength];
-    if (!ReadMemory(dev, kBankPrograms, kStoredProgramSpacing * k + kStoredProgramNameOffset, kProgramNameLength, name))
-      return false;
-    settings.ProgramNames[static_cast<std::size_t>(k)] = std::string(name, name + kProgramNameLength);
-  }
-
+  settings.ProgramNames = reading.programNames;
   const int p = header.CurrentProgram & kCurrentProgramMask;
   settings.LoadedProgramName = ProgramNameAt(settings, p);
   app_.devices.ExtendedProgramLoaded[d] = ToBool16(p >= kFirstExtendedProgram);
+}
+
+bool DeviceMemory::ReadHeaderAndProgramNames(std::int16_t dev) {
+  DeviceReading reading;
+  if (!ReadHeaderAndProgramNames(dev, reading)) return false;
+  TakeReading(dev, reading);
   return true;
 }
 
 bool DeviceMemory::ReadProgramBlock(std::int16_t dev) {
-  if (!ValidDevice(dev)) return false;
-  auto& buffer = app_.devices.ImageBuffer;
-  for (int a = kProgramBlockAddress; a < kImageSize; a += kMemoryChunk)
-    if (!ReadMemory(dev, kBankLive, a, kMemoryChunk, buffer.data() + a)) return false;
-  DeviceImagePacking(app_).UnpackProgramBlock(dev);
-  // Every output's settings follow the new block before any taps are read, so that a failed tap read
-  // leaves no output with settings of the old block.
-  RebuildFirSettings(app_, dev);
-  // The taps of every external-FIR output are read first and their responses worked out after, in a row,
-  // where the transform's tables are still at hand. A failed read ends the reads; the outputs read before
-  // it get their taps and responses all the same.
-  std::array<TapBytes, kOutputCount> read;
-  std::array<bool, kOutputCount> got{};
-  bool ok = true;
-  for (int o = 0; o < kOutputCount && ok; ++o) {
-    const auto u = static_cast<std::size_t>(o);
-    if (app_.fir.FirSettingsApplied[static_cast<std::size_t>(dev)][u].FirType != kFirTypeExtFir) continue;
-    ok = got[u] = ReadTapBytes(dev, static_cast<std::int16_t>(o), read[u]);
-  }
-  for (int o = 0; o < kOutputCount; ++o)
-    if (got[static_cast<std::size_t>(o)])
-      ApplyTaps(dev, static_cast<std::int16_t>(o), read[static_cast<std::size_t>(o)]);
-  return ok;
+  DeviceReading reading;
+  if (!ReadProgramBlock(dev, reading)) return false;
+  TakeReading(dev, reading);
+  return true;
 }
 
 bool DeviceMemory::ReadTapBytes(std::int16_t dev, std::int16_t out, TapBytes& bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 // Fills the PC's copy of a device from its memory (header, program names, program block, FIR taps), and
-// gives a device listed without reading it the default image.
+// gives a device listed without reading it the default image. A read gathers into a DeviceReading of its
+// own and is taken into the PC's records only once every read of it has succeeded.
 //
 // Device memory, bank 0: 0..95 header, 96..767 program block (FIR settings block 632..727, program name
 // 728..743), FIR taps of output o from 768 + 1536 o, 3 bytes a tap, high byte first. Bank 1: stored
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/app.h"
@@ -31,18 +33,39 @@ const std::vector<double>& SharedFirMagnitude(App& app, const std::vector<double
 // points 0..magnitude.size() - 1 (points beyond are kept).
 void StoreExternalFirResponse(App& app, std::int16_t dev, std::int16_t out, const std::vector<double>& magnitude);
 
+// What a read of a device's memory gathered, held apart from the PC's records until it is taken whole
+// (DeviceMemory::TakeReading): a read that fails part-way is dropped, and no PC record has changed.
+struct DeviceReading {
+  using TapBytes = std::array<std::uint8_t, kTapBytes>;
+  bool headerRead = false;  // the header and the 50 stored program names
+  bool blockRead = false;   // the program block and the taps of its imported-FIR outputs
+  DeviceImage image{};      // header at 0..95, program block at 96..767, in device order, as ImageBuffer
+  std::array<std::string, kProgramSlotCount> programNames;
+  std::array<bool, kOutputCount> tapsRead{};  // the outputs whose taps were read (set to an external FIR)
+  std::array<TapBytes, kOutputCount> taps{};
+};
+
 class DeviceMemory {
  public:
-  // Which sender the reads go through: the plain one (as the device list's connect and the editor read),
-  // or the strict one of work over several devices, whose failure always takes the device off-line.
+  // Which sender the reads go through: the plain one (as the editor's reads), or the strict one of a
+  // connect and of work over several devices, whose failure always takes the device off-line.
   enum class Sender { Plain, Strict };
   explicit DeviceMemory(App& app, Sender sender = Sender::Plain) : app_(app), sender_(sender) {}
 
-  // Reads the header (2 reads) and the 50 stored program names (50 reads), stopping at the first failed
-  // read; what was read before stays, nothing after it changes. False when a read failed.
+  // Read into `reading` alone, the PC's records untouched; each stops at the first failed read and is
+  // false then. The header (2 reads) and the 50 stored program names (50 reads):
+  bool ReadHeaderAndProgramNames(std::int16_t dev, DeviceReading& reading);
+  // The program block (14 reads) and the taps (32 reads each) of every output the block sets to an
+  // external FIR:
+  bool ReadProgramBlock(std::int16_t dev, DeviceReading& reading);
+  // Takes what `reading` holds into the PC's records of `dev`: the program block (and the FIR settings of
+  // the four outputs rebuilt from it, the taps read and their responses in the FIR curves), then the
+  // header, firmware version and its flags, display name, program names and the loaded program's name.
+  // The taps of outputs not read keep the PC's values.
+  void TakeReading(std::int16_t dev, const DeviceReading& reading);
+
+  // One part read and taken whole, or (false) not at all: every PC record stays as it was.
   bool ReadHeaderAndProgramNames(std::int16_t dev);
-  // Reads the program block (14 reads), rebuilds the four outputs' FIR settings and reads the taps of
-  // every output set to an external FIR. False when a read failed.
   bool ReadProgramBlock(std::int16_t dev);
   // Reads the 512 taps of output `out` (32 reads) and computes their response into the FIR curves (the
   // taps its response row was worked out from, read again, keep the row). False when a read failed; then
@@ -53,7 +76,7 @@ class DeviceMemory {
   void LoadDefaultImage(std::int16_t dev);
 
  private:
-  using TapBytes = std::array<std::uint8_t, kTapBytes>;
+  using TapBytes = DeviceReading::TapBytes;
   // The 1536 tap bytes of output `out` (32 reads); false when a read failed.
   bool ReadTapBytes(std::int16_t dev, std::int16_t out, TapBytes& bytes);
   // Decodes tap bytes read from output `out` into its taps and computes their response into the FIR curves.

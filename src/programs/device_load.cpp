@@ -35,11 +35,9 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
   const DeviceHeader saved = header;  // the PC's header
 
   // Without the device's own header the load would write the PC's network settings, name, password,
-  // bridge and lock bytes into the device: the load stops, and the PC keeps its own header.
-  if (!DeviceMemory(app_, DeviceMemory::Sender::Strict).ReadHeaderAndProgramNames(dev)) {
-    header = saved;
-    return false;
-  }
+  // bridge and lock bytes into the device: the load stops. The read is taken whole or not at all, so the
+  // PC then keeps its own header, names and firmware version.
+  if (!DeviceMemory(app_, DeviceMemory::Sender::Strict).ReadHeaderAndProgramNames(dev)) return false;
 
   // The PC's bytes go up as the editor would show them on this device, now identified: a choice it does
   // not offer (the "Network" source, a speaker drive its model's list lacks for the pair's mode that its

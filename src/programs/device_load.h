@@ -21,7 +21,7 @@ inline constexpr int kLoadProgressMax = 2 + 14 + 128 + 4;
 // Every frame goes through SendCommandStrict (whatever the editor's state, the device list's connect
 // included), and the load ends at the first frame that fails, so nothing is applied after a partly written
 // image and a failed load never counts as done: the device is off-line, and the user is told by the
-// sender (or, inside a MemberFailureReport, once by the report).
+// sender (or, inside a StrictFailureReport, once by the report).
 class DeviceLoad {
  public:
   // `advance` is told each step done out of kLoadProgressMax.

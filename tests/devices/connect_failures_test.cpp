@@ -13,6 +13,7 @@
 #include "common/tables.h"
 #include "devices/frm_connect.h"
 #include "devices_fixture.h"
+#include "pc_records.h"
 #include "fir/mod_fir.h"
 #include "link/commands.h"
 #include "link/device_image.h"
@@ -186,10 +187,20 @@ TEST_F(ConnectFailures, ALoadFailingAtAnyStepFailsTheConnectKeepsThePcsCopyAndIs
       const Pairing& r = kRuns[row++ % 4];
       SCOPED_TRACE(std::string(s.what) + ", " + FaultName(fault) + ", " + Describe(r));
       Prepare(r);
+      if (s.command == CmdReadMemory) {
+        testsupport::GiveDeviceSettingsUnlikeThePc(faulty_.device());
+        testsupport::GivePcHeaderRecordsUnlikeTheDevice(app(), kFaulty);
+      }
+      const testsupport::PcRecords before = testsupport::HeldRecords(app(), kFaulty);
       faulty_.device().InjectFault({fault, s.command, -1, 0, 5, s.after});
       Connect(false);
       ExpectFailedAndToldOnce(r, false);
       ExpectPcKept();
+      if (s.command == CmdReadMemory) {
+        // The device's header and names are read whole or not at all: nothing of them is taken.
+        const testsupport::PcRecords after = testsupport::HeldRecords(app(), kFaulty);
+        EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
+      }
       const bool beforeApply = s.command == CmdReadMemory || s.command == CmdWriteMemory;
       if (beforeApply) {
         EXPECT_EQ(faulty_.device().CountOf(CmdApplyImage), 0) << "a partly written image is applied";
@@ -217,24 +228,44 @@ TEST_F(ConnectFailures, ALoadAnsweredWithJunkIsDoneAndTheDeviceHoldsThePcsTaps) 
   }
 }
 
-// The read by the same rule: a read that fails at any step fails the connect, and is told once.
-TEST_F(ConnectFailures, AReadFailingAtAnyStepFailsTheConnectAndIsToldOnce) {
-  // Program block (14), then the taps of output 2 (imported, 32), then header (2) and names (50).
-  const Step steps[] = {{"program block read", CmdReadMemory, 5},
-                        {"imported output's tap read", CmdReadMemory, 14 + 11},
-                        {"header read", CmdReadMemory, 14 + 32 + 1},
-                        {"program name read", CmdReadMemory, 14 + 32 + 2 + 30}};
+// The read by the same rule: a read that fails at any step fails the connect and is told once, and it
+// takes nothing: every PC record of the device is as it was, so the load that follows writes the PC's own
+// block and taps (output 2's imported FIR with its taps, the others designed from the PC's settings), never
+// the device's imported-FIR settings over the PC's old taps.
+TEST_F(ConnectFailures, AReadFailingAtAnyStepTakesNothingAndTheNextLoadWritesThePcsOwnCopy) {
   const emu::Fault faults[] = {emu::Fault::Silent, emu::Fault::ShortReply, emu::Fault::Close};
   int row = 0;
-  for (const Step& s : steps) {
+  for (const testsupport::ReadFailurePoint& s : testsupport::kReadFailurePoints) {
     for (const emu::Fault fault : faults) {
       const Pairing& r = kRuns[row++ % 4];
       SCOPED_TRACE(std::string(s.what) + ", " + FaultName(fault) + ", " + Describe(r));
       Prepare(r);
-      faulty_.device().SetMemory(0, 96 + 536 + 2, {kFirTypeExtFir});
-      faulty_.device().InjectFault({fault, s.command, -1, 0, 5, s.after});
+      testsupport::GiveDeviceSettingsUnlikeThePc(faulty_.device());
+      testsupport::GivePcHeaderRecordsUnlikeTheDevice(app(), kFaulty);
+      const testsupport::PcRecords before = testsupport::HeldRecords(app(), kFaulty);
+      faulty_.device().InjectFault({fault, CmdReadMemory, -1, 0, 5, s.answered});
       Connect(true);
       ExpectFailedAndToldOnce(r, true);
+      const testsupport::PcRecords after = testsupport::HeldRecords(app(), kFaulty);
+      EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
+      EXPECT_EQ(app().listFlags.EditorNeedsReload, kFalse);
+
+      // The next connect loads: the device takes the PC's own copy.
+      faulty_.device().ClearFault();
+      app().listFlags.ConnectOneMode = kTrue;
+      app().TcpLink->Disconnect(kFaulty);
+      Connect(false);
+      ASSERT_EQ(app().list.DeviceList[kFaulty].Connected, kTrue);
+      std::vector<std::uint8_t> block(kProgramBlockSize);
+      ProgramBlockToBytes(block_, block.data(), FieldOrder::Device);
+      EXPECT_EQ(faulty_.device().MemoryRange(0, kProgramBlockAddress, kProgramBlockSize), block);
+      for (int o = 0; o < kOutputCount; ++o) {
+        const auto bytes = EncodeTaps(taps_[o]);
+        EXPECT_EQ(faulty_.device().MemoryRange(0, FirTapAddresses[o], kTapBytes),
+                  std::vector<std::uint8_t>(bytes.begin(), bytes.end()))
+            << "output " << o;
+      }
+      EXPECT_EQ(faulty_.device().MemoryRange(0, 46, 1), std::vector<std::uint8_t>{header_.InputLinks});
     }
   }
 }

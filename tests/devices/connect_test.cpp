@@ -539,9 +539,9 @@ TEST_F(ConnectTest, AlreadyOnlineOrUnlistedDeviceIsLeftAlone) {
   App& app = f_.t.app;
   FrmConnect dialog(app);
   dialog.Load();
-  EXPECT_EQ(dialog.SendConnectDevice(50), kTrue);
+  EXPECT_EQ(dialog.SendConnectDevice(50).connected, kTrue);
   app.list.DeviceList[kDev].Connected = kTrue;
-  EXPECT_EQ(dialog.SendConnectDevice(kDev), kTrue);
+  EXPECT_EQ(dialog.SendConnectDevice(kDev).connected, kTrue);
   EXPECT_TRUE(device().FrameLog().empty());
 }
 

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "common/tables.h"
+#include "fir/mod_fir.h"
 #include "groups_fixture.h"
 #include "link/commands.h"
+#include "link/device_memory.h"
 #include "link/rxtx.h"
+#include "pc_records.h"
 #include "platform/tcp_link.h"
 
 namespace {
@@ -306,6 +310,73 @@ TEST_F(GroupConnectTest, ReadModeWithTheGroupsSettingsLeavesThemOnTheMembers) {
     EXPECT_EQ(CountOf(Commands(device(dev)), CmdSetMasterGain), 1);
   }
   EXPECT_EQ(f_.Messages().Count(), 0);
+}
+
+// A member whose read fails at any step, in any way, takes nothing: every PC record of it is as it was (and
+// no group settings are put on it), the other members are read, the user is told once, and the load that
+// follows writes the PC's own block and taps into it.
+TEST_F(GroupConnectTest, AMemberWhoseReadFailsAnywhereTakesNothingAndTheNextLoadWritesThePcsOwnCopy) {
+  FrmGroup& w = MakeGroup();
+  App& app = f_.t.app;
+  constexpr int kFaulty = 2;
+  const emu::Fault faults[] = {emu::Fault::Silent, emu::Fault::ShortReply, emu::Fault::Close};
+  int row = 0;
+  for (const testsupport::ReadFailurePoint& p : testsupport::kReadFailurePoints) {
+    for (const emu::Fault fault : faults) {
+      const bool apply = row++ % 2 == 0;
+      SCOPED_TRACE(std::string(p.what) + ", fault " + std::to_string(static_cast<int>(fault)) +
+                   (apply ? ", with the group's settings" : ""));
+      for (int dev = 1; dev <= 3; ++dev) {
+        app.TcpLink->Disconnect(dev);
+        app.list.DeviceList[dev].Connected = kFalse;
+        device(dev).ClearFault();
+      }
+      f_.Messages().ClearTranscript();
+      // The PC's copy: output 2 on an imported FIR with its taps, the others the design of their settings.
+      ProgramBlock& block = app.devices.ProgramBlocks[kFaulty];
+      block.MasterGain = 55;
+      block.FirType = {0, 1, kFirTypeExtFir, 2};
+      for (int t = 0; t < kTapCount; ++t) app.devices.FirTaps[kFaulty][2][t] = 5 * t - 900;
+      RebuildFirSettings(app, kFaulty);
+      ModFir(app).DesignAppliedTaps(kFaulty);
+      app.devices.DeviceHeaders[kFaulty].InputLinks = 10;
+      testsupport::GivePcHeaderRecordsUnlikeTheDevice(app, kFaulty);
+      testsupport::GiveDeviceSettingsUnlikeThePc(device(kFaulty));
+      const ProgramBlock pcBlock = block;
+      const DeviceTaps pcTaps = app.devices.FirTaps[kFaulty];
+      const testsupport::PcRecords before = testsupport::HeldRecords(app, kFaulty);
+      device(kFaulty).InjectFault({fault, CmdReadMemory, -1, 0, 5, p.answered});
+      {
+        testsupport::SilentDeviceWaits silentWaits(app);
+        Connect(w, true, apply);
+      }
+      const testsupport::PcRecords after = testsupport::HeldRecords(app, kFaulty);
+      EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
+      EXPECT_EQ(app.list.DeviceList[kFaulty].Connected, kFalse);
+      EXPECT_EQ(w.LabelStatus[kFaulty].Caption(), "Off-line");
+      EXPECT_EQ(CountOf(Commands(device(kFaulty)), CmdSetMasterGain), 0) << "no group settings on a failed read";
+      EXPECT_EQ(app.list.DeviceList[1].Connected, kTrue);
+      EXPECT_EQ(app.list.DeviceList[3].Connected, kTrue);
+      ASSERT_EQ(f_.Messages().Count(), 1);
+      EXPECT_EQ(f_.Messages().Transcript()[0].text, std::string(kCommClosedStrictMessage) + "127.0.0.3");
+
+      // The next connect loads the member: it takes the PC's own copy.
+      device(kFaulty).ClearFault();
+      device(kFaulty).ClearLog();
+      Connect(w, false);
+      ASSERT_EQ(app.list.DeviceList[kFaulty].Connected, kTrue);
+      std::vector<std::uint8_t> bytes(kProgramBlockSize);
+      ProgramBlockToBytes(pcBlock, bytes.data(), FieldOrder::Device);
+      EXPECT_EQ(device(kFaulty).MemoryRange(0, kProgramBlockAddress, kProgramBlockSize), bytes);
+      for (int o = 0; o < kOutputCount; ++o) {
+        const auto taps = EncodeTaps(pcTaps[o]);
+        EXPECT_EQ(device(kFaulty).MemoryRange(0, FirTapAddresses[o], kTapBytes),
+                  std::vector<std::uint8_t>(taps.begin(), taps.end()))
+            << "output " << o;
+      }
+      EXPECT_EQ(device(kFaulty).Memory(0, 46), 10);
+    }
+  }
 }
 
 }  // namespace

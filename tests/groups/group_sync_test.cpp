@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "group_engine/group_senders.h"
-#include "group_engine/member_failures.h"
 #include "group_members.h"
+#include "link/strict_failures.h"
 #include "shell/mdi_frm_main.h"
 
 namespace {
@@ -258,7 +258,7 @@ TEST(GroupSync, AMemberThatStopsAnsweringCostsOneTimeOutAndTheOthersAreSynchroni
   g.device(1).InjectFault(silent);
 
   {
-    MemberFailureReport report(g.app());  // the group window's synchronise runs its loop under one report
+    StrictFailureReport report(g.app());  // the group window's synchronise runs its loop under one report
     ModGroupSenders senders(g.app());
     for (int dev = 1; dev <= 3; ++dev) senders.SyncGroupToDevice(0, dev);
     EXPECT_TRUE(report.Failed(2));
@@ -288,7 +288,7 @@ TEST(GroupSync, FailuresOfSeveralMembersAreToldOnceInDeviceOrder) {
   g.device(0).InjectFault(silent);
   g.device(1).InjectFault(silent);
   {
-    MemberFailureReport outer(g.app());
+    StrictFailureReport outer(g.app());
     ModGroupSenders senders(g.app());
     {
       testsupport::SilentDeviceWaits silentWaits(g.app());
@@ -313,7 +313,7 @@ TEST(GroupSync, FailuresOfSeveralMembersAreToldOnceInDeviceOrder) {
 
   // A failure a run finds itself is told with the others; telling early tells once.
   {
-    MemberFailureReport report(h.app());
+    StrictFailureReport report(h.app());
     report.Add(8);
     report.Add(8);
     report.Tell();

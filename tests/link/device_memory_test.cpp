@@ -15,6 +15,7 @@
 #include "link/device_memory.h"
 #include "link/rxtx.h"
 #include "link_app.h"
+#include "pc_records.h"
 
 namespace {
 
@@ -405,104 +406,99 @@ struct FailingPeer {
   testsupport::FakeTcpLink* tcp = nullptr;
 };
 
-TEST(ReadDeviceMemoryFailure, NamesFailingAtSlotFiveKeepTheHeaderAndTheNamesReadSoFar) {
-  FailingPeer f(2 + 5);
-  auto& s = f.t.app.devices.DeviceSettings[kDev];
-  s.ProgramNames.fill("old");
-  s.LoadedProgramName = "old current";
-  EXPECT_FALSE(DeviceMemory(f.t.app).ReadHeaderAndProgramNames(kDev));
-  EXPECT_EQ(f.t.app.devices.FirmwareVersions[kDev], "3.10");
-  EXPECT_EQ(f.t.app.list.DisplayNames[kDev], "Stage amp 1     ");
-  for (int k = 0; k < 5; ++k) EXPECT_EQ(s.ProgramNames[k], SlotName(k));
-  for (int k = 5; k < 50; ++k) EXPECT_EQ(s.ProgramNames[k], "old");
-  EXPECT_EQ(s.LoadedProgramName, "old current");
-  EXPECT_EQ(f.t.app.devices.ExtendedProgramLoaded[kDev], kFalse);
-}
-
-// What the PC holds of one device, whole, for comparing before and after a read.
-struct HeldRecords {
-  std::vector<std::uint8_t> header, block;
-  DeviceTaps taps;
-  std::array<std::string, kProgramSlotCount> programNames;
-  std::string loadedProgramName, firmware, displayName;
-  std::int16_t modelCode;
-  Bool16 oldFirmware, noSourcePriority, hideLockButtons, extendedProgram;
-  bool operator==(const HeldRecords&) const = default;
-};
-
-HeldRecords Held(const App& app, int dev) {
-  const DeviceState& d = app.devices;
-  HeldRecords h{std::vector<std::uint8_t>(kHeaderSize), std::vector<std::uint8_t>(kProgramBlockSize), d.FirTaps[dev],
-                d.DeviceSettings[dev].ProgramNames, d.DeviceSettings[dev].LoadedProgramName, d.FirmwareVersions[dev],
-                app.list.DisplayNames[dev], d.DeviceSettings[dev].ModelCode, d.OldFirmware[dev],
-                d.NoSourcePriority[dev], d.HideLockButtons[dev], d.ExtendedProgramLoaded[dev]};
-  HeaderToBytes(d.DeviceHeaders[dev], h.header.data(), FieldOrder::Record);
-  ProgramBlockToBytes(d.ProgramBlocks[dev], h.block.data(), FieldOrder::Record);
-  return h;
-}
-
-TEST(ReadDeviceMemoryFailure, HeaderFailingLeavesEverythingUnchanged) {
-  FailingPeer f(1);
-  App& app = f.t.app;
-  // Distinctive records, unlike anything the device holds.
+// Records of the PC unlike anything the device holds.
+void MakeDistinctive(App& app) {
   std::vector<std::uint8_t> bytes(kHeaderSize);
   for (int i = 0; i < kHeaderSize; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(200 - i);
   HeaderFromBytes(app.devices.DeviceHeaders[kDev], bytes.data(), FieldOrder::Record);
   app.devices.ProgramBlocks[kDev].MasterGain = 3;
-  app.devices.FirTaps[kDev][2].fill(77);
+  app.devices.ProgramBlocks[kDev].FirType[1] = 2;
+  for (int o = 0; o < kOutputCount; ++o) {
+    app.fir.FirSettingsApplied[kDev][o] = FirSettingsFromProgramBlock(app.devices.ProgramBlocks[kDev], o);
+    app.fir.FirSettingsEdit[kDev][o] = app.fir.FirSettingsApplied[kDev][o];
+    app.devices.FirTaps[kDev][o].fill(70 + o);
+    app.fir.ExternalFirResponse[kDev][o] = {1.0 + o, 2, 3, 4, 5};
+  }
+  app.fir.FirGraphCurve[kDev] = {9, 9, 9, 9, 9};
   app.devices.DeviceSettings[kDev].ProgramNames.fill("old");
   app.devices.DeviceSettings[kDev].LoadedProgramName = "old current";
-  app.devices.DeviceSettings[kDev].ModelCode = 2;
   app.devices.FirmwareVersions[kDev] = "1.0";
   app.devices.OldFirmware[kDev] = kTrue;
+  app.devices.HideLockButtons[kDev] = kFalse;
+  app.devices.NoSourcePriority[kDev] = kTrue;
   app.list.DisplayNames[kDev] = "kept name";
-  const HeldRecords before = Held(app, kDev);
-  EXPECT_FALSE(DeviceMemory(app).ReadHeaderAndProgramNames(kDev));
-  EXPECT_TRUE(Held(app, kDev) == before);
-  EXPECT_EQ(app.devices.FirmwareVersions[kDev], "1.0");
-  EXPECT_EQ(app.devices.DeviceHeaders[kDev].Locked, bytes[62]);
 }
 
-TEST(ReadDeviceMemoryFailure, ProgramBlockFailingKeepsTheBlockAndTheFirSettings) {
-  FailingPeer f(5);
-  f.t.app.devices.ProgramBlocks[kDev].MasterGain = 3;
-  f.t.app.fir.FirSettingsApplied[kDev][1].FirType = 2;
-  EXPECT_FALSE(DeviceMemory(f.t.app).ReadProgramBlock(kDev));
-  EXPECT_EQ(f.t.app.devices.ProgramBlocks[kDev].MasterGain, 3);
-  EXPECT_EQ(f.t.app.fir.FirSettingsApplied[kDev][1].FirType, 2);
+// A read that fails at any of its frames takes nothing: every PC record is as it was, the part read before
+// the failure included, and the read that failed was the last one sent. The device's block sets outputs 1
+// and 3 to an imported FIR, so the block read goes on to their taps.
+TEST(ReadDeviceMemoryFailure, AReadFailingAtAnyFrameLeavesEveryPcRecordAsItWas) {
+  enum class Read { Block, Header, Both };
+  const struct {
+    const char* what;
+    Read read;
+    int answered;
+  } cases[] = {{"first block read", Read::Block, 0},
+               {"block read", Read::Block, 5},
+               {"last block read", Read::Block, 13},
+               {"output 1's first tap read", Read::Block, 14},
+               {"output 1's tap read", Read::Block, 14 + 10},
+               {"output 3's first tap read, output 1 read whole", Read::Block, 14 + 32},
+               {"last tap read", Read::Block, 14 + 63},
+               {"first header read", Read::Header, 0},
+               {"second header read", Read::Header, 1},
+               {"first name read", Read::Header, 2},
+               {"name read at slot five", Read::Header, 2 + 5},
+               {"last name read", Read::Header, 2 + 49},
+               {"header read after the whole block", Read::Both, 14 + 64 + 1},
+               {"last name read after the whole block", Read::Both, 14 + 64 + 2 + 49}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FailingPeer f(c.answered);
+    App& app = f.t.app;
+    MakeDistinctive(app);
+    const testsupport::PcRecords before = testsupport::HeldRecords(app, kDev);
+    DeviceMemory memory(app);
+    switch (c.read) {
+      case Read::Block:
+        EXPECT_FALSE(memory.ReadProgramBlock(kDev));
+        break;
+      case Read::Header:
+        EXPECT_FALSE(memory.ReadHeaderAndProgramNames(kDev));
+        break;
+      case Read::Both: {
+        DeviceReading reading;
+        ASSERT_TRUE(memory.ReadProgramBlock(kDev, reading));
+        EXPECT_FALSE(memory.ReadHeaderAndProgramNames(kDev, reading));
+        break;
+      }
+    }
+    const testsupport::PcRecords after = testsupport::HeldRecords(app, kDev);
+    EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
+    EXPECT_EQ(f.tcp->peer.sent.size(), static_cast<std::size_t>(c.answered + 1));
+  }
 }
 
-TEST(ReadDeviceMemoryFailure, TapsFailingKeepTheTapsAndCurvesOfThatOutput) {
-  FailingPeer f(14 + 10);
-  f.t.app.devices.FirTaps[kDev][1].fill(5);
-  f.t.app.fir.ExternalFirResponse[kDev][1] = {1, 2, 3, 4, 5};
-  f.t.app.fir.FirGraphCurve[kDev] = {9, 9, 9, 9, 9};
-  EXPECT_FALSE(DeviceMemory(f.t.app).ReadProgramBlock(kDev));
-  // The block and every output's settings are the device's; the taps and curves are untouched.
-  EXPECT_EQ(f.t.app.devices.ProgramBlocks[kDev].FirType[3], 4);
-  EXPECT_EQ(f.t.app.fir.FirSettingsApplied[kDev][3].FirType, 4);
-  EXPECT_EQ(f.t.app.fir.FirSettingsApplied[kDev][3].LowPassEdge, 3003);
-  for (int tp = 0; tp < 512; ++tp) EXPECT_EQ(f.t.app.devices.FirTaps[kDev][1][tp], 5);
-  EXPECT_EQ(f.t.app.fir.ExternalFirResponse[kDev][1], (std::vector<double>{1, 2, 3, 4, 5}));
-  EXPECT_EQ(f.t.app.fir.FirGraphCurve[kDev], (std::vector<double>{9, 9, 9, 9, 9}));
-  EXPECT_EQ(f.tcp->peer.sent.size(), 14u + 11u);  // the read that failed was the last one sent
-}
-
-TEST(ReadDeviceMemoryFailure, TapsFailingAtALaterOutputKeepTheTapsAndCurvesReadBefore) {
-  FailingPeer f(14 + 32 + 10);  // output 1 read whole, output 3 failing
-  f.t.app.devices.FirTaps[kDev][1].fill(5);
-  f.t.app.devices.FirTaps[kDev][3].fill(7);
-  f.t.app.fir.ExternalFirResponse[kDev][3] = {1, 2, 3, 4, 5};
-  EXPECT_FALSE(DeviceMemory(f.t.app).ReadProgramBlock(kDev));
-  OutputTaps expected{};
-  for (int tp = 0; tp < 512; ++tp)
-    expected[static_cast<std::size_t>(tp)] = static_cast<std::int32_t>((tp * 40503u + 0x123456u * 2) & 0xFFFFFFu);
-  EXPECT_EQ(f.t.app.devices.FirTaps[kDev][1], expected);
-  EXPECT_EQ(f.t.app.fir.ExternalFirResponse[kDev][1].size(), 5u);
-  EXPECT_EQ(f.t.app.fir.FirGraphCurve[kDev], f.t.app.fir.ExternalFirResponse[kDev][1]);
-  for (int tp = 0; tp < 512; ++tp) EXPECT_EQ(f.t.app.devices.FirTaps[kDev][3][tp], 7);
-  EXPECT_EQ(f.t.app.fir.ExternalFirResponse[kDev][3], (std::vector<double>{1, 2, 3, 4, 5}));
-  EXPECT_EQ(f.tcp->peer.sent.size(), 14u + 32u + 11u);
+// Read whole, a reading is taken at once: what the block's and the header's reads gathered lands together.
+TEST(ReadDeviceMemory, AReadingIsTakenWholeOnlyWhenTaken) {
+  FailingPeer f(1000);
+  App& app = f.t.app;
+  MakeDistinctive(app);
+  const testsupport::PcRecords before = testsupport::HeldRecords(app, kDev);
+  DeviceMemory memory(app);
+  DeviceReading reading;
+  ASSERT_TRUE(memory.ReadProgramBlock(kDev, reading));
+  ASSERT_TRUE(memory.ReadHeaderAndProgramNames(kDev, reading));
+  EXPECT_TRUE(testsupport::HeldRecords(app, kDev) == before) << "nothing is taken while the reads go on";
+  memory.TakeReading(kDev, reading);
+  EXPECT_EQ(app.devices.ProgramBlocks[kDev].FirType[3], kFirTypeExtFir);
+  EXPECT_EQ(app.fir.FirSettingsApplied[kDev][3].LowPassEdge, 3003);
+  EXPECT_EQ(app.devices.FirTaps[kDev][3][0], 0x100000);
+  EXPECT_EQ(app.devices.FirTaps[kDev][0][0], 70) << "an output not read keeps the PC's taps";
+  EXPECT_EQ(app.devices.FirmwareVersions[kDev], "3.10");
+  EXPECT_EQ(app.list.DisplayNames[kDev], "Stage amp 1     ");
+  EXPECT_EQ(app.devices.DeviceSettings[kDev].ProgramNames[49], SlotName(49));
+  EXPECT_EQ(app.devices.DeviceSettings[kDev].LoadedProgramName, SlotName(25));
 }
 
 TEST(ReadDeviceMemoryFailure, NothingIsTakenFromADeviceThatIsOfflineOrWhileSendingIsSuspended) {

@@ -539,7 +539,7 @@ TEST(CopiesOfDesignedFirs, DestinationPlaysTheTapsTheSourcePlays) {
       app.list.DeviceList[src].Connected = kFalse;
       FrmConnect connect(app);
       connect.Load();
-      ASSERT_EQ(connect.SendConnectDevice(static_cast<std::int16_t>(src)), kTrue);
+      ASSERT_EQ(connect.SendConnectDevice(static_cast<std::int16_t>(src)).connected, kTrue);
     } else {
       std::string name = "Designed";
       ASSERT_EQ(ProgramStore(app).StoreProgram(3, name), ProgramResult::Done);

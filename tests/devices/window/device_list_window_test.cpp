@@ -49,7 +49,7 @@ TEST(DeviceListRealWindow, TwoDevicesOneOnline) {
     f.t.app.listFlags.ConnectOneMode = kTrue;
     FrmConnect connect(f.t.app);
     connect.Load();
-    ASSERT_EQ(connect.SendConnectDevice(1), kTrue);
+    ASSERT_EQ(connect.SendConnectDevice(1).connected, kTrue);
     ModIdList(f.t.app).ShowDeviceOnlineState(1);
   }
 

@@ -14,10 +14,10 @@
 
 #include "curves/mod_graph.h"
 #include "group_engine/group_senders.h"
-#include "group_engine/member_failures.h"
 #include "group_members.h"
 #include "groups/frm_edit_group.h"
 #include "groups/group_editor_opening.h"
+#include "link/strict_failures.h"
 #include "qtview/main_frame_window.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
@@ -89,7 +89,7 @@ TEST(GroupEditorEqRealWindow, AMarkerDraggedWithTheMouseIsFollowedByEveryMember)
   PutBand(p, 0, 2, {0, 5000, 20, 22});
   p.StereoLink(0) = 1;
   {
-    MemberFailureReport report(app);
+    StrictFailureReport report(app);
     ModGroupSenders senders(app);
     for (int dev : {3, 8, 12}) senders.SyncGroupToDevice(0, dev);
   }
@@ -176,7 +176,7 @@ TEST(GroupEditorEqRealWindow, TypingAfterAClickOnABypassedBandReachesNoBoxAndNoM
   GroupParams& p = g.params();
   p.Channel(GroupParams::kInputEqBypass, 0) = 1;
   {
-    MemberFailureReport report(app);
+    StrictFailureReport report(app);
     ModGroupSenders senders(app);
     for (int dev : {3, 8}) senders.SyncGroupToDevice(0, dev);
   }

@@ -12,9 +12,9 @@
 #include "common/app.h"
 #include "group_engine/group_level.h"
 #include "group_engine/group_senders.h"
-#include "group_engine/member_failures.h"
 #include "group_members.h"
 #include "groups/frm_edit_group.h"
+#include "link/strict_failures.h"
 #include "qtview/main_frame_window.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
@@ -45,7 +45,7 @@ TEST(GroupEditorRealWindow, ASynchronisedGroupFollowsTheKnobTheDelayAndTheMute) 
   // The group's values synchronised to every member, as the group window's synchronise does.
   g.params() = grouptest::DistinctParams();
   {
-    MemberFailureReport report(app);
+    StrictFailureReport report(app);
     ModGroupSenders senders(app);
     for (int dev : {3, 8, 12}) senders.SyncGroupToDevice(0, dev);
   }

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "group_engine/group_senders.h"
-#include "group_engine/member_failures.h"
 #include "group_members.h"
 #include "groups/frm_edit_group.h"
 #include "groups/group_editor_opening.h"
+#include "link/strict_failures.h"
 #include "qtview/main_frame_window.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
@@ -71,7 +71,7 @@ TEST_P(GroupEditorTabStops, NoStopLooksDisabledOrIsOffScreenAndTheBandKnobsTakeK
   for (int c = 0; c < 4; ++c) p.Channel(GroupParams::kInputEqBypass, c) = 1;
   for (int c = 0; c < 8; ++c) p.Channel(GroupParams::kOutputEqBypass, c) = 1;
   {
-    MemberFailureReport report(app);
+    StrictFailureReport report(app);
     ModGroupSenders(app).SyncGroupToDevice(0, d.members.dev(0));
   }
   OpenGroupEditor(app, 0);

@@ -1,4 +1,4 @@
-#include "group_engine/member_failures.h"
+#include "link/strict_failures.h"
 
 #include <algorithm>
 #include <string>
@@ -7,7 +7,7 @@
 #include "link/rxtx.h"
 #include "ui/services.h"
 
-MemberFailureReport::MemberFailureReport(App& app)
+StrictFailureReport::StrictFailureReport(App& app)
     : app_(app), failures_(&own_), previous_(app.link.StrictFailures), outer_(app.link.StrictFailures == nullptr) {
   if (!outer_) {
     failures_ = app.link.StrictFailures;
@@ -16,23 +16,23 @@ MemberFailureReport::MemberFailureReport(App& app)
   }
 }
 
-MemberFailureReport::~MemberFailureReport() {
+StrictFailureReport::~StrictFailureReport() {
   if (!outer_) return;
   app_.link.StrictFailures = previous_;
   Tell();
 }
 
-void MemberFailureReport::Add(std::int16_t dev) {
+void StrictFailureReport::Add(std::int16_t dev) {
   if (!Failed(dev)) failures_->push_back(dev);
 }
 
-void MemberFailureReport::Withdraw(std::int16_t dev) { std::erase(*failures_, dev); }
+void StrictFailureReport::Withdraw(std::int16_t dev) { std::erase(*failures_, dev); }
 
-bool MemberFailureReport::Failed(int dev) const {
+bool StrictFailureReport::Failed(int dev) const {
   return std::find(failures_->begin(), failures_->end(), dev) != failures_->end();
 }
 
-void MemberFailureReport::Tell() {
+void StrictFailureReport::Tell() {
   if (!outer_ || told_ || own_.empty()) return;
   told_ = true;
   std::vector<std::int16_t> devs = own_;

@@ -1,0 +1,143 @@
+#pragma once
+// What the PC holds of one device's settings, taken whole, for comparing before and after a read or a
+// load: a read that fails must leave every one of these as it was. The identity a device gives when it
+// answers (model code, identify bytes) is not among them: a connect takes that before any read. Beside it,
+// a device and a PC copy unlike each other, and the frames of a connect's read where it may fail.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/app.h"
+#include "common/tables.h"
+#include "emulator/device.h"
+
+namespace testsupport {
+
+struct PcRecords {
+  std::vector<std::uint8_t> header, block;  // record order, every byte
+  FirSettingsTable::value_type firEdit, firApplied;
+  DeviceTaps taps;
+  std::array<std::vector<double>, kOutputCount> externalFirResponse;
+  std::vector<double> firGraphCurve;
+  std::array<std::string, kProgramSlotCount> programNames;
+  std::string loadedProgramName, firmware, displayName, entryName;
+  Bool16 oldFirmware, noSourcePriority, hideLockButtons, extendedProgram;
+  std::uint8_t entryStandby;
+  bool operator==(const PcRecords&) const = default;
+};
+
+inline PcRecords HeldRecords(const App& app, int dev) {
+  const DeviceState& d = app.devices;
+  const auto u = static_cast<std::size_t>(dev);
+  PcRecords h;
+  h.header.resize(kHeaderSize);
+  h.block.resize(kProgramBlockSize);
+  HeaderToBytes(d.DeviceHeaders[u], h.header.data(), FieldOrder::Record);
+  ProgramBlockToBytes(d.ProgramBlocks[u], h.block.data(), FieldOrder::Record);
+  h.firEdit = app.fir.FirSettingsEdit[u];
+  h.firApplied = app.fir.FirSettingsApplied[u];
+  h.taps = d.FirTaps[u];
+  h.externalFirResponse = app.fir.ExternalFirResponse[u];
+  h.firGraphCurve = app.fir.FirGraphCurve[u];
+  h.programNames = d.DeviceSettings[u].ProgramNames;
+  h.loadedProgramName = d.DeviceSettings[u].LoadedProgramName;
+  h.firmware = d.FirmwareVersions[u];
+  h.displayName = app.list.DisplayNames[u];
+  h.entryName = app.list.DeviceList[u].DisplayName;
+  h.oldFirmware = d.OldFirmware[u];
+  h.noSourcePriority = d.NoSourcePriority[u];
+  h.hideLockButtons = d.HideLockButtons[u];
+  h.extendedProgram = d.ExtendedProgramLoaded[u];
+  h.entryStandby = app.list.DeviceList[u].Standby;
+  return h;
+}
+
+// The names of the records that differ, for a failure's message ("" when none does).
+inline std::string RecordsThatDiffer(const PcRecords& a, const PcRecords& b) {
+  std::string out;
+  auto check = [&out](bool same, const char* name) {
+    if (!same) out += out.empty() ? name : std::string(", ") + name;
+  };
+  check(a.header == b.header, "header");
+  check(a.block == b.block, "program block");
+  check(a.firEdit == b.firEdit, "FIR settings edited");
+  check(a.firApplied == b.firApplied, "FIR settings applied");
+  check(a.taps == b.taps, "taps");
+  check(a.externalFirResponse == b.externalFirResponse, "external FIR responses");
+  check(a.firGraphCurve == b.firGraphCurve, "FIR graph curve");
+  check(a.programNames == b.programNames, "program names");
+  check(a.loadedProgramName == b.loadedProgramName, "loaded program name");
+  check(a.firmware == b.firmware, "firmware version");
+  check(a.displayName == b.displayName, "display name");
+  check(a.entryName == b.entryName, "list entry's name");
+  check(a.oldFirmware == b.oldFirmware, "OldFirmware");
+  check(a.noSourcePriority == b.noSourcePriority, "NoSourcePriority");
+  check(a.hideLockButtons == b.hideLockButtons, "HideLockButtons");
+  check(a.extendedProgram == b.extendedProgram, "ExtendedProgramLoaded");
+  check(a.entryStandby == b.entryStandby, "list entry's standby");
+  return out;
+}
+
+// The device's settings unlike a PC copy: its own block (master gain 99, outputs 1 and 3 on imported FIRs
+// with taps of their own), header (program 31, firmware 2.7, its own name, locked) and program names.
+inline void GiveDeviceSettingsUnlikeThePc(emu::Device& d) {
+  d.SetMemory(0, kProgramBlockAddress + 28, {99});
+  d.SetMemory(0, kProgramBlockAddress + 536, {1, kFirTypeExtFir, 0, kFirTypeExtFir});
+  d.SetMemory(0, 1, {0x80 | 30, 2, 7});
+  const std::string name = "Device's own    ";
+  d.SetMemory(0, 22, std::vector<std::uint8_t>(name.begin(), name.end()));
+  d.SetMemory(0, 62, {1});
+  for (int o : {1, 3}) {
+    std::vector<std::uint8_t> taps(kTapBytes);
+    for (int i = 0; i < kTapBytes; ++i) taps[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 7 + o);
+    d.SetMemory(0, FirTapAddresses[static_cast<std::size_t>(o)], taps);
+  }
+  for (int k = 0; k < kProgramSlotCount; ++k) {
+    const std::string n = "Dev program " + std::to_string(k + 10) + "  ";
+    d.SetMemory(1, 8192 * k + 632, std::vector<std::uint8_t>(n.begin(), n.begin() + 16));
+  }
+}
+
+// The PC's records of dev that a header read takes, unlike what the device above holds (whatever a load
+// before took from it).
+inline void GivePcHeaderRecordsUnlikeTheDevice(App& app, int dev) {
+  const auto u = static_cast<std::size_t>(dev);
+  DeviceHeader& header = app.devices.DeviceHeaders[u];
+  header.CurrentProgram = 2;
+  header.FirmwareVersion[0] = 3;
+  header.FirmwareVersion[1] = 4;
+  SetFieldText(header.DeviceName, "PC's name       ");
+  header.Locked = 0;
+  DeviceSettingsRecord& pc = app.devices.DeviceSettings[u];
+  pc.ProgramNames.fill("PC program      ");
+  pc.LoadedProgramName = "PC loaded       ";
+  app.devices.FirmwareVersions[u] = "3.4";
+  app.devices.OldFirmware[u] = kFalse;
+  app.devices.ExtendedProgramLoaded[u] = kFalse;
+  app.devices.HideLockButtons[u] = kFalse;
+  app.devices.NoSourcePriority[u] = kTrue;
+  app.list.DisplayNames[u] = "PC's name       ";
+}
+
+// The read frames of a connect's read of that device (after its identify) answered before the one that
+// fails: the program block (14), the taps of outputs 1 and 3 (32 each), the header (2), the names (50).
+struct ReadFailurePoint {
+  const char* what;
+  int answered;
+};
+inline constexpr ReadFailurePoint kReadFailurePoints[] = {{"first program block read", 0},
+                                                          {"program block read", 5},
+                                                          {"last program block read", 13},
+                                                          {"output 1's first tap read", 14},
+                                                          {"output 1's tap read", 14 + 11},
+                                                          {"output 3's first tap read", 14 + 32},
+                                                          {"last tap read", 14 + 63},
+                                                          {"first header read", 14 + 64},
+                                                          {"second header read", 14 + 64 + 1},
+                                                          {"first program name read", 14 + 64 + 2},
+                                                          {"program name read", 14 + 64 + 2 + 30},
+                                                          {"last program name read", 14 + 64 + 2 + 49}};
+
+}  // namespace testsupport
