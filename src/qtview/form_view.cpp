@@ -221,6 +221,12 @@ void FormView::SyncFocusRules(ui::Control& changed) {
       coverRuled_.erase(&changed);
     }
   }
+  if (form_.RefreshDeferred()) {
+    // A rewrite changes many controls in one go: the rules are looked at once, when it ends.
+    coversDirty_ = true;
+    ScheduleFlush();
+    return;
+  }
   for (const auto& [control, policy] : focusRuled_) {
     if (QWidget* w = WidgetOf(*control)) SyncFocusRule(*control, *w);
   }
@@ -538,10 +544,10 @@ void FormView::ControlChanged(ui::Control& control, ui::Prop what) {
   }
   syncing_ = wasSyncing;
   if (what == ui::Prop::Enabled || what == ui::Prop::Visible || what == ui::Prop::Container) SyncFocusRules(control);
-  // A frame shown, hidden, moved or restacked may now cover other controls or no longer; a control that takes
-  // the focus may have moved under one or out from under it.
+  // A frame shown, hidden, moved, restacked or coloured may now cover other controls or no longer; a control
+  // that takes the focus may have moved under one or out from under it.
   if ((what == ui::Prop::Visible || what == ui::Prop::Geometry || what == ui::Prop::ZOrder ||
-       what == ui::Prop::Container) &&
+       what == ui::Prop::Container || what == ui::Prop::BackColor) &&
       (control.CanContain() || control.CanFocus())) {
     coversDirty_ = true;
     ScheduleFlush();

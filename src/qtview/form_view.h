@@ -144,8 +144,8 @@ class FormView : public QObject, public ui::FormObserver {
   // Controls with a face or with TabStop off, and the focus policy each widget was made with.
   std::map<ui::Control*, Qt::FocusPolicy> focusRuled_;
   // The other controls whose widgets are denied the focus because frames drawn over them hide them, and the
-  // focus policy each widget was made with; whether a frame was shown, hidden, moved or restacked since
-  // they were last looked at.
+  // focus policy each widget was made with; whether a frame was shown, hidden, moved or restacked (or a
+  // rewrite held for the next paint changed what the focus rules ask) since they were last looked at.
   std::map<ui::Control*, Qt::FocusPolicy> coverRuled_;
   bool coversDirty_ = false;
   // Holds the mouse grab while the queued widgets are shown (see FlushVisibility); never on the screen.

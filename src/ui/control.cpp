@@ -201,6 +201,12 @@ Area FormArea(const Control& c) {
   return {x, y, x + std::max(c.Width(), 0), y + std::max(c.Height(), 0)};
 }
 
+// Whether the control hides what lies under it: a picture box, and a frame in a colour of its own (one left
+// in the system's colour is drawn as its border and caption only, and what lies under it shows through).
+bool PaintsItsArea(const Control& c) {
+  return c.Kind() == ControlKind::PictureBox || (c.Kind() == ControlKind::Frame && !IsSystemColor(c.BackColor()));
+}
+
 // What is left of `parts` once `cover` is taken away: each part splits into at most four around it.
 void TakeAway(std::vector<Area>& parts, const Area& cover) {
   std::vector<Area> left;
@@ -246,7 +252,7 @@ bool Control::Covered() const {
     if (it == siblings.end()) continue;
     for (++it; it != siblings.end(); ++it) {
       const Control& s = **it;
-      if (!s.visible_ || (s.kind_ != ControlKind::Frame && s.kind_ != ControlKind::PictureBox)) continue;
+      if (!s.visible_ || !PaintsItsArea(s)) continue;
       TakeAway(parts, FormArea(s));
       if (parts.empty()) return true;
     }

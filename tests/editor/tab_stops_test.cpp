@@ -135,7 +135,9 @@ TEST_P(EditorTabStopsTest, NothingUnderTheStandbyCoverOrABridgedPairsLockIsAStop
     standby(true);
     for (const ui::Control* c : Stops(editor)) EXPECT_FALSE(onAPage(*c)) << c->FullName();
     for (const ui::Control* c : editor.Controls()) {
-      if (onAPage(*c) && c->Shown()) EXPECT_FALSE(c->InputEnabled()) << c->FullName();
+      if (onAPage(*c) && c->Shown()) {
+        EXPECT_FALSE(c->InputEnabled()) << c->FullName();
+      }
     }
     EXPECT_TRUE(editor.ImageStandby.InputEnabled());
     standby(false);

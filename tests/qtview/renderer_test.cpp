@@ -918,6 +918,7 @@ class CoveredBandsForm : public BandsForm {
  public:
   explicit CoveredBandsForm(ui::Services s) : BandsForm(s) {
     Cover.Place(nullptr, 1900, 200, 3200, 2200);  // over the whole EQ frame
+    Cover.SetBackColor(0x404040);
     Cover.SetVisible(false);
   }
   ui::Frame Cover{*this, "Cover"};

@@ -1,8 +1,8 @@
 // A control that frames drawn over it hide is not on screen and takes no input: the standby cover over a
 // page, a lock frame over a box, two frames side by side over one box, a frame over the part of a container
 // where a box lies; a value holder out of sight follows the container it lies outside of, and its face.
-// A control partly covered, under a frame behind it or under a hidden one, and the controls on the cover
-// and beside it, take input as before.
+// A control partly covered, under a frame behind it, under a hidden one or under one drawn as its border
+// only, and the controls on the cover and beside it, take input as before.
 
 #include <gtest/gtest.h>
 
@@ -43,6 +43,7 @@ class CoverForm : public Form {
     Cover.SetVisible(false);
     OnCover.Place(&Cover, 2000, 2000, 1200, 375);
     Switch.Place(nullptr, 7000, 100, 1200, 300);
+    for (Frame* f : {&Page, &Gain, &Lock, &Half, &Cover}) f->SetBackColor(0x404040);
   }
   Frame Page{*this, "Page"};
   TextBox Box{*this, "Box"};
@@ -97,7 +98,9 @@ Took Play(CoverForm& f, Control& c) {
   c.UserClick();
   t.click = events >= 2;
   // A press where input is blocked takes the focus to no control.
-  if (!t.click) EXPECT_EQ(f.ActiveControl(), nullptr) << c.FullName();
+  if (!t.click) {
+    EXPECT_EQ(f.ActiveControl(), nullptr) << c.FullName();
+  }
   c.KeyDown = nullptr;
   c.KeyPress = nullptr;
   c.MouseDown = nullptr;
@@ -143,6 +146,12 @@ TEST(CoverTest, WhatFramesDrawnOverItHideWhollyTakesNoInput) {
        },
        false, true, true},
       {"a picture box over the box", [&] { over(f.Picture, 3000, 0, 2000, 1000); }, false, true, true},
+      {"a frame left in the system's colour over the box (drawn as its border only)",
+       [&] {
+         over(f.Lock, 3000, 0, 2000, 1000);
+         f.Lock.SetBackColor(static_cast<int>(0x8000000F));
+       },
+       true, true, true},
       {"a frame under the box in z-order",
        [&] {
          over(f.Lock, 3000, 0, 2000, 1000);
@@ -182,6 +191,7 @@ TEST(CoverTest, WhatFramesDrawnOverItHideWhollyTakesNoInput) {
     for (Control* frame : {static_cast<Control*>(&f.Cover), static_cast<Control*>(&f.Lock),
                            static_cast<Control*>(&f.Half), static_cast<Control*>(&f.Picture)})
       frame->SetVisible(false);
+    f.Lock.SetBackColor(0x404040);
   }
 }
 
