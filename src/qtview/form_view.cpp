@@ -189,6 +189,9 @@ QWidget* FormView::EnsureView(ui::Control& control) {
     SyncFocusRule(control, *w);
   }
   Restack(control.Container());
+  // It may be a frame drawn over others, or lie under one.
+  coversDirty_ = true;
+  ScheduleFlush();
   return w;
 }
 
@@ -213,10 +216,53 @@ void FormView::SyncFocusRule(ui::Control& control, QWidget& widget) {
 // Any control shown, hidden, enabled, disabled or moved may be a face or a container of one.
 void FormView::SyncFocusRules(ui::Control& changed) {
   if ((changed.Face() != nullptr || !changed.TabStop()) && focusRuled_.count(&changed) == 0) {
-    if (QWidget* w = WidgetOf(changed)) focusRuled_[&changed] = w->focusPolicy();
+    if (QWidget* w = WidgetOf(changed)) {
+      focusRuled_[&changed] = MadePolicy(changed, *w);
+      coverRuled_.erase(&changed);
+    }
+  }
+  if (form_.RefreshDeferred()) {
+    // A rewrite changes many controls in one go: the rules are looked at once, when it ends.
+    coversDirty_ = true;
+    ScheduleFlush();
+    return;
   }
   for (const auto& [control, policy] : focusRuled_) {
     if (QWidget* w = WidgetOf(*control)) SyncFocusRule(*control, *w);
+  }
+}
+
+Qt::FocusPolicy FormView::MadePolicy(ui::Control& control, const QWidget& widget) const {
+  if (const auto it = focusRuled_.find(&control); it != focusRuled_.end()) return it->second;
+  if (const auto it = coverRuled_.find(&control); it != coverRuled_.end()) return it->second;
+  return widget.focusPolicy();
+}
+
+// A control that frames drawn over it hide is not on screen: as Qt knows nothing of that, its widget takes
+// no focus (Tab passes it) and loses the focus it has to no widget, as a hidden one would. Looked at once
+// the controls changed meanwhile are mirrored (after each handler, and before the next paint), when a
+// frame or a control that takes the focus was shown, hidden, moved or restacked: the standby cover shown
+// over the editor's pages, a lock frame over a bridged output's boxes.
+void FormView::SyncCovers() {
+  coversDirty_ = false;
+  for (ui::Control* c : form_.Controls()) {
+    if (!c->CanFocus()) continue;
+    QWidget* w = WidgetOf(*c);
+    if (w == nullptr) continue;
+    if (focusRuled_.count(c) != 0) {
+      SyncFocusRule(*c, *w);  // its rule asks Usable, which asks Covered
+      continue;
+    }
+    const bool covered = c->Covered();
+    const auto it = coverRuled_.find(c);
+    if (covered && it == coverRuled_.end()) {
+      coverRuled_.emplace(c, w->focusPolicy());
+      w->setFocusPolicy(Qt::NoFocus);
+      ClearFocusWithin(*w);
+    } else if (!covered && it != coverRuled_.end()) {
+      w->setFocusPolicy(it->second);
+      coverRuled_.erase(it);
+    }
   }
 }
 
@@ -327,6 +373,7 @@ void FormView::FlushPending() {
     restackPending_.erase(restackPending_.begin());
     Restack(container);
   }
+  if (coversDirty_) SyncCovers();
 }
 
 // Code that rewrites a window in one go (under a Form::RefreshDeferral) often brings several controls of
@@ -424,6 +471,8 @@ void FormView::ControlRemoved(ui::Control& control) {
                            visibilityPending_.end());
   if (pressed_ == &control) pressed_ = nullptr;
   focusRuled_.erase(&control);
+  coverRuled_.erase(&control);
+  coversDirty_ = true;  // it may have been a frame drawn over others
   const auto it = widgets_.find(&control);
   if (it == widgets_.end()) return;
   QWidget* w = it->second.data();
@@ -495,6 +544,14 @@ void FormView::ControlChanged(ui::Control& control, ui::Prop what) {
   }
   syncing_ = wasSyncing;
   if (what == ui::Prop::Enabled || what == ui::Prop::Visible || what == ui::Prop::Container) SyncFocusRules(control);
+  // A frame shown, hidden, moved, restacked or coloured may now cover other controls or no longer; a control
+  // that takes the focus may have moved under one or out from under it.
+  if ((what == ui::Prop::Visible || what == ui::Prop::Geometry || what == ui::Prop::ZOrder ||
+       what == ui::Prop::Container || what == ui::Prop::BackColor) &&
+      (control.CanContain() || control.CanFocus())) {
+    coversDirty_ = true;
+    ScheduleFlush();
+  }
   if (form_.MdiContainer() && (what == ui::Prop::Geometry || what == ui::Prop::Visible)) UpdateBand();
 }
 

@@ -96,6 +96,10 @@ class FormView : public QObject, public ui::FormObserver {
   // Qt's focus for the widgets of controls bound to a face or kept out of the Tab order: see the .cpp.
   void SyncFocusRules(ui::Control& changed);
   void SyncFocusRule(ui::Control& control, QWidget& widget);
+  // Qt's focus for the widgets of controls that frames drawn over them hide (ui::Control::Covered).
+  void SyncCovers();
+  // The focus policy the control's widget was made with.
+  Qt::FocusPolicy MadePolicy(ui::Control& control, const QWidget& widget) const;
   void EnsureWindow();
   void ShowWindow();
   void HideWindow();
@@ -139,6 +143,11 @@ class FormView : public QObject, public ui::FormObserver {
   std::vector<ui::Control*> visibilityPending_;    // in the order first changed
   // Controls with a face or with TabStop off, and the focus policy each widget was made with.
   std::map<ui::Control*, Qt::FocusPolicy> focusRuled_;
+  // The other controls whose widgets are denied the focus because frames drawn over them hide them, and the
+  // focus policy each widget was made with; whether a frame was shown, hidden, moved or restacked (or a
+  // rewrite held for the next paint changed what the focus rules ask) since they were last looked at.
+  std::map<ui::Control*, Qt::FocusPolicy> coverRuled_;
+  bool coversDirty_ = false;
   // Holds the mouse grab while the queued widgets are shown (see FlushVisibility); never on the screen.
   std::unique_ptr<QWidget> pointerHolder_;
   bool flushScheduled_ = false;

@@ -183,7 +183,81 @@ bool Control::Usable() const {
   for (const Control* c = this; c; c = c->container_) {
     if (!c->visible_ || !c->enabled_) return false;
   }
+  if (Covered()) return false;
   return face_ == nullptr || face_->Usable();
+}
+
+namespace {
+
+// A rectangle in the form's client twips, right and bottom edges excluded.
+struct Area {
+  long x0, y0, x1, y1;
+  bool Empty() const { return x0 >= x1 || y0 >= y1; }
+  Area Clip(const Area& o) const { return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)}; }
+};
+
+Area FormArea(const Control& c) {
+  const long x = c.FormLeft(), y = c.FormTop();
+  return {x, y, x + std::max(c.Width(), 0), y + std::max(c.Height(), 0)};
+}
+
+// Whether the control hides what lies under it: a picture box, and a frame in a colour of its own (one left
+// in the system's colour is drawn as its border and caption only, and what lies under it shows through).
+bool PaintsItsArea(const Control& c) {
+  return c.Kind() == ControlKind::PictureBox || (c.Kind() == ControlKind::Frame && !IsSystemColor(c.BackColor()));
+}
+
+// What is left of `parts` once `cover` is taken away: each part splits into at most four around it.
+void TakeAway(std::vector<Area>& parts, const Area& cover) {
+  std::vector<Area> left;
+  left.reserve(parts.size());
+  for (const Area& a : parts) {
+    const Area in = a.Clip(cover);
+    if (in.Empty()) {
+      left.push_back(a);
+      continue;
+    }
+    const Area pieces[] = {{a.x0, a.y0, a.x1, in.y0}, {a.x0, in.y1, a.x1, a.y1},
+                           {a.x0, in.y0, in.x0, in.y1}, {in.x1, in.y0, a.x1, in.y1}};
+    for (const Area& p : pieces) {
+      if (!p.Empty()) left.push_back(p);
+    }
+  }
+  parts.swap(left);
+}
+
+}  // namespace
+
+bool Control::Covered() const {
+  // The part of the control on screen, and the control it stands for there: itself, or the container whose
+  // bounds it lies wholly outside (the outermost such).
+  const Control* at = this;
+  Area area = FormArea(*this);
+  for (const Control* k = container_; k; k = k->container_) {
+    const Area bounds = FormArea(*k);
+    const Area clipped = area.Clip(bounds);
+    if (clipped.Empty()) {
+      at = k;
+      area = bounds;
+    } else {
+      area = clipped;
+    }
+  }
+  if (area.Empty()) return false;
+  // Take away what each frame drawn over it hides, level by level up to the form.
+  std::vector<Area> parts{area};
+  for (const Control* a = at; a; a = a->container_) {
+    const std::vector<Control*>& siblings = a->SiblingList();
+    auto it = std::find(siblings.begin(), siblings.end(), a);
+    if (it == siblings.end()) continue;
+    for (++it; it != siblings.end(); ++it) {
+      const Control& s = **it;
+      if (!s.visible_ || !PaintsItsArea(s)) continue;
+      TakeAway(parts, FormArea(s));
+      if (parts.empty()) return true;
+    }
+  }
+  return false;
 }
 
 void Control::Unbind() {

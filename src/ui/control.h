@@ -17,10 +17,11 @@
 //   stands for a face (a knob's value holder, out of sight, bound to the knob's picture), when that face
 //   and every container of it are Enabled and Visible too. A disabled Frame thus blocks its children while
 //   their own Enabled stays as set, and a holder follows its face's Enabled and Visible through the face's
-//   containers. A press on a control whose input is blocked so takes the focus from the control that had
-//   it, to none: what is typed next reaches no control, rather than the box used last. Tab moves the focus
-//   through the controls that take it (Form::UserTab), in the order of creation, skipping those blocked so
-//   and those whose TabStop is off.
+//   containers. A control that frames drawn over it hide is not on screen either (Covered): the standby
+//   cover over the editor's pages, a lock frame over a bridged output's boxes. A press on a control whose
+//   input is blocked so takes the focus from the control that had it, to none: what is typed next reaches
+//   no control, rather than the box used last. Tab moves the focus through the controls that take it
+//   (Form::UserTab), in the order of creation, skipping those blocked so and those whose TabStop is off.
 // - Events are std::function members; each receives the control's Index first (-1 for a control that is
 //   not an array element), so one handler serves a whole array.
 // - Every property write that changes a value tells the form's observer (the renderer), so it can mirror it.
@@ -176,9 +177,18 @@ class Control {
   // so are its face and the face's containers when it has one. A menu item needs only its own Visible and
   // Enabled.
   bool InputEnabled() const;
-  // The same, the form aside: the control and its containers are Enabled and Visible, and so are its face
-  // and the face's containers when it has one.
+  // The same, the form aside: the control and its containers are Enabled and Visible and it is not
+  // Covered, and so are its face and the face's containers when it has one.
   bool Usable() const;
+  // True when frames drawn over it hide all of it: every point of its rectangle, clipped to its containers,
+  // lies under Visible controls that paint their whole rectangle (a PictureBox, and a Frame in a colour of
+  // its own: one left in the system's colour is drawn as its border and caption only, and what lies under
+  // it shows through) standing above the control, or above one of its containers, among the siblings of
+  // that one. A control partly covered is
+  // on screen (the user sees and can press the rest of it). A control lying wholly outside a container's
+  // bounds (a value holder out of sight) stands where that container is: it is covered when the container
+  // is. Visible and Enabled aside: those are Usable's.
+  bool Covered() const;
   // The control on screen that this one stands for: a value holder lying out of sight is bound to the
   // knob (or the frame) the user sees, and takes input only while that face would (see InputEnabled).
   // Null: none. A face that would lead back to this control is refused. A face that goes away unbinds.

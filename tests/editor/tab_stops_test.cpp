@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/frm_device_editor.h"
+#include "engine/engine_standby.h"
 #include "link_app.h"
 
 namespace {
@@ -91,6 +92,72 @@ TEST_P(EditorTabStopsTest, EveryStopIsEnabledAndOnScreenAndTheSectionsKnobsFollo
     // Cross-point holders follow their cells: those of the model's layout only.
     for (int k = 0; k < 16; ++k)
       EXPECT_EQ(reached.count(&editor.SliderMix[k]), editor.FrameMix[k].Visible() ? 1u : 0u) << k;
+  }
+}
+
+bool Inside(const ui::Control& c, const ui::Control& frame) {
+  for (const ui::Control* k = &c; k != nullptr; k = k->Container()) {
+    if (k == &frame) return true;
+  }
+  return false;
+}
+
+// Frames drawn over the pages hide what lies under them: in standby the cover hides every page, so no
+// control of a page (nor a holder whose knob is on one) is a stop or takes keys, and the same stops as before
+// come back when the device wakes; the standby switch beside the cover works throughout. In a bridged pair
+// the lock frames hide the second output's gain and polarity boxes on the level page.
+TEST_P(EditorTabStopsTest, NothingUnderTheStandbyCoverOrABridgedPairsLockIsAStop) {
+  const Layout layout = GetParam();
+  testsupport::LinkTestApp t;
+  t.app.shell.EditorDevice = 1;
+  t.app.devices.DeviceSettings[1].ModelCode = static_cast<std::int16_t>(layout.model);
+  DeviceHeader& hdr = t.app.devices.DeviceHeaders[1];
+  hdr.BridgeCh12 = hdr.BridgeCh34 = layout.bridged ? 1 : 0;
+  FrmDeviceEditor editor{t.app};
+  editor.Show();
+  const auto onAPage = [&](const ui::Control& c) {
+    const ui::Control& face = c.Face() != nullptr ? *c.Face() : c;
+    for (int p = 0; p < 3; ++p) {
+      if (Inside(c, editor.FramePage[p]) || Inside(face, editor.FramePage[p])) return true;
+    }
+    return false;
+  };
+  const auto standby = [&](bool on) {
+    hdr.Standby = on ? 1 : 0;
+    ModStandby(t.app).ShowStandby(1, true);
+    ASSERT_EQ(editor.FrameStandByON.Visible(), on);
+  };
+  for (int tab : {0, 4, 12, 13}) {
+    SCOPED_TRACE("tab " + std::to_string(tab));
+    editor.ImgNameTab[tab].UserClick();
+    const std::vector<const ui::Control*> awake = Stops(editor);
+    EXPECT_GT(std::count_if(awake.begin(), awake.end(), [&](const ui::Control* c) { return onAPage(*c); }), 3);
+    standby(true);
+    for (const ui::Control* c : Stops(editor)) EXPECT_FALSE(onAPage(*c)) << c->FullName();
+    for (const ui::Control* c : editor.Controls()) {
+      if (onAPage(*c) && c->Shown()) {
+        EXPECT_FALSE(c->InputEnabled()) << c->FullName();
+      }
+    }
+    EXPECT_TRUE(editor.ImageStandby.InputEnabled());
+    standby(false);
+    EXPECT_EQ(Stops(editor), awake);
+    if (tab != 12) continue;
+    // The level page: the lock frames over the second output of each bridged pair.
+    for (int ch : {5, 7}) {
+      if (!editor.FramePhase[ch].Shown()) continue;  // no such output in the model
+      for (const ui::Control* c : {static_cast<const ui::Control*>(&editor.Check2[ch]),
+                                   static_cast<const ui::Control*>(&editor.GainText[ch]),
+                                   static_cast<const ui::Control*>(&editor.Slider1[ch])}) {
+        const bool stop = std::find(awake.begin(), awake.end(), c) != awake.end();
+        EXPECT_EQ(stop, !layout.bridged) << c->FullName();
+        EXPECT_EQ(c->InputEnabled(), !layout.bridged) << c->FullName();
+      }
+    }
+    for (int ch : {4, 6}) {
+      if (!editor.FramePhase[ch].Shown()) continue;
+      EXPECT_NE(std::find(awake.begin(), awake.end(), &editor.Check2[ch]), awake.end()) << ch;
+    }
   }
 }
 

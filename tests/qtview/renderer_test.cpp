@@ -1,9 +1,11 @@
 // The generic renderer: placement in twips, mirroring of code writes, user input fed back through the
 // toolkit, z-order, modal runs, popup menus and MDI children.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -907,6 +909,84 @@ TEST_F(RendererTest, APictureBoxPaintsTheDrawingAsItStandsAtEachPaint) {
   QApplication::processEvents();
   shot = w->grab().toImage();
   EXPECT_EQ(shot.pixelColor(50, 50), QColor(0, 0, 0));
+}
+
+// A frame drawn over others hides them: their widgets take no focus, from Tab or otherwise, and the one with
+// the focus loses it to no widget, as soon as the frame is shown over them, also in a rewrite held for the
+// next paint; behind them again, or hidden, they take it as before. A box partly covered keeps it.
+class CoveredBandsForm : public BandsForm {
+ public:
+  explicit CoveredBandsForm(ui::Services s) : BandsForm(s) {
+    Cover.Place(nullptr, 1900, 200, 3200, 2200);  // over the whole EQ frame
+    Cover.SetBackColor(0x404040);
+    Cover.SetVisible(false);
+  }
+  ui::Frame Cover{*this, "Cover"};
+};
+
+TEST_F(RendererTest, WidgetsUnderAFrameDrawnOverThemTakeNoFocus) {
+  CoveredBandsForm form(Services());
+  Open(form);
+  auto* gain = WidgetOf<QLineEdit>(form.Gain);
+  auto* band = WidgetOf<QLineEdit>(form.BandGain);
+  auto* freq = WidgetOf<QLineEdit>(form.BandFreq);
+  ASSERT_TRUE(gain != nullptr && band != nullptr && freq != nullptr);
+  auto focusOn = [](QWidget* w) { return QTest::qWaitFor([w] { return w->hasFocus(); }, 2000); };
+  // Tab from the box outside, round the form: the widgets it stops on.
+  auto tabStops = [&] {
+    std::set<QWidget*> stops;
+    form.Gain.SetFocus();
+    EXPECT_TRUE(focusOn(gain));
+    for (int n = 0; n < 6 && QApplication::focusWidget() != nullptr; ++n) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      if (QApplication::focusWidget() != nullptr) stops.insert(QApplication::focusWidget());
+    }
+    return stops;
+  };
+  EXPECT_EQ(tabStops(), (std::set<QWidget*>{gain, band, freq}));
+
+  struct Case {
+    const char* what;
+    std::function<void()> cover;
+    bool covered;
+  } const cases[] = {
+      {"shown on top", [&] { form.Cover.SetVisible(true); form.Cover.ZOrder(0); }, true},
+      {"shown on top in a rewrite",
+       [&] {
+         ui::Form::RefreshDeferral rewrite(form);
+         form.Cover.SetVisible(true);
+         form.Cover.ZOrder(0);
+       },
+       true},
+      {"moved over the frame's left half only",
+       [&] {
+         form.Cover.SetVisible(true);
+         form.Cover.ZOrder(0);
+         form.Cover.Move(1900, 200, 1000, 2200);
+       },
+       false},
+      {"shown, then sent to the back", [&] { form.Cover.SetVisible(true); form.Cover.ZOrder(1); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    form.BandGain.SetFocus();
+    ASSERT_TRUE(focusOn(band));
+    c.cover();
+    QApplication::processEvents();
+    EXPECT_EQ(band->hasFocus(), !c.covered);
+    EXPECT_EQ(band->focusPolicy(), c.covered ? Qt::NoFocus : Qt::StrongFocus);
+    const std::set<QWidget*> stops = c.covered ? std::set<QWidget*>{gain} : std::set<QWidget*>{gain, band, freq};
+    EXPECT_EQ(tabStops(), stops);
+    // What is typed and clicked reaches no box under the cover.
+    QTest::mouseClick(band, Qt::LeftButton);
+    TypeWhereTheFocusIs("5");
+    EXPECT_EQ(form.changes[1] + form.changes[2], c.covered ? 0 : 1);
+    form.changes[0] = form.changes[1] = form.changes[2] = 0;
+    form.Cover.SetVisible(false);
+    form.Cover.Move(1900, 200, 3200, 2200);
+    QApplication::processEvents();
+    EXPECT_EQ(band->focusPolicy(), Qt::StrongFocus);
+  }
 }
 
 }  // namespace qtview_test
