@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -276,8 +277,10 @@ class ToolkitListWidget : public QListWidget {
  private:
   template <class Base>
   bool Handle(Base base) {
+    const QPointer<ToolkitListWidget> alive(this);  // the event may end the widget (a deferred delete)
     ++depth_;
     const bool handled = base();
+    if (alive.isNull()) return handled;
     --depth_;
     Settle();
     return handled;
