@@ -11,9 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -233,17 +235,93 @@ void SyncComboBox(ui::Control& control, QWidget& widget, Prop what, const Render
   ApplyColors(c, combo, false);
 }
 
+// A list box whose chosen row is the row it highlights, however the user moved the highlight there: a
+// press, a drag across the rows (the press on one row, the release on another), the keys the native list
+// takes itself. Each move the user makes is handed to the toolkit once the native list has done with the
+// event, so the toolkit sees the row the list ends on; a press on the row already chosen chooses it again.
+// The toolkit's answer is shown at once (a choice refused puts the highlight back). Code writes reach the
+// widget with its signals blocked, and so are no user's move.
+class ToolkitListWidget : public QListWidget {
+ public:
+  ToolkitListWidget(QWidget* parent, ui::ListBox& control, const RenderContext& context)
+      : QListWidget(parent), control_(control), context_(context) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QListWidget::currentRowChanged, this, [this] { Moved(); });
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] { Moved(); });
+    ui::ListBox* c = &control;
+    connect(this, &QListWidget::itemDoubleClicked, this,
+            [c, context](QListWidgetItem*) { context.deliver([c] { c->UserDblClick(); }); });
+  }
+  // The list's own signals while it goes (its rows leave with its model) are no user's move.
+  ~ToolkitListWidget() override { blockSignals(true); }
+
+ protected:
+  bool event(QEvent* e) override { return Handle([this, e] { return QListWidget::event(e); }); }
+  bool viewportEvent(QEvent* e) override { return Handle([this, e] { return QListWidget::viewportEvent(e); }); }
+
+  // Ctrl+click on the highlighted row would leave none highlighted: the row stays highlighted.
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* e) const override {
+    const QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, e);
+    if (index.isValid() && flags.testFlag(QItemSelectionModel::Deselect)) return QItemSelectionModel::ClearAndSelect;
+    return flags;
+  }
+
+  void mousePressEvent(QMouseEvent* e) override {
+    const int before = currentRow();
+    moved_ = false;
+    QListWidget::mousePressEvent(e);
+    const QModelIndex at = indexAt(e->position().toPoint());
+    if (!moved_ && at.isValid() && at.row() == before && HighlightedRow() == before) again_ = true;
+  }
+
+ private:
+  template <class Base>
+  bool Handle(Base base) {
+    const QPointer<ToolkitListWidget> alive(this);  // the event may end the widget (a deferred delete)
+    ++depth_;
+    const bool handled = base();
+    if (alive.isNull()) return handled;
+    --depth_;
+    Settle();
+    return handled;
+  }
+
+  int HighlightedRow() const {
+    const QList<QListWidgetItem*> items = selectedItems();
+    return items.isEmpty() ? -1 : row(items.first());
+  }
+
+  // A change of the native row: handed over when the event that made it is done.
+  void Moved() {
+    moved_ = true;
+    Settle();
+  }
+
+  void Settle() {
+    if (depth_ > 0 || (!moved_ && !again_)) return;
+    const int row = HighlightedRow();
+    const bool choose = again_ || row != control_.ListIndex();
+    moved_ = false;
+    again_ = false;
+    if (choose) {
+      ui::ListBox* c = &control_;
+      context_.deliver([c, row] { c->UserChoose(row); });  // nothing of the control is touched after it
+    } else if (currentRow() != row) {
+      const QSignalBlocker block(this);
+      setCurrentRow(row);  // the row the user sees chosen carries the focus frame too
+    }
+  }
+
+  ui::ListBox& control_;
+  RenderContext context_;
+  int depth_ = 0;       // inside an event of the native list
+  bool moved_ = false;  // the native row changed by the user's move
+  bool again_ = false;  // a press on the row already chosen
+};
+
 QWidget* CreateListBox(ui::Control& control, QWidget* parent, const RenderContext& context) {
-  auto* list = new QListWidget(parent);
+  auto* list = new ToolkitListWidget(parent, static_cast<ui::ListBox&>(control), context);
   list->setFocusPolicy(Qt::StrongFocus);
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
-  auto* c = static_cast<ui::ListBox*>(&control);
-  QObject::connect(list, &QListWidget::itemPressed, list, [c, list, context](QListWidgetItem* item) {
-    const int row = list->row(item);
-    context.deliver([c, row] { c->UserChoose(row); });
-  });
-  QObject::connect(list, &QListWidget::itemDoubleClicked, list,
-                   [c, context](QListWidgetItem*) { context.deliver([c] { c->UserDblClick(); }); });
   return list;
 }
 

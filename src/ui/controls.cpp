@@ -260,11 +260,14 @@ int ListControl::FindItem(const std::string& text) const {
 }
 
 void ListControl::UserChoose(int index) {
-  if (!InputEnabled() || index < 0 || index >= ListCount()) return;
-  if (listIndex_ != index) {
-    listIndex_ = index;
+  // The renderer's list shows the entry held here once more, whatever it showed for the user's move: the
+  // one chosen, or, for a choice refused, the one held before.
+  if (!InputEnabled() || index < 0 || index >= ListCount()) {
     Notify(Prop::ListIndex);
+    return;
   }
+  listIndex_ = index;
+  Notify(Prop::ListIndex);
   Raise(Click);
 }
 

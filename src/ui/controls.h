@@ -152,7 +152,10 @@ class ListControl : public Control {
   std::string Text() const { return List(listIndex_); }
   // The index of the first entry with exactly this text, or -1.
   int FindItem(const std::string& text) const;
-  // The user chooses an entry: it is selected and Click is raised even when it was selected already.
+  // The user chooses an entry: it is selected and Click is raised even when it was selected already. A
+  // renderer hands over every row its native list comes to highlight, however the user moved it there;
+  // a choice refused (input blocked, no such entry) raises nothing, and the renderer is told to show the
+  // entry held (Prop::ListIndex) either way.
   void UserChoose(int index);
 
  protected:

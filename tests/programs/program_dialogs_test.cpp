@@ -319,35 +319,9 @@ TEST(FrmStoreP, RecallReportsTheEmptySlotsAndLeavesAnUntickedEditorAlone) {
 
 namespace {
 
-// Every slot of the device holds a program of its own name ("Show1" .. "Show50", as its position), so that
-// the slot a store overwrote, or the one a recall brought in, shows in the device's memory.
-void FillSlots(ProgramsBench& b) {
-  App& app = b.app();
-  std::vector<std::uint8_t> block = b.device().MemoryRange(0, 96, 672);
-  for (int slot = 0; slot < kProgramSlotCount; ++slot) {
-    std::string name = "Show" + std::to_string(slot + 1);
-    name.resize(kProgramNameLength, ' ');
-    std::copy(name.begin(), name.end(), block.begin() + 632);
-    b.device().SetMemory(1, 8192 * slot, block);
-    b.device().SetSlotEmpty(slot, false);
-    app.devices.DeviceSettings[b.dev()].ProgramNames[static_cast<std::size_t>(slot)] = name;
-  }
-}
-
-// The slots whose stored program differs between two images of bank 1.
-std::vector<int> SlotsChanged(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after) {
-  std::vector<int> changed;
-  for (int slot = 0; slot < kProgramSlotCount; ++slot) {
-    if (!std::equal(before.begin() + 8192 * slot, before.begin() + 8192 * (slot + 1), after.begin() + 8192 * slot))
-      changed.push_back(slot);
-  }
-  return changed;
-}
-
-std::string LiveName(emu::Device& device) {
-  const std::vector<std::uint8_t> name = device.MemoryRange(0, kProgramNameAddress, kProgramNameLength);
-  return ui::TrimTrailing(std::string(name.begin(), name.end()));
-}
+using progtest::FillSlots;
+using progtest::LiveName;
+using progtest::SlotsChanged;
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 // An App with emulated devices over loopback TCP whose records have been read from the devices, as after
 // a connect, with the device editor set up on the first of them (failures take a device off-line).
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,8 @@
 #include "controls/editor_controls.h"
 #include "link/device_memory.h"
 #include "link_app.h"
+#include "programs/program_store.h"
+#include "ui/text.h"
 
 namespace progtest {
 
@@ -65,5 +69,36 @@ class ProgramsBench {
   std::string caption = "untouched";
   bool ok = true;
 };
+
+// Every slot of the device holds a program of its own name ("Show1" .. "Show50", as its position), so that
+// the slot a store overwrote, or the one a recall brought in, shows in the device's memory.
+inline void FillSlots(ProgramsBench& b) {
+  App& app = b.app();
+  std::vector<std::uint8_t> block = b.device().MemoryRange(0, 96, 672);
+  for (int slot = 0; slot < kProgramSlotCount; ++slot) {
+    std::string name = "Show" + std::to_string(slot + 1);
+    name.resize(kProgramNameLength, ' ');
+    std::copy(name.begin(), name.end(), block.begin() + 632);
+    b.device().SetMemory(1, 8192 * slot, block);
+    b.device().SetSlotEmpty(slot, false);
+    app.devices.DeviceSettings[b.dev()].ProgramNames[static_cast<std::size_t>(slot)] = name;
+  }
+}
+
+// The slots whose stored program differs between two images of bank 1.
+inline std::vector<int> SlotsChanged(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after) {
+  std::vector<int> changed;
+  for (int slot = 0; slot < kProgramSlotCount; ++slot) {
+    if (!std::equal(before.begin() + 8192 * slot, before.begin() + 8192 * (slot + 1), after.begin() + 8192 * slot))
+      changed.push_back(slot);
+  }
+  return changed;
+}
+
+// The name of the program the device runs.
+inline std::string LiveName(emu::Device& device) {
+  const std::vector<std::uint8_t> name = device.MemoryRange(0, kProgramNameAddress, kProgramNameLength);
+  return ui::TrimTrailing(std::string(name.begin(), name.end()));
+}
 
 }  // namespace progtest

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -24,6 +25,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "event_count.h"
 #include "qtview/main_frame_window.h"
@@ -244,6 +246,196 @@ TEST_F(RendererTest, ListChoicesRaiseClickAndCodeWritesSelect) {
   form.Combo1.RemoveItem(0);
   form.Combo1.AddItem("Network");
   EXPECT_EQ(items(), QStringList{"Network"});
+}
+
+// A list box and a drop-down list of eight entries, with what their events report.
+class ChoiceForm : public ui::Form {
+ public:
+  explicit ChoiceForm(ui::Services s) : ui::Form("ChoiceForm", s) {
+    SetClientSize(9000, 6000);
+    List1.Place(nullptr, 300, 300, 3000, 3600);  // room below the rows
+    Combo1.Place(nullptr, 4000, 300, 1500, 315);
+    Hidden.Place(nullptr, 6000, 300, 500, 300);
+    Hidden.SetVisible(false);
+    for (int i = 1; i <= 8; ++i) {
+      List1.AddItem("0" + std::to_string(i) + ": Show");
+      Combo1.AddItem(std::to_string(i));
+    }
+    List1.Click = [this](int) {
+      listClicks.push_back(List1.ListIndex());
+      if (List1.ListIndex() == putBackFrom) List1.SetListIndex(0);  // a handler that will not have it
+    };
+    List1.DblClick = [this](int) { listDblClicks.push_back(List1.ListIndex()); };
+    Combo1.Click = [this](int) { comboClicks.push_back(Combo1.ListIndex()); };
+  }
+  ui::ListBox List1{*this, "List1"};
+  ui::ComboBox Combo1{*this, "Combo1"};
+  ui::Label Hidden{*this, "Hidden"};
+  std::vector<int> listClicks;
+  std::vector<int> listDblClicks;
+  std::vector<int> comboClicks;
+  int putBackFrom = -1;
+};
+
+std::vector<int> HighlightedRows(QListWidget* list) {
+  std::vector<int> rows;
+  for (QListWidgetItem* item : list->selectedItems()) rows.push_back(list->row(item));
+  return rows;
+}
+
+// However the user moves the list's highlight (a press, a press on one row released on another, a drag
+// and back, a double click, the toolkit's keys, a key the native list takes itself, a Ctrl+click on the
+// highlighted row, a press below the rows), the toolkit's ListIndex is the row the list highlights, and
+// Click came once for each row the highlight went to (and once for a press on the row already chosen).
+TEST_F(RendererTest, AListBoxChosenRowIsTheRowItHighlights) {
+  struct Move {
+    const char* name;
+    std::function<void(QListWidget*)> act;
+    int row;
+    std::vector<int> clicks;
+    std::vector<int> dblClicks;
+  };
+  auto at = [](QListWidget* l, int row) { return l->visualItemRect(l->item(row)).center(); };
+  const Move moves[] = {
+      {"press and release on 04:",
+       [&](QListWidget* l) { QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at(l, 3)); }, 3, {3}, {}},
+      {"press and release on the chosen 02:",
+       [&](QListWidget* l) { QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at(l, 1)); }, 1, {1}, {}},
+      {"press on 03:, released on 06:",
+       [&](QListWidget* l) {
+         QTest::mousePress(l->viewport(), Qt::LeftButton, {}, at(l, 2));
+         QTest::mouseMove(l->viewport(), at(l, 4));
+         QTest::mouseMove(l->viewport(), at(l, 5));
+         QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, at(l, 5));
+       },
+       5, {2, 4, 5}, {}},
+      {"press on the chosen 02:, released on 04:",
+       [&](QListWidget* l) {
+         QTest::mousePress(l->viewport(), Qt::LeftButton, {}, at(l, 1));
+         QTest::mouseMove(l->viewport(), at(l, 2));
+         QTest::mouseMove(l->viewport(), at(l, 3));
+         QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, at(l, 3));
+       },
+       3, {1, 2, 3}, {}},
+      {"press on 05:, dragged to 08: and back to 05:",
+       [&](QListWidget* l) {
+         QTest::mousePress(l->viewport(), Qt::LeftButton, {}, at(l, 4));
+         QTest::mouseMove(l->viewport(), at(l, 7));
+         QTest::mouseMove(l->viewport(), at(l, 4));
+         QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, at(l, 4));
+       },
+       4, {4, 7, 4}, {}},
+      {"a double click on 07:",
+       [&](QListWidget* l) {
+         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at(l, 6));
+         QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, at(l, 6));
+       },
+       6, {6}, {6}},
+      {"Down, End, Up, Home", [](QListWidget* l) {
+         for (Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_Up, Qt::Key_Home}) QTest::keyClick(l, key);
+       },
+       0, {2, 7, 6, 0}, {}},
+      {"Alt+Down, a key the native list takes itself",
+       [](QListWidget* l) { QTest::keyClick(l, Qt::Key_Down, Qt::AltModifier); }, 2, {2}, {}},
+      {"a Ctrl+click on the chosen 02:",
+       [&](QListWidget* l) { QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::ControlModifier, at(l, 1)); }, 1, {1},
+       {}},
+      {"a press below the rows",
+       [](QListWidget* l) {
+         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(10, l->viewport()->height() - 5));
+       },
+       1, {}, {}},
+  };
+  for (const Move& move : moves) {
+    SCOPED_TRACE(move.name);
+    ChoiceForm form(Services());
+    Open(form);
+    auto* list = WidgetOf<QListWidget>(form.List1);
+    ASSERT_NE(list, nullptr);
+    form.List1.SetListIndex(1);
+    form.List1.SetFocus();
+    form.listClicks.clear();
+    move.act(list);
+    EXPECT_EQ(form.List1.ListIndex(), move.row);
+    EXPECT_EQ(list->currentRow(), move.row);
+    EXPECT_EQ(HighlightedRows(list), std::vector<int>{move.row});
+    EXPECT_EQ(form.listClicks, move.clicks);
+    EXPECT_EQ(form.listDblClicks, move.dblClicks);
+  }
+}
+
+// Code writes of the list reach the widget without raising a user's event: Click comes only from the
+// toolkit's own rule (a changed ListIndex). A move the toolkit refuses (its input is blocked) or a handler
+// undoes leaves the list highlighting the toolkit's row. The focus given to a list without a row chooses
+// none. The drop-down list follows the same rule through its keys and wheel.
+TEST_F(RendererTest, CodeWritesRaiseNoUserEventAndRefusedMovesPutTheHighlightBack) {
+  ChoiceForm form(Services());
+  Open(form);
+  auto* list = WidgetOf<QListWidget>(form.List1);
+  auto* combo = WidgetOf<QComboBox>(form.Combo1);
+  ASSERT_TRUE(list != nullptr && combo != nullptr);
+  auto at = [list](int row) { return list->visualItemRect(list->item(row)).center(); };
+
+  form.List1.SetListIndex(3);
+  form.List1.AddItem("00: First", 0);  // the chosen entry moves down one
+  form.List1.SetList(2, "02: Renamed");
+  form.List1.RemoveItem(0);
+  EXPECT_EQ(form.listClicks, std::vector<int>{3}) << "only the toolkit's own Click of SetListIndex";
+  EXPECT_EQ(HighlightedRows(list), std::vector<int>{3});
+  form.List1.Clear();
+  for (int i = 1; i <= 8; ++i) form.List1.AddItem("0" + std::to_string(i));
+  form.List1.SetFocus();
+  EXPECT_EQ(form.List1.ListIndex(), -1);
+  EXPECT_EQ(HighlightedRows(list), std::vector<int>{});
+  EXPECT_EQ(form.listClicks, std::vector<int>{3});
+
+  // A handler that puts the index elsewhere: the list shows where it put it.
+  form.putBackFrom = 5;
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at(5));
+  EXPECT_EQ(form.List1.ListIndex(), 0);
+  EXPECT_EQ(list->currentRow(), 0);
+  EXPECT_EQ(HighlightedRows(list), std::vector<int>{0});
+  form.putBackFrom = -1;
+
+  // Input blocked (its face hidden): neither a press, a drag nor a key of the native list chooses.
+  form.List1.SetFace(&form.Hidden);
+  form.listClicks.clear();
+  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at(2));
+  QTest::mouseMove(list->viewport(), at(4));
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at(4));
+  QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+  EXPECT_EQ(form.List1.ListIndex(), 0);
+  EXPECT_EQ(list->currentRow(), 0);
+  EXPECT_EQ(HighlightedRows(list), std::vector<int>{0});
+  EXPECT_EQ(form.listClicks, std::vector<int>{});
+  form.List1.SetFace(nullptr);
+
+  // The drop-down: code writes raise only the toolkit's Click; the wheel and the keys choose.
+  form.Combo1.SetListIndex(2);
+  form.Combo1.AddItem("0", 0);
+  form.Combo1.RemoveItem(0);
+  EXPECT_EQ(form.comboClicks, std::vector<int>{2});
+  EXPECT_EQ(combo->currentIndex(), 2);
+  auto wheel = [combo](int notches) {
+    QWheelEvent e(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &e);
+  };
+  wheel(1);
+  EXPECT_EQ(form.Combo1.ListIndex(), 3);
+  EXPECT_EQ(combo->currentIndex(), 3);
+  form.Combo1.SetFocus();
+  QTest::keyClick(combo, Qt::Key_Down);
+  QTest::keyClick(combo, Qt::Key_End);
+  EXPECT_EQ(form.Combo1.ListIndex(), 7);
+  EXPECT_EQ(combo->currentIndex(), 7);
+  EXPECT_EQ(form.comboClicks, (std::vector<int>{2, 3, 4, 7}));
+  form.Combo1.SetFace(&form.Hidden);
+  wheel(-1);
+  emit combo->activated(1);  // the user picks from its open list
+  EXPECT_EQ(form.Combo1.ListIndex(), 7);
+  EXPECT_EQ(combo->currentIndex(), 7) << "a refused choice shows the toolkit's entry again";
+  EXPECT_EQ(form.comboClicks, (std::vector<int>{2, 3, 4, 7}));
 }
 
 TEST_F(RendererTest, ADisabledFrameBlocksTheControlsInside) {

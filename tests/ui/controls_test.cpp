@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -484,6 +485,27 @@ TEST_F(ControlsTest, ObserverSeesChangedPropertiesOnly) {
                                                    "Check1:" + std::to_string(int(Prop::Caption))}));
   EXPECT_EQ(obs.refreshed, (std::vector<Control*>{&form.Check1}));
   form.SetObserver(nullptr);
+}
+
+// A user's choice in a list always has the renderer show the entry the toolkit holds, so the native list
+// never stays on a row the toolkit did not take: the entry chosen, or, for a choice refused (no such entry,
+// input blocked), the one held before. Click comes only for a choice taken.
+TEST_F(ControlsTest, AUserChoiceInAListHasTheRendererShowTheEntryHeld) {
+  for (const char* s : {"a", "b", "c"}) form.List1.AddItem(s);
+  form.List1.SetListIndex(1);
+  int clicks = 0;
+  form.List1.Click = [&](int) { ++clicks; };
+  RecordingObserver obs;
+  form.SetObserver(&obs);
+  form.List1.UserChoose(2);
+  form.List1.UserChoose(5);
+  form.List1.SetEnabled(false);
+  form.List1.UserChoose(0);
+  form.SetObserver(nullptr);
+  const std::string shown = "List1:" + std::to_string(int(Prop::ListIndex));
+  EXPECT_EQ(std::count(obs.changes.begin(), obs.changes.end(), shown), 3);
+  EXPECT_EQ(form.List1.ListIndex(), 2);
+  EXPECT_EQ(clicks, 1);
 }
 
 // While refreshes are deferred (nested deferrals included) neither a control's nor the form's Refresh paints
