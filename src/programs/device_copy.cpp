@@ -56,23 +56,34 @@ bool DeviceCopy::Connected(int dev) const {
 }
 
 bool DeviceCopy::Send(int dev, std::uint8_t cmd, std::uint8_t a1, std::uint8_t a2, std::uint8_t a3, std::uint8_t a4,
-                      std::uint8_t a5, std::uint8_t a6, std::uint8_t a7, std::uint8_t a8) {
-  // The senders skip an off-line device and call that success; a copy must not go on as if it had arrived.
+                      std::uint8_t a5) {
+  // The senders skip an off-line device and call that success; a read must not go on as if it had arrived.
   if (!Connected(dev)) return false;
-  const std::int16_t r =
-      ModRxTx(app_).SendCommandStrict(static_cast<std::int16_t>(dev), cmd, a1, a2, a3, a4, a5, a6, a7, a8);
+  const std::int16_t r = ModRxTx(app_).SendCommandStrict(static_cast<std::int16_t>(dev), cmd, a1, a2, a3, a4, a5);
   return r == 0 && Connected(dev);
 }
 
-bool DeviceCopy::WriteMemory(int dev, int address, const std::uint8_t* bytes, int count) {
-  auto& ab = app_.devices.AddressBytes;
+bool DeviceCopy::Send(QuietUpload& quiet, DeviceCommand cmd, std::uint8_t a1, std::uint8_t a2, std::uint8_t a3,
+                      std::uint8_t a4, std::uint8_t a5, std::uint8_t a6, std::uint8_t a7, std::uint8_t a8) {
+  return quiet.Send(cmd, CommandArgs{a1, a2, a3, a4, a5, a6, a7, a8});
+}
+
+bool DeviceCopy::WriteMemory(QuietUpload& quiet, int address, const std::uint8_t* bytes, int count) {
   for (int k = 0; k < count; k += kMemoryChunk) {
     const int n = std::min(kMemoryChunk, count - k);
     std::copy_n(bytes + k, n, app_.link.TxData.begin());
-    PutLongBE(ab, address + k, 0);
-    if (!Send(dev, CmdWriteMemory, kBankLive, ab[1], ab[2], ab[3], static_cast<std::uint8_t>(n))) return false;
+    if (!quiet.WriteMemory(static_cast<std::uint32_t>(address + k), n)) return false;
   }
   return true;
+}
+
+CopyResult DeviceCopy::Result(QuietOutcome outcome) {
+  switch (outcome) {
+    case QuietOutcome::Done: return CopyResult::Done;
+    case QuietOutcome::Offline: return CopyResult::NotConnected;
+    case QuietOutcome::Failed: break;
+  }
+  return CopyResult::Failed;
 }
 
 bool DeviceCopy::ReadHeaderAfresh(int dev) {
@@ -106,9 +117,9 @@ void DeviceCopy::CopyFirRecords(int src, int srcOut, int dst, int dstOut) {
   fir.ExternalFirResponseSource[d][dO] = fir.ExternalFirResponseSource[s][so];
 }
 
-bool DeviceCopy::WriteTaps(int dst, int out) {
+bool DeviceCopy::WriteTaps(QuietUpload& quiet, int dst, int out) {
   const auto bytes = EncodeTaps(app_.devices.FirTaps[static_cast<std::size_t>(dst)][static_cast<std::size_t>(out)]);
-  return WriteMemory(dst, FirTapAddresses[static_cast<std::size_t>(out)], bytes.data(), kTapBytes);
+  return WriteMemory(quiet, FirTapAddresses[static_cast<std::size_t>(out)], bytes.data(), kTapBytes);
 }
 
 CopyResult DeviceCopy::CopyDeviceToDevice(int src, int dst) {
@@ -117,48 +128,47 @@ CopyResult DeviceCopy::CopyDeviceToDevice(int src, int dst) {
   DeviceState& devices = app_.devices;
   const auto s = static_cast<std::size_t>(src), d = static_cast<std::size_t>(dst);
 
-  // The records first: they hold the copy whatever becomes of the transfers.
-  devices.ProgramBlocks[d] = devices.ProgramBlocks[s];
-  CopyHeaderFields(src, dst);
-  devices.FirTaps[d] = devices.FirTaps[s];
-  for (int o = 0; o < kOutputCount; ++o) CopyFirRecords(src, o, dst, o);
-  // The FIR settings take their lists' values in the block and in both copies of the settings before the
-  // taps are designed from them, whatever offer the destination turns out to make.
-  BringFirFieldsIntoRange(devices.ProgramBlocks[d]);
-  for (int o = 0; o < kOutputCount; ++o) {
-    BringFirSettingsIntoRange(app_.fir.FirSettingsApplied[d][static_cast<std::size_t>(o)]);
-    BringFirSettingsIntoRange(app_.fir.FirSettingsEdit[d][static_cast<std::size_t>(o)]);
-  }
-  ModFir(app_).DesignAppliedTaps(dst);
-  if (!Connected(dst)) return CopyResult::NotConnected;
-
+  QuietUpload::Steps steps;
   // The header goes back as the device holds it, with the source's operating bytes on it, so that its
-  // identity never comes from bytes the PC may hold from an earlier read. What it takes from the source,
-  // header bytes and block, is brought into what this device offers, as a load brings the PC's copy, so
-  // the destination and its records get the values its editor shows.
-  if (!ReadHeaderAfresh(dst)) return CopyResult::Failed;
-  // Until the final commands the destination stays as quiet as its own header says it is now.
-  QuietUpload quiet(app_, devices.DeviceHeaders[d], [this, dst](DeviceCommand cmd, const CommandArgs& a) {
-    return Send(dst, cmd, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
-  });
-  CopyHeaderFields(src, dst);
-  const DeviceOffer offer = OfferOf(app_, dst, devices.DeviceHeaders[d]);
-  BringDeviceHeaderIntoRange(devices.DeviceHeaders[d], offer);
-  BringProgramBlockIntoRange(devices.ProgramBlocks[d], offer.networkInput);
-  DeviceImagePacking packing(app_);
-  packing.PackDeviceHeader(static_cast<std::int16_t>(dst));
-  quiet.QuietenHeaderImage();
-  packing.PackProgramBlock(static_cast<std::int16_t>(dst));
-  if (!quiet.MuteFirst()) return CopyResult::Failed;
-  if (!WriteMemory(dst, 0, devices.ImageBuffer.data(), kImageSize)) return CopyResult::Failed;
-  for (int o = 0; o < kOutputCount; ++o)
-    if (!WriteTaps(dst, o)) return CopyResult::Failed;
-
-  const DeviceHeader& h = devices.DeviceHeaders[d];
-  if (!Send(dst, CmdApplyImage)) return CopyResult::Failed;
-  if (!quiet.SetFinal(h)) return CopyResult::Failed;
-  app_.list.DeviceList[d].Standby = h.Standby;
-  return CopyResult::Done;
+  // identity never comes from bytes the PC may hold from an earlier read.
+  steps.readOwn = [this, dst, d, &devices](DeviceHeader& own) {
+    if (!ReadHeaderAfresh(dst)) return false;
+    own = devices.DeviceHeaders[d];
+    return true;
+  };
+  steps.prepare = [&](const DeviceHeader* own) {
+    devices.ProgramBlocks[d] = devices.ProgramBlocks[s];
+    if (own != nullptr) devices.DeviceHeaders[d] = *own;
+    CopyHeaderFields(src, dst);
+    devices.FirTaps[d] = devices.FirTaps[s];
+    for (int o = 0; o < kOutputCount; ++o) CopyFirRecords(src, o, dst, o);
+    // The FIR settings take their lists' values in the block and in both copies of the settings before the
+    // taps are designed from them, whatever offer the destination turns out to make.
+    BringFirFieldsIntoRange(devices.ProgramBlocks[d]);
+    for (int o = 0; o < kOutputCount; ++o) {
+      BringFirSettingsIntoRange(app_.fir.FirSettingsApplied[d][static_cast<std::size_t>(o)]);
+      BringFirSettingsIntoRange(app_.fir.FirSettingsEdit[d][static_cast<std::size_t>(o)]);
+    }
+    ModFir(app_).DesignAppliedTaps(dst);
+    if (own == nullptr) return true;  // an off-line destination takes the copy into its records only
+    // What it takes from the source, header bytes and block, is brought into what this device offers, as
+    // a load brings the PC's copy, so the destination and its records get the values its editor shows.
+    const DeviceOffer offer = OfferOf(app_, dst, devices.DeviceHeaders[d]);
+    BringDeviceHeaderIntoRange(devices.DeviceHeaders[d], offer);
+    BringProgramBlockIntoRange(devices.ProgramBlocks[d], offer.networkInput);
+    return true;
+  };
+  steps.write = [this, dst, &devices](QuietUpload& quiet) {
+    DeviceImagePacking packing(app_);
+    packing.PackDeviceHeader(static_cast<std::int16_t>(dst));
+    quiet.QuietenHeaderImage();
+    packing.PackProgramBlock(static_cast<std::int16_t>(dst));
+    if (!WriteMemory(quiet, 0, devices.ImageBuffer.data(), kImageSize)) return false;
+    for (int o = 0; o < kOutputCount; ++o)
+      if (!WriteTaps(quiet, dst, o)) return false;
+    return quiet.Send(CmdApplyImage);
+  };
+  return Result(QuietUpload::Run(app_, dst, steps));
 }
 
 CopyResult DeviceCopy::CopyChannelToDevice(int src, int dst, int ch) {
@@ -174,15 +184,17 @@ CopyResult DeviceCopy::CopyChannel(int src, int srcCh, int dst, int dstCh) {
   if (!ValidDevice(src) || !ValidDevice(dst) || !ValidChannel(srcCh) || !ValidChannel(dstCh)) return CopyResult::Skipped;
   const bool input = srcCh < kInputCount;
   if (input != (dstCh < kInputCount) || (src == dst && srcCh == dstCh)) return CopyResult::Skipped;
-  if (input) {
-    CopyInputRecords(src, srcCh, dst, dstCh);
-    if (!Connected(dst)) return CopyResult::NotConnected;
-    return SendInput(dst, dstCh) ? CopyResult::Done : CopyResult::Failed;
-  }
   const int so = srcCh - kInputCount, dO = dstCh - kInputCount;
-  CopyOutputRecords(src, so, dst, dO);
-  if (!Connected(dst)) return CopyResult::NotConnected;
-  return SendOutput(dst, dO) ? CopyResult::Done : CopyResult::Failed;
+  QuietUpload::Steps steps;
+  steps.prepare = [&](const DeviceHeader*) {
+    if (input)
+      CopyInputRecords(src, srcCh, dst, dstCh);
+    else
+      CopyOutputRecords(src, so, dst, dO);
+    return true;
+  };
+  steps.write = [&](QuietUpload& quiet) { return input ? SendInput(quiet, dstCh) : SendOutput(quiet, dO); };
+  return Result(QuietUpload::Run(app_, dst, steps));
 }
 
 void DeviceCopy::CopyInputRecords(int src, int s, int dst, int d) {
@@ -216,24 +228,25 @@ void DeviceCopy::CopyInputRecords(int src, int s, int dst, int d) {
   CopyChannelValues(from.InputBandGain, s, to.InputBandGain, d);
 }
 
-bool DeviceCopy::SendInput(int dst, int d) {
+bool DeviceCopy::SendInput(QuietUpload& quiet, int d) {
+  const int dst = quiet.Device();
   const ProgramBlock& b = app_.devices.ProgramBlocks[static_cast<std::size_t>(dst)];
   const auto c = static_cast<std::size_t>(d);
   const auto ch = static_cast<std::uint8_t>(d);
-  if (!Send(dst, CmdSetInputSource, ch, b.InputSource[c])) return false;
-  if (!Send(dst, CmdSetCompressor, ch, Bit(b.CompBypass, d), b.CompThreshold[c], b.CompRatio[c], b.CompKnee[c],
+  if (!Send(quiet, CmdSetInputSource, ch, b.InputSource[c])) return false;
+  if (!Send(quiet, CmdSetCompressor, ch, Bit(b.CompBypass, d), b.CompThreshold[c], b.CompRatio[c], b.CompKnee[c],
             b.CompRelease[c], b.CompAttack[c], b.CompMakeUp[c]))
     return false;
-  if (!Send(dst, CmdSetChannelDelay, ch, 0, b.InputDelayHi[c], b.InputDelayLo[c], b.InputDelayFine[c])) return false;
-  if (!Send(dst, CmdSetChannelGain, ch, 0, b.InputGain[c])) return false;
-  if (!Send(dst, CmdSetChannelMute, ch, 0, Bit(b.InputMutes, d))) return false;
-  if (!Send(dst, CmdSetChannelPolarity, ch, 0, Bit(b.InputPolarity, d))) return false;
-  if (!Send(dst, CmdSetNoiseGate, ch, Bit(b.GateBypass, d), b.GateThreshold[c], b.GateRelease[c], b.GateAttack[c]))
+  if (!Send(quiet, CmdSetChannelDelay, ch, 0, b.InputDelayHi[c], b.InputDelayLo[c], b.InputDelayFine[c])) return false;
+  if (!Send(quiet, CmdSetChannelGain, ch, 0, b.InputGain[c])) return false;
+  if (!Send(quiet, CmdSetChannelMute, ch, 0, Bit(b.InputMutes, d))) return false;
+  if (!Send(quiet, CmdSetChannelPolarity, ch, 0, Bit(b.InputPolarity, d))) return false;
+  if (!Send(quiet, CmdSetNoiseGate, ch, Bit(b.GateBypass, d), b.GateThreshold[c], b.GateRelease[c], b.GateAttack[c]))
     return false;
-  if (!Send(dst, CmdSetEqBypass, ch, 0, Bit(b.InputEqBypass, d))) return false;
+  if (!Send(quiet, CmdSetEqBypass, ch, 0, Bit(b.InputEqBypass, d))) return false;
   const int mask = b.InputBandBypass(d, 1) * 256 + b.InputBandBypass(d, 0);
   for (int k = 0; k < kInputBands; ++k) {
-    if (!Send(dst, CmdSetInputEqBand, ch, static_cast<std::uint8_t>(k), static_cast<std::uint8_t>((mask >> k) & 1),
+    if (!Send(quiet, CmdSetInputEqBand, ch, static_cast<std::uint8_t>(k), static_cast<std::uint8_t>((mask >> k) & 1),
               b.InputBandType(d, k), b.InputBandFreqHi(d, k), b.InputBandFreqLo(d, k), b.InputBandQ(d, k),
               b.InputBandGain(d, k)))
       return false;
@@ -283,32 +296,33 @@ void DeviceCopy::CopyOutputRecords(int src, int s, int dst, int d) {
   ModFir(app_).DesignFirTaps(dst, d);
 }
 
-bool DeviceCopy::SendOutput(int dst, int d) {
+bool DeviceCopy::SendOutput(QuietUpload& quiet, int d) {
+  const int dst = quiet.Device();
   const ProgramBlock& b = app_.devices.ProgramBlocks[static_cast<std::size_t>(dst)];
   const auto c = static_cast<std::size_t>(d);
   const auto o = static_cast<std::uint8_t>(d);
   for (int i = 0; i < kInputCount; ++i)
-    if (!Send(dst, CmdSetRouting, static_cast<std::uint8_t>(i), o, b.Routing(d, i))) return false;
-  if (!Send(dst, CmdSetChannelDelay, o, kSideOutputs, b.OutputDelayHi[c], b.OutputDelayLo[c], b.OutputDelayFine[c]))
+    if (!Send(quiet, CmdSetRouting, static_cast<std::uint8_t>(i), o, b.Routing(d, i))) return false;
+  if (!Send(quiet, CmdSetChannelDelay, o, kSideOutputs, b.OutputDelayHi[c], b.OutputDelayLo[c], b.OutputDelayFine[c]))
     return false;
-  if (!Send(dst, CmdSetChannelGain, o, kSideOutputs, b.OutputGain[c])) return false;
-  if (!Send(dst, CmdSetChannelMute, o, kSideOutputs, Bit(b.OutputMutes, d))) return false;
-  if (!Send(dst, CmdSetChannelPolarity, o, kSideOutputs, Bit(b.OutputPolarity, d))) return false;
-  if (!Send(dst, CmdSetLimiter, o, Bit(b.LimiterFlags, d), b.LimiterAttack[c], b.LimiterRelease[c],
+  if (!Send(quiet, CmdSetChannelGain, o, kSideOutputs, b.OutputGain[c])) return false;
+  if (!Send(quiet, CmdSetChannelMute, o, kSideOutputs, Bit(b.OutputMutes, d))) return false;
+  if (!Send(quiet, CmdSetChannelPolarity, o, kSideOutputs, Bit(b.OutputPolarity, d))) return false;
+  if (!Send(quiet, CmdSetLimiter, o, Bit(b.LimiterFlags, d), b.LimiterAttack[c], b.LimiterRelease[c],
             b.LimiterThreshold[c]))
     return false;
-  if (!Send(dst, CmdSetEqBypass, o, kSideOutputs, Bit(b.OutputEqBypass, d))) return false;
+  if (!Send(quiet, CmdSetEqBypass, o, kSideOutputs, Bit(b.OutputEqBypass, d))) return false;
   for (int k = 0; k < kOutputBands; ++k) {
-    if (!Send(dst, CmdSetOutputEqBand, o, static_cast<std::uint8_t>(k), Bit(b.OutputBandBypass[c], k),
+    if (!Send(quiet, CmdSetOutputEqBand, o, static_cast<std::uint8_t>(k), Bit(b.OutputBandBypass[c], k),
               b.OutputBandType(d, k), b.OutputBandFreqHi(d, k), b.OutputBandFreqLo(d, k), b.OutputBandQ(d, k),
               b.OutputBandGain(d, k)))
       return false;
   }
-  if (!Send(dst, CmdSetCrossoverMode, o, Bit(b.FirModeBits, d))) return false;
-  if (!Send(dst, CmdSetIirCrossover, o, 0, b.HighPassFreqHi[c], b.HighPassFreqLo[c], b.HighPassSlope[c])) return false;
-  if (!Send(dst, CmdSetIirCrossover, o, 1, b.LowPassFreqHi[c], b.LowPassFreqLo[c], b.LowPassSlope[c])) return false;
+  if (!Send(quiet, CmdSetCrossoverMode, o, Bit(b.FirModeBits, d))) return false;
+  if (!Send(quiet, CmdSetIirCrossover, o, 0, b.HighPassFreqHi[c], b.HighPassFreqLo[c], b.HighPassSlope[c])) return false;
+  if (!Send(quiet, CmdSetIirCrossover, o, 1, b.LowPassFreqHi[c], b.LowPassFreqLo[c], b.LowPassSlope[c])) return false;
   if (ModFir(app_).PackFirSettings(dst) != kFirSettingsBlockSize) return false;
-  if (!WriteMemory(dst, kFirSettingsBlockAddress, app_.devices.ImageBuffer.data(), kFirSettingsBlockSize)) return false;
-  if (!WriteTaps(dst, d)) return false;
-  return Send(dst, CmdApplyFir, o);
+  if (!WriteMemory(quiet, kFirSettingsBlockAddress, app_.devices.ImageBuffer.data(), kFirSettingsBlockSize)) return false;
+  if (!WriteTaps(quiet, dst, d)) return false;
+  return Send(quiet, CmdApplyFir, o);
 }

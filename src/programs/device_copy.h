@@ -12,6 +12,9 @@
 
 #include <cstdint>
 
+#include "link/commands.h"
+#include "programs/quiet_upload.h"
+
 struct App;
 
 // What a copy to one destination came to.
@@ -51,13 +54,16 @@ class DeviceCopy {
   static bool ChannelCopyAllowed(int srcModel, int dstModel, int ch);
 
  private:
-  // One command to dev through the strict sender; true only when the device answered.
-  bool Send(int dev, std::uint8_t cmd, std::uint8_t a1 = 0, std::uint8_t a2 = 0, std::uint8_t a3 = 0,
-            std::uint8_t a4 = 0, std::uint8_t a5 = 0, std::uint8_t a6 = 0, std::uint8_t a7 = 0,
-            std::uint8_t a8 = 0);
+  // One read command to dev through the strict sender; true only when the device answered.
+  bool Send(int dev, std::uint8_t cmd, std::uint8_t a1, std::uint8_t a2, std::uint8_t a3, std::uint8_t a4,
+            std::uint8_t a5);
+  // One command of the copy's writes, through the operation's sender.
+  bool Send(QuietUpload& quiet, DeviceCommand cmd, std::uint8_t a1 = 0, std::uint8_t a2 = 0, std::uint8_t a3 = 0,
+            std::uint8_t a4 = 0, std::uint8_t a5 = 0, std::uint8_t a6 = 0, std::uint8_t a7 = 0, std::uint8_t a8 = 0);
   bool Connected(int dev) const;
   // `count` bytes from `bytes` to bank 0 at `address` in writes of 48 bytes; false at the first failure.
-  bool WriteMemory(int dev, int address, const std::uint8_t* bytes, int count);
+  bool WriteMemory(QuietUpload& quiet, int address, const std::uint8_t* bytes, int count);
+  static CopyResult Result(QuietOutcome outcome);
   // The destination's header as the device holds it now, into its record; false when a read failed.
   bool ReadHeaderAfresh(int dev);
   void CopyHeaderFields(int src, int dst);
@@ -65,9 +71,9 @@ class DeviceCopy {
   void CopyFirRecords(int src, int srcOut, int dst, int dstOut);
   void CopyInputRecords(int src, int s, int dst, int d);
   void CopyOutputRecords(int src, int s, int dst, int d);
-  bool SendInput(int dst, int d);
-  bool SendOutput(int dst, int d);
-  bool WriteTaps(int dst, int out);
+  bool SendInput(QuietUpload& quiet, int d);
+  bool SendOutput(QuietUpload& quiet, int d);
+  bool WriteTaps(QuietUpload& quiet, int dst, int out);
 
   App& app_;
 };

@@ -13,6 +13,8 @@
 
 #include "link/commands.h"
 
+class QuietUpload;
+
 struct App;
 
 // Header (2), program block (14), taps of four outputs (128), apply, noise generator, standby and mute.
@@ -28,19 +30,17 @@ class DeviceLoad {
   explicit DeviceLoad(App& app, std::function<void(int steps)> advance = {})
       : app_(app), advance_(std::move(advance)) {}
 
-  // True when the device took the whole load. When the device's header cannot be read the PC keeps its
-  // own header; once it is read, the PC's header holds the device's own bytes with every byte the load
-  // writes from the PC's copy put in (operating bytes, noise generator, master mute, standby), whether
-  // the load ends or fails at any later step. The PC's header bytes and program block are brought into
-  // the ranges the editor would show for the identified device before they go up (the speaker drive into
-  // the lists of its model and its own bridge bytes).
+  // True when the device took the whole load; then the PC's header holds the device's own bytes with every
+  // byte the load wrote from the PC's copy put in (operating bytes, noise generator, master mute, standby),
+  // and the header read took the device's names and firmware version. A load that fails at any frame
+  // leaves every PC record as it was before the load. The PC's header bytes and program block are brought
+  // into the ranges the editor would show for the identified device before they go up (the speaker drive
+  // into the lists of its model and its own bridge bytes).
   bool LoadPcSettings(std::int16_t dev);
 
  private:
-  bool Connected(std::int16_t dev) const;
-  // One frame; true only when the device answered it.
-  bool Send(std::int16_t dev, DeviceCommand cmd, const CommandArgs& a);
-  bool WriteBlock(std::int16_t dev, int address, const std::uint8_t* data);
+  // One 48-byte write through the operation's sender; true only when the device answered it.
+  bool WriteBlock(QuietUpload& quiet, int address, const std::uint8_t* data);
   void Advance(int steps = 1) {
     if (advance_) advance_(steps);
   }

@@ -4,33 +4,112 @@
 
 #include "common/app.h"
 #include "engine/engine_standby.h"
+#include "link/rxtx.h"
+#include "link/strict_failures.h"
+#include "programs/program_store.h"
+#include "programs/records_copy.h"
 
-QuietUpload::QuietUpload(App& app, const DeviceHeader& own, Sender send)
-    : app_(app), muted_(own.MasterMute == 1), standby_(SwitchByte(own.Standby)), send_(std::move(send)) {}
+namespace {
+
+// Header bytes 48..52: master mute, standby, noise generator on, type and level.
+constexpr int kQuietBytes = 5;
+static_assert(offsetof(DeviceHeader, Standby) == kMasterMuteAddress + 1);
+static_assert(offsetof(DeviceHeader, NoiseGenLevel) == kMasterMuteAddress + kQuietBytes - 1);
+
+}  // namespace
+
+QuietOutcome QuietUpload::Run(App& app, int dev, const Steps& steps) {
+  if (!ValidDevice(dev)) return QuietOutcome::Failed;
+  const auto d = static_cast<std::size_t>(dev);
+  const DeviceRecordsCopy before = DeviceRecordsCopy::Take(app, dev);
+  QuietUpload quiet(app, dev);
+  if (!quiet.Connected()) {
+    const bool prepared = !steps.prepare || steps.prepare(nullptr);
+    if (!prepared) before.Restore(app);
+    ShowRecordsInEditor(app, dev);
+    return prepared ? QuietOutcome::Offline : QuietOutcome::Failed;
+  }
+
+  bool done = false;
+  {
+    // Told once, when the operation ends (or by an outer run over several devices).
+    StrictFailureReport report(app);
+    quiet.own_ = app.devices.DeviceHeaders[d];
+    done = (steps.readOwn ? steps.readOwn(quiet.own_) && !quiet.failed_ : quiet.ReadQuietBytes()) &&
+           (!steps.prepare || steps.prepare(&quiet.own_)) && quiet.MuteFirst() && steps.write(quiet) &&
+           !quiet.failed_ && quiet.SetFinal(steps.finalAnswered) && quiet.Connected();
+    if (!done) {
+      before.Restore(app);
+      if (steps.callerTellsFailure) report.Withdraw(static_cast<std::int16_t>(dev));
+    }
+  }
+  if (done) app.list.DeviceList[d].Standby = app.devices.DeviceHeaders[d].Standby;
+  ShowRecordsInEditor(app, dev);
+  return done ? QuietOutcome::Done : QuietOutcome::Failed;
+}
+
+bool QuietUpload::Connected() const {
+  return app_.list.DeviceList[static_cast<std::size_t>(dev_)].Connected == kTrue && app_.link.SendSuspended != kTrue;
+}
+
+bool QuietUpload::Send(DeviceCommand cmd, const CommandArgs& a) {
+  // The strict sender skips a device it has taken off-line and calls that success: the operation must not
+  // go on as if the frame had arrived.
+  if (failed_ || !Connected() || ModRxTx(app_).SendCommandStrict(static_cast<std::int16_t>(dev_), cmd, a) != 0 ||
+      !Connected())
+    failed_ = true;
+  return !failed_;
+}
+
+bool QuietUpload::WriteMemory(std::uint32_t address, int count) {
+  return Send(CmdWriteMemory, args::Memory(kBankLive, address, static_cast<std::uint8_t>(count)));
+}
+
+bool QuietUpload::ReadQuietBytes() {
+  if (!Send(CmdReadMemory, args::Memory(kBankLive, kMasterMuteAddress, kQuietBytes))) return false;
+  const auto& rx = app_.link.RxBuffer;
+  own_.MasterMute = rx[4];
+  own_.Standby = rx[5];
+  own_.NoiseGenOn = rx[6];
+  own_.NoiseGenType = rx[7];
+  own_.NoiseGenLevel = rx[8];
+  return true;
+}
 
 bool QuietUpload::MuteFirst() {
-  if (muted_) return true;
+  if (own_.MasterMute == 1) return true;
   app_.link.TxData[0] = 1;
-  return send_(CmdWriteMemory, args::Memory(kBankLive, kMasterMuteAddress, 1));
+  return WriteMemory(kMasterMuteAddress, 1);
 }
 
 void QuietUpload::QuietenHeaderImage() const {
   // These header fields lie at their record offsets in the image.
   DeviceImage& image = app_.devices.ImageBuffer;
   image[offsetof(DeviceHeader, MasterMute)] = 1;
-  image[offsetof(DeviceHeader, Standby)] = standby_;
+  image[offsetof(DeviceHeader, Standby)] = SwitchByte(own_.Standby);
   image[offsetof(DeviceHeader, NoiseGenOn)] = 0;
 }
 
-bool QuietUpload::SetFinal(const DeviceHeader& meant, const std::function<void()>& answered) {
+bool QuietUpload::SetFinal(const std::function<void()>& answered) {
+  const DeviceHeader& meant = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev_)];
   const std::pair<DeviceCommand, CommandArgs> commands[] = {
       {CmdSetNoiseGenerator, args::NoiseGenerator(meant.NoiseGenOn, meant.NoiseGenType, meant.NoiseGenLevel)},
       {CmdSetStandby, args::Standby(meant.Standby)},
       {CmdSetMasterMute, args::MasterMute(meant.MasterMute)},
   };
   for (const auto& [cmd, a] : commands) {
-    if (!send_(cmd, a)) return false;
+    if (!Send(cmd, a)) return false;
     if (answered) answered();
   }
   return true;
+}
+
+void ShowRecordsInEditor(App& app, int dev) {
+  if (!ValidDevice(dev)) return;
+  const auto d = static_cast<std::size_t>(dev);
+  const bool shown = app.views.Editor != nullptr && app.list.DeviceList[d].EditorOpen == kTrue &&
+                     app.shell.CurrentDevice == dev;
+  if (shown) RefreshEditorFromRecords(app, true);
+  // The list entry's standby copy follows the header; the editor's switch and cover when it is open.
+  ModStandby(app).ShowStandby(dev, shown);
 }

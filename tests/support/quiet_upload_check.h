@@ -1,6 +1,7 @@
 #pragma once
 // Checks of a device's master mute, standby and noise generator bytes (header 48..52) after each frame of an
-// upload of a whole image (a load, a whole-device copy), from a FrameMemoryLog of those five bytes.
+// operation that changes its settings in several frames (a load, a whole-device copy, a preset load, a
+// channel copy, a FIR upload, a group's Synchronize), from a FrameMemoryLog of those five bytes.
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,57 @@ inline void ExpectQuietUntilTheFinalCommands(const std::vector<FrameMemoryLog::E
   EXPECT_EQ(afterStandby[0], 1) << "still muted as it wakes or sleeps";
   EXPECT_EQ(afterStandby[1], meant[1]);
   EXPECT_EQ(QuietBytesOf(log[apply + 3]), meant);
+}
+
+// Any operation of the quiet rule that went through: until its first write the device is untouched; from
+// then on, after every frame before the final three, it is muted, in standby exactly when it was, and its
+// noise generator is not on unless it was. The last three frames are the noise generator, standby and
+// master mute commands, in that order, and leave `meant`.
+inline void ExpectQuietOperation(const std::vector<FrameMemoryLog::Entry>& log, const QuietBytes& own,
+                                 const QuietBytes& meant) {
+  std::size_t first = 0;
+  while (first < log.size() && log[first].command != CmdWriteMemory) ++first;
+  ASSERT_LT(first + 3, log.size()) << "a write and the three final commands";
+  for (std::size_t i = 0; i < first; ++i) EXPECT_EQ(QuietBytesOf(log[i]), own) << "frame " << i << " writes nothing";
+  const std::size_t final = log.size() - 3;
+  for (std::size_t i = first; i < final; ++i) {
+    SCOPED_TRACE("after frame " + std::to_string(i) + ", command " + std::to_string(log[i].command));
+    const QuietBytes b = QuietBytesOf(log[i]);
+    EXPECT_EQ(b[0], 1) << "muted";
+    EXPECT_EQ(b[1] != 0, own[1] != 0) << "in standby as it was";
+    EXPECT_TRUE(b[2] == 0 || b[2] == own[2]) << "no noise generator it did not have";
+  }
+  ASSERT_EQ(log[final].command, CmdSetNoiseGenerator);
+  ASSERT_EQ(log[final + 1].command, CmdSetStandby);
+  ASSERT_EQ(log[final + 2].command, CmdSetMasterMute);
+  EXPECT_EQ(QuietBytesOf(log[final])[0], 1);
+  EXPECT_EQ(QuietBytesOf(log[final + 1])[0], 1) << "still muted as it wakes or sleeps";
+  EXPECT_EQ(QuietBytesOf(log[final + 1])[1], meant[1]);
+  EXPECT_EQ(QuietBytesOf(log[final + 2]), meant);
+}
+
+// An operation of the quiet rule that failed at some frame: after every frame the device took, it was
+// either untouched (no write had come yet) or muted and in standby as it was, until the final commands;
+// the device ends untouched, muted, or (a failure at the very last command, which it carried out without
+// answering) as meant. `log` holds every frame the device took, the failed one among them.
+inline void ExpectFailureLeftItQuiet(const std::vector<FrameMemoryLog::Entry>& log, const QuietBytes& own,
+                                     const QuietBytes& meant) {
+  bool written = false;
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    SCOPED_TRACE("after frame " + std::to_string(i) + ", command " + std::to_string(log[i].command));
+    const QuietBytes b = QuietBytesOf(log[i]);
+    written = written || log[i].command == CmdWriteMemory;
+    const bool finalCommand = log[i].command == CmdSetNoiseGenerator || log[i].command == CmdSetStandby ||
+                              log[i].command == CmdSetMasterMute;
+    if (!written) {
+      EXPECT_EQ(b, own) << "untouched before the first write";
+    } else if (log[i].command == CmdSetMasterMute) {
+      EXPECT_EQ(b, meant) << "the last command gives what was meant";
+    } else {
+      EXPECT_EQ(b[0], 1) << "muted";
+      if (!finalCommand) EXPECT_EQ(b[1] != 0, own[1] != 0) << "in standby as it was";
+    }
+  }
 }
 
 // Runs `run` for every device muted or not, in standby or not, with its noise generator on or off, and
