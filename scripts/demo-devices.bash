@@ -1,9 +1,11 @@
 # The emulated devices of `scripts/run --demo`, sourced by scripts/run and by its test:
-#   start_demo_devices EMULATOR   starts two TCP/IP devices at 127.0.0.2 and 127.0.0.3 (port
-#                                 $TALVEX_DEVICE_PORT, else 1001) and a USB one linked as $TALVEX_PORTS/COM1,
-#                                 and returns 0 once every one serves. When one ends without serving (its
-#                                 address is in use, say) or does not serve within 30 s, it says so, stops
-#                                 the others and returns 1.
+#   start_demo_devices EMULATOR   starts two TCP/IP devices at the two addresses $TALVEX_DEMO_ADDRESSES
+#                                 names (default "127.0.0.2 127.0.0.3"; port $TALVEX_DEVICE_PORT, else 1001)
+#                                 and a USB one linked as $TALVEX_PORTS/COM1, and returns 0 once every one
+#                                 serves. When one ends without serving (its address is in use, say) or does
+#                                 not serve within 30 s, it says so, stops the others and returns 1; so it
+#                                 does when TALVEX_DEMO_ADDRESSES does not name two addresses.
+#   demo_addresses                the two addresses, one a line (1 when they are not two).
 #   stop_demo_devices             stops the devices started.
 
 demo_pids=()
@@ -26,15 +28,27 @@ demo_alive() {
   [[ -n "$stat" && "${stat:0:1}" != Z ]]
 }
 
+demo_addresses() {
+  local -a given
+  read -r -a given <<<"${TALVEX_DEMO_ADDRESSES:-127.0.0.2 127.0.0.3}"
+  if ((${#given[@]} != 2)); then
+    echo "run: --demo: TALVEX_DEMO_ADDRESSES must name two addresses, as \"127.0.0.2 127.0.0.3\"." >&2
+    return 1
+  fi
+  printf '%s\n' "${given[@]}"
+}
+
 start_demo_devices() {
-  local emulator=$1
+  local emulator=$1 addresses
+  addresses=$(demo_addresses) || return 1
+  local first=${addresses%%$'\n'*} second=${addresses##*$'\n'}
   demo_ready=$(mktemp -d)
   # Each emulator writes its ready file once it serves (talvex-emulator --ready).
-  "$emulator" --tcp 127.0.0.2 --count 2 --model 0 --id 1 --animate --ready "$demo_ready/tcp" &
+  "$emulator" --tcp "$first" --tcp "$second" --model 0 --id 1 --animate --ready "$demo_ready/tcp" &
   demo_pids+=($!)
   "$emulator" --pty --com 1 --model 3 --id 10 --animate --ready "$demo_ready/usb" &
   demo_pids+=($!)
-  local names=("at 127.0.0.2 and 127.0.0.3 (TCP/IP, port ${TALVEX_DEVICE_PORT:-1001})" "on COM1 (USB)")
+  local names=("at $first and $second (TCP/IP, port ${TALVEX_DEVICE_PORT:-1001})" "on COM1 (USB)")
   local files=(tcp usb)
   local deadline=$((SECONDS + 30)) i
   for i in 0 1; do

@@ -49,4 +49,22 @@ stop_demo_devices
 for pid in "${pids[@]}"; do
   [[ ! -e /proc/$pid ]] || fail "emulator $pid still runs after the stop"
 done
+
+# Addresses of the user's choice: the devices serve there, beside the one holding 127.0.0.2.
+"$EMULATOR" --tcp 127.0.0.2 --port "$port" --ready "$work/holder2" >/dev/null &
+holder=$!
+for _ in $(seq 300); do [[ -e "$work/holder2" ]] && break; sleep 0.1; done
+[[ -e "$work/holder2" ]] || fail "the holding emulator did not start again"
+TALVEX_DEMO_ADDRESSES="127.0.0.4 127.0.0.6" start_demo_devices "$EMULATOR" >"$work/out" 2>"$work/err" ||
+  fail "the start at chosen addresses failed: $(cat "$work/err")"
+grep -q "^tcp 127.0.0.4:$port " "$work/out" || fail "127.0.0.4 does not serve: $(cat "$work/out")"
+grep -q "^tcp 127.0.0.6:$port " "$work/out" || fail "127.0.0.6 does not serve: $(cat "$work/out")"
+stop_demo_devices
+
+# A value that does not name two addresses starts nothing and says why.
+status=0
+TALVEX_DEMO_ADDRESSES="127.0.0.4" start_demo_devices "$EMULATOR" >"$work/out" 2>"$work/err" || status=$?
+((status != 0)) || fail "one address was taken for two"
+grep -q "TALVEX_DEMO_ADDRESSES must name two addresses" "$work/err" || fail "no reason given: $(cat "$work/err")"
+((${#demo_pids[@]} == 0)) || fail "devices started: ${demo_pids[*]}"
 echo "ok"
