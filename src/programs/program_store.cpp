@@ -56,6 +56,8 @@ std::string EditorCaptionFor(const App& app, int dev, const std::string& tail) {
 void RefreshEditorFromRecords(App& app, bool suppressDrawing) {
   const int dev = app.shell.CurrentDevice;
   if (suppressDrawing) app.curves.SuppressDrawing = 1;
+  // Nothing is sent while the controls take the records; sending is then as it was before.
+  const Bool16 suspended = app.link.SendSuspended;
   app.link.SendSuspended = kTrue;
   if (ValidDevice(dev)) app.devices.CurvesComputed[static_cast<std::size_t>(dev)] = kFalse;
   ModEditorRefresh(app).LoadProgramBlockIntoEditor();
@@ -64,7 +66,7 @@ void RefreshEditorFromRecords(App& app, bool suppressDrawing) {
     ModEditorRefresh(app).RefreshChannelPage();
     ModGraph(app).UpdateChannelCurve(static_cast<std::int16_t>(page));
   }
-  app.link.SendSuspended = kFalse;
+  app.link.SendSuspended = suspended;
   if (suppressDrawing) app.curves.SuppressDrawing = 0;
 }
 
