@@ -110,18 +110,19 @@ bool DeviceMemory::ReadHeaderAndProgramNames(std::int16_t dev, DeviceReading& re
   return true;
 }
 
-bool DeviceMemory::ReadProgramBlock(std::int16_t dev, DeviceReading& reading) {
+bool DeviceMemory::ReadProgramBlock(std::int16_t dev, DeviceReading& reading, TapsRead taps) {
   reading.blockRead = false;
   reading.tapsRead.fill(false);
   if (!ValidDevice(dev)) return false;
   for (int a = kProgramBlockAddress; a < kImageSize; a += kMemoryChunk)
     if (!ReadMemory(dev, kBankLive, a, kMemoryChunk, reading.image.data() + a)) return false;
-  // The outputs whose taps are read are the ones the block just read sets to an external FIR.
+  // The outputs whose taps are read are the ones the block just read sets to an external FIR, whatever
+  // the PC holds of them.
   ProgramBlock block;
   ProgramBlockFromBytes(block, reading.image.data() + kProgramBlockAddress, FieldOrder::Device);
   for (int o = 0; o < kOutputCount; ++o) {
     const auto u = static_cast<std::size_t>(o);
-    if (block.FirType[u] != kFirTypeExtFir) continue;
+    if (taps == TapsRead::Imported && block.FirType[u] != kFirTypeExtFir) continue;
     if (!ReadTapBytes(dev, static_cast<std::int16_t>(o), reading.taps[u])) return false;
     reading.tapsRead[u] = true;
   }

@@ -38,10 +38,10 @@ void StoreExternalFirResponse(App& app, std::int16_t dev, std::int16_t out, cons
 struct DeviceReading {
   using TapBytes = std::array<std::uint8_t, kTapBytes>;
   bool headerRead = false;  // the header and the 50 stored program names
-  bool blockRead = false;   // the program block and the taps of its imported-FIR outputs
+  bool blockRead = false;   // the program block and the taps of its imported-FIR outputs (or of every output)
   DeviceImage image{};      // header at 0..95, program block at 96..767, in device order, as ImageBuffer
   std::array<std::string, kProgramSlotCount> programNames;
-  std::array<bool, kOutputCount> tapsRead{};  // the outputs whose taps were read (set to an external FIR)
+  std::array<bool, kOutputCount> tapsRead{};  // the outputs whose taps were read
   std::array<TapBytes, kOutputCount> taps{};
 };
 
@@ -51,13 +51,16 @@ class DeviceMemory {
   // connect and of work over several devices, whose failure always takes the device off-line.
   enum class Sender { Plain, Strict };
   explicit DeviceMemory(App& app, Sender sender = Sender::Plain) : app_(app), sender_(sender) {}
+  // Whose taps a program block read reads with the block: the outputs the block just read sets to an
+  // external FIR (a designed FIR's taps are the design of its settings), or every output.
+  enum class TapsRead { Imported, Every };
 
   // Read into `reading` alone, the PC's records untouched; each stops at the first failed read and is
   // false then. The header (2 reads) and the 50 stored program names (50 reads):
   bool ReadHeaderAndProgramNames(std::int16_t dev, DeviceReading& reading);
   // The program block (14 reads) and the taps (32 reads each) of every output the block sets to an
-  // external FIR:
-  bool ReadProgramBlock(std::int16_t dev, DeviceReading& reading);
+  // external FIR, or of all four:
+  bool ReadProgramBlock(std::int16_t dev, DeviceReading& reading, TapsRead taps = TapsRead::Imported);
   // Takes what `reading` holds into the PC's records of `dev`: the program block (and the FIR settings of
   // the four outputs rebuilt from it, the taps read and their responses in the FIR curves), then the
   // header, firmware version and its flags, display name, program names and the loaded program's name.

@@ -12,6 +12,7 @@
 #include "link/device_image.h"
 #include "link/device_memory.h"
 #include "link/rxtx.h"
+#include "programs/quiet_upload.h"
 #include "ui/controls.h"
 #include "ui/text.h"
 
@@ -92,17 +93,13 @@ bool ProgramStore::WriteName(int dev, bool strict, const std::string& name16) {
   return Exchange(dev, strict, CmdWriteMemory, kBankLive, ab[1], ab[2], ab[3], kProgramNameLength);
 }
 
-bool ProgramStore::ReadBlockBack(int dev, bool strict, ui::ProgressBar* bar) {
-  auto& buffer = app_.devices.ImageBuffer;
-  auto& ab = app_.devices.AddressBytes;
-  for (int o = 0; o < kProgramBlockSize; o += kMemoryChunk) {
-    PutLongBE(ab, kProgramBlockAddress + o, 0);
-    if (!Exchange(dev, strict, CmdReadMemory, kBankLive, ab[1], ab[2], ab[3], kMemoryChunk)) return false;
-    std::copy_n(app_.link.RxBuffer.begin() + 4, kMemoryChunk, buffer.begin() + kProgramBlockAddress + o);
-    StepBar(bar);
-  }
-  DeviceImagePacking(app_).UnpackProgramBlock(dev);
-  RebuildFirSettings(app_, dev);
+bool ProgramStore::ReadBlockBack(int dev, bool strict) {
+  DeviceMemory memory(app_, strict ? DeviceMemory::Sender::Strict : DeviceMemory::Sender::Plain);
+  DeviceReading reading;
+  const auto d = static_cast<std::int16_t>(dev);
+  if (!memory.ReadProgramBlock(d, reading, strict ? DeviceMemory::TapsRead::Every : DeviceMemory::TapsRead::Imported))
+    return false;
+  memory.TakeReading(d, reading);
   return true;
 }
 
@@ -189,21 +186,21 @@ ProgramResult ProgramStore::RecallProgram(int slot, ui::ProgressBar* bar, ui::La
     ShowLabel(waitLabel, false);
     return r;
   };
+  // The sender has told the user and taken the device off-line; no PC record has changed, and the editor
+  // shows them as they are.
+  auto failed = [&] {
+    ShowRecordsInEditor(app_, dev);
+    return finish(ProgramResult::Failed);
+  };
 
-  if (!Exchange(dev, false, CmdRecallProgram, static_cast<std::uint8_t>(slot))) return finish(ProgramResult::Failed);
+  if (!Exchange(dev, false, CmdRecallProgram, static_cast<std::uint8_t>(slot))) return failed();
   if (app_.link.RxBuffer[4] == kEmptySlotReply) {
     app_.svc.messages->Show(kPresetEmptyMessage, kRecallTitle, ui::MsgButtons::OK, ui::MsgIcon::Critical);
     return finish(ProgramResult::SlotEmpty);
   }
   StepBar(bar);
-  if (!ReadBlockBack(dev, false, bar)) return finish(ProgramResult::Failed);
-  const auto d = static_cast<std::size_t>(dev);
-  DeviceMemory memory(app_);
-  for (int o = 0; o < kOutputCount; ++o) {
-    // A failed tap read has taken the device off-line and told the user; the recalled block stands.
-    if (app_.fir.FirSettingsApplied[d][static_cast<std::size_t>(o)].FirType == kFirTypeExtFir)
-      memory.ReadFirTaps(static_cast<std::int16_t>(dev), static_cast<std::int16_t>(o));
-  }
+  if (!ReadBlockBack(dev, false)) return failed();
+  for (int read = 0; read < kProgramBlockSize / kMemoryChunk; ++read) StepBar(bar);
   // A designed FIR's taps are not read: they are the design of the recalled settings, as the device plays
   // them.
   ModFir(app_).DesignAppliedTaps(dev);
@@ -214,7 +211,7 @@ ProgramResult ProgramStore::RecallProgram(int slot, ui::ProgressBar* bar, ui::La
   RefreshEditorFromRecords(app_, true);
   StepBar(bar);
 
-  DeviceSettingsRecord& settings = app_.devices.DeviceSettings[d];
+  DeviceSettingsRecord& settings = app_.devices.DeviceSettings[static_cast<std::size_t>(dev)];
   const std::string& name = settings.ProgramNames[static_cast<std::size_t>(slot)];
   if (app_.views.SetEditorCaption) app_.views.SetEditorCaption(EditorCaptionFor(app_, dev, " - program loaded: " + name));
   settings.LoadedProgramName = name;
@@ -260,16 +257,12 @@ ProgramResult ProgramStore::RecallOnDevice(int dev, int slot) {
   if (standby) writeMute(1);
   if (!Exchange(dev, true, CmdRecallProgram, static_cast<std::uint8_t>(slot))) return finish(ProgramResult::Failed);
   if (app_.link.RxBuffer[4] == kEmptySlotReply) return finish(ProgramResult::SlotEmpty);
-  if (!ReadBlockBack(dev, true, nullptr)) return finish(ProgramResult::Failed);
+  // A device that stops answering is off-line at its first failed read, and the recall ends there for it
+  // with its records as they were.
+  if (!ReadBlockBack(dev, true)) return finish(ProgramResult::Failed);
 
   DeviceSettingsRecord& settings = app_.devices.DeviceSettings[d];
   settings.LoadedProgramName = FieldText(app_.devices.ProgramBlocks[d].ProgramName);
-  // The taps of every output, through the strict sender like the rest of the run: a device that stops
-  // answering is off-line at its first failed read, and the recall ends there for it.
-  DeviceMemory memory(app_, DeviceMemory::Sender::Strict);
-  for (int o = 0; o < kOutputCount; ++o)
-    if (!memory.ReadFirTaps(static_cast<std::int16_t>(dev), static_cast<std::int16_t>(o)))
-      return finish(ProgramResult::Failed);
   SetLiveProgram(dev, slot);
   return finish(ProgramResult::Done);
 }

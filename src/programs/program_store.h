@@ -5,7 +5,9 @@
 //
 // A device that is not connected is never "stored to" or "recalled from": the senders would skip every
 // command and report success, so these procedures look at the connection first and after every command.
-// A store changes the PC's name of the slot and of the live program only once the device has stored.
+// A store changes the PC's name of the slot and of the live program only once the device has stored. A
+// recall takes the recalled program into the PC's records whole, once every read of it has succeeded, or
+// not at all.
 
 #include <cstdint>
 #include <string>
@@ -31,7 +33,8 @@ inline constexpr const char* kEepromDumpName = "\\Eeprom.txt";
 enum class ProgramResult {
   Done,          // the device answered every command; the PC's records follow it
   NotConnected,  // the device was off-line before anything was sent; nothing changed
-  Failed,        // a command got no reply (the sender has told the user); the run ended at that step
+  Failed,        // a command got no reply (the sender has told the user); the run ended at that step, and
+                 // a recall has changed no record
   SlotEmpty,     // recall only: the device holds no program in that slot; the records are unchanged
   Locked,        // on several devices only: the device list is locked; nothing was sent or changed, and the
                  // user has been told
@@ -53,7 +56,8 @@ class ProgramStore {
   // in place). `bar` (the dialog's progress bar) may be null.
   ProgramResult StoreProgram(int slot, std::string& name, ui::ProgressBar* bar = nullptr);
   // Recalls `slot` on CurrentDevice, reads the new program block back and refreshes the editor from it.
-  // `bar` and `waitLabel` (the dialog's "please wait" label) may be null.
+  // A failure changes no PC record, and an editor open on the device shows them as they are. `bar` and
+  // `waitLabel` (the dialog's "please wait" label) may be null.
   ProgramResult RecallProgram(int slot, ui::ProgressBar* bar = nullptr, ui::Label* waitLabel = nullptr);
 
   // One device of a store on several devices: `name` has 16 characters. Like the recall on several devices,
@@ -76,9 +80,11 @@ class ProgramStore {
                 std::uint8_t a3 = 0, std::uint8_t a4 = 0, std::uint8_t a5 = 0);
   bool Connected(int dev) const;
   bool WriteName(int dev, bool strict, const std::string& name16);
-  // The 14 program block reads into ImageBuffer 96..767; on success the block is unpacked into the device's
-  // records and its four outputs' FIR settings are rebuilt from it.
-  bool ReadBlockBack(int dev, bool strict, ui::ProgressBar* bar);
+  // The live program block read back (14 reads) with the taps of the outputs it sets to an imported FIR, or
+  // on several devices (`strict`) with the taps of every output, and taken into the device's records (block,
+  // FIR settings rebuilt from it, taps and their responses) only once every read has succeeded. False, with
+  // no record changed, when one failed.
+  bool ReadBlockBack(int dev, bool strict);
   // The slot's entry in the PC's list of names and the live block's name, once the device has stored.
   void TakeStoredName(int dev, int slot, const std::string& name16);
   void SetLiveProgram(int dev, int slot);

@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "fir/mod_fir.h"
 #include "link/commands.h"
+#include "link/device_memory.h"
+#include "pc_records.h"
+#include "programs/device_load.h"
 #include "programs/program_store.h"
 #include "programs_fixture.h"
 #include "ui/controls.h"
@@ -281,11 +285,10 @@ TEST(RecallProgram, OfflineDeviceOrFailedReadLeavesTheRecordsAsTheyWere) {
     else b.device().InjectFault({emu::Fault::Silent, CmdReadMemory});
     const auto before = app.devices.ProgramBlocks[b.dev()].InputBandGain.raw;
     EditorFillProbe probe(app);
-{
-  testsupport::SilentDeviceWaits silentWaits(app);
-
-}
-    EXPECT_NE(ProgramStore(app).RecallProgram(7), ProgramResult::Done);
+    {
+      testsupport::SilentDeviceWaits silentWaits(app);
+      EXPECT_NE(ProgramStore(app).RecallProgram(7), ProgramResult::Done);
+    }
     EXPECT_EQ(app.devices.ProgramBlocks[b.dev()].InputBandGain.raw, before);
     EXPECT_EQ(app.devices.DeviceHeaders[b.dev()].CurrentProgram, 0);
     EXPECT_EQ(b.caption, "untouched");
@@ -294,6 +297,197 @@ TEST(RecallProgram, OfflineDeviceOrFailedReadLeavesTheRecordsAsTheyWere) {
     ASSERT_EQ(b.Messages().size(), 1u);
     EXPECT_EQ(b.Messages()[0], offline ? "The device is not connected: no program was recalled."
                                        : " The system will be close the communication with this device");
+  }
+}
+
+// ---- a recall's read-back, whole or nothing -------------------------------------------------------------
+
+enum class Recall { Editor, Several };
+
+// A device whose slot 9 is unlike the PC's copy: another master gain, outputs 1 and 3 on imported FIRs with
+// taps of their own. The PC runs program 0 with output 2 on an imported FIR of its own taps, the others
+// designed from their settings, and its editor open on the device, showing the PC's records.
+class RecallReadBack {
+ public:
+  static constexpr int kSlot = 9;
+
+  RecallReadBack() : probe(b.app()) {
+    if (!b.ok) return;
+    App& app = b.app();
+    // The device's live block (in the ranges the editor shows), with those changes and a name.
+    std::vector<std::uint8_t> slot = b.device().MemoryRange(0, kProgramBlockAddress, kProgramBlockSize);
+    slot[28] = 99;
+    for (int o = 0; o < kOutputCount; ++o)
+      slot[static_cast<std::size_t>(536 + o)] = static_cast<std::uint8_t>(o % 2 == 1 ? kFirTypeExtFir : kFirTypeBypass);
+    const std::string name = "Imported        ";
+    std::copy(name.begin(), name.end(), slot.begin() + 632);
+    b.device().SetMemory(1, 8192 * kSlot, slot);
+    b.device().SetSlotEmpty(kSlot, false);
+    for (int o : {1, 3}) {
+      std::vector<std::uint8_t> taps(kTapBytes);
+      for (int i = 0; i < kTapBytes; ++i) taps[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 5 + o);
+      b.device().SetMemory(1, 8192 * kSlot + kProgramBlockSize + kTapBytes * o, taps);
+    }
+    ProgramBlock& block = app.devices.ProgramBlocks[d()];
+    block.FirType[2] = kFirTypeExtFir;
+    RebuildFirSettings(app, static_cast<std::int16_t>(b.dev()));
+    ModFir(app).DesignAppliedTaps(b.dev());
+    for (int i = 0; i < kTapCount; ++i) app.devices.FirTaps[d()][2][static_cast<std::size_t>(i)] = 0x10000 + i * 11;
+    app.devices.DeviceSettings[d()].ProgramNames[kSlot] = "PC's slot 9     ";
+    // Muted around the recall on several devices.
+    app.devices.DeviceHeaders[d()].Standby = 1;
+    app.devices.DeviceHeaders[d()].MasterMute = 0;
+    app.list.DeviceList[d()].Standby = 1;
+    app.list.DeviceList[d()].EditorOpen = kTrue;
+    RefreshEditorFromRecords(app, true);
+    pcMasterGain = probe.editor.GainText[8].Text();
+    probe.editor.GainText[8].SetText("?");
+    b.device().ClearLog();
+  }
+
+  std::size_t d() const { return static_cast<std::size_t>(b.dev()); }
+
+  ProgramResult Run(Recall recall) {
+    return recall == Recall::Editor ? ProgramStore(b.app()).RecallProgram(kSlot)
+                                    : ProgramStore(b.app()).RecallOnDevice(b.dev(), kSlot);
+  }
+
+  // The taps the slot holds for output o.
+  OutputTaps SlotTaps(int o) {
+    OutputTaps taps{};
+    DecodeTaps(b.device().MemoryRange(1, 8192 * kSlot + kProgramBlockSize + kTapBytes * o, kTapBytes).data(), taps);
+    return taps;
+  }
+
+  ProgramsBench b;
+  EditorFillProbe probe;
+  std::string pcMasterGain;  // what the editor shows of the PC's master gain
+};
+
+const char* FaultName(emu::Fault f) {
+  return f == emu::Fault::Silent ? "silent" : f == emu::Fault::ShortReply ? "short reply" : "closed";
+}
+
+// The read back fails anywhere, in any way: the recall fails and is told once, no PC record changes, the
+// editor shows the PC's records, and a load after reconnecting writes the PC's own block and taps, never
+// the slot's imported-FIR settings over taps neither side held. The recall on several devices reads the
+// taps of every output, the editor's those of the outputs the block read sets to an imported FIR.
+TEST(RecallReadBack, AFailedReadBackTakesNothingAndTheNextLoadWritesThePcsOwnCopy) {
+  struct Point {
+    const char* what;
+    int output;  // -1: a program block read
+    int read;    // the block's, or the output's tap read
+    bool severalOnly;
+  };
+  const Point points[] = {{"first block read", -1, 0, false},
+                          {"block read", -1, 7, false},
+                          {"last block read", -1, 13, false},
+                          {"a designed output's tap read", 0, 10, true},
+                          {"output 1's first tap read", 1, 0, false},
+                          {"output 1's tap read", 1, 16, false},
+                          {"output 1's last tap read", 1, 31, false},
+                          {"last output's first tap read", 3, 0, false},
+                          {"last tap read", 3, 31, false}};
+  for (const Recall recall : {Recall::Editor, Recall::Several}) {
+    for (const Point& p : points) {
+      if (p.severalOnly && recall == Recall::Editor) continue;
+      for (const emu::Fault fault : {emu::Fault::Silent, emu::Fault::ShortReply, emu::Fault::Close}) {
+        SCOPED_TRACE(std::string(recall == Recall::Editor ? "editor's recall, " : "recall on several, ") + p.what +
+                     ", " + FaultName(fault));
+        RecallReadBack f;
+        ASSERT_TRUE(f.b.ok);
+        App& app = f.b.app();
+        const auto d = f.d();
+        // Tap reads in output order: every output's on several devices, outputs 1 and 3 in the editor's.
+        const int tapBlock = recall == Recall::Several ? p.output : p.output == 1 ? 0 : 1;
+        const int answered = p.output < 0 ? p.read : 14 + 32 * tapBlock + p.read;
+        const testsupport::PcRecords before = testsupport::HeldRecords(app, f.b.dev());
+        const auto firCurvesBefore = app.fir.FirCurvesSaved[d];
+        f.b.device().InjectFault({fault, CmdReadMemory, -1, 0, 5, answered});
+        const ProgramResult r = [&] {
+          testsupport::SilentDeviceWaits silentWaits(app);
+          return f.Run(recall);
+        }();
+
+        EXPECT_EQ(r, ProgramResult::Failed);
+        EXPECT_EQ(f.b.device().CountOf(CmdReadMemory), answered + 1);
+        EXPECT_EQ(app.list.DeviceList[d].Connected, kFalse);
+        const std::string told = recall == Recall::Editor
+                                     ? " The system will be close the communication with this device"
+                                     : " The system closed the communication with the device 127.0.0.2";
+        EXPECT_EQ(f.b.Messages(), std::vector<std::string>{told});
+        const testsupport::PcRecords after = testsupport::HeldRecords(app, f.b.dev());
+        EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
+        EXPECT_EQ(app.fir.FirCurvesSaved[d], firCurvesBefore);
+        if (recall == Recall::Editor) {
+          EXPECT_EQ(f.probe.editor.GainText[8].Text(), f.pcMasterGain);
+          EXPECT_EQ(f.b.caption, "untouched");
+        } else {
+          // Muted for the recall; off-line, it gets nothing more.
+          EXPECT_EQ(f.b.device().CountOf(CmdWriteMemory), 1);
+          EXPECT_EQ(f.b.device().Memory(0, kMasterMuteAddress), 1);
+        }
+
+        f.b.device().ClearFault();
+        app.TcpLink->Disconnect(f.b.dev());
+        app.list.DeviceList[d].Connected = kTrue;
+        ASSERT_TRUE(DeviceLoad(app).LoadPcSettings(static_cast<std::int16_t>(f.b.dev())));
+        const testsupport::PcRecords loaded = testsupport::HeldRecords(app, f.b.dev());
+        EXPECT_EQ(loaded.block, before.block);
+        EXPECT_EQ(loaded.taps, before.taps);
+        std::vector<std::uint8_t> block(kProgramBlockSize);
+        ProgramBlockToBytes(app.devices.ProgramBlocks[d], block.data(), FieldOrder::Device);
+        EXPECT_EQ(f.b.device().MemoryRange(0, kProgramBlockAddress, kProgramBlockSize), block);
+        for (int o = 0; o < kOutputCount; ++o) {
+          const auto bytes = EncodeTaps(app.devices.FirTaps[d][static_cast<std::size_t>(o)]);
+          EXPECT_EQ(f.b.device().MemoryRange(0, FirTapAddresses[static_cast<std::size_t>(o)], kTapBytes),
+                    std::vector<std::uint8_t>(bytes.begin(), bytes.end()))
+              << "output " << o;
+        }
+      }
+    }
+  }
+}
+
+// The same slot recalled without a fault: everything is taken, the imported FIRs' taps as the device holds
+// them; the editor's recall designs the other outputs' taps, the recall on several devices reads them.
+TEST(RecallReadBack, AGoodRecallTakesTheBlockTheFirSettingsAndTheTaps) {
+  for (const Recall recall : {Recall::Editor, Recall::Several}) {
+    SCOPED_TRACE(recall == Recall::Editor ? "editor's recall" : "recall on several");
+    RecallReadBack f;
+    ASSERT_TRUE(f.b.ok);
+    App& app = f.b.app();
+    const auto d = f.d();
+    ASSERT_EQ(f.Run(recall), ProgramResult::Done);
+
+    std::vector<std::uint8_t> block(kProgramBlockSize);
+    ProgramBlockToBytes(app.devices.ProgramBlocks[d], block.data(), FieldOrder::Device);
+    EXPECT_EQ(block, f.b.device().MemoryRange(1, 8192 * RecallReadBack::kSlot, kProgramBlockSize));
+    EXPECT_EQ(app.devices.ProgramBlocks[d].MasterGain, 99);
+    for (int o = 0; o < kOutputCount; ++o) {
+      SCOPED_TRACE("output " + std::to_string(o));
+      const auto u = static_cast<std::size_t>(o);
+      EXPECT_EQ(app.fir.FirSettingsApplied[d][u].FirType, o % 2 == 1 ? kFirTypeExtFir : kFirTypeBypass);
+      EXPECT_TRUE(app.fir.FirSettingsEdit[d][u] == app.fir.FirSettingsApplied[d][u]);
+      if (o % 2 == 1 || recall == Recall::Several) {
+        EXPECT_EQ(app.devices.FirTaps[d][u], f.SlotTaps(o));
+      } else {
+        OutputTaps unit{};
+        unit[0] = kTapUnity;
+        EXPECT_EQ(app.devices.FirTaps[d][u], unit);
+      }
+    }
+    EXPECT_EQ(app.devices.DeviceHeaders[d].CurrentProgram, RecallReadBack::kSlot);
+    EXPECT_TRUE(f.b.Messages().empty());
+    if (recall == Recall::Editor) {
+      EXPECT_EQ(app.devices.DeviceSettings[d].LoadedProgramName, "PC's slot 9     ");
+      EXPECT_EQ(f.b.caption, "IP:127.0.0.2 Talvex - program loaded: PC's slot 9     ");
+      EXPECT_NE(f.probe.editor.GainText[8].Text(), "?");
+      EXPECT_NE(f.probe.editor.GainText[8].Text(), f.pcMasterGain);
+    } else {
+      EXPECT_EQ(app.devices.DeviceSettings[d].LoadedProgramName, "Imported        ");
+      EXPECT_EQ(f.b.device().Memory(0, kMasterMuteAddress), 0);  // its own mute given back
+    }
   }
 }
 

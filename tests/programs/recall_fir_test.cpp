@@ -18,6 +18,7 @@
 #include "link/commands.h"
 #include "link/device_image.h"
 #include "link/device_memory.h"
+#include "pc_records.h"
 #include "platform/filter_design.h"
 #include "programs/program_store.h"
 #include "programs_fixture.h"
@@ -239,11 +240,10 @@ TEST_F(RecallFir, AFailedRecallLeavesWhatTheRecordsGiveAndTheNextOneRecomputes) 
   struct Case {
     const char* what;
     int readsAnswered;  // memory reads answered before the device falls silent
-    bool blockTaken;    // the new block reached the records
   };
   const Case cases[] = {
-      {"silent during the block reads", 5, false},
-      {"silent during the imported FIR's tap reads", 14 + 3, true},
+      {"silent during the block reads", 5},
+      {"silent during the imported FIR's tap reads", 14 + 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -256,17 +256,12 @@ TEST_F(RecallFir, AFailedRecallLeavesWhatTheRecordsGiveAndTheNextOneRecomputes) 
     }();
     b.device().ClearFault();
     EXPECT_EQ(app.list.DeviceList[d].Connected, kFalse);
-    // The taps of the imported FIR and its response were not read: they stay as they were.
-    EXPECT_EQ(app.devices.FirTaps[d][3], tapsBefore[3]);
+    // Nothing of the program was taken: the block's FIR settings, the taps and the imported FIR's response
+    // stay those of the program recalled before.
+    EXPECT_EQ(r, ProgramResult::Failed);
+    EXPECT_EQ(app.fir.FirSettingsApplied[d][0].LowPassEdge, 2400);
+    EXPECT_EQ(app.devices.FirTaps[d], tapsBefore);
     EXPECT_EQ(app.fir.ExternalFirResponse[d][3], rowBefore);
-    if (c.blockTaken) {
-      EXPECT_EQ(r, ProgramResult::Done);
-      EXPECT_EQ(app.fir.FirSettingsApplied[d][0].LowPassEdge, 1800);
-    } else {
-      EXPECT_EQ(r, ProgramResult::Failed);
-      EXPECT_EQ(app.fir.FirSettingsApplied[d][0].LowPassEdge, 2400);
-      EXPECT_EQ(app.devices.FirTaps[d], tapsBefore);
-    }
     for (int o = 0; o < kOutputCount; ++o) ExpectAsRecomputed(0, o, rowBefore);
 
     // Back on line: the recall of the same slot brings everything the device holds.
@@ -332,7 +327,7 @@ TEST_F(RecallFirOnSeveral, ADeviceSilentDuringTheTapReadsIsOfflineAndKeepsItsPro
   const auto d = static_cast<std::size_t>(b.dev(0));
   app.devices.DeviceHeaders[d].Standby = 0;  // no mute writes around the recall
   ASSERT_EQ(ProgramStore(app).RecallOnDevice(b.dev(0), 1), ProgramResult::Done);
-  const auto tapsBefore = app.devices.FirTaps[d];
+  const testsupport::PcRecords before = testsupport::HeldRecords(app, b.dev(0));
   b.device(0).ClearLog();
   b.device(0).InjectFault({emu::Fault::Silent, 0x1F, -1, 0, 5, 14 + 32 + 2});
 
@@ -340,11 +335,12 @@ TEST_F(RecallFirOnSeveral, ADeviceSilentDuringTheTapReadsIsOfflineAndKeepsItsPro
     testsupport::SilentDeviceWaits silentWaits(app);
     EXPECT_EQ(ProgramStore(app).RecallOnDevice(b.dev(0), 3), ProgramResult::Failed);
   }
-  // One time-out on the strict sender, then nothing more is sent; the slot is not taken as its program.
+  // One time-out on the strict sender, then nothing more is sent; nothing of the slot is taken, neither
+  // as its program nor the block and taps read before the failure.
   EXPECT_EQ(b.device(0).FrameLog().size(), 1u + 14u + 32u + 3u);
   EXPECT_EQ(app.list.DeviceList[d].Connected, kFalse);
-  EXPECT_EQ(app.devices.DeviceHeaders[d].CurrentProgram, 1);
-  EXPECT_EQ(app.devices.FirTaps[d][1], tapsBefore[1]);
+  const testsupport::PcRecords after = testsupport::HeldRecords(app, b.dev(0));
+  EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
   EXPECT_EQ(b.Messages(), std::vector<std::string>{" The system closed the communication with the device 127.0.0.2"});
 }
 
