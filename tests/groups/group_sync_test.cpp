@@ -21,6 +21,7 @@
 #include "group_members.h"
 #include "link/strict_failures.h"
 #include "pc_records.h"
+#include "quiet_upload_check.h"
 #include "shell/mdi_frm_main.h"
 
 namespace {
@@ -281,6 +282,113 @@ TEST(GroupSync, AMemberThatStopsAnsweringCostsOneTimeOutAndTheOthersAreSynchroni
   }
   ASSERT_EQ(g.Messages().size(), 1u);
   EXPECT_EQ(g.Messages()[0], " The system closed the communication with the device 127.0.0.3");
+}
+
+// A member's own master mute and standby before a synchronisation.
+struct OwnState {
+  const char* name;
+  std::uint8_t mute, standby;
+};
+constexpr OwnState kOwnStates[] = {{"playing", 0, 0}, {"muted", 1, 0}, {"in standby", 0, 1}};
+
+// Two members of model 1 (two inputs, two outputs) in one own state, the group's parameter set with its
+// own values and playing (master mute and standby off, so that the end unmutes and wakes the members),
+// and each member's quiet bytes after every frame it takes.
+struct SyncCase {
+  explicit SyncCase(const OwnState& state) {
+    for (int i : {0, 1}) {
+      g.SetHeaderByte(i, kMasterMuteByte, state.mute);
+      g.SetHeaderByte(i, kStandbyByte, state.standby);
+      logs.push_back(std::make_unique<testsupport::FrameMemoryLog>(g.device(i), kMasterMuteByte, 5));
+    }
+    own = testsupport::QuietBytesOf(g.header(0));
+    g.params() = DistinctParams();
+    g.params().MasterMute() = 0;
+    g.params().Standby() = 0;
+    meant = {0, 0, own[2], own[3], own[4]};
+  }
+
+  // Synchronize as the group window runs it: every member in turn under one report.
+  void Synchronize() {
+    StrictFailureReport report(g.app());
+    ModGroupSenders senders(g.app());
+    for (int dev = 1; dev <= kMaxDevice; ++dev) senders.SyncGroupToDevice(g.group(), dev);
+  }
+
+  // Member i went through quietly and holds the group's values, on the device as in the PC's records.
+  void ExpectSynchronised(int i) {
+    SCOPED_TRACE("member " + std::to_string(g.dev(i)));
+    testsupport::ExpectQuietOperation(logs[static_cast<std::size_t>(i)]->Entries(), own, meant);
+    EXPECT_EQ(g.app().list.DeviceList[static_cast<std::size_t>(g.dev(i))].Connected, kTrue);
+    EXPECT_EQ(testsupport::QuietBytesOf(g.header(i)), meant);
+    EXPECT_EQ(g.device(i).MemoryRange(0, kMasterMuteByte, 5), std::vector<std::uint8_t>(meant.begin(), meant.end()));
+    EXPECT_EQ(g.DeviceProgramBlock(i), g.PcProgramBlock(i));
+    GroupParams& p = g.params();
+    const ProgramBlock& pb = g.block(i);
+    EXPECT_EQ(pb.MasterGain, p.MasterGain());
+    EXPECT_EQ(pb.InputBandGain(1, 12), p.Band(GroupParams::kInputBandGain, 1, 12));
+    EXPECT_EQ(pb.OutputBandFreqLo(1, 3), p.Band(GroupParams::kOutputBandFreqLo, 1, 3));
+    EXPECT_EQ(pb.OutputDelayFine[1], p.Channel(GroupParams::kOutputDelayFine, 1));
+    EXPECT_EQ(pb.InputMutes & 3, 0b01);
+    EXPECT_EQ(pb.OutputEqBypass & 3, 0b10);
+  }
+
+  GroupMembers g{{{1, 1}, {2, 1}}};
+  std::vector<std::unique_ptr<testsupport::FrameMemoryLog>> logs;
+  testsupport::QuietBytes own{}, meant{};
+};
+
+// The frames of a sync at which a silent member is tried (each costs a reply wait): the first read, the
+// first two that change the member, one in the middle, the final three.
+bool SilentTriedAt(int n, int frames) {
+  return n <= 2 || n == frames / 2 || n >= frames - 3;
+}
+
+// Synchronize with the first of two members failing at each frame of its sync in turn (the connection
+// closed at every frame, silence at a spread of them), for a member playing, muted and in standby: it is
+// muted before anything else changes and never wakes or plays until the final commands; it is off-line
+// with every PC record as before; the second member is synchronised; the user is told once.
+TEST(GroupSync, AMemberFailingAtAnyFrameIsLeftQuietWithItsRecordsAsBeforeAndTheOtherIsSynchronised) {
+  for (const OwnState& state : kOwnStates) {
+    SCOPED_TRACE(state.name);
+    int frames = 0;
+    {
+      SyncCase c(state);
+      ASSERT_TRUE(c.g.ok);
+      c.Synchronize();
+      for (int i : {0, 1}) c.ExpectSynchronised(i);
+      EXPECT_TRUE(c.g.Messages().empty());
+      frames = static_cast<int>(c.logs[0]->Entries().size());
+      EXPECT_EQ(frames, state.mute == 1 ? 55 : 56);
+    }
+    for (int n = 0; n < frames; ++n) {
+      for (const emu::Fault fault : {emu::Fault::Close, emu::Fault::Silent}) {
+        if (fault == emu::Fault::Silent && !SilentTriedAt(n, frames)) continue;
+        SCOPED_TRACE(std::string(fault == emu::Fault::Close ? "closed" : "silent") + " after " + std::to_string(n) +
+                     " frames");
+        SyncCase c(state);
+        ASSERT_TRUE(c.g.ok);
+        const testsupport::PcRecords before = testsupport::HeldRecords(c.g.app(), 1);
+        emu::FaultPlan plan;
+        plan.kind = fault;
+        plan.after = n;
+        c.g.device(0).InjectFault(plan);
+        {
+          testsupport::SilentDeviceWaits silentWaits(c.g.app());
+          c.Synchronize();
+        }
+        const auto log = c.logs[0]->Entries();
+        EXPECT_EQ(log.size(), static_cast<std::size_t>(n + 1)) << "nothing more after the failed frame";
+        testsupport::ExpectFailureLeftItQuiet(log, c.own, c.meant);
+        const testsupport::PcRecords after = testsupport::HeldRecords(c.g.app(), 1);
+        EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
+        EXPECT_EQ(c.g.app().list.DeviceList[1].Connected, kFalse);
+        c.ExpectSynchronised(1);
+        EXPECT_EQ(c.g.Messages(),
+                  (std::vector<std::string>{" The system closed the communication with the device 127.0.0.2"}));
+      }
+    }
+  }
 }
 
 TEST(GroupSync, FailuresOfSeveralMembersAreToldOnceInDeviceOrder) {
