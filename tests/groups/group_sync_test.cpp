@@ -1,7 +1,8 @@
 // The group senders and the synchronisation of a member, against emulated members over loopback TCP: the
 // frames each member receives, in order, the member's memory and the PC's records afterwards, locked
-// members, members in standby, models without some channels, a member that stops answering, and the
-// curves of the device editor and the members' cache files.
+// members, members in standby, models without some channels, a member that stops answering at any frame
+// (left quiet, its records as before), the curves of the device editor and the members' cache files, and
+// the device editor open on a member while the senders change its records.
 
 #include <gtest/gtest.h>
 
