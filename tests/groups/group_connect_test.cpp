@@ -354,9 +354,11 @@ TEST_F(GroupConnectTest, AMemberFailingAnywhereInTheGroupsSettingsAfterItsReadIs
       plan.after = kReadFrames + answered;
       device(kFaulty).InjectFault(plan);
     }
-    {
+    if (fault == emu::Fault::Silent) {
       testsupport::SilentDeviceWaits silentWaits(app);
       Connect(w, true, true);
+    } else {
+      Connect(w, true, true);  // the replies' own waits: a machine under load never fails a healthy member
     }
     for (int dev = 1; dev <= 3; ++dev) {
       SCOPED_TRACE(dev);

@@ -374,9 +374,11 @@ TEST(GroupSync, AMemberFailingAtAnyFrameIsLeftQuietWithItsRecordsAsBeforeAndTheO
         plan.kind = fault;
         plan.after = n;
         c.g.device(0).InjectFault(plan);
-        {
+        if (fault == emu::Fault::Silent) {
           testsupport::SilentDeviceWaits silentWaits(c.g.app());
           c.Synchronize();
+        } else {
+          c.Synchronize();  // the replies' own waits: a machine under load never fails the healthy member
         }
         const auto log = c.logs[0]->Entries();
         EXPECT_EQ(log.size(), static_cast<std::size_t>(n + 1)) << "nothing more after the failed frame";
