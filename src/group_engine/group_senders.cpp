@@ -190,7 +190,8 @@ std::int16_t ModGroupSenders::WriteMasterMuteByte(int dev, std::uint8_t value) {
 void ModGroupSenders::Send(int g, int dev, const Parameter& p) {
   if (!IsMember(g, dev) || !ValidChannel(p.ch) || !Takes(dev, p)) return;
   Put(g, dev, p);
-  // The editor's switches toggle the records: it must show what they hold. Nothing when it is not open.
+  // The editor's switches toggle the records: it must show what they hold. When no editor shows the member
+  // this only copies its standby to the list row, so a drag sending many frames costs no more.
   ShowRecordsInEditor(app_, dev);
   const DeviceHeader& header = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)];
   const bool inStandby = header.Standby == 1;
