@@ -30,6 +30,9 @@
 namespace {
 
 constexpr int kMaxMembers = 50;
+// The frames of one member's synchronisation: the read of its master mute, standby and noise generator
+// bytes, its mute, master gain, 4 x 17 + 4 x 8 channel frames, then noise generator, standby and master mute.
+constexpr int kSyncFrames = 1 + 1 + 1 + 100 + 3;
 
 using bench::Clock;
 using bench::Median;
@@ -52,8 +55,12 @@ struct Rig : bench::EmulatedRig {
     group.InUse = kTrue;
     group.Params = BuildDefaultGroupParams();
     group.Params.MasterGain() = 100;
-    // Members playing (not in standby) and unlocked, as the PC's records say.
-    for (int dev = 1; dev <= kMaxMembers; ++dev) app.devices.DeviceHeaders[static_cast<std::size_t>(dev)] = {};
+    // Members playing (not in standby, not muted) and unlocked, as the PC's records say and the devices
+    // hold it; the group leaves them so after every round.
+    for (int dev = 1; dev <= kMaxMembers; ++dev) {
+      app.devices.DeviceHeaders[static_cast<std::size_t>(dev)] = {};
+      devices[static_cast<std::size_t>(dev - 1)]->SetMemory(0, kMasterMuteAddress, {0, 0});
+    }
     return true;
   }
   void Members(int count) {
@@ -91,13 +98,14 @@ int main(int argc, char** argv) {
       series.Add(syncMs, rig.Bare(count, transactions));
     }
     std::printf("Synchronisation of %d member(s)\n", count);
-    std::printf("  transactions:             %d (%d per member; goal 103)\n", transactions, transactions / count);
+    std::printf("  transactions:             %d (%d per member; goal %d)\n", transactions, transactions / count,
+                kSyncFrames);
     std::printf("  file bytes read, written: %lld per member (goal: at most 1 MB)\n",
                 ioPerMember);
     series.Print("synchronisation");
     series.PrintGoal(1.2);
     perMember.push_back(Median(series.subjectMs) / count);
-    if (!bench::Check(transactions == 103 * count, "every member received the whole synchronisation")) return 1;
+    if (!bench::Check(transactions == kSyncFrames * count, "every member received the whole synchronisation")) return 1;
   }
   bench::PrintGrowth("member", counts, perMember);
 

@@ -6,10 +6,9 @@
 #include "common/edit_lock.h"
 #include "common/group_records.h"
 #include "common/tables.h"
-#include "engine/engine_standby.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
-#include "link/strict_failures.h"
+#include "programs/quiet_upload.h"
 
 namespace {
 
@@ -63,8 +62,120 @@ ModGroupSenders::Channels ModGroupSenders::ModelChannelsOf(int dev) const {
   return {kModelChannels[model][0], kModelChannels[model][1]};
 }
 
-bool ModGroupSenders::ChannelAvailable(int dev, int ch) const {
-  return ch < kFirstOutput ? MemberInputAvailable(dev, ch) : MemberOutputAvailable(dev, ch);
+bool ModGroupSenders::Takes(int dev, const Parameter& p) const {
+  switch (p.kind) {
+    case Kind::MasterGain:
+    case Kind::MasterMute:
+    case Kind::Standby: return true;
+    case Kind::EqBand:
+      if (p.band < 0 || p.band >= (p.ch < kFirstOutput ? kGroupInputBands : kGroupOutputBands)) return false;
+      break;
+    case Kind::EqBypass:
+    case Kind::Delay:
+    case Kind::Mute:
+    case Kind::Polarity: break;
+  }
+  return p.ch < kFirstOutput ? MemberInputAvailable(dev, p.ch) : MemberOutputAvailable(dev, p.ch);
+}
+
+void ModGroupSenders::Put(int g, int dev, const Parameter& p) {
+  const auto d = static_cast<std::size_t>(dev);
+  ProgramBlock& pb = app_.devices.ProgramBlocks[d];
+  DeviceHeader& header = app_.devices.DeviceHeaders[d];
+  GroupParams& gp = Params(g);
+  const bool input = p.ch < kFirstOutput;
+  const int c = WithinSide(p.ch);
+  const auto i = static_cast<std::size_t>(c);
+  switch (p.kind) {
+    case Kind::MasterGain: pb.MasterGain = gp.MasterGain(); break;
+    case Kind::MasterMute: header.MasterMute = gp.MasterMute(); break;
+    case Kind::Standby: header.Standby = gp.Standby(); break;
+    case Kind::Mute:
+      PutBit(input ? pb.InputMutes : pb.OutputMutes, c,
+             gp.Channel(input ? GroupParams::kInputMute : GroupParams::kOutputMute, c) != 0);
+      break;
+    case Kind::Polarity:
+      PutBit(input ? pb.InputPolarity : pb.OutputPolarity, c,
+             gp.Channel(input ? GroupParams::kInputPolarity : GroupParams::kOutputPolarity, c) != 0);
+      break;
+    case Kind::EqBypass:
+      PutBit(input ? pb.InputEqBypass : pb.OutputEqBypass, c,
+             gp.Channel(input ? GroupParams::kInputEqBypass : GroupParams::kOutputEqBypass, c) != 0);
+      break;
+    case Kind::Delay:
+      (input ? pb.InputDelayHi : pb.OutputDelayHi)[i] =
+          gp.Channel(input ? GroupParams::kInputDelayHi : GroupParams::kOutputDelayHi, c);
+      (input ? pb.InputDelayLo : pb.OutputDelayLo)[i] =
+          gp.Channel(input ? GroupParams::kInputDelayLo : GroupParams::kOutputDelayLo, c);
+      (input ? pb.InputDelayFine : pb.OutputDelayFine)[i] =
+          gp.Channel(input ? GroupParams::kInputDelayFine : GroupParams::kOutputDelayFine, c);
+      break;
+    case Kind::EqBand: {
+      const int band = p.band;
+      // The frame carries this band's bypass only, and the device changes only that band's bit: so does the
+      // member's record, which then stays equal to what the device holds.
+      const bool bypass = gp.Band(input ? GroupParams::kInputBandBypass : GroupParams::kOutputBandBypass, c, band) != 0;
+      if (input) {
+        PutBit(pb.InputBandBypass(c, band < 8 ? 0 : 1), band % 8, bypass);  // bands 0..7, then 8..12
+        pb.InputBandType(c, band) = gp.Band(GroupParams::kInputBandType, c, band);
+        pb.InputBandFreqHi(c, band) = gp.Band(GroupParams::kInputBandFreqHi, c, band);
+        pb.InputBandFreqLo(c, band) = gp.Band(GroupParams::kInputBandFreqLo, c, band);
+        pb.InputBandQ(c, band) = gp.Band(GroupParams::kInputBandQ, c, band);
+        pb.InputBandGain(c, band) = gp.Band(GroupParams::kInputBandGain, c, band);
+      } else {
+        PutBit(pb.OutputBandBypass[i], band, bypass);
+        pb.OutputBandType(c, band) = gp.Band(GroupParams::kOutputBandType, c, band);
+        pb.OutputBandFreqHi(c, band) = gp.Band(GroupParams::kOutputBandFreqHi, c, band);
+        pb.OutputBandFreqLo(c, band) = gp.Band(GroupParams::kOutputBandFreqLo, c, band);
+        pb.OutputBandQ(c, band) = gp.Band(GroupParams::kOutputBandQ, c, band);
+        pb.OutputBandGain(c, band) = gp.Band(GroupParams::kOutputBandGain, c, band);
+      }
+      // The member's curves no longer match its records: the device editor computes them again.
+      app_.devices.CurvesComputed[d] = kFalse;
+      break;
+    }
+  }
+}
+
+ModGroupSenders::Frame ModGroupSenders::FrameOf(int dev, const Parameter& p) const {
+  const auto d = static_cast<std::size_t>(dev);
+  const ProgramBlock& pb = app_.devices.ProgramBlocks[d];
+  const DeviceHeader& header = app_.devices.DeviceHeaders[d];
+  const bool input = p.ch < kFirstOutput;
+  const int c = WithinSide(p.ch);
+  const auto i = static_cast<std::size_t>(c);
+  const auto channel = static_cast<std::uint8_t>(c);
+  const std::uint8_t side = Side(p.ch);
+  auto bit = [c](std::uint8_t bits) { return static_cast<std::uint8_t>((bits & BitMasks[static_cast<std::size_t>(c)]) != 0); };
+  switch (p.kind) {
+    case Kind::MasterGain: return {CmdSetMasterGain, args::MasterGain(pb.MasterGain)};
+    case Kind::MasterMute: return {CmdSetMasterMute, args::MasterMute(header.MasterMute)};
+    case Kind::Standby: return {CmdSetStandby, args::Standby(header.Standby)};
+    case Kind::Mute:
+      return {CmdSetChannelMute, args::ChannelMute(channel, side, bit(input ? pb.InputMutes : pb.OutputMutes))};
+    case Kind::Polarity:
+      return {CmdSetChannelPolarity,
+              args::ChannelPolarity(channel, side, bit(input ? pb.InputPolarity : pb.OutputPolarity))};
+    case Kind::EqBypass:
+      return {CmdSetEqBypass, args::EqBypass(channel, side, bit(input ? pb.InputEqBypass : pb.OutputEqBypass))};
+    case Kind::Delay:
+      return {CmdSetChannelDelay,
+              args::ChannelDelay(channel, side, (input ? pb.InputDelayHi : pb.OutputDelayHi)[i],
+                                 (input ? pb.InputDelayLo : pb.OutputDelayLo)[i],
+                                 (input ? pb.InputDelayFine : pb.OutputDelayFine)[i])};
+    case Kind::EqBand: break;
+  }
+  const int band = p.band;
+  const std::uint8_t bypassBits = input ? pb.InputBandBypass(c, band < 8 ? 0 : 1) : pb.OutputBandBypass[i];
+  const auto bypass = static_cast<std::uint8_t>((bypassBits >> (input ? band % 8 : band)) & 1);
+  const std::uint8_t type = input ? pb.InputBandType(c, band) : pb.OutputBandType(c, band);
+  const std::uint8_t hi = input ? pb.InputBandFreqHi(c, band) : pb.OutputBandFreqHi(c, band);
+  const std::uint8_t lo = input ? pb.InputBandFreqLo(c, band) : pb.OutputBandFreqLo(c, band);
+  const std::uint8_t q = input ? pb.InputBandQ(c, band) : pb.OutputBandQ(c, band);
+  const std::uint8_t gain = input ? pb.InputBandGain(c, band) : pb.OutputBandGain(c, band);
+  const auto frequency = static_cast<std::uint16_t>(hi << 8 | lo);
+  return {input ? CmdSetInputEqBand : CmdSetOutputEqBand,
+          args::EqBand(channel, static_cast<std::uint8_t>(band), bypass, type, frequency, q, gain)};
 }
 
 void ModGroupSenders::Failed() {
@@ -76,168 +187,81 @@ std::int16_t ModGroupSenders::WriteMasterMuteByte(int dev, std::uint8_t value) {
   return ModRxTx(app_).SendCommandStrict(Dev16(dev), CmdWriteMemory, args::Memory(kBankLive, kMasterMuteAddress, 1));
 }
 
-void ModGroupSenders::SendGroupMasterGainToDevice(int g, int dev) {
-  if (!IsMember(g, dev)) return;
-  ProgramBlock& pb = app_.devices.ProgramBlocks[static_cast<std::size_t>(dev)];
-  pb.MasterGain = Params(g).MasterGain();
-  if (ModRxTx(app_).SendCommandStrict(Dev16(dev), CmdSetMasterGain, args::MasterGain(pb.MasterGain)) != 0) Failed();
-}
-
-void ModGroupSenders::SendGroupMasterMuteToDevice(int g, int dev) {
-  if (!IsMember(g, dev)) return;
-  DeviceHeader& header = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)];
-  header.MasterMute = Params(g).MasterMute();
-  // A device in standby takes its master-mute byte as a memory write.
-  const std::int16_t result =
-      header.Standby != 1
-          ? ModRxTx(app_).SendCommandStrict(Dev16(dev), CmdSetMasterMute, args::MasterMute(header.MasterMute))
-          : WriteMasterMuteByte(dev, header.MasterMute);
+void ModGroupSenders::Send(int g, int dev, const Parameter& p) {
+  if (!IsMember(g, dev) || !ValidChannel(p.ch) || !Takes(dev, p)) return;
+  Put(g, dev, p);
+  // The editor's switches toggle the records: it must show what they hold. When no editor shows the member
+  // this only copies its standby to the list row, so a drag sending many frames costs no more.
+  ShowRecordsInEditor(app_, dev);
+  const DeviceHeader& header = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)];
+  const bool inStandby = header.Standby == 1;
+  std::int16_t result = 0;
+  if (p.kind == Kind::MasterMute && inStandby) {
+    // A device in standby takes its master-mute byte as a memory write.
+    result = WriteMasterMuteByte(dev, header.MasterMute);
+  } else {
+    // A member in standby has its master-mute byte held at 1 while an output's mute or polarity changes,
+    // then given back the value the PC holds.
+    const bool muteAround = inStandby && p.ch >= kFirstOutput && (p.kind == Kind::Mute || p.kind == Kind::Polarity);
+    if (muteAround) WriteMasterMuteByte(dev, 1);
+    const Frame f = FrameOf(dev, p);
+    result = ModRxTx(app_).SendCommandStrict(Dev16(dev), f.cmd, f.args);
+    if (muteAround) WriteMasterMuteByte(dev, header.MasterMute);
+  }
   if (result != 0) Failed();
 }
 
-void ModGroupSenders::SendGroupStandbyToDevice(int g, int dev) {
-  if (!IsMember(g, dev)) return;
-  DeviceHeader& header = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)];
-  header.Standby = Params(g).Standby();
-  ModStandby(app_).ShowStandby(dev, false);  // the list entry's copy and its row
-  if (ModRxTx(app_).SendCommandStrict(Dev16(dev), CmdSetStandby, args::Standby(header.Standby)) != 0) Failed();
-}
-
-void ModGroupSenders::SendGroupFlagToDevice(int g, int dev, int ch, Flag flag) {
-  if (!IsMember(g, dev) || !ValidChannel(ch) || !ChannelAvailable(dev, ch)) return;
-  const bool input = ch < kFirstOutput;
-  const int c = WithinSide(ch);
-  const auto d = static_cast<std::size_t>(dev);
-  ProgramBlock& pb = app_.devices.ProgramBlocks[d];
-  const DeviceHeader& header = app_.devices.DeviceHeaders[d];
-  const GroupParams& p = Params(g);
-
-  const auto channel = static_cast<std::uint8_t>(c);
-  std::uint8_t value = 0;
-  std::uint8_t* bits = nullptr;
-  DeviceCommand cmd = CmdSetChannelMute;
-  CommandArgs a{};
-  switch (flag) {
-    case Flag::Mute:
-      value = p.Channel(input ? GroupParams::kInputMute : GroupParams::kOutputMute, c);
-      bits = input ? &pb.InputMutes : &pb.OutputMutes;
-      cmd = CmdSetChannelMute;
-      a = args::ChannelMute(channel, Side(ch), value);
-      break;
-    case Flag::Polarity:
-      value = p.Channel(input ? GroupParams::kInputPolarity : GroupParams::kOutputPolarity, c);
-      bits = input ? &pb.InputPolarity : &pb.OutputPolarity;
-      cmd = CmdSetChannelPolarity;
-      a = args::ChannelPolarity(channel, Side(ch), value);
-      break;
-    case Flag::EqBypass:
-      value = p.Channel(input ? GroupParams::kInputEqBypass : GroupParams::kOutputEqBypass, c);
-      bits = input ? &pb.InputEqBypass : &pb.OutputEqBypass;
-      cmd = CmdSetEqBypass;
-      a = args::EqBypass(channel, Side(ch), value);
-      break;
-  }
-  PutBit(*bits, c, value != 0);
-
-  // A member in standby has its master-mute byte held at 1 while an output's mute or polarity changes,
-  // then given back the value the PC holds.
-  const bool muteAround = !input && flag != Flag::EqBypass && header.Standby == 1;
-  if (muteAround) WriteMasterMuteByte(dev, 1);
-  if (ModRxTx(app_).SendCommandStrict(Dev16(dev), cmd, a) != 0) Failed();
-  if (muteAround) WriteMasterMuteByte(dev, header.MasterMute);
-}
-
-void ModGroupSenders::SendGroupChannelMuteToDevice(int g, int dev, int ch) { SendGroupFlagToDevice(g, dev, ch, Flag::Mute); }
-
-void ModGroupSenders::SendGroupPolarityToDevice(int g, int dev, int ch) {
-  SendGroupFlagToDevice(g, dev, ch, Flag::Polarity);
-}
-
-void ModGroupSenders::SendGroupEqBypassToDevice(int g, int dev, int ch) {
-  SendGroupFlagToDevice(g, dev, ch, Flag::EqBypass);
-}
-
-void ModGroupSenders::SendGroupDelayToDevice(int g, int dev, int ch) {
-  if (!IsMember(g, dev) || !ValidChannel(ch) || !ChannelAvailable(dev, ch)) return;
-  const bool input = ch < kFirstOutput;
-  const int c = WithinSide(ch);
-  const auto i = static_cast<std::size_t>(c);
-  ProgramBlock& pb = app_.devices.ProgramBlocks[static_cast<std::size_t>(dev)];
-  const GroupParams& p = Params(g);
-  auto& hi = input ? pb.InputDelayHi : pb.OutputDelayHi;
-  auto& lo = input ? pb.InputDelayLo : pb.OutputDelayLo;
-  auto& fine = input ? pb.InputDelayFine : pb.OutputDelayFine;
-  hi[i] = p.Channel(input ? GroupParams::kInputDelayHi : GroupParams::kOutputDelayHi, c);
-  lo[i] = p.Channel(input ? GroupParams::kInputDelayLo : GroupParams::kOutputDelayLo, c);
-  fine[i] = p.Channel(input ? GroupParams::kInputDelayFine : GroupParams::kOutputDelayFine, c);
-  if (ModRxTx(app_).SendCommandStrict(Dev16(dev), CmdSetChannelDelay,
-                                      args::ChannelDelay(static_cast<std::uint8_t>(c), Side(ch), hi[i], lo[i], fine[i])) != 0)
-    Failed();
-}
-
+void ModGroupSenders::SendGroupMasterGainToDevice(int g, int dev) { Send(g, dev, {Kind::MasterGain}); }
+void ModGroupSenders::SendGroupMasterMuteToDevice(int g, int dev) { Send(g, dev, {Kind::MasterMute}); }
+void ModGroupSenders::SendGroupStandbyToDevice(int g, int dev) { Send(g, dev, {Kind::Standby}); }
+void ModGroupSenders::SendGroupChannelMuteToDevice(int g, int dev, int ch) { Send(g, dev, {Kind::Mute, ch}); }
+void ModGroupSenders::SendGroupPolarityToDevice(int g, int dev, int ch) { Send(g, dev, {Kind::Polarity, ch}); }
+void ModGroupSenders::SendGroupDelayToDevice(int g, int dev, int ch) { Send(g, dev, {Kind::Delay, ch}); }
+void ModGroupSenders::SendGroupEqBypassToDevice(int g, int dev, int ch) { Send(g, dev, {Kind::EqBypass, ch}); }
 void ModGroupSenders::SendGroupEqBandToDevice(int g, int dev, int ch, int band) {
-  if (!IsMember(g, dev) || !ValidChannel(ch)) return;
-  const bool input = ch < kFirstOutput;
-  const int bands = input ? kGroupInputBands : kGroupOutputBands;
-  if (band < 0 || band >= bands || !ChannelAvailable(dev, ch)) return;
-  const int c = WithinSide(ch);
-  const auto d = static_cast<std::size_t>(dev);
-  ProgramBlock& pb = app_.devices.ProgramBlocks[d];
-  const GroupParams& p = Params(g);
-
-  // The frame carries this band's bypass only, and the device changes only that band's bit: so does the
-  // member's record, which then stays equal to what the device holds.
-  const int bypassBase = input ? GroupParams::kInputBandBypass : GroupParams::kOutputBandBypass;
-  const std::uint8_t bypass = p.Band(bypassBase, c, band);
-  if (input)
-    PutBit(pb.InputBandBypass(c, band < 8 ? 0 : 1), band % 8, bypass != 0);  // bands 0..7, then 8..12
-  else
-    PutBit(pb.OutputBandBypass[static_cast<std::size_t>(c)], band, bypass != 0);
-
-  std::uint8_t type = 0, hi = 0, lo = 0, q = 0, gain = 0;
-  if (input) {
-    type = pb.InputBandType(c, band) = p.Band(GroupParams::kInputBandType, c, band);
-    hi = pb.InputBandFreqHi(c, band) = p.Band(GroupParams::kInputBandFreqHi, c, band);
-    lo = pb.InputBandFreqLo(c, band) = p.Band(GroupParams::kInputBandFreqLo, c, band);
-    q = pb.InputBandQ(c, band) = p.Band(GroupParams::kInputBandQ, c, band);
-    gain = pb.InputBandGain(c, band) = p.Band(GroupParams::kInputBandGain, c, band);
-  } else {
-    type = pb.OutputBandType(c, band) = p.Band(GroupParams::kOutputBandType, c, band);
-    hi = pb.OutputBandFreqHi(c, band) = p.Band(GroupParams::kOutputBandFreqHi, c, band);
-    lo = pb.OutputBandFreqLo(c, band) = p.Band(GroupParams::kOutputBandFreqLo, c, band);
-    q = pb.OutputBandQ(c, band) = p.Band(GroupParams::kOutputBandQ, c, band);
-    gain = pb.OutputBandGain(c, band) = p.Band(GroupParams::kOutputBandGain, c, band);
-  }
-  // The member's curves no longer match its records: the device editor computes them again.
-  app_.devices.CurvesComputed[d] = kFalse;
-
-  const std::uint16_t frequency = static_cast<std::uint16_t>(hi << 8 | lo);
-  const CommandArgs a = args::EqBand(static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(band), bypass, type,
-                                     frequency, q, gain);
-  if (ModRxTx(app_).SendCommandStrict(Dev16(dev), input ? CmdSetInputEqBand : CmdSetOutputEqBand, a) != 0) Failed();
+  Send(g, dev, {Kind::EqBand, ch, band});
 }
 
-void ModGroupSenders::SyncGroupToDevice(int g, int dev) {
-  if (!IsMember(g, dev) || ListLocked(app_)) return;  // a locked list is not synchronised
-  StrictFailureReport report(app_);
-  SendGroupMasterGainToDevice(g, dev);
+bool ModGroupSenders::ForEachSynced(int dev, const std::function<bool(const Parameter&)>& each) const {
+  if (!each({Kind::MasterGain})) return false;
   for (int ch = 0; ch < 8; ++ch) {
     const int bands = ch < kFirstOutput ? kGroupInputBands : kGroupOutputBands;
-    for (int band = 0; band < bands; ++band) SendGroupEqBandToDevice(g, dev, ch, band);
-    SendGroupEqBypassToDevice(g, dev, ch);
-    SendGroupDelayToDevice(g, dev, ch);
-    SendGroupChannelMuteToDevice(g, dev, ch);
-    SendGroupPolarityToDevice(g, dev, ch);
+    for (int band = 0; band < bands; ++band) {
+      const Parameter p{Kind::EqBand, ch, band};
+      if (Takes(dev, p) && !each(p)) return false;
+    }
+    for (const Kind kind : {Kind::EqBypass, Kind::Delay, Kind::Mute, Kind::Polarity}) {
+      const Parameter p{kind, ch};
+      if (Takes(dev, p) && !each(p)) return false;
+    }
   }
-  SendGroupMasterMuteToDevice(g, dev);
-  SendGroupStandbyToDevice(g, dev);
+  return true;
+}
 
-  const auto d = static_cast<std::size_t>(dev);
-  app_.devices.CurvesComputed[d] = kFalse;
-  if (app_.list.DeviceList[d].EditorOpen == kTrue) {
-    std::int16_t editorDevice = Dev16(dev);
-    app_.listFlags.EditorNeedsReload = kTrue;
-    if (app_.views.OpenDeviceEditor) app_.views.OpenDeviceEditor(editorDevice, app_.listFlags.EditorNeedsReload);
-    app_.listFlags.EditorNeedsReload = kFalse;
-  }
+bool ModGroupSenders::SyncGroupToDevice(int g, int dev) {
+  if (!IsMember(g, dev) || ListLocked(app_)) return true;  // a locked list is not synchronised
+  QuietUpload::Steps steps;
+  // The master mute and standby go into the header, where the operation's final commands take them from.
+  // The member's own standby stays on the device until then, so no frame of the sync has to mute around a
+  // member in standby: the whole device is muted already.
+  steps.prepare = [&](const DeviceHeader*) {
+    ForEachSynced(dev, [&](const Parameter& p) {
+      Put(g, dev, p);
+      return true;
+    });
+    Put(g, dev, {Kind::MasterMute});
+    Put(g, dev, {Kind::Standby});
+    app_.devices.CurvesComputed[static_cast<std::size_t>(dev)] = kFalse;
+    return true;
+  };
+  steps.write = [&](QuietUpload& quiet) {
+    return ForEachSynced(dev, [&](const Parameter& p) {
+      const Frame f = FrameOf(dev, p);
+      return quiet.Send(f.cmd, f.args);
+    });
+  };
+  // Run shows the records in an editor open on the member; its curves are computed from them there.
+  if (QuietUpload::Run(app_, dev, steps) != QuietOutcome::Failed) return true;
+  Failed();
+  return false;
 }

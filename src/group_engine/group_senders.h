@@ -1,8 +1,9 @@
 #pragma once
 // The group senders: each puts one parameter of a group's parameter set into one member device's records
 // and then sends it through the strict sender, so the PC's copy of a member always matches what was sent
-// to it (an off-line member gets its records written and no frame). SyncGroupToDevice brings one member
-// wholly in line with its group.
+// to it (an off-line member gets its records written and no frame). An editor open on the member shows
+// its records again after each (ShowRecordsInEditor). SyncGroupToDevice brings one member wholly in line
+// with its group, through QuietUpload::Run.
 //
 // A sender does nothing at all for a device that is not a member of the group (or a group or device number
 // out of range). The channel senders (mute, polarity, delay, EQ bypass, EQ band) also skip a locked member
@@ -12,10 +13,12 @@
 // The band sender changes the member's EQ records; it leaves the member's response curves and their cache
 // file alone and clears the member's CurvesComputed instead, so the device editor computes that member's
 // curves afresh from the new records when it next loads it. The curves the device editor shows (app.curves)
-// are never touched.
+// are only recomputed when the editor shows that member.
 
 #include <cstdint>
 #include <functional>
+
+#include "link/commands.h"
 
 struct App;
 struct GroupParams;
@@ -40,11 +43,15 @@ class ModGroupSenders {
   bool MemberInputAvailable(int dev, int ch) const;
   bool MemberOutputAvailable(int dev, int ch) const;
 
-  // Every parameter of group g sent to member dev, in the fixed order: master gain; each input's 13 bands,
-  // EQ bypass, delay, mute and polarity; each output's 4 bands and the same four; master mute; standby.
-  // Then the member's curves are marked for recomputing and, when the device editor shows the member, the
-  // editor is set up again from the new records. Failures are told once, at the end of the outermost run.
-  void SyncGroupToDevice(int g, int dev);
+  // Every parameter of group g given to member dev as one operation of QuietUpload::Run: the group's
+  // values into the member's records (master gain; each channel's bands, EQ bypass, delay, mute and
+  // polarity; master mute and standby), then the device muted, the frames in that order (each input's 13
+  // bands, EQ bypass, delay, mute and polarity, then each output's 4 bands and the same four, after the
+  // master gain), and the final commands give it the group's standby and master mute. The member's curves
+  // are marked for recomputing, and an editor open on the member shows the new records. A member that
+  // fails part-way is off-line with every PC record as before; failures are told once, at the end of the
+  // outermost run. False only for such a failure.
+  bool SyncGroupToDevice(int g, int dev);
 
   // dev (1..100) belongs to group g (0..7).
   bool IsMember(int g, int dev) const;
@@ -56,15 +63,34 @@ class ModGroupSenders {
   void ForEachMember(int g, const std::function<void(int dev)>& send) const;
 
  private:
-  enum class Flag { Mute, Polarity, EqBypass };
+  // One parameter of the set a sender carries to a member, with its channel (0..7) and band.
+  enum class Kind { MasterGain, MasterMute, Standby, EqBand, EqBypass, Delay, Mute, Polarity };
+  struct Parameter {
+    Kind kind;
+    int ch = 0;
+    int band = 0;
+  };
+  struct Frame {
+    DeviceCommand cmd;
+    CommandArgs args;
+  };
   struct Channels {
     int inputs, outputs;
   };
   // The channels of each side the member takes edits for: those of its model, none while it is locked.
   Channels ModelChannelsOf(int dev) const;
-  void SendGroupFlagToDevice(int g, int dev, int ch, Flag flag);
-  // The channel ch of the member exists and the member is not locked.
-  bool ChannelAvailable(int dev, int ch) const;
+  // The member takes the parameter: a master one always, a channel one when the channel (and the band)
+  // exists on its model and it is not locked.
+  bool Takes(int dev, const Parameter& p) const;
+  // The group's value of the parameter into the member's records.
+  void Put(int g, int dev, const Parameter& p);
+  // The frame giving the member the parameter as its records hold it.
+  Frame FrameOf(int dev, const Parameter& p) const;
+  // One sender: the records, the editor, the frame.
+  void Send(int g, int dev, const Parameter& p);
+  // What a synchronisation sends, in its order (the master mute and standby are its final commands);
+  // stops at the first `each` that gives false, and gives false then.
+  bool ForEachSynced(int dev, const std::function<bool(const Parameter&)>& each) const;
   // The one-byte memory write of the master-mute byte (address 48).
   std::int16_t WriteMasterMuteByte(int dev, std::uint8_t value);
   void Failed();

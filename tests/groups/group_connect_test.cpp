@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "common/tables.h"
 #include "fir/mod_fir.h"
 #include "groups_fixture.h"
 #include "link/commands.h"
 #include "link/device_memory.h"
 #include "link/rxtx.h"
+#include "group_members.h"
 #include "pc_records.h"
+#include "quiet_upload_check.h"
 #include "platform/tcp_link.h"
 
 namespace {
@@ -310,6 +314,101 @@ TEST_F(GroupConnectTest, ReadModeWithTheGroupsSettingsLeavesThemOnTheMembers) {
     EXPECT_EQ(CountOf(Commands(device(dev)), CmdSetMasterGain), 1);
   }
   EXPECT_EQ(f_.Messages().Count(), 0);
+}
+
+// The group read with "Apply Group settings" on members playing, muted and in standby, with member 2
+// failing at each frame of the group's settings after its good read (the connection closed at every frame
+// and silence at two): until the final commands it is muted and in standby as it was; it ends off-line
+// with every PC record as before the connect; the other members are read and synchronised; the user is
+// told once. Without a failure every member goes through quietly and holds the group's values, on the
+// device as in the PC's records.
+TEST_F(GroupConnectTest, AMemberFailingAnywhereInTheGroupsSettingsAfterItsReadIsLeftQuietWithItsRecordsAsBefore) {
+  FrmGroup& w = MakeGroup();
+  App& app = f_.t.app;
+  constexpr int kFaulty = 2;
+  constexpr int kReadFrames = 1 + 14 + 2 + 50;  // identify, block, header, names
+  GroupParams& p = app.groups.Groups[0].Params;
+  p = grouptest::DistinctParams();
+  p.MasterMute() = 0;  // the end unmutes and wakes the members
+  p.Standby() = 0;
+
+  // One connect, device 2 failing after `answered` frames (none: -1), every member in the state given.
+  // True when it ran as it should.
+  auto run = [&](std::uint8_t mute, std::uint8_t standby, emu::Fault fault, int answered) {
+    const testsupport::QuietBytes own = {mute, standby, 0, 1, 20};
+    const testsupport::QuietBytes meant = {0, 0, 0, 1, 20};
+    std::vector<std::unique_ptr<testsupport::FrameMemoryLog>> logs;
+    for (int dev = 1; dev <= 3; ++dev) {
+      app.TcpLink->Disconnect(static_cast<std::int16_t>(dev));
+      app.list.DeviceList[dev].Connected = kFalse;
+      device(dev).ClearFault();
+      device(dev).ClearLog();
+      device(dev).SetMemory(0, 48, std::vector<std::uint8_t>(own.begin(), own.end()));
+      logs.push_back(std::make_unique<testsupport::FrameMemoryLog>(device(dev), 48, 5));
+    }
+    f_.Messages().ClearTranscript();
+    const testsupport::PcRecords before = testsupport::HeldRecords(app, kFaulty);
+    if (answered >= 0) {
+      emu::FaultPlan plan;
+      plan.kind = fault;
+      plan.after = kReadFrames + answered;
+      device(kFaulty).InjectFault(plan);
+    }
+    if (fault == emu::Fault::Silent) {
+      testsupport::SilentDeviceWaits silentWaits(app);
+      Connect(w, true, true);
+    } else {
+      Connect(w, true, true);  // the replies' own waits: a machine under load never fails a healthy member
+    }
+    for (int dev = 1; dev <= 3; ++dev) {
+      SCOPED_TRACE(dev);
+      const auto log = logs[static_cast<std::size_t>(dev - 1)]->Entries();
+      if (dev == kFaulty && answered >= 0) {
+        EXPECT_EQ(log.size(), static_cast<std::size_t>(kReadFrames + answered + 1)) << "nothing after the failed frame";
+        testsupport::ExpectFailureLeftItQuiet(log, own, meant);
+        const testsupport::PcRecords after = testsupport::HeldRecords(app, kFaulty);
+        EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
+        EXPECT_EQ(app.list.DeviceList[dev].Connected, kFalse);
+        EXPECT_EQ(w.LabelStatus[dev].Caption(), "Off-line");
+        continue;
+      }
+      testsupport::ExpectQuietOperation(log, own, meant);
+      EXPECT_EQ(app.list.DeviceList[dev].Connected, kTrue);
+      EXPECT_EQ(device(dev).MemoryRange(0, 48, 5), std::vector<std::uint8_t>(meant.begin(), meant.end()));
+      EXPECT_EQ(testsupport::QuietBytesOf(app.devices.DeviceHeaders[dev]), meant);
+      std::vector<std::uint8_t> bytes(kProgramBlockSize);
+      ProgramBlockToBytes(app.devices.ProgramBlocks[dev], bytes.data(), FieldOrder::Device);
+      EXPECT_EQ(device(dev).MemoryRange(0, kProgramBlockAddress, kProgramBlockSize), bytes);
+      EXPECT_EQ(app.devices.ProgramBlocks[dev].MasterGain, p.MasterGain());
+      EXPECT_EQ(app.devices.ProgramBlocks[dev].OutputDelayLo[1], p.Channel(GroupParams::kOutputDelayLo, 1));
+      EXPECT_EQ(app.devices.ProgramBlocks[dev].InputBandQ(1, 7), p.Band(GroupParams::kInputBandQ, 1, 7));
+    }
+    const std::vector<std::string> told = f_.Messages().Texts();
+    EXPECT_EQ(told, answered < 0 ? std::vector<std::string>{}
+                                 : std::vector<std::string>{std::string(kCommClosedStrictMessage) + "127.0.0.3"});
+    return !::testing::Test::HasFailure();
+  };
+
+  // The frames member 2 takes after its read (model 1: two inputs and two outputs): the read of its quiet
+  // bytes, the mute when it is not muted, master gain, 2 x 17 + 2 x 8 channel frames, the final three.
+  const struct {
+    const char* name;
+    std::uint8_t mute, standby;
+  } states[] = {{"playing", 0, 0}, {"muted", 1, 0}, {"in standby", 0, 1}};
+  for (const auto& state : states) {
+    SCOPED_TRACE(state.name);
+    const int frames = (state.mute == 1 ? 0 : 1) + 1 + 1 + 34 + 16 + 3;
+    ASSERT_TRUE(run(state.mute, state.standby, emu::Fault::None, -1)) << "healthy";
+    ASSERT_EQ(device(kFaulty).FrameLog().size(), static_cast<std::size_t>(kReadFrames + frames));
+    for (int n = 0; n < frames; ++n) {
+      SCOPED_TRACE("closed after " + std::to_string(n) + " frames");
+      ASSERT_TRUE(run(state.mute, state.standby, emu::Fault::Close, n));
+    }
+    for (const int n : {1, frames - 1}) {
+      SCOPED_TRACE("silent after " + std::to_string(n) + " frames");
+      ASSERT_TRUE(run(state.mute, state.standby, emu::Fault::Silent, n));
+    }
+  }
 }
 
 // A member whose read fails at any step, in any way, takes nothing: every PC record of it is as it was (and

@@ -67,10 +67,12 @@ class GroupMembers {
     onlineRefreshes = 0;
   }
 
-  // Puts the header byte into the PC's record and the device alike.
+  // Puts the header byte into the PC's record and the device alike (the standby byte also into the list
+  // entry's copy, as a read puts it).
   void SetHeaderByte(int i, int address, std::uint8_t value) {
     reinterpret_cast<std::uint8_t*>(&header(i))[address] = value;
     device(i).SetMemory(0, address, {value});
+    if (address == kStandbyAddress) t.app.list.DeviceList[static_cast<std::size_t>(dev(i))].Standby = value;
   }
 
   // The PC's program block of member i in device order.

@@ -1,7 +1,8 @@
 // The group senders and the synchronisation of a member, against emulated members over loopback TCP: the
 // frames each member receives, in order, the member's memory and the PC's records afterwards, locked
-// members, members in standby, models without some channels, a member that stops answering, and the
-// curves of the device editor and the members' cache files.
+// members, members in standby, models without some channels, a member that stops answering at any frame
+// (left quiet, its records as before), the curves of the device editor and the members' cache files, and
+// the device editor open on a member while the senders change its records.
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,19 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "editor/frm_device_editor.h"
+#include "engine/engine_level.h"
 #include "group_engine/group_senders.h"
 #include "group_members.h"
 #include "link/strict_failures.h"
+#include "pc_records.h"
+#include "quiet_upload_check.h"
 #include "shell/mdi_frm_main.h"
 
 namespace {
@@ -57,28 +63,23 @@ std::vector<std::string> Received(emu::Device& d) {
   return out;
 }
 
-// What a synchronisation sends to one member, in order: master gain; each input's 13 bands, EQ bypass,
-// delay, mute, polarity; each output's 4 bands and the same; master mute; standby. `inputs` and `outputs`
-// are the channels the model has (none for a locked member); a member in standby (before the sync) has
-// its master-mute byte written around each output mute and polarity, and takes master mute as a write.
-std::vector<std::string> ExpectedSync(int inputs, int outputs, bool standby, int masterMute) {
-  std::vector<std::string> s = {"04"};
-  const std::string mm = "W48=" + std::to_string(masterMute);
+// What a synchronisation sends to one member, in order: the read of its quiet bytes, the mute unless the
+// member is muted already, master gain; each input's 13 bands, EQ bypass, delay, mute, polarity; each
+// output's 4 bands and the same; then the noise generator, standby and master mute. `inputs` and `outputs`
+// are the channels the model has (none for a locked member). Nothing is written around a channel of a
+// member in standby: the whole member is muted.
+std::vector<std::string> ExpectedSync(int inputs, int outputs, bool muted) {
+  std::vector<std::string> s = {"1F"};
+  if (!muted) s.push_back("W48=1");
+  s.push_back("04");
   for (int side = 0; side < 2; ++side) {
     for (int c = 0; c < (side == 0 ? inputs : outputs); ++c) {
       const std::string cs = " " + std::to_string(c) + " ";
       for (int b = 0; b < (side == 0 ? 13 : 4); ++b) s.push_back((side == 0 ? "0C" : "0D") + cs + std::to_string(b));
-      s.push_back("0B" + cs + std::to_string(side));
-      s.push_back("09" + cs + std::to_string(side));
-      for (const char* cmd : {"08", "0A"}) {
-        if (side == 1 && standby) s.push_back("W48=1");
-        s.push_back(cmd + cs + std::to_string(side));
-        if (side == 1 && standby) s.push_back(mm);
-      }
+      for (const char* cmd : {"0B", "09", "08", "0A"}) s.push_back(cmd + cs + std::to_string(side));
     }
   }
-  s.push_back(standby ? mm : "03");
-  s.push_back("01");
+  for (const char* cmd : {"15", "01", "03"}) s.push_back(cmd);
   return s;
 }
 
@@ -102,15 +103,15 @@ TEST(GroupSync, EveryModelLockedAndStandbyMembersGetTheirFramesInOrderAndHoldThe
 
   struct Expect {
     int inputs, outputs;
-    bool standby;
     std::size_t frames;
   };
-  const Expect expect[] = {{4, 4, false, 103}, {2, 2, false, 53}, {2, 3, false, 61}, {0, 0, false, 3}, {4, 4, true, 119}};
+  // Every member starts muted (as a fresh device is); the one in standby takes no extra frame.
+  const Expect expect[] = {{4, 4, 105}, {2, 2, 55}, {2, 3, 63}, {0, 0, 5}, {4, 4, 105}};
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE("member " + std::to_string(g.dev(i)));
     const auto got = Received(g.device(i));
     EXPECT_EQ(got.size(), expect[i].frames);
-    EXPECT_EQ(got, ExpectedSync(expect[i].inputs, expect[i].outputs, expect[i].standby, 1));
+    EXPECT_EQ(got, ExpectedSync(expect[i].inputs, expect[i].outputs, true));
     // Every frame carries the member's id.
     for (const auto& f : g.device(i).FrameLog()) EXPECT_EQ(f.bytes[2], 20 + g.dev(i));
     // The device holds what the PC holds for it, and both hold the group's master values.
@@ -153,16 +154,19 @@ TEST(GroupSync, EveryModelLockedAndStandbyMembersGetTheirFramesInOrderAndHoldThe
   EXPECT_TRUE(g.Messages().empty());
 }
 
-TEST(GroupSync, StandbyAsItWasBeforeTheSyncDecidesTheMasterMuteWrites) {
-  // The group puts the member into standby: the member was not in it, so no writes at 48.
+TEST(GroupSync, TheSyncTakesAMemberIntoStandbyAtItsEndAndAMemberInStandbyHasItsOutputMutesMutedAround) {
+  // The group puts the playing member into standby, with its master mute off: the standby and the mute
+  // are the last two frames.
   GroupMembers g({{5, 1}});
   ASSERT_TRUE(g.ok);
+  g.SetHeaderByte(0, kMasterMuteByte, 0);
   g.params() = DistinctParams();
   g.params().Standby() = 1;
   g.params().MasterMute() = 0;
   ModGroupSenders(g.app()).SyncGroupToDevice(g.group(), 5);
-  EXPECT_EQ(Received(g.device(0)), ExpectedSync(2, 2, false, 0));
+  EXPECT_EQ(Received(g.device(0)), ExpectedSync(2, 2, false));
   EXPECT_EQ(g.device(0).Memory(0, kStandbyByte), 1);
+  EXPECT_EQ(g.device(0).Memory(0, kMasterMuteByte), 0);
   EXPECT_EQ(g.app().list.DeviceList[5].Standby, 1);
 
   // Now in standby, a mute of output 2 holds the master-mute byte at 1 around the command; an input's
@@ -256,6 +260,7 @@ TEST(GroupSync, AMemberThatStopsAnsweringCostsOneTimeOutAndTheOthersAreSynchroni
   silent.kind = emu::Fault::Silent;
   silent.after = 20;  // answers 20 frames, then nothing
   g.device(1).InjectFault(silent);
+  const testsupport::PcRecords before = testsupport::HeldRecords(g.app(), 2);
 
   {
     StrictFailureReport report(g.app());  // the group window's synchronise runs its loop under one report
@@ -269,15 +274,124 @@ TEST(GroupSync, AMemberThatStopsAnsweringCostsOneTimeOutAndTheOthersAreSynchroni
   EXPECT_EQ(g.app().list.DeviceList[2].Connected, kFalse);
   EXPECT_EQ(g.t.StatusCaption(2), "Off-line");
   EXPECT_EQ(g.onlineRefreshes, 1);
-  // The silent member's records still took the whole group.
-  EXPECT_EQ(g.block(1).OutputDelayLo[3], 33);
-  EXPECT_EQ(g.header(1).MasterMute, 1);
+  // The silent member's records are as they were.
+  EXPECT_TRUE(testsupport::HeldRecords(g.app(), 2) == before)
+      << "changed: " << testsupport::RecordsThatDiffer(before, testsupport::HeldRecords(g.app(), 2));
   for (int i : {0, 2}) {
-    EXPECT_EQ(g.device(i).FrameLog().size(), 103u);
+    EXPECT_EQ(g.device(i).FrameLog().size(), 105u);
     EXPECT_EQ(g.DeviceProgramBlock(i), g.PcProgramBlock(i));
   }
   ASSERT_EQ(g.Messages().size(), 1u);
   EXPECT_EQ(g.Messages()[0], " The system closed the communication with the device 127.0.0.3");
+}
+
+// A member's own master mute and standby before a synchronisation.
+struct OwnState {
+  const char* name;
+  std::uint8_t mute, standby;
+};
+constexpr OwnState kOwnStates[] = {{"playing", 0, 0}, {"muted", 1, 0}, {"in standby", 0, 1}};
+
+// Two members of model 1 (two inputs, two outputs) in one own state, the group's parameter set with its
+// own values and playing (master mute and standby off, so that the end unmutes and wakes the members),
+// and each member's quiet bytes after every frame it takes.
+struct SyncCase {
+  explicit SyncCase(const OwnState& state) {
+    for (int i : {0, 1}) {
+      g.SetHeaderByte(i, kMasterMuteByte, state.mute);
+      g.SetHeaderByte(i, kStandbyByte, state.standby);
+      logs.push_back(std::make_unique<testsupport::FrameMemoryLog>(g.device(i), kMasterMuteByte, 5));
+    }
+    own = testsupport::QuietBytesOf(g.header(0));
+    g.params() = DistinctParams();
+    g.params().MasterMute() = 0;
+    g.params().Standby() = 0;
+    meant = {0, 0, own[2], own[3], own[4]};
+  }
+
+  // Synchronize as the group window runs it: every member in turn under one report.
+  void Synchronize() {
+    StrictFailureReport report(g.app());
+    ModGroupSenders senders(g.app());
+    for (int dev = 1; dev <= kMaxDevice; ++dev) senders.SyncGroupToDevice(g.group(), dev);
+  }
+
+  // Member i went through quietly and holds the group's values, on the device as in the PC's records.
+  void ExpectSynchronised(int i) {
+    SCOPED_TRACE("member " + std::to_string(g.dev(i)));
+    testsupport::ExpectQuietOperation(logs[static_cast<std::size_t>(i)]->Entries(), own, meant);
+    EXPECT_EQ(g.app().list.DeviceList[static_cast<std::size_t>(g.dev(i))].Connected, kTrue);
+    EXPECT_EQ(testsupport::QuietBytesOf(g.header(i)), meant);
+    EXPECT_EQ(g.device(i).MemoryRange(0, kMasterMuteByte, 5), std::vector<std::uint8_t>(meant.begin(), meant.end()));
+    EXPECT_EQ(g.DeviceProgramBlock(i), g.PcProgramBlock(i));
+    GroupParams& p = g.params();
+    const ProgramBlock& pb = g.block(i);
+    EXPECT_EQ(pb.MasterGain, p.MasterGain());
+    EXPECT_EQ(pb.InputBandGain(1, 12), p.Band(GroupParams::kInputBandGain, 1, 12));
+    EXPECT_EQ(pb.OutputBandFreqLo(1, 3), p.Band(GroupParams::kOutputBandFreqLo, 1, 3));
+    EXPECT_EQ(pb.OutputDelayFine[1], p.Channel(GroupParams::kOutputDelayFine, 1));
+    EXPECT_EQ(pb.InputMutes & 3, 0b01);
+    EXPECT_EQ(pb.OutputEqBypass & 3, 0b10);
+  }
+
+  GroupMembers g{{{1, 1}, {2, 1}}};
+  std::vector<std::unique_ptr<testsupport::FrameMemoryLog>> logs;
+  testsupport::QuietBytes own{}, meant{};
+};
+
+// The frames of a sync at which a silent member is tried (each costs a reply wait): the first read, the
+// first two that change the member, one in the middle, the final three.
+bool SilentTriedAt(int n, int frames) {
+  return n <= 2 || n == frames / 2 || n >= frames - 3;
+}
+
+// Synchronize with the first of two members failing at each frame of its sync in turn (the connection
+// closed at every frame, silence at a spread of them), for a member playing, muted and in standby: it is
+// muted before anything else changes and never wakes or plays until the final commands; it is off-line
+// with every PC record as before; the second member is synchronised; the user is told once.
+TEST(GroupSync, AMemberFailingAtAnyFrameIsLeftQuietWithItsRecordsAsBeforeAndTheOtherIsSynchronised) {
+  for (const OwnState& state : kOwnStates) {
+    SCOPED_TRACE(state.name);
+    int frames = 0;
+    {
+      SyncCase c(state);
+      ASSERT_TRUE(c.g.ok);
+      c.Synchronize();
+      for (int i : {0, 1}) c.ExpectSynchronised(i);
+      EXPECT_TRUE(c.g.Messages().empty());
+      frames = static_cast<int>(c.logs[0]->Entries().size());
+      EXPECT_EQ(frames, state.mute == 1 ? 55 : 56);
+    }
+    for (int n = 0; n < frames; ++n) {
+      for (const emu::Fault fault : {emu::Fault::Close, emu::Fault::Silent}) {
+        if (fault == emu::Fault::Silent && !SilentTriedAt(n, frames)) continue;
+        SCOPED_TRACE(std::string(fault == emu::Fault::Close ? "closed" : "silent") + " after " + std::to_string(n) +
+                     " frames");
+        SyncCase c(state);
+        ASSERT_TRUE(c.g.ok);
+        const testsupport::PcRecords before = testsupport::HeldRecords(c.g.app(), 1);
+        emu::FaultPlan plan;
+        plan.kind = fault;
+        plan.after = n;
+        c.g.device(0).InjectFault(plan);
+        if (fault == emu::Fault::Silent) {
+          testsupport::SilentDeviceWaits silentWaits(c.g.app());
+          c.Synchronize();
+        } else {
+          c.Synchronize();  // the replies' own waits: a machine under load never fails the healthy member
+        }
+        const auto log = c.logs[0]->Entries();
+        EXPECT_EQ(log.size(), static_cast<std::size_t>(n + 1)) << "nothing more after the failed frame";
+        testsupport::ExpectFailureLeftItQuiet(log, c.own, c.meant);
+        const testsupport::PcRecords after = testsupport::HeldRecords(c.g.app(), 1);
+        EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
+        EXPECT_EQ(c.g.app().list.DeviceList[1].Connected, kFalse);
+        c.ExpectSynchronised(1);
+        EXPECT_EQ(c.g.Messages(),
+                  (std::vector<std::string>{" The system closed the communication with the device 127.0.0.2"}));
+      }
+    }
+  }
 }
 
 TEST(GroupSync, FailuresOfSeveralMembersAreToldOnceInDeviceOrder) {
@@ -298,7 +412,7 @@ TEST(GroupSync, FailuresOfSeveralMembersAreToldOnceInDeviceOrder) {
   }
   ASSERT_EQ(g.Messages().size(), 1u);
   EXPECT_EQ(g.Messages()[0], " The system closed the communication with the device 127.0.0.3, 127.0.0.2");
-  EXPECT_EQ(g.device(2).FrameLog().size(), 103u);
+  EXPECT_EQ(g.device(2).FrameLog().size(), 105u);
 
   // A synchronisation on its own tells at its end.
   GroupMembers h({{8, 0}});
@@ -346,7 +460,7 @@ TEST(GroupSync, TheDeviceEditorOnAnotherDeviceKeepsItsCurvesAndEveryCacheFileSta
   g.params() = DistinctParams();
   ModGroupSenders(app).SyncGroupToDevice(0, 5);
 
-  EXPECT_EQ(g.device(0).FrameLog().size(), 103u);
+  EXPECT_EQ(g.device(0).FrameLog().size(), 105u);
   EXPECT_TRUE(app.curves.Families().BandMagnitude == before->BandMagnitude);
   EXPECT_TRUE(app.curves.Families().TotalPhase == before->TotalPhase);
   EXPECT_EQ(ReadFile(tmp / "yf5"), "cache of yf5");
@@ -357,27 +471,119 @@ TEST(GroupSync, TheDeviceEditorOnAnotherDeviceKeepsItsCurvesAndEveryCacheFileSta
   EXPECT_EQ(app.shell.CurrentDevice, 6);
 }
 
-TEST(GroupSync, TheMemberOpenInTheDeviceEditorIsSetUpAgainToRecomputeItsCurves) {
-  GroupMembers g({{5, 0}});
+// What the device editor shows of the device's records: the level, mute and polarity controls, the
+// standby switch, the current channel's EQ page and every curve.
+struct Shown {
+  std::vector<int> sliders, polarity;
+  std::vector<std::string> pictures, eqFrequencies;
+  std::vector<ResponseCurve> bands, totals;  // on the heap: every curve of the editor is large
+  bool operator==(const Shown&) const = default;
+};
+
+Shown ShownIn(FrmDeviceEditor& e, App& app) {
+  Shown s;
+  for (int i = 0; i < 10; ++i) s.sliders.push_back(e.Slider1[i].Value());
+  for (int i = 0; i < 8; ++i) {
+    s.polarity.push_back(e.Check2[i].Value());
+    s.pictures.push_back(e.ImgMute[i].Picture());
+  }
+  s.pictures.push_back(e.ImageMuteMaster.Picture());
+  s.pictures.push_back(e.ImageStandby.Picture());
+  for (int k = 0; k < 13; ++k) s.eqFrequencies.push_back(e.TxtEqFreq[k].Text());
+  const CurveFamilies& curves = app.curves.Families();
+  s.bands.assign(curves.BandMagnitude.begin(), curves.BandMagnitude.end());
+  s.totals.assign(curves.TotalMagnitude.begin(), curves.TotalMagnitude.end());
+  return s;
+}
+
+// Members of group 0 (device 5 among them) and the device editor open on member 5.
+struct EditorOnMember {
+  explicit EditorOnMember(std::vector<grouptest::MemberSpec> members) : g(std::move(members)) {
+    g.app().shell.EditorDevice = 5;
+    g.app().list.DeviceList[5].EditorOpen = kTrue;
+    editor.Show();
+  }
+  GroupMembers g;
+  MDIFrmMain main{g.app()};  // the hooks the editor's set-up uses
+  FrmDeviceEditor editor{g.app()};
+};
+
+TEST(GroupSync, TheMemberOpenInTheDeviceEditorIsShownAsAFreshSetUpShowsItsNewRecords) {
+  EditorOnMember f({{5, 0}});
+  GroupMembers& g = f.g;
   ASSERT_TRUE(g.ok);
   App& app = g.app();
-  MDIFrmMain main(app);  // sets the editor-opening hook the synchronisation calls
-  app.list.DeviceList[5].EditorOpen = kTrue;
-  app.devices.CurvesComputed[5] = kTrue;
-  std::vector<int> setUps;
-  int reloadFlag = 0, curvesComputed = 0;
-  app.views.EditorInitGUI = [&] {
-    setUps.push_back(app.shell.EditorDevice);
-    reloadFlag = app.listFlags.EditorNeedsReload;
-    curvesComputed = app.devices.CurvesComputed[5];
-  };
+  FrmDeviceEditor& editor = f.editor;
+  editor.ImgNameTab[1].UserClick();  // input B's page
+  const Shown before = ShownIn(editor, app);
   g.params() = DistinctParams();
   ModGroupSenders(app).SyncGroupToDevice(0, 5);
-  EXPECT_EQ(setUps, std::vector<int>{5});
-  EXPECT_EQ(reloadFlag, kTrue);
-  EXPECT_EQ(curvesComputed, kFalse);  // the set-up computes the curves from the new records
-  EXPECT_EQ(app.listFlags.EditorNeedsReload, kFalse);
-  app.views.EditorInitGUI = nullptr;
+  const Shown afterSync = ShownIn(editor, app);
+  EXPECT_FALSE(afterSync == before);
+  EXPECT_EQ(app.devices.CurvesComputed[5], kTrue) << "computed from the new records";
+  editor.InitGUI();
+  EXPECT_TRUE(ShownIn(editor, app) == afterSync);
+  EXPECT_EQ(g.device(0).FrameLog().size(), 105u);
+}
+
+// An editor open on a member shows what the group's standby, master mute and channel mute senders put in
+// the member's records, so that a click on its switch does what the switch shows: one showing unmuted
+// mutes. Each switch is turned by the group twice, each time to the other value.
+TEST(GroupSync, AnEditorOpenOnAMemberFollowsTheGroupSendersAndItsSwitchesDoWhatTheyShow) {
+  EditorOnMember f({{5, 0}, {6, 0}});
+  GroupMembers& g = f.g;
+  ASSERT_TRUE(g.ok);
+  App& app = g.app();
+  FrmDeviceEditor& editor = f.editor;
+  ASSERT_EQ(app.shell.CurrentDevice, 5);
+  GroupParams& p = g.params();
+  DeviceHeader& header = g.header(0);
+  ProgramBlock& block = g.block(0);
+  ModGroupSenders senders(app);
+  auto toAll = [&](const std::function<void(int dev)>& send) { senders.ForEachMember(0, send); };
+  const std::string muted = editor.ImgMuteON.Picture();
+
+  struct Switch {
+    const char* name;
+    int page;  // the editor page on which its image is clicked
+    std::function<std::uint8_t&()> group;
+    std::function<void()> send;
+    std::function<int()> record, shown, device;
+    ui::Image& image;
+  };
+  const Switch switches[] = {
+      {"master mute", kEditorPageLevel, [&]() -> std::uint8_t& { return p.MasterMute(); },
+       [&] { toAll([&](int dev) { senders.SendGroupMasterMuteToDevice(0, dev); }); },
+       [&] { return int{header.MasterMute}; }, [&] { return editor.ImageMuteMaster.Picture() == muted ? 1 : 0; },
+       [&] { return int{g.device(0).Memory(0, kMasterMuteByte)}; }, editor.ImageMuteMaster},
+      {"output 1's mute", kEditorPageRouting, [&]() -> std::uint8_t& { return p.Channel(GroupParams::kOutputMute, 0); },
+       [&] { toAll([&](int dev) { senders.SendGroupChannelMuteToDevice(0, dev, 4); }); },
+       [&] { return block.OutputMutes & 1; }, [&] { return editor.ImgMute[4].Picture() == muted ? 1 : 0; },
+       [&] { return g.DeviceProgramBlock(0) == g.PcProgramBlock(0) ? block.OutputMutes & 1 : -1; }, editor.ImgMute[4]},
+      {"standby", kEditorPageRouting, [&]() -> std::uint8_t& { return p.Standby(); },
+       [&] { toAll([&](int dev) { senders.SendGroupStandbyToDevice(0, dev); }); },
+       [&] { return int{header.Standby}; },
+       [&] { return editor.ImageStandby.Picture() == editor.ImgStandbyOn.Picture() ? 1 : 0; },
+       [&] { return int{g.device(0).Memory(0, kStandbyByte)}; }, editor.ImageStandby},
+  };
+  for (const Switch& s : switches) {
+    for (int turn = 0; turn < 2; ++turn) {
+      SCOPED_TRACE(std::string(s.name) + ", turn " + std::to_string(turn));
+      editor.ImgNameTab[s.page].UserClick();
+      const int wanted = 1 - s.record();
+      s.group() = static_cast<std::uint8_t>(wanted);
+      s.send();
+      ASSERT_EQ(s.record(), wanted);
+      EXPECT_EQ(s.shown(), wanted) << "the editor shows the record";
+      EXPECT_EQ(s.device(), wanted);
+      const int showing = s.shown();
+      s.image.UserClick();
+      EXPECT_EQ(s.record(), 1 - showing) << "the click turns what it showed";
+      EXPECT_EQ(s.shown(), 1 - wanted);
+      EXPECT_EQ(s.device(), 1 - wanted);
+    }
+  }
+  EXPECT_TRUE(g.Messages().empty());
 }
 
 TEST(GroupSync, AnOfflineMemberTakesTheRecordsAndNoFrame) {

@@ -22,6 +22,12 @@ inline constexpr int kQuietBytesAddress = 48;
 
 inline QuietBytes QuietBytesOf(const FrameMemoryLog::Entry& e) { return {e.bytes[0], e.bytes[1], e.bytes[2], e.bytes[3], e.bytes[4]}; }
 
+// A frame that may change the device: anything but an identify or a read. An operation that sends only
+// commands (a channel copy, a group's Synchronize) to a device muted already writes no memory at all.
+inline bool ChangesDevice(const FrameMemoryLog::Entry& e) {
+  return e.command != CmdIdentify && e.command != CmdReadMemory;
+}
+
 // `own`: the bytes the device held before the upload; `meant`: those it must hold at the end. Until its
 // first write the device is untouched; from then on, after every frame up to the apply, it is muted, in
 // standby exactly when it was, and its noise generator is never on unless it was (and is off once the header
@@ -58,15 +64,15 @@ inline void ExpectQuietUntilTheFinalCommands(const std::vector<FrameMemoryLog::E
   EXPECT_EQ(QuietBytesOf(log[apply + 3]), meant);
 }
 
-// Any operation of the quiet rule that went through: until its first write the device is untouched; from
-// then on, after every frame before the final three, it is muted, in standby exactly when it was, and its
-// noise generator is not on unless it was. The last three frames are the noise generator, standby and
-// master mute commands, in that order, and leave `meant`.
+// Any operation of the quiet rule that went through: until its first write (ChangesDevice) the device is
+// untouched; from then on, after every frame before the final three, it is muted, in standby exactly when
+// it was, and its noise generator is not on unless it was. The last three frames are the noise generator,
+// standby and master mute commands, in that order, and leave `meant`.
 inline void ExpectQuietOperation(const std::vector<FrameMemoryLog::Entry>& log, const QuietBytes& own,
                                  const QuietBytes& meant) {
   std::size_t first = 0;
-  while (first < log.size() && log[first].command != CmdWriteMemory) ++first;
-  ASSERT_LT(first + 3, log.size()) << "a write and the three final commands";
+  while (first < log.size() && !ChangesDevice(log[first])) ++first;
+  ASSERT_LE(first + 3, log.size()) << "the three final commands";
   for (std::size_t i = 0; i < first; ++i) EXPECT_EQ(QuietBytesOf(log[i]), own) << "frame " << i << " writes nothing";
   const std::size_t final = log.size() - 3;
   for (std::size_t i = first; i < final; ++i) {
@@ -95,7 +101,7 @@ inline void ExpectFailureLeftItQuiet(const std::vector<FrameMemoryLog::Entry>& l
   for (std::size_t i = 0; i < log.size(); ++i) {
     SCOPED_TRACE("after frame " + std::to_string(i) + ", command " + std::to_string(log[i].command));
     const QuietBytes b = QuietBytesOf(log[i]);
-    written = written || log[i].command == CmdWriteMemory;
+    written = written || ChangesDevice(log[i]);
     const bool finalCommand = log[i].command == CmdSetNoiseGenerator || log[i].command == CmdSetStandby ||
                               log[i].command == CmdSetMasterMute;
     if (!written) {
@@ -104,7 +110,9 @@ inline void ExpectFailureLeftItQuiet(const std::vector<FrameMemoryLog::Entry>& l
       EXPECT_EQ(b, meant) << "the last command gives what was meant";
     } else {
       EXPECT_EQ(b[0], 1) << "muted";
-      if (!finalCommand) EXPECT_EQ(b[1] != 0, own[1] != 0) << "in standby as it was";
+      if (!finalCommand) {
+        EXPECT_EQ(b[1] != 0, own[1] != 0) << "in standby as it was";
+      }
     }
   }
 }
