@@ -101,6 +101,7 @@ class ConnectFailures : public ::testing::Test {
     pc.Standby = 0;
     pc.NoiseGenOn = 1;
     pc.NoiseGenLevel = 20;
+    app().list.DeviceList[kFaulty].Standby = pc.Standby;  // the list's lamp shows the PC's copy
     ProgramBlock& block = app().devices.ProgramBlocks[kFaulty];
     block.MasterGain = 55;
     block.FirType[2] = kFirTypeExtFir;
@@ -196,11 +197,10 @@ TEST_F(ConnectFailures, ALoadFailingAtAnyStepFailsTheConnectKeepsThePcsCopyAndIs
       Connect(false);
       ExpectFailedAndToldOnce(r, false);
       ExpectPcKept();
-      if (s.command == CmdReadMemory) {
-        // The device's header and names are read whole or not at all: nothing of them is taken.
-        const testsupport::PcRecords after = testsupport::HeldRecords(app(), kFaulty);
-        EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
-      }
+      // Wherever it failed, the load takes nothing: not even the device's header and names read before
+      // its first write.
+      const testsupport::PcRecords after = testsupport::HeldRecords(app(), kFaulty);
+      EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
       const bool beforeApply = s.command == CmdReadMemory || s.command == CmdWriteMemory;
       if (beforeApply) {
         EXPECT_EQ(faulty_.device().CountOf(CmdApplyImage), 0) << "a partly written image is applied";

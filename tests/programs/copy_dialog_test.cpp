@@ -206,10 +206,11 @@ TEST(CopyDialog, ChannelsCopyOnlyTheShownTickedBoxesAndReportMissedDevices) {
   EXPECT_FALSE(dialog.Visible());
   for (int i : {0, 2}) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(b.device(i).FrameLog().size(), 21u);  // input A only
+    // Input A only, between the read of the quiet bytes and the three final commands.
+    EXPECT_EQ(b.device(i).FrameLog().size(), 1u + 21u + 3u);
     EXPECT_EQ(b.device(i).Memory(0, 96 + 30), 150);
   }
-  EXPECT_EQ(b.device(3).FrameLog().size(), 4u);
+  EXPECT_EQ(b.device(3).FrameLog().size(), 1u + 4u);
   EXPECT_EQ(b.Messages(), (std::vector<std::string>{
                               " The system closed the communication with the device 127.0.0.5",
                               "The copy did not reach the following device(s):\n127.0.0.5 Talvex"}));

@@ -18,6 +18,7 @@
 #include "link/rxtx.h"
 #include "programs/device_copy.h"
 #include "programs/program_store.h"
+#include "pc_records.h"
 #include "programs_fixture.h"
 #include "quiet_upload_check.h"
 
@@ -38,6 +39,23 @@ std::vector<std::uint8_t> Commands(emu::Device& d) {
 
 // The argument bytes a1..a8 of a short frame.
 std::vector<std::uint8_t> Args(const emu::LoggedFrame& f) { return {f.bytes.begin() + 4, f.bytes.begin() + 12}; }
+
+// The frames of a channel copy to a device that is muted already: the read of its master mute, standby and
+// noise generator bytes, the channel's own frames, then the noise generator, standby and master mute
+// commands. Returns the channel's own frames.
+std::vector<emu::LoggedFrame> ChannelFrames(emu::Device& d) {
+  const auto log = d.FrameLog();
+  if (log.size() < 4) {
+    ADD_FAILURE() << "only " << log.size() << " frames";
+    return {};
+  }
+  EXPECT_EQ(log.front().command, CmdReadMemory);
+  EXPECT_EQ(FrameAddress(log.front()), 48);
+  const std::size_t n = log.size();
+  EXPECT_EQ((std::vector<std::uint8_t>{log[n - 3].command, log[n - 2].command, log[n - 1].command}),
+            (std::vector<std::uint8_t>{CmdSetNoiseGenerator, CmdSetStandby, CmdSetMasterMute}));
+  return {log.begin() + 1, log.end() - 3};
+}
 
 // Gives the source device's records settings that differ from every factory-fresh destination, in the
 // block, the operating header bytes, the identity bytes (which must not travel) and the taps.
@@ -239,6 +257,7 @@ TEST(WholeDeviceCopy, DestinationThatStopsAnsweringGetsNoApplyAndTheOthersAreDon
     for (int i = 1; i <= 3; ++i) b.device(i).ClearLog();
     // Half-way through the taps, the second destination falls silent.
     b.device(2).InjectFault({emu::Fault::Silent, CmdWriteMemory, -1, 0, 5, 80});
+    const testsupport::PcRecords before = testsupport::HeldRecords(app, b.dev(2));
 
     std::vector<CopyResult> results;
     for (int i = 1; i <= 3; ++i) {
@@ -254,8 +273,10 @@ TEST(WholeDeviceCopy, DestinationThatStopsAnsweringGetsNoApplyAndTheOthersAreDon
     EXPECT_EQ(app.list.DeviceList[b.dev(2)].Connected, kFalse);
     for (int i : {1, 3}) EXPECT_EQ(Commands(b.device(i)).back(), CmdSetMasterMute);
     EXPECT_EQ(b.Messages(), std::vector<std::string>{" The system closed the communication with the device 127.0.0.4"});
-    // The records hold the copy all the same.
-    EXPECT_EQ(FieldText(app.devices.ProgramBlocks[b.dev(2)].ProgramName), "Stage left      ");
+    // The failed destination's records are as they were; the others hold the copy.
+    const testsupport::PcRecords after = testsupport::HeldRecords(app, b.dev(2));
+    EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
+    for (int i : {1, 3}) EXPECT_EQ(FieldText(app.devices.ProgramBlocks[b.dev(i)].ProgramName), "Stage left      ");
   }
 }
 
@@ -278,7 +299,10 @@ TEST(WholeDeviceCopy, FailedApplyEndsTheCopyBeforeTheLiveSettings) {
   ProgramsBench b(2);
   ASSERT_TRUE(b.ok);
   App& app = b.app();
-  MakeSourceDistinct(app, b.dev(0));
+  MakeSourceDistinct(app, b.dev(0));  // in standby
+  // The destination is awake, and the PC knows it.
+  b.device(1).SetMemory(0, testsupport::kQuietBytesAddress + 1, {0});
+  app.devices.DeviceHeaders[b.dev(1)].Standby = 0;
   app.list.DeviceList[b.dev(1)].Standby = 0;
   b.device(1).ClearLog();
   b.device(1).InjectFault({emu::Fault::Silent, CmdApplyImage});
@@ -287,6 +311,7 @@ TEST(WholeDeviceCopy, FailedApplyEndsTheCopyBeforeTheLiveSettings) {
     EXPECT_EQ(DeviceCopy(app).CopyDeviceToDevice(b.dev(0), b.dev(1)), CopyResult::Failed);
   }
   EXPECT_EQ(Commands(b.device(1)).back(), CmdApplyImage);
+  EXPECT_EQ(app.devices.DeviceHeaders[b.dev(1)].Standby, 0);
   EXPECT_EQ(app.list.DeviceList[b.dev(1)].Standby, 0);
 }
 
@@ -315,8 +340,8 @@ TEST(WholeDeviceCopy, TheDestinationStaysQuietUntilTheFinalCommands) {
   EXPECT_TRUE(b.Messages().empty());
 }
 
-// A destination that stops answering at any frame of the copy is left muted, and its records hold the
-// source's values.
+// A destination that stops answering at any frame of the copy is left muted, and its records are as they
+// were before the copy.
 TEST(WholeDeviceCopy, ADestinationFailingAtAnyFrameIsLeftMuted) {
   const struct {
     const char* step;
@@ -338,13 +363,15 @@ TEST(WholeDeviceCopy, ADestinationFailingAtAnyFrameIsLeftMuted) {
     plan.onlyCommand = step.command;
     plan.after = step.after;
     b.device(1).InjectFault(plan);
+    const testsupport::PcRecords before = testsupport::HeldRecords(app, b.dev(1));
     {
       testsupport::SilentDeviceWaits silentWaits(app);
       EXPECT_EQ(DeviceCopy(app).CopyDeviceToDevice(b.dev(0), b.dev(1)), CopyResult::Failed);
     }
     EXPECT_EQ(b.device(1).Memory(0, 48), 1) << "left muted";
-    EXPECT_EQ(testsupport::QuietBytesOf(app.devices.DeviceHeaders[b.dev(1)]), (testsupport::QuietBytes{0, 1, 1, 1, 33}))
-        << "the records hold the source's values";
+    const testsupport::PcRecords after = testsupport::HeldRecords(app, b.dev(1));
+    EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
+    EXPECT_EQ(b.Messages().size(), 1u);
   }
 }
 
@@ -388,16 +415,15 @@ TEST(ChannelCopy, ChannelsCopiedAndSentToDestinationsOfOtherModels) {
     const ProgramBlock before = app.devices.ProgramBlocks[b.dev(1)];
     b.device(1).ClearLog();
     const CopyResult r = DeviceCopy(app).CopyChannelToDevice(b.dev(0), b.dev(1), c.ch);
-    const auto log = b.device(1).FrameLog();
     if (!c.copied) {
       EXPECT_EQ(r, CopyResult::Skipped);
-      EXPECT_TRUE(log.empty());
+      EXPECT_TRUE(b.device(1).FrameLog().empty());
       EXPECT_EQ(app.devices.ProgramBlocks[b.dev(1)].InputGain, before.InputGain);
       EXPECT_EQ(app.devices.ProgramBlocks[b.dev(1)].FirType, before.FirType);
       continue;
     }
     EXPECT_EQ(r, CopyResult::Done);
-    EXPECT_EQ(log.size(), c.ch < 4 ? 21u : 17u + 34u + 1u);
+    EXPECT_EQ(ChannelFrames(b.device(1)).size(), c.ch < 4 ? 21u : 17u + 34u + 1u);
   }
 }
 
@@ -426,7 +452,7 @@ TEST(ChannelCopy, InputFieldsAndCommandsFollowTheSource) {
   EXPECT_EQ(d.InputMutes, 0x0F);
   EXPECT_EQ(d.InputGain[1], 200);
   EXPECT_NE(d.InputGain[0], 9);
-  const auto log = b.device(1).FrameLog();
+  const auto log = ChannelFrames(b.device(1));
   ASSERT_EQ(log.size(), 21u);
   EXPECT_EQ(log[0].command, CmdSetInputSource);
   EXPECT_EQ(Args(log[0]), (std::vector<std::uint8_t>{1, 2, 0, 0, 0, 0, 0, 0}));
@@ -468,7 +494,7 @@ TEST(ChannelCopy, OutputWithAnImportedFirTakesTheTapsAndItsOwnResponse) {
   EXPECT_EQ(d.FirType[2], 4);
   EXPECT_EQ(d.FirName.Text(2), "Horn            ");
   EXPECT_EQ(d.Routing(2, 3), app.devices.ProgramBlocks[src].Routing(2, 3));
-  const auto log = b.device(1).FrameLog();
+  const auto log = ChannelFrames(b.device(1));
   ASSERT_EQ(log.size(), 17u + 34u + 1u);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(Args(log[i]), (std::vector<std::uint8_t>{static_cast<std::uint8_t>(i), 2,
                                                                                d.Routing(2, i), 0, 0, 0, 0, 0}));
@@ -501,10 +527,10 @@ TEST(ChannelCopy, SilentDestinationEndsTheChannelAtTheFirstUnansweredCommand) {
     EXPECT_EQ(DeviceCopy(app).CopyChannelToDevice(b.dev(0), b.dev(1), 0), CopyResult::Failed);
   }
   EXPECT_EQ(Commands(b.device(1)).back(), CmdSetChannelGain);
-  EXPECT_EQ(b.device(1).FrameLog().size(), 4u);
+  EXPECT_EQ(b.device(1).FrameLog().size(), 1u + 4u) << "the read of its quiet bytes and the input's first four";
   EXPECT_EQ(app.list.DeviceList[b.dev(1)].Connected, kFalse);
   EXPECT_EQ(DeviceCopy(app).CopyChannelToDevice(b.dev(0), b.dev(1), 5), CopyResult::NotConnected);
-  EXPECT_EQ(b.device(1).FrameLog().size(), 4u);
+  EXPECT_EQ(b.device(1).FrameLog().size(), 1u + 4u);
 }
 
 // The program designs and uploads FIRs to the source device; then the PC's records of it come from the

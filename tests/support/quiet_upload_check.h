@@ -22,6 +22,10 @@ inline constexpr int kQuietBytesAddress = 48;
 
 inline QuietBytes QuietBytesOf(const FrameMemoryLog::Entry& e) { return {e.bytes[0], e.bytes[1], e.bytes[2], e.bytes[3], e.bytes[4]}; }
 
+// A frame that changes something in the device: any but a read or an identify (a channel copy to a device
+// muted already writes with live commands alone).
+inline bool Writes(const FrameMemoryLog::Entry& e) { return e.command != CmdReadMemory && e.command != CmdIdentify; }
+
 // `own`: the bytes the device held before the upload; `meant`: those it must hold at the end. Until its
 // first write the device is untouched; from then on, after every frame up to the apply, it is muted, in
 // standby exactly when it was, and its noise generator is never on unless it was (and is off once the header
@@ -29,7 +33,7 @@ inline QuietBytes QuietBytesOf(const FrameMemoryLog::Entry& e) { return {e.bytes
 inline void ExpectQuietUntilTheFinalCommands(const std::vector<FrameMemoryLog::Entry>& log, const QuietBytes& own,
                                              const QuietBytes& meant) {
   std::size_t first = 0;
-  while (first < log.size() && log[first].command != CmdWriteMemory) ++first;
+  while (first < log.size() && !Writes(log[first])) ++first;
   ASSERT_LT(first, log.size()) << "no write";
   std::size_t apply = first;
   while (apply < log.size() && log[apply].command != CmdApplyImage) ++apply;
@@ -65,7 +69,7 @@ inline void ExpectQuietUntilTheFinalCommands(const std::vector<FrameMemoryLog::E
 inline void ExpectQuietOperation(const std::vector<FrameMemoryLog::Entry>& log, const QuietBytes& own,
                                  const QuietBytes& meant) {
   std::size_t first = 0;
-  while (first < log.size() && log[first].command != CmdWriteMemory) ++first;
+  while (first < log.size() && !Writes(log[first])) ++first;
   ASSERT_LT(first + 3, log.size()) << "a write and the three final commands";
   for (std::size_t i = 0; i < first; ++i) EXPECT_EQ(QuietBytesOf(log[i]), own) << "frame " << i << " writes nothing";
   const std::size_t final = log.size() - 3;
@@ -95,7 +99,7 @@ inline void ExpectFailureLeftItQuiet(const std::vector<FrameMemoryLog::Entry>& l
   for (std::size_t i = 0; i < log.size(); ++i) {
     SCOPED_TRACE("after frame " + std::to_string(i) + ", command " + std::to_string(log[i].command));
     const QuietBytes b = QuietBytesOf(log[i]);
-    written = written || log[i].command == CmdWriteMemory;
+    written = written || Writes(log[i]);
     const bool finalCommand = log[i].command == CmdSetNoiseGenerator || log[i].command == CmdSetStandby ||
                               log[i].command == CmdSetMasterMute;
     if (!written) {
@@ -104,7 +108,9 @@ inline void ExpectFailureLeftItQuiet(const std::vector<FrameMemoryLog::Entry>& l
       EXPECT_EQ(b, meant) << "the last command gives what was meant";
     } else {
       EXPECT_EQ(b[0], 1) << "muted";
-      if (!finalCommand) EXPECT_EQ(b[1] != 0, own[1] != 0) << "in standby as it was";
+      if (!finalCommand) {
+        EXPECT_EQ(b[1] != 0, own[1] != 0) << "in standby as it was";
+      }
     }
   }
 }
