@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "fir/mod_fir.h"
 #include "link/commands.h"
 #include "link/device_image.h"
+#include "link/device_memory.h"
 #include "link/rxtx.h"
 #include "programs/device_copy.h"
 #include "programs/program_store.h"
@@ -89,6 +91,17 @@ void MakeSourceDistinct(App& app, int src) {
     b.FirType[static_cast<std::size_t>(o)] = static_cast<std::uint8_t>(type);
   }
   app.fir.FirGraphCurve[src] = std::vector<double>(8, -9.0);
+}
+
+// Runs `check` on the bench's device 1, which offers the "Network" input, then on device 2, identified
+// again as a device without one.
+void ForEachNetworkOffer(ProgramsBench& b, const std::function<void(int dst, emu::Device& d, bool network)>& check) {
+  b.device(2).SetIdentity(emu::Identity{static_cast<std::uint8_t>(b.dev(2)), 0, 0, 1});
+  ASSERT_EQ(ModRxTx(b.app()).IdentifyDevice(static_cast<std::int16_t>(b.dev(2))), kTrue);
+  for (int i = 1; i <= 2; ++i) {
+    SCOPED_TRACE(i == 1 ? "with a Network input" : "without a Network input");
+    check(b.dev(i), b.device(i), i == 1);
+  }
 }
 
 // The taps output `out` of dev plays by its applied settings (the PC's taps of dev stay as they are).
@@ -200,15 +213,7 @@ TEST(WholeDeviceCopy, ASourceOutOfRangeReachesEachDestinationInItsRanges) {
   h.SpeakerDrive = 0xFF; h.AdcHeadroom = 9; h.SourceAutoSwitch = 6;
   h.SourcePriority.raw.fill(0xFF);
   h.SourcePriority(0, 0) = 0x09;  // second Digital, third Network
-  // The second destination identifies itself without a "Network" input.
-  b.device(2).SetIdentity(emu::Identity{static_cast<std::uint8_t>(b.dev(2)), 0, 0, 1});
-  ASSERT_EQ(ModRxTx(app).IdentifyDevice(static_cast<std::int16_t>(b.dev(2))), kTrue);
-
-  for (int i = 1; i <= 2; ++i) {
-    SCOPED_TRACE(i == 1 ? "with a Network input" : "without a Network input");
-    const bool network = i == 1;
-    const int dst = b.dev(i);
-    emu::Device& d = b.device(i);
+  ForEachNetworkOffer(b, [&](int dst, emu::Device& d, bool network) {
     d.ClearLog();
     EXPECT_EQ(DeviceCopy(app).CopyDeviceToDevice(src, dst), CopyResult::Done);
 
@@ -242,7 +247,7 @@ TEST(WholeDeviceCopy, ASourceOutOfRangeReachesEachDestinationInItsRanges) {
     EXPECT_EQ(std::memcmp(&rangedBlock, &heldBlock, sizeof heldBlock), 0);
     EXPECT_EQ(ImageOf(app, dst), memory);
     EXPECT_EQ(app.list.DeviceList[dst].Standby, 1);
-  }
+  });
   EXPECT_TRUE(b.Messages().empty());
 }
 
@@ -513,6 +518,55 @@ TEST(ChannelCopy, OutputWithAnImportedFirTakesTheTapsAndItsOwnResponse) {
   EXPECT_NE(app.fir.ExternalFirResponse[dst][2], app.fir.ExternalFirResponse[src][0]);
   // Outputs not copied keep theirs.
   EXPECT_TRUE(app.fir.ExternalFirResponse[dst][1].empty());
+}
+
+// A source whose records came from a device holding 255 in every byte of its block (its FIR settings
+// rebuilt from it): a copy of an input and of an output gives each destination, with and without a
+// "Network" input, the values its editor shows, in its memory and in its records alike, with the taps
+// designed from the ranged settings; the channels not copied keep theirs.
+TEST(ChannelCopy, ASourceOutOfRangeReachesTheDestinationInItsRanges) {
+  ProgramsBench b(3);
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  const int src = b.dev(0);
+  const std::vector<std::uint8_t> junk(kProgramBlockSize, 0xFF);
+  ProgramBlockFromBytes(app.devices.ProgramBlocks[src], junk.data(), FieldOrder::Record);
+  RebuildFirSettings(app, static_cast<std::int16_t>(src));
+  ForEachNetworkOffer(b, [&](int dst, emu::Device& d, bool network) {
+    const ProgramBlock before = app.devices.ProgramBlocks[dst];
+    const OutputTaps otherTaps = app.devices.FirTaps[dst][0];
+    EXPECT_EQ(DeviceCopy(app).CopyChannelToDevice(src, dst, 1), CopyResult::Done);
+    EXPECT_EQ(DeviceCopy(app).CopyChannelToDevice(src, dst, 6), CopyResult::Done);
+
+    const ProgramBlock& held = app.devices.ProgramBlocks[dst];
+    ProgramBlock ranged = held;
+    BringProgramBlockIntoRange(ranged, network);
+    EXPECT_EQ(std::memcmp(&ranged, &held, sizeof held), 0) << "the records in range";
+    std::vector<std::uint8_t> block(kProgramBlockSize);
+    ProgramBlockToBytes(held, block.data(), FieldOrder::Device);
+    EXPECT_EQ(d.MemoryRange(0, kProgramBlockAddress, kProgramBlockSize), block) << "the device holds the records";
+    EXPECT_EQ(held.InputSource[1], network ? 2 : 0);
+    EXPECT_EQ(held.FirType[2], kFirTypeDefault);
+
+    // Output 3's FIR settings records are the ranged fields, and its taps their design (a bypass).
+    for (const FirSettings* s : {&app.fir.FirSettingsApplied[dst][2], &app.fir.FirSettingsEdit[dst][2]})
+      EXPECT_EQ(*s, FirSettingsFromProgramBlock(held, 2));
+    OutputTaps bypass{};
+    bypass[0] = kTapUnity;
+    EXPECT_EQ(app.devices.FirTaps[dst][2], bypass);
+    const auto taps = EncodeTaps(app.devices.FirTaps[dst][2]);
+    EXPECT_EQ(d.MemoryRange(0, FirTapAddresses[2], kTapBytes), std::vector<std::uint8_t>(taps.begin(), taps.end()));
+
+    // The channels not copied keep their values.
+    for (int c : {0, 2, 3}) EXPECT_EQ(held.InputGain[c], before.InputGain[c]) << "input " << c;
+    for (int o : {0, 1, 3}) {
+      EXPECT_EQ(held.OutputGain[o], before.OutputGain[o]) << "output " << o;
+      EXPECT_EQ(held.FirType[o], before.FirType[o]) << "output " << o;
+    }
+    EXPECT_EQ(held.MasterGain, before.MasterGain);
+    EXPECT_EQ(app.devices.FirTaps[dst][0], otherTaps);
+  });
+  EXPECT_TRUE(b.Messages().empty());
 }
 
 TEST(ChannelCopy, SilentDestinationEndsTheChannelAtTheFirstUnansweredCommand) {
