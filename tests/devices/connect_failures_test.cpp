@@ -101,7 +101,6 @@ class ConnectFailures : public ::testing::Test {
     pc.Standby = 0;
     pc.NoiseGenOn = 1;
     pc.NoiseGenLevel = 20;
-    app().list.DeviceList[kFaulty].Standby = pc.Standby;  // the list's lamp shows the PC's copy
     ProgramBlock& block = app().devices.ProgramBlocks[kFaulty];
     block.MasterGain = 55;
     block.FirType[2] = kFirTypeExtFir;

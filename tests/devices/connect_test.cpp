@@ -333,7 +333,6 @@ TEST_F(ConnectTest, ALoadFailingAtAnyStepKeepsEveryPcValue) {
       DeviceHeader& pc = app.devices.DeviceHeaders[kDev];
       SetPcLoadValues(pc);
       SetFieldText(pc.DeviceName, "PC name");
-      app.list.DeviceList[kDev].Standby = pc.Standby;
       app.TcpLink->Disconnect(kDev);
       app.list.DeviceList[kDev].Connected = kFalse;
       const testsupport::PcRecords before = testsupport::HeldRecords(app, kDev);

@@ -248,7 +248,6 @@ TEST_F(GroupConnectTest, ALoadThatFailsAfterTheHeaderReadKeepsEveryPcRecord) {
     pc.NoiseGenType = 1;
     pc.NoiseGenLevel = static_cast<std::uint8_t>(20 + dev);
     device(dev).SetMemory(0, 48, {0, 1, 0, 0, 3});  // the device's own: unmuted, in standby, no noise
-    app.list.DeviceList[dev].Standby = pc.Standby;
     emu::FaultPlan plan;
     plan.kind = emu::Fault::Silent;
     plan.onlyCommand = stops[dev - 1].command;
