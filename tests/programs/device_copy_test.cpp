@@ -1,14 +1,17 @@
 // Copying settings between emulated devices: the whole device (frames in order, each destination's memory
-// afterwards, the header bytes it keeps), single channels by the pair of models, and destinations that
-// stop answering half-way or are off-line.
+// afterwards, the header bytes it keeps), single channels by the pair of models and in the destination's
+// ranges, and destinations that stop answering half-way or are off-line. Last, the quiet rule at every
+// frame of a load, a whole-device copy and a channel copy.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <numeric>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devices/frm_connect.h"
@@ -19,6 +22,7 @@
 #include "link/device_memory.h"
 #include "link/rxtx.h"
 #include "programs/device_copy.h"
+#include "programs/device_load.h"
 #include "programs/program_store.h"
 #include "pc_records.h"
 #include "programs_fixture.h"
@@ -304,10 +308,7 @@ TEST(WholeDeviceCopy, FailedApplyEndsTheCopyBeforeTheLiveSettings) {
   ProgramsBench b(2);
   ASSERT_TRUE(b.ok);
   App& app = b.app();
-  MakeSourceDistinct(app, b.dev(0));  // in standby
-  // The destination is awake, and the PC knows it.
-  b.device(1).SetMemory(0, testsupport::kQuietBytesAddress + 1, {0});
-  app.devices.DeviceHeaders[b.dev(1)].Standby = 0;
+  MakeSourceDistinct(app, b.dev(0));
   app.list.DeviceList[b.dev(1)].Standby = 0;
   b.device(1).ClearLog();
   b.device(1).InjectFault({emu::Fault::Silent, CmdApplyImage});
@@ -316,7 +317,6 @@ TEST(WholeDeviceCopy, FailedApplyEndsTheCopyBeforeTheLiveSettings) {
     EXPECT_EQ(DeviceCopy(app).CopyDeviceToDevice(b.dev(0), b.dev(1)), CopyResult::Failed);
   }
   EXPECT_EQ(Commands(b.device(1)).back(), CmdApplyImage);
-  EXPECT_EQ(app.devices.DeviceHeaders[b.dev(1)].Standby, 0);
   EXPECT_EQ(app.list.DeviceList[b.dev(1)].Standby, 0);
 }
 
@@ -644,5 +644,172 @@ TEST(CopiesOfDesignedFirs, DestinationPlaysTheTapsTheSourcePlays) {
     EXPECT_TRUE(b.Messages().empty());
   }
 }
+
+// The quiet rule at every frame of a load, a whole-device copy and a channel copy (an input, an output),
+// for a device that plays, one that is muted and one in standby. The connection closes after N answered
+// frames, for every N from 0 until the operation goes through; the device falls silent at a spread of
+// those frames (each costs a reply wait). Every failure leaves the device untouched (before the first
+// write) or muted after every frame it took, every PC record of it and of the source as before, and the
+// user told once; the run that goes through ends with the values meant and the device's memory (header,
+// block, taps) equal to the PC's copy.
+enum class QuietOperation { Load, WholeDevice, Input, Output };
+
+struct OwnQuietState {
+  const char* name;
+  testsupport::QuietBytes own;  // master mute, standby, noise generator on, type and level
+};
+constexpr OwnQuietState kOwnQuietStates[] = {
+    {"playing", {0, 0, 0, 1, 30}}, {"muted", {1, 0, 0, 1, 30}}, {"in standby", {0, 1, 0, 1, 30}}};
+
+class QuietTable {
+ public:
+  QuietTable(QuietOperation op, const testsupport::QuietBytes& own) : op_(op), own_(own) {
+    App& app = b_.app();
+    if (!b_.ok) return;
+    // The destination and its records agree, as after a load, and it holds its own quiet bytes.
+    testsupport::SetQuietBytes(app.devices.DeviceHeaders[dst_], own);
+    app.list.DeviceList[dst_].Standby = own[1];
+    if (!DeviceLoad(app).LoadPcSettings(static_cast<std::int16_t>(dst_))) return;
+    base_ = device().MemoryRange(0, 0, kMemoryWithTaps);
+    // A load and a whole-device copy mean to wake it, unmuted, with its noise generator on; a channel copy
+    // ends with the destination's own bytes, as its records hold them.
+    const int from = op == QuietOperation::Load ? dst_ : src_;
+    MakeSourceDistinct(app, from);
+    meant_ = own;
+    if (op == QuietOperation::Load || op == QuietOperation::WholeDevice) {
+      meant_ = {0, 0, 1, 1, 33};
+      testsupport::SetQuietBytes(app.devices.DeviceHeaders[from], meant_);
+    }
+    meantBlock_ = app.devices.ProgramBlocks[from];
+    before_ = testsupport::HeldRecords(app, dst_);
+    sourceBefore_ = testsupport::HeldRecords(app, src_);
+    ready = true;
+  }
+
+  // The connection closed after every count of answered frames until the operation goes through, then the
+  // device silent at a spread of those frames.
+  void Check() {
+    // A fault that shows at one count is told once: the table stops there.
+    const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int partsBefore = result->total_part_count();
+    int frames = 0, firstWrite = 0;
+    for (int answered = 0; answered < 1000 && result->total_part_count() == partsBefore; ++answered) {
+      SCOPED_TRACE("closed after " + std::to_string(answered) + " answered frames");
+      const auto log = RunWith(emu::Fault::Close, answered);
+      if (done_) {
+        ExpectWentThrough(log);
+        frames = static_cast<int>(log.size());
+        while (firstWrite < frames && !testsupport::Writes(log[static_cast<std::size_t>(firstWrite)])) ++firstWrite;
+        EXPECT_EQ(answered, frames) << "every frame before it failed alone";
+        break;
+      }
+      ExpectFailed(log);
+    }
+    ASSERT_GT(frames, firstWrite + 3);
+    // The records now hold what went through: the silent runs must leave them so.
+    before_ = testsupport::HeldRecords(b_.app(), dst_);
+    sourceBefore_ = testsupport::HeldRecords(b_.app(), src_);
+    for (const int answered : {0, firstWrite, (firstWrite + frames) / 2, frames - 4, frames - 1}) {
+      SCOPED_TRACE("silent after " + std::to_string(answered) + " answered frames");
+      const auto log = RunWith(emu::Fault::Silent, answered);
+      EXPECT_FALSE(done_);
+      ExpectFailed(log);
+    }
+  }
+
+  bool ready = false;
+
+ private:
+  static constexpr int kMemoryWithTaps = kImageSize + kOutputCount * kTapBytes;
+
+  emu::Device& device() { return b_.device(1); }
+
+  std::vector<testsupport::FrameMemoryLog::Entry> RunWith(emu::Fault fault, int answered) {
+    App& app = b_.app();
+    emu::Device& d = device();
+    d.ClearFault();
+    d.SetMemory(0, 0, base_);
+    app.TcpLink->Disconnect(dst_);
+    EXPECT_EQ(app.TcpLink->Connect(dst_, app.list.DeviceList[dst_].Address, 1001, 200), 0);
+    app.list.DeviceList[dst_].Connected = kTrue;
+    b_.t.services.messages.ClearTranscript();
+    d.InjectFault({fault, -1, -1, 0, 5, answered});
+    testsupport::FrameMemoryLog log(d, testsupport::kQuietBytesAddress, 5);
+    {
+      std::optional<testsupport::SilentDeviceWaits> silentWaits;
+      if (fault == emu::Fault::Silent) silentWaits.emplace(app);
+      switch (op_) {
+        case QuietOperation::Load: done_ = DeviceLoad(app).LoadPcSettings(static_cast<std::int16_t>(dst_)); break;
+        case QuietOperation::WholeDevice: done_ = DeviceCopy(app).CopyDeviceToDevice(src_, dst_) == CopyResult::Done; break;
+        case QuietOperation::Input: done_ = DeviceCopy(app).CopyChannelToDevice(src_, dst_, 1) == CopyResult::Done; break;
+        case QuietOperation::Output: done_ = DeviceCopy(app).CopyChannelToDevice(src_, dst_, 6) == CopyResult::Done; break;
+      }
+    }
+    d.ClearFault();
+    return log.Entries();
+  }
+
+  void ExpectFailed(const std::vector<testsupport::FrameMemoryLog::Entry>& log) {
+    App& app = b_.app();
+    EXPECT_FALSE(done_);
+    EXPECT_EQ(app.list.DeviceList[dst_].Connected, kFalse);
+    testsupport::ExpectFailureLeftItQuiet(log, own_, meant_);
+    if (std::none_of(log.begin(), log.end(), testsupport::Writes)) {
+      EXPECT_EQ(device().MemoryRange(0, 0, kMemoryWithTaps), base_) << "untouched";
+    }
+    for (const auto& [dev, before] : {std::pair{dst_, &before_}, std::pair{src_, &sourceBefore_}}) {
+      const testsupport::PcRecords after = testsupport::HeldRecords(app, dev);
+      EXPECT_TRUE(after == *before) << "device " << dev << " changed: " << testsupport::RecordsThatDiffer(*before, after);
+    }
+    EXPECT_EQ(b_.Messages().size(), 1u) << "told once";
+  }
+
+  void ExpectWentThrough(const std::vector<testsupport::FrameMemoryLog::Entry>& log) {
+    App& app = b_.app();
+    emu::Device& d = device();
+    testsupport::ExpectQuietOperation(log, own_, meant_);
+    EXPECT_EQ(d.MemoryRange(0, testsupport::kQuietBytesAddress, 5), std::vector<std::uint8_t>(meant_.begin(), meant_.end()));
+    EXPECT_EQ(testsupport::QuietBytesOf(app.devices.DeviceHeaders[dst_]), meant_);
+    EXPECT_EQ(d.MemoryRange(0, 0, kImageSize), ImageOf(app, dst_)) << "the device's header and block are the PC's";
+    for (int o = 0; o < kOutputCount; ++o) {
+      const auto taps = EncodeTaps(app.devices.FirTaps[dst_][o]);
+      EXPECT_EQ(d.MemoryRange(0, FirTapAddresses[o], kTapBytes), std::vector<std::uint8_t>(taps.begin(), taps.end()))
+          << "output " << o << "'s taps";
+    }
+    const ProgramBlock& held = app.devices.ProgramBlocks[dst_];
+    switch (op_) {
+      case QuietOperation::Load:
+      case QuietOperation::WholeDevice:
+        EXPECT_EQ(std::memcmp(&held, &meantBlock_, sizeof held), 0) << "the block meant";
+        break;
+      case QuietOperation::Input: EXPECT_EQ(held.InputGain[1], meantBlock_.InputGain[1]); break;
+      case QuietOperation::Output: EXPECT_EQ(held.OutputGain[2], meantBlock_.OutputGain[2]); break;
+    }
+    EXPECT_TRUE(b_.Messages().empty());
+  }
+
+  ProgramsBench b_{2};
+  const int src_ = b_.dev(0), dst_ = b_.dev(1);
+  QuietOperation op_;
+  testsupport::QuietBytes own_, meant_{};
+  std::vector<std::uint8_t> base_;
+  ProgramBlock meantBlock_{};
+  testsupport::PcRecords before_, sourceBefore_;
+  bool done_ = false;
+};
+
+void CheckEveryFrame(QuietOperation op) {
+  for (const OwnQuietState& state : kOwnQuietStates) {
+    SCOPED_TRACE(std::string("a device ") + state.name);
+    QuietTable table(op, state.own);
+    ASSERT_TRUE(table.ready);
+    table.Check();
+  }
+}
+
+TEST(QuietRule, ALoadFailingAtAnyFrame) { CheckEveryFrame(QuietOperation::Load); }
+TEST(QuietRule, AWholeDeviceCopyFailingAtAnyFrame) { CheckEveryFrame(QuietOperation::WholeDevice); }
+TEST(QuietRule, AnInputCopyFailingAtAnyFrame) { CheckEveryFrame(QuietOperation::Input); }
+TEST(QuietRule, AnOutputCopyFailingAtAnyFrame) { CheckEveryFrame(QuietOperation::Output); }
 
 }  // namespace
