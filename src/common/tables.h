@@ -18,6 +18,20 @@ inline constexpr std::array<std::string_view, kModelCount> ModelNames = {
 // Devices may report a code outside 0..4 (a newer model); such a device is kept with its code as received and
 // shown as an unknown model, but never opened in the device editor.
 inline constexpr bool IsKnownModel(int modelCode) { return modelCode >= 0 && modelCode < kModelCount; }
+// Inputs and outputs of each model code, the first of each side (inputs from A, outputs from 1): the
+// channels its editor shows. The others have no place on its pages, and no dialog offers them.
+struct ModelChannelCount {
+  int inputs, outputs;
+};
+inline constexpr std::array<ModelChannelCount, kModelCount> ModelChannels = {{{4, 4}, {2, 2}, {2, 3}, {4, 4}, {4, 4}}};
+// Whether a device of the model has editor channel ch (0..3 inputs A..D, 4..7 outputs 1..4). A code outside
+// 0..4 is taken with every channel, as the editor's four-channel layout shows it.
+inline constexpr bool ModelHasChannel(int modelCode, int ch) {
+  if (ch < 0 || ch >= 8) return false;
+  if (!IsKnownModel(modelCode)) return true;
+  const ModelChannelCount& c = ModelChannels[static_cast<std::size_t>(modelCode)];
+  return ch < 4 ? ch < c.inputs : ch - 4 < c.outputs;
+}
 // The name of a model code as read from a device or a file: "Unknown model N" for a code outside 0..4.
 inline std::string ModelNameOf(int modelCode) {
   if (IsKnownModel(modelCode)) return std::string(ModelNames[static_cast<std::size_t>(modelCode)]);

@@ -2,6 +2,7 @@
 
 #include "common/app.h"
 #include "common/edit_lock.h"
+#include "common/tables.h"
 #include "devices/dialog_buttons.h"
 #include "devices/mod_id_list.h"
 #include "editor/program_dialogs.h"
@@ -153,12 +154,9 @@ void FrmCopy::Option1_Click(int Index) {
   Check1[Index].SetValue(0);
   Check1[Index].SetEnabled(false);
   Option1[Index].SetForeColor(kOrange);
+  // The channels of the source's model.
   const int model = app_.list.DeviceList[static_cast<std::size_t>(Index)].ModelCode;
-  const bool fourInputs = model != 1 && model != 2;
-  Check2[2].SetVisible(fourInputs);
-  Check2[3].SetVisible(fourInputs);
-  Check2[6].SetVisible(model != 1);
-  Check2[7].SetVisible(fourInputs);
+  for (int ch = 0; ch < kEditorChannelCount; ++ch) Check2[ch].SetVisible(ModelHasChannel(model, ch));
 }
 
 void FrmCopy::Check1_Click(int Index) {

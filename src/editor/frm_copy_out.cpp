@@ -2,6 +2,7 @@
 
 #include "common/app.h"
 #include "common/edit_lock.h"
+#include "common/tables.h"
 #include "editor/program_dialogs.h"
 #include "controls/editor_controls.h"
 #include "engine/flag_scope.h"
@@ -32,13 +33,21 @@ FrmCopyOut::FrmCopyOut(App& app) : ui::Form("FrmCopyOut", app.svc), app_(app) {
 
 int FrmCopyOut::FirstChannel() const { return app_.shell.DialogTarget == kOutputsTarget ? kSideChannels : 0; }
 
+int FrmCopyOut::ChannelCount() const {
+  const int dev = app_.shell.CurrentDevice;
+  const int model = ValidDevice(dev) ? app_.devices.DeviceSettings[static_cast<std::size_t>(dev)].ModelCode : 0;
+  int count = 0;
+  while (count < kSideChannels && ModelHasChannel(model, FirstChannel() + count)) ++count;
+  return count;
+}
+
 void FrmCopyOut::Form_Load() {
   const bool outputs = app_.shell.DialogTarget == kOutputsTarget;
   EditorControls* editor = app_.views.Editor;
   for (int k = 0; k < 2; ++k) {
     ui::ComboBox& list = Combo1[k];
     list.Clear();
-    for (int ch = FirstChannel(); ch < FirstChannel() + kSideChannels; ++ch) {
+    for (int ch = FirstChannel(); ch < FirstChannel() + ChannelCount(); ++ch) {
       const ui::Label* name = editor != nullptr ? editor->Label300.Find(ch) : nullptr;
       list.AddItem(name != nullptr ? name->Caption() : std::string());
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Copying one channel of the editor's device onto another channel of the same side: a source and a
-// destination list of the four inputs (DialogTarget 0) or the four outputs (DialogTarget 1), named as the
-// editor's channel name labels show them. "Confirm" copies the source's settings onto the destination on
+// destination list of the inputs (DialogTarget 0) or the outputs (DialogTarget 1) the device's model has
+// (ModelChannels), named as the editor's channel name labels show them. "Confirm" copies the source's settings onto the destination on
 // the device and refreshes the editor; "Cancel" closes without copying.
 
 #include "ui/control_array.h"
@@ -27,6 +27,8 @@ class FrmCopyOut : public ui::Form {
  private:
   // The first editor channel of the side the dialog shows: 0 inputs, 4 outputs.
   int FirstChannel() const;
+  // How many channels of that side the model of the editor's device has: the lists offer these alone.
+  int ChannelCount() const;
 
   App& app_;
 };

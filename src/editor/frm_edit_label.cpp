@@ -2,6 +2,7 @@
 
 #include "common/app.h"
 #include "common/edit_lock.h"
+#include "common/tables.h"
 #include "ui/form_runner.h"
 #include "editor/program_dialogs.h"
 #include "engine/channel_names.h"
@@ -13,13 +14,6 @@ namespace {
 
 constexpr int kChannels = 8;
 constexpr const char* kLabels[kChannels] = {"In A", "In B", "In C", "In D", "Out1", "Out2", "Out3", "Out4"};
-
-// The channels a model has no use for: 1 (two inputs, two outputs) and 2 (two inputs, three outputs).
-bool HiddenForModel(int model, int ch) {
-  if (model == 1) return ch == 2 || ch == 3 || ch == 6 || ch == 7;
-  if (model == 2) return ch == 2 || ch == 3 || ch == 7;
-  return false;
-}
 
 }  // namespace
 
@@ -52,7 +46,7 @@ void FrmEditLabel::Form_Load() {
     Text1[ch].SetText(ui::Trim(app_.devices.ChannelNames[d][static_cast<std::size_t>(ch)]));
     Text1[ch].Refresh();
     Text1[ch].SetEnabled(true);
-    const bool shown = !HiddenForModel(model, ch);
+    const bool shown = ModelHasChannel(model, ch);
     Text1[ch].SetVisible(shown);
     Label3[ch].SetVisible(shown);
   }

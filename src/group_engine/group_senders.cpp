@@ -14,9 +14,6 @@ namespace {
 
 constexpr int kFirstOutput = 4;
 
-// Inputs and outputs of each model code (channels 0.. of each side); an unknown model has none.
-constexpr std::array<std::array<int, 2>, 5> kModelChannels = {{{4, 4}, {2, 2}, {2, 3}, {4, 4}, {4, 4}}};
-
 // Clears bit `bit` of value, then sets it when `on`.
 void PutBit(std::uint8_t& value, int bit, bool on) {
   value = static_cast<std::uint8_t>(value & BitClearMasks[static_cast<std::size_t>(bit)]);
@@ -58,8 +55,8 @@ ModGroupSenders::Channels ModGroupSenders::ModelChannelsOf(int dev) const {
   const auto d = static_cast<std::size_t>(dev);
   if (app_.devices.DeviceHeaders[d].Locked != 0) return {0, 0};  // a locked member takes no channel edit
   const std::uint8_t model = app_.list.DeviceList[d].ModelCode;
-  if (model >= kModelChannels.size()) return {0, 0};
-  return {kModelChannels[model][0], kModelChannels[model][1]};
+  if (!IsKnownModel(model)) return {0, 0};  // an unknown model takes no channel edit
+  return {ModelChannels[model].inputs, ModelChannels[model].outputs};
 }
 
 bool ModGroupSenders::Takes(int dev, const Parameter& p) const {

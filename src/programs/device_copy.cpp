@@ -187,18 +187,22 @@ CopyResult DeviceCopy::CopyChannel(int src, int srcCh, int dst, int dstCh) {
   const int so = srcCh - kInputCount, dO = dstCh - kInputCount;
   QuietUpload::Steps steps;
   steps.prepare = [&](const DeviceHeader*) {
+    // The channel's values come from the source's block brought into the ranges the destination's editor
+    // shows, as a load or a whole-device copy would send them; the destination's other channels stay as
+    // they are.
+    ProgramBlock from = app_.devices.ProgramBlocks[static_cast<std::size_t>(src)];
+    BringProgramBlockIntoRange(from, NetworkInputOffered(app_.devices.DeviceSettings[static_cast<std::size_t>(dst)]));
     if (input)
-      CopyInputRecords(src, srcCh, dst, dstCh);
+      CopyInputRecords(from, srcCh, dst, dstCh);
     else
-      CopyOutputRecords(src, so, dst, dO);
+      CopyOutputRecords(from, src, so, dst, dO);
     return true;
   };
   steps.write = [&](QuietUpload& quiet) { return input ? SendInput(quiet, dstCh) : SendOutput(quiet, dO); };
   return Result(QuietUpload::Run(app_, dst, steps));
 }
 
-void DeviceCopy::CopyInputRecords(int src, int s, int dst, int d) {
-  const ProgramBlock from = app_.devices.ProgramBlocks[static_cast<std::size_t>(src)];
+void DeviceCopy::CopyInputRecords(const ProgramBlock& from, int s, int dst, int d) {
   ProgramBlock& to = app_.devices.ProgramBlocks[static_cast<std::size_t>(dst)];
   auto element = [&](auto member) { (to.*member)[static_cast<std::size_t>(d)] = (from.*member)[static_cast<std::size_t>(s)]; };
   element(&ProgramBlock::InputSource);
@@ -254,8 +258,7 @@ bool DeviceCopy::SendInput(QuietUpload& quiet, int d) {
   return true;
 }
 
-void DeviceCopy::CopyOutputRecords(int src, int s, int dst, int d) {
-  const ProgramBlock from = app_.devices.ProgramBlocks[static_cast<std::size_t>(src)];
+void DeviceCopy::CopyOutputRecords(const ProgramBlock& from, int src, int s, int dst, int d) {
   ProgramBlock& to = app_.devices.ProgramBlocks[static_cast<std::size_t>(dst)];
   auto element = [&](auto member) { (to.*member)[static_cast<std::size_t>(d)] = (from.*member)[static_cast<std::size_t>(s)]; };
   CopyChannelValues(from.Routing, s, to.Routing, d);
@@ -293,6 +296,10 @@ void DeviceCopy::CopyOutputRecords(int src, int s, int dst, int d) {
   auto& taps = app_.devices.FirTaps;
   taps[static_cast<std::size_t>(dst)][static_cast<std::size_t>(d)] = taps[static_cast<std::size_t>(src)][static_cast<std::size_t>(s)];
   CopyFirRecords(src, s, dst, d);
+  // Both copies of the settings take their lists' values, as the block's fields did, before the taps are
+  // designed from them; an imported FIR keeps the source's taps.
+  BringFirSettingsIntoRange(app_.fir.FirSettingsApplied[static_cast<std::size_t>(dst)][static_cast<std::size_t>(d)]);
+  BringFirSettingsIntoRange(app_.fir.FirSettingsEdit[static_cast<std::size_t>(dst)][static_cast<std::size_t>(d)]);
   ModFir(app_).DesignFirTaps(dst, d);
 }
 

@@ -1,14 +1,18 @@
 #pragma once
 // Copying settings between devices: a whole device (program block, taps, operating header bytes) to
 // another device of the same model, and single channels field by field with the commands that set them
-// live. The PC's records of the destination take the copy first; then the destination's memory or live
-// settings are written. An output with a designed FIR takes the taps its copied settings design, not the
-// taps the PC holds for the source; an imported FIR (or settings the design refuses) takes the source's.
+// live. Each copy to one destination is one operation of the quiet rule (QuietUpload): the PC's records
+// of the destination take the copy, then the destination's memory or live settings are written while it
+// stays muted, and the final commands set its noise generator, standby and master mute. What is copied, a
+// whole block or one channel's fields and FIR settings, is brought into the ranges the destination's
+// editor shows before it goes up, so that the device and its records agree. An output with a designed FIR
+// takes the taps its copied settings design, not the taps the PC holds for the source; an imported FIR
+// (or settings the design refuses) takes the source's.
 //
-// Every command of a copy goes through the strict sender: a destination that does not answer is taken
-// off-line and the user is told its address, whether or not the device editor has been set up, and the
-// copy to it ends there. Nothing is applied after a partly failed upload, and a destination that was
-// off-line to begin with keeps the changed records and gets no frame.
+// Every frame of a copy goes through the strict sender: a destination that does not answer is taken
+// off-line and the user is told its address once, whether or not the device editor has been set up; the
+// copy to it ends there, nothing is applied after a partly failed upload, and its records are put back as
+// they were. A destination that was off-line to begin with keeps the changed records and gets no frame.
 
 #include <cstdint>
 
@@ -16,6 +20,7 @@
 #include "programs/quiet_upload.h"
 
 struct App;
+struct ProgramBlock;
 
 // What a copy to one destination came to.
 enum class CopyResult {
@@ -69,8 +74,10 @@ class DeviceCopy {
   void CopyHeaderFields(int src, int dst);
   // The FIR settings records and the FIR curves of output srcOut of src to output dstOut of dst.
   void CopyFirRecords(int src, int srcOut, int dst, int dstOut);
-  void CopyInputRecords(int src, int s, int dst, int d);
-  void CopyOutputRecords(int src, int s, int dst, int d);
+  // Channel s of `from` (the source's block, brought into the destination's ranges) to channel d of dst's
+  // records; an output takes its taps and FIR records from output s of src.
+  void CopyInputRecords(const ProgramBlock& from, int s, int dst, int d);
+  void CopyOutputRecords(const ProgramBlock& from, int src, int s, int dst, int d);
   bool SendInput(QuietUpload& quiet, int d);
   bool SendOutput(QuietUpload& quiet, int d);
   bool WriteTaps(QuietUpload& quiet, int dst, int out);

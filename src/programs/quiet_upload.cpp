@@ -16,6 +16,18 @@ constexpr int kQuietBytes = 5;
 static_assert(offsetof(DeviceHeader, Standby) == kMasterMuteAddress + 1);
 static_assert(offsetof(DeviceHeader, NoiseGenLevel) == kMasterMuteAddress + kQuietBytes - 1);
 
+// The records shown in an open editor once the operation ended. After a failure the list's standby copy
+// stays as it was too, like every other record: the device sleeps or wakes as it did, whatever the header
+// put back means for it.
+void ShowRecordsAfter(App& app, int dev, bool done) {
+  DeviceListEntry& entry = app.list.DeviceList[static_cast<std::size_t>(dev)];
+  const std::uint8_t entryStandby = entry.Standby;
+  ShowRecordsInEditor(app, dev);
+  if (done || entry.Standby == entryStandby) return;
+  entry.Standby = entryStandby;
+  if (app.views.ShowListStandbyState) app.views.ShowListStandbyState(dev);
+}
+
 }  // namespace
 
 QuietOutcome QuietUpload::Run(App& app, int dev, const Steps& steps) {
@@ -26,7 +38,7 @@ QuietOutcome QuietUpload::Run(App& app, int dev, const Steps& steps) {
   if (!quiet.Connected()) {
     const bool prepared = !steps.prepare || steps.prepare(nullptr);
     if (!prepared) before.Restore(app);
-    ShowRecordsInEditor(app, dev);
+    ShowRecordsAfter(app, dev, prepared);
     return prepared ? QuietOutcome::Offline : QuietOutcome::Failed;
   }
 
@@ -44,7 +56,7 @@ QuietOutcome QuietUpload::Run(App& app, int dev, const Steps& steps) {
     }
   }
   if (done) app.list.DeviceList[d].Standby = app.devices.DeviceHeaders[d].Standby;
-  ShowRecordsInEditor(app, dev);
+  ShowRecordsAfter(app, dev, done);
   return done ? QuietOutcome::Done : QuietOutcome::Failed;
 }
 

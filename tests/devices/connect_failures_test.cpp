@@ -196,11 +196,10 @@ TEST_F(ConnectFailures, ALoadFailingAtAnyStepFailsTheConnectKeepsThePcsCopyAndIs
       Connect(false);
       ExpectFailedAndToldOnce(r, false);
       ExpectPcKept();
-      if (s.command == CmdReadMemory) {
-        // The device's header and names are read whole or not at all: nothing of them is taken.
-        const testsupport::PcRecords after = testsupport::HeldRecords(app(), kFaulty);
-        EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
-      }
+      // Wherever it failed, the load takes nothing: not even the device's header and names read before
+      // its first write.
+      const testsupport::PcRecords after = testsupport::HeldRecords(app(), kFaulty);
+      EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
       const bool beforeApply = s.command == CmdReadMemory || s.command == CmdWriteMemory;
       if (beforeApply) {
         EXPECT_EQ(faulty_.device().CountOf(CmdApplyImage), 0) << "a partly written image is applied";

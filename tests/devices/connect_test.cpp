@@ -15,6 +15,7 @@
 #include "link/device_image.h"
 #include "link/frames.h"
 #include "link/rxtx.h"
+#include "pc_records.h"
 #include "platform/tcp_link.h"
 #include "programs/device_load.h"
 #include "quiet_upload_check.h"
@@ -334,6 +335,7 @@ TEST_F(ConnectTest, ALoadFailingAtAnyStepKeepsEveryPcValue) {
       SetFieldText(pc.DeviceName, "PC name");
       app.TcpLink->Disconnect(kDev);
       app.list.DeviceList[kDev].Connected = kFalse;
+      const testsupport::PcRecords before = testsupport::HeldRecords(app, kDev);
 
       emu::FaultPlan plan;
       plan.kind = emu::Fault::Silent;
@@ -357,7 +359,10 @@ TEST_F(ConnectTest, ALoadFailingAtAnyStepKeepsEveryPcValue) {
       // The device took each frame it did not answer: it is muted (the PC's mute is on too).
       EXPECT_EQ(device().Memory(0, 48), 1) << "left muted";
       ExpectPcLoadValues(pc);
-      EXPECT_EQ(FieldText(pc.DeviceName), "Device name     ") << "the device's own header was read";
+      // Nothing of the device's header read is kept either: every record is as it was before the load.
+      EXPECT_EQ(FieldText(pc.DeviceName), "PC name         ");
+      const testsupport::PcRecords after = testsupport::HeldRecords(app, kDev);
+      EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "common/tables.h"
 #include "fir/mod_fir.h"
@@ -233,7 +234,7 @@ TEST_F(GroupConnectTest, MembersThatFailAreShownOfflineAndToldOnce) {
   EXPECT_EQ(f_.Messages().Transcript()[0].text, std::string(kCommClosedStrictMessage) + "127.0.0.4");
 }
 
-TEST_F(GroupConnectTest, ALoadThatFailsAfterTheHeaderReadKeepsThePcsNoiseGeneratorMuteAndStandby) {
+TEST_F(GroupConnectTest, ALoadThatFailsAfterTheHeaderReadKeepsEveryPcRecord) {
   FrmGroup& w = MakeGroup();
   App& app = f_.t.app;
   // Each member stops answering at another step after its header was read: the header write (after the
@@ -256,6 +257,8 @@ TEST_F(GroupConnectTest, ALoadThatFailsAfterTheHeaderReadKeepsThePcsNoiseGenerat
     plan.after = stops[dev - 1].after;
     device(dev).InjectFault(plan);
   }
+  std::vector<testsupport::PcRecords> before;
+  for (int dev = 1; dev <= 3; ++dev) before.push_back(testsupport::HeldRecords(app, dev));
   {
     testsupport::SilentDeviceWaits silentWaits(app);
     Connect(w, false);
@@ -269,7 +272,10 @@ TEST_F(GroupConnectTest, ALoadThatFailsAfterTheHeaderReadKeepsThePcsNoiseGenerat
     EXPECT_EQ(pc.NoiseGenOn, 1);
     EXPECT_EQ(pc.NoiseGenType, 1);
     EXPECT_EQ(pc.NoiseGenLevel, 20 + dev);
-    EXPECT_EQ(FieldText(pc.DeviceName), "Amp " + std::to_string(dev) + "           ") << "the device's own header read";
+    // Nothing of the device's own header, read before the first write, is kept.
+    const testsupport::PcRecords after = testsupport::HeldRecords(app, dev);
+    EXPECT_TRUE(after == before[static_cast<std::size_t>(dev - 1)])
+        << "changed: " << testsupport::RecordsThatDiffer(before[static_cast<std::size_t>(dev - 1)], after);
   }
   EXPECT_EQ(CountOf(Commands(device(3)), CmdSetNoiseGenerator), 1);
   EXPECT_EQ(CountOf(Commands(device(3)), CmdSetStandby), 1);

@@ -1,7 +1,8 @@
 // The copy dialogs, headless: the lists of networked devices with their scrolling, the source's model
 // hiding channels, the three selection messages, the question for destinations of another model, the
 // copy by channel, the editor rebuilt for a destination it shows, and the report of destinations the
-// copy did not reach. The copy input/output dialog's lists and its copy within the editor's device.
+// copy did not reach. The copy input/output dialog's lists, the channels of the device's model alone, and
+// its copy within the editor's device.
 
 #include <gtest/gtest.h>
 
@@ -206,15 +207,19 @@ TEST(CopyDialog, ChannelsCopyOnlyTheShownTickedBoxesAndReportMissedDevices) {
   EXPECT_FALSE(dialog.Visible());
   for (int i : {0, 2}) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(b.device(i).FrameLog().size(), 21u);  // input A only
+    // Input A only, between the read of the quiet bytes and the three final commands.
+    EXPECT_EQ(b.device(i).FrameLog().size(), 1u + 21u + 3u);
     EXPECT_EQ(b.device(i).Memory(0, 96 + 30), 150);
   }
-  EXPECT_EQ(b.device(3).FrameLog().size(), 4u);
+  EXPECT_EQ(b.device(3).FrameLog().size(), 1u + 4u);
   EXPECT_EQ(b.Messages(), (std::vector<std::string>{
                               " The system closed the communication with the device 127.0.0.5",
                               "The copy did not reach the following device(s):\n127.0.0.5 Talvex"}));
 }
 
+// The lists offer the side's channels that the model of the editor's device has, as its editor shows them
+// (on model 2 inputs A and B and outputs 1 to 3, never an output 4 that no page shows), under the names of
+// the editor's labels.
 TEST(CopyOutDialog, ListsTheSideByTheEditorsNamesAndCopiesWithinTheDevice) {
   ProgramsBench b(1);
   ASSERT_TRUE(b.ok);
@@ -225,20 +230,31 @@ TEST(CopyOutDialog, ListsTheSideByTheEditorsNamesAndCopiesWithinTheDevice) {
   for (int ch = 0; ch < 8; ++ch) editor.Label300[ch].SetCaption(names[ch]);
   b.device().ClearLog();
 
-  for (int target : {0, 1}) {
-    app.shell.DialogTarget = static_cast<std::int16_t>(target);
-    FrmCopyOut dialog(app);
-    dialog.Show(ui::ShowMode::Modeless);
-    EXPECT_EQ(dialog.Caption(), target == 0 ? "Copy Input" : "Copy Output");
-    EXPECT_EQ(dialog.Label1[0].Caption(), target == 0 ? "Input Source" : "Output Source");
-    EXPECT_EQ(dialog.Label1[1].Caption(), target == 0 ? "Input Destination" : "Output Destination");
-    ASSERT_EQ(dialog.Combo1[0].ListCount(), 4);
-    EXPECT_EQ(dialog.Combo1[0].List(0), names[4 * target]);
-    EXPECT_EQ(dialog.Combo1[1].List(3), names[4 * target + 3]);
-    EXPECT_EQ(dialog.Combo1[0].ListIndex(), 0);
-    EXPECT_EQ(dialog.Combo1[1].ListIndex(), 1);
-    dialog.LblShowCursor_Click(1);
-    EXPECT_FALSE(dialog.Visible());
+  const struct {
+    int model, inputs, outputs;
+  } models[] = {{1, 2, 2}, {2, 2, 3}, {3, 4, 4}, {4, 4, 4}, {0, 4, 4}};
+  for (const auto& m : models) {
+    app.devices.DeviceSettings[b.dev()].ModelCode = static_cast<std::int16_t>(m.model);
+    for (int target : {0, 1}) {
+      SCOPED_TRACE("model " + std::to_string(m.model) + (target == 0 ? ", inputs" : ", outputs"));
+      app.shell.DialogTarget = static_cast<std::int16_t>(target);
+      FrmCopyOut dialog(app);
+      dialog.Show(ui::ShowMode::Modeless);
+      EXPECT_EQ(dialog.Caption(), target == 0 ? "Copy Input" : "Copy Output");
+      EXPECT_EQ(dialog.Label1[0].Caption(), target == 0 ? "Input Source" : "Output Source");
+      EXPECT_EQ(dialog.Label1[1].Caption(), target == 0 ? "Input Destination" : "Output Destination");
+      std::vector<std::string> expected;
+      for (int k = 0; k < (target == 0 ? m.inputs : m.outputs); ++k) expected.push_back(names[4 * target + k]);
+      for (int list : {0, 1}) {
+        std::vector<std::string> offered;
+        for (int k = 0; k < dialog.Combo1[list].ListCount(); ++k) offered.push_back(dialog.Combo1[list].List(k));
+        EXPECT_EQ(offered, expected) << (list == 0 ? "source" : "destination");
+      }
+      EXPECT_EQ(dialog.Combo1[0].ListIndex(), 0);
+      EXPECT_EQ(dialog.Combo1[1].ListIndex(), 1);
+      dialog.LblShowCursor_Click(1);
+      EXPECT_FALSE(dialog.Visible());
+    }
   }
   EXPECT_TRUE(b.device().FrameLog().empty());
 

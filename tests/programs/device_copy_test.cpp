@@ -1,13 +1,17 @@
 // Copying settings between emulated devices: the whole device (frames in order, each destination's memory
-// afterwards, the header bytes it keeps), single channels by the pair of models, and destinations that
-// stop answering half-way or are off-line.
+// afterwards, the header bytes it keeps), single channels by the pair of models and in the destination's
+// ranges, and destinations that stop answering half-way or are off-line. Last, the quiet rule at every
+// frame of a load, a whole-device copy and a channel copy.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devices/frm_connect.h"
@@ -15,9 +19,12 @@
 #include "fir/mod_fir.h"
 #include "link/commands.h"
 #include "link/device_image.h"
+#include "link/device_memory.h"
 #include "link/rxtx.h"
 #include "programs/device_copy.h"
+#include "programs/device_load.h"
 #include "programs/program_store.h"
+#include "pc_records.h"
 #include "programs_fixture.h"
 #include "quiet_upload_check.h"
 
@@ -38,6 +45,23 @@ std::vector<std::uint8_t> Commands(emu::Device& d) {
 
 // The argument bytes a1..a8 of a short frame.
 std::vector<std::uint8_t> Args(const emu::LoggedFrame& f) { return {f.bytes.begin() + 4, f.bytes.begin() + 12}; }
+
+// The frames of a channel copy to a device that is muted already: the read of its master mute, standby and
+// noise generator bytes, the channel's own frames, then the noise generator, standby and master mute
+// commands. Returns the channel's own frames.
+std::vector<emu::LoggedFrame> ChannelFrames(emu::Device& d) {
+  const auto log = d.FrameLog();
+  if (log.size() < 4) {
+    ADD_FAILURE() << "only " << log.size() << " frames";
+    return {};
+  }
+  EXPECT_EQ(log.front().command, CmdReadMemory);
+  EXPECT_EQ(FrameAddress(log.front()), 48);
+  const std::size_t n = log.size();
+  EXPECT_EQ((std::vector<std::uint8_t>{log[n - 3].command, log[n - 2].command, log[n - 1].command}),
+            (std::vector<std::uint8_t>{CmdSetNoiseGenerator, CmdSetStandby, CmdSetMasterMute}));
+  return {log.begin() + 1, log.end() - 3};
+}
 
 // Gives the source device's records settings that differ from every factory-fresh destination, in the
 // block, the operating header bytes, the identity bytes (which must not travel) and the taps.
@@ -71,6 +95,17 @@ void MakeSourceDistinct(App& app, int src) {
     b.FirType[static_cast<std::size_t>(o)] = static_cast<std::uint8_t>(type);
   }
   app.fir.FirGraphCurve[src] = std::vector<double>(8, -9.0);
+}
+
+// Runs `check` on the bench's device 1, which offers the "Network" input, then on device 2, identified
+// again as a device without one.
+void ForEachNetworkOffer(ProgramsBench& b, const std::function<void(int dst, emu::Device& d, bool network)>& check) {
+  b.device(2).SetIdentity(emu::Identity{static_cast<std::uint8_t>(b.dev(2)), 0, 0, 1});
+  ASSERT_EQ(ModRxTx(b.app()).IdentifyDevice(static_cast<std::int16_t>(b.dev(2))), kTrue);
+  for (int i = 1; i <= 2; ++i) {
+    SCOPED_TRACE(i == 1 ? "with a Network input" : "without a Network input");
+    check(b.dev(i), b.device(i), i == 1);
+  }
 }
 
 // The taps output `out` of dev plays by its applied settings (the PC's taps of dev stay as they are).
@@ -182,15 +217,7 @@ TEST(WholeDeviceCopy, ASourceOutOfRangeReachesEachDestinationInItsRanges) {
   h.SpeakerDrive = 0xFF; h.AdcHeadroom = 9; h.SourceAutoSwitch = 6;
   h.SourcePriority.raw.fill(0xFF);
   h.SourcePriority(0, 0) = 0x09;  // second Digital, third Network
-  // The second destination identifies itself without a "Network" input.
-  b.device(2).SetIdentity(emu::Identity{static_cast<std::uint8_t>(b.dev(2)), 0, 0, 1});
-  ASSERT_EQ(ModRxTx(app).IdentifyDevice(static_cast<std::int16_t>(b.dev(2))), kTrue);
-
-  for (int i = 1; i <= 2; ++i) {
-    SCOPED_TRACE(i == 1 ? "with a Network input" : "without a Network input");
-    const bool network = i == 1;
-    const int dst = b.dev(i);
-    emu::Device& d = b.device(i);
+  ForEachNetworkOffer(b, [&](int dst, emu::Device& d, bool network) {
     d.ClearLog();
     EXPECT_EQ(DeviceCopy(app).CopyDeviceToDevice(src, dst), CopyResult::Done);
 
@@ -224,7 +251,7 @@ TEST(WholeDeviceCopy, ASourceOutOfRangeReachesEachDestinationInItsRanges) {
     EXPECT_EQ(std::memcmp(&rangedBlock, &heldBlock, sizeof heldBlock), 0);
     EXPECT_EQ(ImageOf(app, dst), memory);
     EXPECT_EQ(app.list.DeviceList[dst].Standby, 1);
-  }
+  });
   EXPECT_TRUE(b.Messages().empty());
 }
 
@@ -239,6 +266,7 @@ TEST(WholeDeviceCopy, DestinationThatStopsAnsweringGetsNoApplyAndTheOthersAreDon
     for (int i = 1; i <= 3; ++i) b.device(i).ClearLog();
     // Half-way through the taps, the second destination falls silent.
     b.device(2).InjectFault({emu::Fault::Silent, CmdWriteMemory, -1, 0, 5, 80});
+    const testsupport::PcRecords before = testsupport::HeldRecords(app, b.dev(2));
 
     std::vector<CopyResult> results;
     for (int i = 1; i <= 3; ++i) {
@@ -254,8 +282,10 @@ TEST(WholeDeviceCopy, DestinationThatStopsAnsweringGetsNoApplyAndTheOthersAreDon
     EXPECT_EQ(app.list.DeviceList[b.dev(2)].Connected, kFalse);
     for (int i : {1, 3}) EXPECT_EQ(Commands(b.device(i)).back(), CmdSetMasterMute);
     EXPECT_EQ(b.Messages(), std::vector<std::string>{" The system closed the communication with the device 127.0.0.4"});
-    // The records hold the copy all the same.
-    EXPECT_EQ(FieldText(app.devices.ProgramBlocks[b.dev(2)].ProgramName), "Stage left      ");
+    // The failed destination's records are as they were; the others hold the copy.
+    const testsupport::PcRecords after = testsupport::HeldRecords(app, b.dev(2));
+    EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
+    for (int i : {1, 3}) EXPECT_EQ(FieldText(app.devices.ProgramBlocks[b.dev(i)].ProgramName), "Stage left      ");
   }
 }
 
@@ -315,8 +345,8 @@ TEST(WholeDeviceCopy, TheDestinationStaysQuietUntilTheFinalCommands) {
   EXPECT_TRUE(b.Messages().empty());
 }
 
-// A destination that stops answering at any frame of the copy is left muted, and its records hold the
-// source's values.
+// A destination that stops answering at any frame of the copy is left muted, and its records are as they
+// were before the copy.
 TEST(WholeDeviceCopy, ADestinationFailingAtAnyFrameIsLeftMuted) {
   const struct {
     const char* step;
@@ -338,13 +368,15 @@ TEST(WholeDeviceCopy, ADestinationFailingAtAnyFrameIsLeftMuted) {
     plan.onlyCommand = step.command;
     plan.after = step.after;
     b.device(1).InjectFault(plan);
+    const testsupport::PcRecords before = testsupport::HeldRecords(app, b.dev(1));
     {
       testsupport::SilentDeviceWaits silentWaits(app);
       EXPECT_EQ(DeviceCopy(app).CopyDeviceToDevice(b.dev(0), b.dev(1)), CopyResult::Failed);
     }
     EXPECT_EQ(b.device(1).Memory(0, 48), 1) << "left muted";
-    EXPECT_EQ(testsupport::QuietBytesOf(app.devices.DeviceHeaders[b.dev(1)]), (testsupport::QuietBytes{0, 1, 1, 1, 33}))
-        << "the records hold the source's values";
+    const testsupport::PcRecords after = testsupport::HeldRecords(app, b.dev(1));
+    EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
+    EXPECT_EQ(b.Messages().size(), 1u);
   }
 }
 
@@ -388,16 +420,15 @@ TEST(ChannelCopy, ChannelsCopiedAndSentToDestinationsOfOtherModels) {
     const ProgramBlock before = app.devices.ProgramBlocks[b.dev(1)];
     b.device(1).ClearLog();
     const CopyResult r = DeviceCopy(app).CopyChannelToDevice(b.dev(0), b.dev(1), c.ch);
-    const auto log = b.device(1).FrameLog();
     if (!c.copied) {
       EXPECT_EQ(r, CopyResult::Skipped);
-      EXPECT_TRUE(log.empty());
+      EXPECT_TRUE(b.device(1).FrameLog().empty());
       EXPECT_EQ(app.devices.ProgramBlocks[b.dev(1)].InputGain, before.InputGain);
       EXPECT_EQ(app.devices.ProgramBlocks[b.dev(1)].FirType, before.FirType);
       continue;
     }
     EXPECT_EQ(r, CopyResult::Done);
-    EXPECT_EQ(log.size(), c.ch < 4 ? 21u : 17u + 34u + 1u);
+    EXPECT_EQ(ChannelFrames(b.device(1)).size(), c.ch < 4 ? 21u : 17u + 34u + 1u);
   }
 }
 
@@ -426,7 +457,7 @@ TEST(ChannelCopy, InputFieldsAndCommandsFollowTheSource) {
   EXPECT_EQ(d.InputMutes, 0x0F);
   EXPECT_EQ(d.InputGain[1], 200);
   EXPECT_NE(d.InputGain[0], 9);
-  const auto log = b.device(1).FrameLog();
+  const auto log = ChannelFrames(b.device(1));
   ASSERT_EQ(log.size(), 21u);
   EXPECT_EQ(log[0].command, CmdSetInputSource);
   EXPECT_EQ(Args(log[0]), (std::vector<std::uint8_t>{1, 2, 0, 0, 0, 0, 0, 0}));
@@ -468,7 +499,7 @@ TEST(ChannelCopy, OutputWithAnImportedFirTakesTheTapsAndItsOwnResponse) {
   EXPECT_EQ(d.FirType[2], 4);
   EXPECT_EQ(d.FirName.Text(2), "Horn            ");
   EXPECT_EQ(d.Routing(2, 3), app.devices.ProgramBlocks[src].Routing(2, 3));
-  const auto log = b.device(1).FrameLog();
+  const auto log = ChannelFrames(b.device(1));
   ASSERT_EQ(log.size(), 17u + 34u + 1u);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(Args(log[i]), (std::vector<std::uint8_t>{static_cast<std::uint8_t>(i), 2,
                                                                                d.Routing(2, i), 0, 0, 0, 0, 0}));
@@ -489,6 +520,55 @@ TEST(ChannelCopy, OutputWithAnImportedFirTakesTheTapsAndItsOwnResponse) {
   EXPECT_TRUE(app.fir.ExternalFirResponse[dst][1].empty());
 }
 
+// A source whose records came from a device holding 255 in every byte of its block (its FIR settings
+// rebuilt from it): a copy of an input and of an output gives each destination, with and without a
+// "Network" input, the values its editor shows, in its memory and in its records alike, with the taps
+// designed from the ranged settings; the channels not copied keep theirs.
+TEST(ChannelCopy, ASourceOutOfRangeReachesTheDestinationInItsRanges) {
+  ProgramsBench b(3);
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  const int src = b.dev(0);
+  const std::vector<std::uint8_t> junk(kProgramBlockSize, 0xFF);
+  ProgramBlockFromBytes(app.devices.ProgramBlocks[src], junk.data(), FieldOrder::Record);
+  RebuildFirSettings(app, static_cast<std::int16_t>(src));
+  ForEachNetworkOffer(b, [&](int dst, emu::Device& d, bool network) {
+    const ProgramBlock before = app.devices.ProgramBlocks[dst];
+    const OutputTaps otherTaps = app.devices.FirTaps[dst][0];
+    EXPECT_EQ(DeviceCopy(app).CopyChannelToDevice(src, dst, 1), CopyResult::Done);
+    EXPECT_EQ(DeviceCopy(app).CopyChannelToDevice(src, dst, 6), CopyResult::Done);
+
+    const ProgramBlock& held = app.devices.ProgramBlocks[dst];
+    ProgramBlock ranged = held;
+    BringProgramBlockIntoRange(ranged, network);
+    EXPECT_EQ(std::memcmp(&ranged, &held, sizeof held), 0) << "the records in range";
+    std::vector<std::uint8_t> block(kProgramBlockSize);
+    ProgramBlockToBytes(held, block.data(), FieldOrder::Device);
+    EXPECT_EQ(d.MemoryRange(0, kProgramBlockAddress, kProgramBlockSize), block) << "the device holds the records";
+    EXPECT_EQ(held.InputSource[1], network ? 2 : 0);
+    EXPECT_EQ(held.FirType[2], kFirTypeDefault);
+
+    // Output 3's FIR settings records are the ranged fields, and its taps their design (a bypass).
+    for (const FirSettings* s : {&app.fir.FirSettingsApplied[dst][2], &app.fir.FirSettingsEdit[dst][2]})
+      EXPECT_EQ(*s, FirSettingsFromProgramBlock(held, 2));
+    OutputTaps bypass{};
+    bypass[0] = kTapUnity;
+    EXPECT_EQ(app.devices.FirTaps[dst][2], bypass);
+    const auto taps = EncodeTaps(app.devices.FirTaps[dst][2]);
+    EXPECT_EQ(d.MemoryRange(0, FirTapAddresses[2], kTapBytes), std::vector<std::uint8_t>(taps.begin(), taps.end()));
+
+    // The channels not copied keep their values.
+    for (int c : {0, 2, 3}) EXPECT_EQ(held.InputGain[c], before.InputGain[c]) << "input " << c;
+    for (int o : {0, 1, 3}) {
+      EXPECT_EQ(held.OutputGain[o], before.OutputGain[o]) << "output " << o;
+      EXPECT_EQ(held.FirType[o], before.FirType[o]) << "output " << o;
+    }
+    EXPECT_EQ(held.MasterGain, before.MasterGain);
+    EXPECT_EQ(app.devices.FirTaps[dst][0], otherTaps);
+  });
+  EXPECT_TRUE(b.Messages().empty());
+}
+
 TEST(ChannelCopy, SilentDestinationEndsTheChannelAtTheFirstUnansweredCommand) {
   ProgramsBench b(2);
   ASSERT_TRUE(b.ok);
@@ -501,10 +581,10 @@ TEST(ChannelCopy, SilentDestinationEndsTheChannelAtTheFirstUnansweredCommand) {
     EXPECT_EQ(DeviceCopy(app).CopyChannelToDevice(b.dev(0), b.dev(1), 0), CopyResult::Failed);
   }
   EXPECT_EQ(Commands(b.device(1)).back(), CmdSetChannelGain);
-  EXPECT_EQ(b.device(1).FrameLog().size(), 4u);
+  EXPECT_EQ(b.device(1).FrameLog().size(), 1u + 4u) << "the read of its quiet bytes and the input's first four";
   EXPECT_EQ(app.list.DeviceList[b.dev(1)].Connected, kFalse);
   EXPECT_EQ(DeviceCopy(app).CopyChannelToDevice(b.dev(0), b.dev(1), 5), CopyResult::NotConnected);
-  EXPECT_EQ(b.device(1).FrameLog().size(), 4u);
+  EXPECT_EQ(b.device(1).FrameLog().size(), 1u + 4u);
 }
 
 // The program designs and uploads FIRs to the source device; then the PC's records of it come from the
@@ -564,5 +644,172 @@ TEST(CopiesOfDesignedFirs, DestinationPlaysTheTapsTheSourcePlays) {
     EXPECT_TRUE(b.Messages().empty());
   }
 }
+
+// The quiet rule at every frame of a load, a whole-device copy and a channel copy (an input, an output),
+// for a device that plays, one that is muted and one in standby. The connection closes after N answered
+// frames, for every N from 0 until the operation goes through; the device falls silent at a spread of
+// those frames (each costs a reply wait). Every failure leaves the device untouched (before the first
+// write) or muted after every frame it took, every PC record of it and of the source as before, and the
+// user told once; the run that goes through ends with the values meant and the device's memory (header,
+// block, taps) equal to the PC's copy.
+enum class QuietOperation { Load, WholeDevice, Input, Output };
+
+struct OwnQuietState {
+  const char* name;
+  testsupport::QuietBytes own;  // master mute, standby, noise generator on, type and level
+};
+constexpr OwnQuietState kOwnQuietStates[] = {
+    {"playing", {0, 0, 0, 1, 30}}, {"muted", {1, 0, 0, 1, 30}}, {"in standby", {0, 1, 0, 1, 30}}};
+
+class QuietTable {
+ public:
+  QuietTable(QuietOperation op, const testsupport::QuietBytes& own) : op_(op), own_(own) {
+    App& app = b_.app();
+    if (!b_.ok) return;
+    // The destination and its records agree, as after a load, and it holds its own quiet bytes.
+    testsupport::SetQuietBytes(app.devices.DeviceHeaders[dst_], own);
+    app.list.DeviceList[dst_].Standby = own[1];
+    if (!DeviceLoad(app).LoadPcSettings(static_cast<std::int16_t>(dst_))) return;
+    base_ = device().MemoryRange(0, 0, kMemoryWithTaps);
+    // A load and a whole-device copy mean to wake it, unmuted, with its noise generator on; a channel copy
+    // ends with the destination's own bytes, as its records hold them.
+    const int from = op == QuietOperation::Load ? dst_ : src_;
+    MakeSourceDistinct(app, from);
+    meant_ = own;
+    if (op == QuietOperation::Load || op == QuietOperation::WholeDevice) {
+      meant_ = {0, 0, 1, 1, 33};
+      testsupport::SetQuietBytes(app.devices.DeviceHeaders[from], meant_);
+    }
+    meantBlock_ = app.devices.ProgramBlocks[from];
+    before_ = testsupport::HeldRecords(app, dst_);
+    sourceBefore_ = testsupport::HeldRecords(app, src_);
+    ready = true;
+  }
+
+  // The connection closed after every count of answered frames until the operation goes through, then the
+  // device silent at a spread of those frames.
+  void Check() {
+    // A fault that shows at one count is told once: the table stops there.
+    const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int partsBefore = result->total_part_count();
+    int frames = 0, firstWrite = 0;
+    for (int answered = 0; answered < 1000 && result->total_part_count() == partsBefore; ++answered) {
+      SCOPED_TRACE("closed after " + std::to_string(answered) + " answered frames");
+      const auto log = RunWith(emu::Fault::Close, answered);
+      if (done_) {
+        ExpectWentThrough(log);
+        frames = static_cast<int>(log.size());
+        while (firstWrite < frames && !testsupport::ChangesDevice(log[static_cast<std::size_t>(firstWrite)])) ++firstWrite;
+        EXPECT_EQ(answered, frames) << "every frame before it failed alone";
+        break;
+      }
+      ExpectFailed(log);
+    }
+    ASSERT_GT(frames, firstWrite + 3);
+    // The records now hold what went through: the silent runs must leave them so.
+    before_ = testsupport::HeldRecords(b_.app(), dst_);
+    sourceBefore_ = testsupport::HeldRecords(b_.app(), src_);
+    for (const int answered : {0, firstWrite, (firstWrite + frames) / 2, frames - 4, frames - 1}) {
+      SCOPED_TRACE("silent after " + std::to_string(answered) + " answered frames");
+      const auto log = RunWith(emu::Fault::Silent, answered);
+      EXPECT_FALSE(done_);
+      ExpectFailed(log);
+    }
+  }
+
+  bool ready = false;
+
+ private:
+  static constexpr int kMemoryWithTaps = kImageSize + kOutputCount * kTapBytes;
+
+  emu::Device& device() { return b_.device(1); }
+
+  std::vector<testsupport::FrameMemoryLog::Entry> RunWith(emu::Fault fault, int answered) {
+    App& app = b_.app();
+    emu::Device& d = device();
+    d.ClearFault();
+    d.SetMemory(0, 0, base_);
+    app.TcpLink->Disconnect(dst_);
+    EXPECT_EQ(app.TcpLink->Connect(dst_, app.list.DeviceList[dst_].Address, 1001, 200), 0);
+    app.list.DeviceList[dst_].Connected = kTrue;
+    b_.t.services.messages.ClearTranscript();
+    d.InjectFault({fault, -1, -1, 0, 5, answered});
+    testsupport::FrameMemoryLog log(d, testsupport::kQuietBytesAddress, 5);
+    {
+      std::optional<testsupport::SilentDeviceWaits> silentWaits;
+      if (fault == emu::Fault::Silent) silentWaits.emplace(app);
+      switch (op_) {
+        case QuietOperation::Load: done_ = DeviceLoad(app).LoadPcSettings(static_cast<std::int16_t>(dst_)); break;
+        case QuietOperation::WholeDevice: done_ = DeviceCopy(app).CopyDeviceToDevice(src_, dst_) == CopyResult::Done; break;
+        case QuietOperation::Input: done_ = DeviceCopy(app).CopyChannelToDevice(src_, dst_, 1) == CopyResult::Done; break;
+        case QuietOperation::Output: done_ = DeviceCopy(app).CopyChannelToDevice(src_, dst_, 6) == CopyResult::Done; break;
+      }
+    }
+    d.ClearFault();
+    return log.Entries();
+  }
+
+  void ExpectFailed(const std::vector<testsupport::FrameMemoryLog::Entry>& log) {
+    App& app = b_.app();
+    EXPECT_FALSE(done_);
+    EXPECT_EQ(app.list.DeviceList[dst_].Connected, kFalse);
+    testsupport::ExpectFailureLeftItQuiet(log, own_, meant_);
+    if (std::none_of(log.begin(), log.end(), testsupport::Writes)) {
+      EXPECT_EQ(device().MemoryRange(0, 0, kMemoryWithTaps), base_) << "untouched";
+    }
+    for (const auto& [dev, before] : {std::pair{dst_, &before_}, std::pair{src_, &sourceBefore_}}) {
+      const testsupport::PcRecords after = testsupport::HeldRecords(app, dev);
+      EXPECT_TRUE(after == *before) << "device " << dev << " changed: " << testsupport::RecordsThatDiffer(*before, after);
+    }
+    EXPECT_EQ(b_.Messages().size(), 1u) << "told once";
+  }
+
+  void ExpectWentThrough(const std::vector<testsupport::FrameMemoryLog::Entry>& log) {
+    App& app = b_.app();
+    emu::Device& d = device();
+    testsupport::ExpectQuietOperation(log, own_, meant_);
+    EXPECT_EQ(d.MemoryRange(0, testsupport::kQuietBytesAddress, 5), std::vector<std::uint8_t>(meant_.begin(), meant_.end()));
+    EXPECT_EQ(testsupport::QuietBytesOf(app.devices.DeviceHeaders[dst_]), meant_);
+    EXPECT_EQ(d.MemoryRange(0, 0, kImageSize), ImageOf(app, dst_)) << "the device's header and block are the PC's";
+    for (int o = 0; o < kOutputCount; ++o) {
+      const auto taps = EncodeTaps(app.devices.FirTaps[dst_][o]);
+      EXPECT_EQ(d.MemoryRange(0, FirTapAddresses[o], kTapBytes), std::vector<std::uint8_t>(taps.begin(), taps.end()))
+          << "output " << o << "'s taps";
+    }
+    const ProgramBlock& held = app.devices.ProgramBlocks[dst_];
+    switch (op_) {
+      case QuietOperation::Load:
+      case QuietOperation::WholeDevice:
+        EXPECT_EQ(std::memcmp(&held, &meantBlock_, sizeof held), 0) << "the block meant";
+        break;
+      case QuietOperation::Input: EXPECT_EQ(held.InputGain[1], meantBlock_.InputGain[1]); break;
+      case QuietOperation::Output: EXPECT_EQ(held.OutputGain[2], meantBlock_.OutputGain[2]); break;
+    }
+    EXPECT_TRUE(b_.Messages().empty());
+  }
+
+  ProgramsBench b_{2};
+  const int src_ = b_.dev(0), dst_ = b_.dev(1);
+  QuietOperation op_;
+  testsupport::QuietBytes own_, meant_{};
+  std::vector<std::uint8_t> base_;
+  ProgramBlock meantBlock_{};
+  testsupport::PcRecords before_, sourceBefore_;
+  bool done_ = false;
+};
+
+void CheckEveryFrame(QuietOperation op) {
+  for (const OwnQuietState& state : kOwnQuietStates) {
+    SCOPED_TRACE(std::string("a device ") + state.name);
+    QuietTable table(op, state.own);
+    ASSERT_TRUE(table.ready);
+    table.Check();
+  }
+}
+
+TEST(QuietRule, ALoadFailingAtAnyFrame) { CheckEveryFrame(QuietOperation::Load); }
+TEST(QuietRule, AWholeDeviceCopyFailingAtAnyFrame) { CheckEveryFrame(QuietOperation::WholeDevice); }
+TEST(QuietRule, AnInputCopyFailingAtAnyFrame) { CheckEveryFrame(QuietOperation::Input); }
+TEST(QuietRule, AnOutputCopyFailingAtAnyFrame) { CheckEveryFrame(QuietOperation::Output); }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -221,6 +222,48 @@ TEST(CopyRealWindow, FromTheToolbarOneDeviceToThreeWholeThenByChannel) {
   Click(renderer, copyInputs);
   ASSERT_EQ(desk.driver.driven, 3);
   EXPECT_EQ(desk.device(2).Memory(0, kBlock + 32), 180);
+  desk.editor->UserClose();
+}
+
+// On a device of model 2 (inputs A and B, outputs 1 to 3) the editor's Copy Output button offers the three
+// outputs its pages show, in both lists; output 1 copied onto output 3 reaches the device, and output 4,
+// which no page shows, keeps its bytes.
+TEST(CopyRealWindow, CopyOutputOnAThreeOutputModelOffersItsOutputs) {
+  CopyDesk desk;
+  ASSERT_TRUE(desk.ok);
+  App& app = desk.t.app;
+  qtview::Renderer& renderer = desk.renderer;
+  const int d = desk.dev(1);
+  app.list.DeviceList[d].ModelCode = 2;
+  app.devices.DeviceSettings[d].ModelCode = 2;
+  app.devices.ProgramBlocks[d].OutputGain[0] = 70;
+  desk.OpenEditor(d);
+  ASSERT_TRUE(desk.editor->Loaded());
+  const std::vector<std::uint8_t> output4 = {desk.device(1).Memory(0, kBlock + 399)};
+  ui::Image& copyOutputs = desk.editor->ImageBtn[8];
+  ASSERT_TRUE(renderer.WidgetOf(copyOutputs) != nullptr && renderer.WidgetOf(copyOutputs)->isVisible());
+  desk.driver.Next([&](ui::Form& form) {
+    auto& dialog = dynamic_cast<FrmCopyOut&>(form);
+    EXPECT_EQ(dialog.Caption(), "Copy Output");
+    for (int list : {0, 1}) {
+      auto* combo = dynamic_cast<QComboBox*>(renderer.WidgetOf(dialog.Combo1[list]));
+      ASSERT_NE(combo, nullptr);
+      EXPECT_EQ(combo->count(), 3) << "outputs 1 to 3";
+    }
+    dialog.Combo1[1].UserChoose(2);
+    // The destination list dropped down, as the user sees what it offers.
+    auto* destination = dynamic_cast<QComboBox*>(renderer.WidgetOf(dialog.Combo1[1]));
+    ASSERT_NE(destination, nullptr);
+    destination->showPopup();
+    EXPECT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "frm_copy_out_model2.png"));
+    destination->hidePopup();
+    Click(renderer, dialog.LblShowCursor[0]);
+  });
+  Click(renderer, copyOutputs);
+  ASSERT_EQ(desk.driver.driven, 1);
+  EXPECT_EQ(desk.device(1).Memory(0, kBlock + 398), 70) << "output 3 took output 1's gain";
+  EXPECT_EQ((std::vector<std::uint8_t>{desk.device(1).Memory(0, kBlock + 399)}), output4);
+  EXPECT_TRUE(desk.t.services.messages.Texts().empty());
   desk.editor->UserClose();
 }
 
