@@ -24,7 +24,6 @@
 #include "failure_points.h"
 #include "link/rxtx.h"
 #include "pc_records.h"
-#include "platform/tcp_link.h"
 #include "programs_fixture.h"
 #include "quiet_upload_check.h"
 
@@ -400,13 +399,7 @@ void GiveThePcAnotherProgram(PresetBench& b) {
   app.devices.FirTaps[b.dev()][3].fill(5);
 }
 
-// The bench's device on-line again after a failure took it off-line, with a fresh connection.
-void Reconnect(PresetBench& b) {
-  b.device().ClearFault();
-  if (b.app().list.DeviceList[b.dev()].Connected == kTrue) return;
-  b.app().TcpLink->Disconnect(b.dev());
-  ASSERT_TRUE(b.t.AddTcpDevice(b.dev(), *b.emulated[0]));
-}
+void Reconnect(PresetBench& b) { ASSERT_TRUE(testsupport::Reconnect(b.t, b.dev(), *b.emulated[0])); }
 
 // The device's memory holds what the PC's records of it hold: the block and the taps of every output.
 void ExpectTheDeviceHoldsThePcsCopy(PresetBench& b) {
@@ -421,22 +414,13 @@ void ExpectTheDeviceHoldsThePcsCopy(PresetBench& b) {
   }
 }
 
-struct QuietState {
-  const char* what;
-  testsupport::QuietBytes bytes;  // the device's master mute, standby and noise generator, as the PC holds them
-  bool everyFrame;                // every failure point, else a spread of them
-};
-const QuietState kQuietStates[] = {{"playing", {0, 0, 1, 1, 20}, true},
-                                   {"muted", {1, 0, 0, 0, 30}, false},
-                                   {"in_standby", {0, 1, 0, 0, 30}, false}};
+using testsupport::DeviceQuietState;
 
-void SetQuietState(PresetBench& b, const QuietState& state) {
-  b.device().SetMemory(0, testsupport::kQuietBytesAddress, {state.bytes.begin(), state.bytes.end()});
-  testsupport::SetQuietBytes(b.app().devices.DeviceHeaders[b.dev()], state.bytes);
-  b.app().list.DeviceList[b.dev()].Standby = state.bytes[1];
+void SetQuietState(PresetBench& b, const DeviceQuietState& state) {
+  testsupport::GiveQuietState(b.app(), b.dev(), b.device(), state);
 }
 
-class PresetLoadQuiet : public ::testing::TestWithParam<QuietState> {};
+class PresetLoadQuiet : public ::testing::TestWithParam<DeviceQuietState> {};
 
 // A load that fails at any frame, unanswered or on a closed connection, leaves the device as quiet as the
 // upload had made it (muted from the first write, in standby if it was), every PC record as it was before
@@ -446,7 +430,7 @@ class PresetLoadQuiet : public ::testing::TestWithParam<QuietState> {};
 // every frame on a closed connection; the other states, and the unanswered frames, which cost a wait each,
 // fail at a spread of frames.
 TEST_P(PresetLoadQuiet, AFailureAtAnyFrameLeavesItQuietAndEveryRecordAsItWas) {
-  const QuietState& state = GetParam();
+  const DeviceQuietState& state = GetParam();
   PresetBench b;
   ASSERT_TRUE(b.ok);
   App& app = b.app();
@@ -454,33 +438,30 @@ TEST_P(PresetLoadQuiet, AFailureAtAnyFrameLeavesItQuietAndEveryRecordAsItWas) {
   GiveThePcAnotherProgram(b);
   SetQuietState(b, state);
   const testsupport::PcRecords before = testsupport::HeldRecords(app, b.dev());
-  const int frames = 1 + (state.bytes[0] == 1 ? 0 : 1) + 14 + 128 + 1 + 3;
+  const int frames = testsupport::QuietOperationFrames(state, 14 + 128 + 1);
   testsupport::FrameMemoryLog log(b.device(), testsupport::kQuietBytesAddress, 5);
 
-  for (const emu::Fault kind : {emu::Fault::Close, emu::Fault::Silent}) {
-    for (const int n : testsupport::FailurePoints(frames, state.everyFrame && kind == emu::Fault::Close)) {
-      SCOPED_TRACE(std::string(kind == emu::Fault::Close ? "closed" : "silent") + " after " + std::to_string(n) +
-                   " frames");
-      Reconnect(b);
-      SetQuietState(b, state);
-      b.t.services.messages.ClearTranscript();
-      log.Clear();
-      b.device().InjectFault({kind, -1, -1, 0, 5, n});
-      {
-        testsupport::SilentDeviceWaits silentWaits(app);
-        b.Load(path);
-      }
-      b.device().ClearFault();
-      const auto entries = log.Entries();
-      ASSERT_EQ(entries.size(), static_cast<std::size_t>(n) + 1u);
-      testsupport::ExpectFailureLeftItQuiet(entries, state.bytes, state.bytes);
-      const testsupport::PcRecords after = testsupport::HeldRecords(app, b.dev());
-      EXPECT_TRUE(after == before) << testsupport::RecordsThatDiffer(before, after);
-      EXPECT_EQ(b.Messages(), std::vector<std::string>{std::string(kCommClosedStrictMessage) + "127.0.0.2"});
-      EXPECT_EQ(app.list.DeviceList[b.dev()].Connected, kFalse);
-      EXPECT_EQ(b.caption, "untouched");
-      if (::testing::Test::HasFailure()) return;
+  for (const testsupport::FailurePoint& f : testsupport::FailurePoints(frames, state.everyFrame)) {
+    SCOPED_TRACE(f.Describe());
+    Reconnect(b);
+    SetQuietState(b, state);
+    b.t.services.messages.ClearTranscript();
+    log.Clear();
+    b.device().InjectFault({f.kind, -1, -1, 0, 5, f.answered});
+    {
+      testsupport::SilentDeviceWaits silentWaits(app);
+      b.Load(path);
     }
+    b.device().ClearFault();
+    const auto entries = log.Entries();
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(f.answered) + 1u);
+    testsupport::ExpectFailureLeftItQuiet(entries, state.bytes, state.bytes);
+    const testsupport::PcRecords after = testsupport::HeldRecords(app, b.dev());
+    EXPECT_TRUE(after == before) << testsupport::RecordsThatDiffer(before, after);
+    EXPECT_EQ(b.Messages(), std::vector<std::string>{std::string(kCommClosedStrictMessage) + "127.0.0.2"});
+    EXPECT_EQ(app.list.DeviceList[b.dev()].Connected, kFalse);
+    EXPECT_EQ(b.caption, "untouched");
+    if (::testing::Test::HasFailure()) return;
   }
 
   Reconnect(b);
@@ -500,8 +481,8 @@ TEST_P(PresetLoadQuiet, AFailureAtAnyFrameLeavesItQuietAndEveryRecordAsItWas) {
   EXPECT_TRUE(b.Messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(DeviceStates, PresetLoadQuiet, ::testing::ValuesIn(kQuietStates),
-                         [](const ::testing::TestParamInfo<QuietState>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(DeviceStates, PresetLoadQuiet, ::testing::ValuesIn(testsupport::kDeviceQuietStates),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // The device editor open on the device through a failed and a good load: it shows the PC's records each
 // time, so a mute switch that shows a channel playing mutes it when clicked, also after a load that failed
@@ -516,7 +497,7 @@ TEST(PresetFiles, TheOpenEditorShowsThePcsRecordsThroughAFailedAndAGoodLoad) {
   const std::string path = b.Save("m.q41");
   p.OutputMutes = 0;
   p.InputGain[0] = 120;
-  SetQuietState(b, kQuietStates[0]);  // playing: the pages are not covered
+  SetQuietState(b, testsupport::kDeviceQuietStates[0]);  // playing: the pages are not covered
   FrmDeviceEditor editor(app);
   app.shell.EditorDevice = static_cast<std::int16_t>(b.dev());
   editor.Show();
