@@ -10,6 +10,7 @@
 #include "fir/mod_fir.h"
 #include "editor_records_check.h"
 #include "fir_fixture.h"
+#include "pc_records.h"
 #include "link/commands.h"
 
 namespace {
@@ -272,6 +273,32 @@ TEST_F(FirPanelTest, TheEditorShowsThePcsRecordsAfterAGoodAndAFailedUpload) {
   EXPECT_EQ(editor.ImgFirType[kFirTypeHighPass].Picture(), editor.ImgFirHPON.Picture());
   clock.Advance(1000);
   EXPECT_EQ(app().fir.FirUpdatePending[kDev][1], kTrue);
+  EXPECT_EQ(f_.t.services.messages.Texts(), std::vector<std::string>{"FIR not updated"});
+}
+
+// Outputs 2 and 3 linked: the update button's upload reaches output 3 as well; one that fails leaves every
+// record as it was, output 3's too, and copies nothing to it.
+TEST_F(FirPanelTest, AFailedUpdateCopiesNothingToTheLinkedOutput) {
+  ui::VirtualClock& clock = f_.t.services.clock;
+  app().list.DeviceList[kDev].EditorOpen = kTrue;
+  editor.CheckLinkOut[5].UserClick();
+  editor.CheckLinkOut[6].UserClick();
+  ASSERT_EQ(app().links.LinkFlags[kDev][6], 1);
+  editor.ImgFirType[kFirTypeBandPass].UserClick();
+  clock.Advance(2000);
+  f_.device().ClearLog();
+  editor.ImgUpdateFIR.UserClick();
+  EXPECT_EQ(f_.device().CountOf(CmdApplyFir), 2);
+  EXPECT_EQ(app().fir.FirSettingsApplied[kDev][2].FirType, kFirTypeBandPass);
+
+  editor.ImgFirType[kFirTypeHighPass].UserClick();
+  clock.Advance(2000);
+  const testsupport::PcRecords before = testsupport::HeldRecords(app(), kDev);
+  f_.device().InjectFault({emu::Fault::Close, -1, -1, 0, 5, 10});
+  editor.ImgUpdateFIR.UserClick();
+  const testsupport::PcRecords after = testsupport::HeldRecords(app(), kDev);
+  EXPECT_TRUE(after == before) << testsupport::RecordsThatDiffer(before, after);
+  EXPECT_EQ(app().fir.FirSettingsApplied[kDev][2].FirType, kFirTypeBandPass);
   EXPECT_EQ(f_.t.services.messages.Texts(), std::vector<std::string>{"FIR not updated"});
 }
 
