@@ -70,9 +70,9 @@ WriteResult UploadOutputFir(App& app, int dev, int out, const std::array<std::ui
   WriteResult reached = WriteResult::WriteFailed;
   QuietUpload::Steps steps;
   steps.prepare = [&](const DeviceHeader*) {
-    // The settings block goes up packed from the program block as it stands: the other outputs' list
-    // fields go on their lists first, in the block and in both copies of their settings, as the PC's
-    // records must hold what the device is sent.
+    // The settings block goes up packed from the program block, the other outputs' fields as stored: every
+    // output's list fields go on their lists first, in the block and in both copies of its settings, so
+    // that the device gets no byte off a list and the PC's records hold what it is sent.
     BringFirRecordsIntoRange(app, dev);
     upload.takeRecords();
     // The PC's taps follow the applied settings.
