@@ -125,6 +125,8 @@ struct CurveState {
     if (!slot) slot = std::make_unique<FirCurveSet>();
     return *slot;
   }
+  // The device has no FIR curves again (as before they were first asked for).
+  void ForgetFirCurves(int dev) { firCurves_[static_cast<std::size_t>(dev)].reset(); }
   // The device's FIR curves when it has any, else nullptr (a reader then takes zeros).
   const FirCurveSet* FindFirCurves(int dev) const {
     return dev >= 0 && dev < kDeviceCount ? firCurves_[static_cast<std::size_t>(dev)].get() : nullptr;

@@ -178,8 +178,8 @@ void FrmDeviceEditor::ImgUpdateFIR_Click() {
   const int ch = app_.editor.CurrentChannel;
   const int dev = app_.shell.CurrentDevice;
   if (ch < 4 || ch > 7 || !ValidDevice(dev) || app_.fir.FirUpdatePending[dev][ch - 4] == kFalse) return;
-  ModFir(app_).UploadFir(ch);
-  ModLinking(app_).CopyFirToLinkedChannels();
+  // A failed upload leaves every record as it was, the linked outputs' too.
+  if (ModFir(app_).UploadFir(ch)) ModLinking(app_).CopyFirToLinkedChannels();
 }
 
 void FrmDeviceEditor::ImagePrec_Click() { ModFir(app_).RevertFirEdit(); }

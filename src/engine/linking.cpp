@@ -595,7 +595,8 @@ void ModLinking::CopyCrossoverModeToLinkedChannels() {
 }
 
 // The FIR just uploaded to the current output reaches each target in the same crossover mode; a target in
-// the other mode keeps its own. What an upload does on failure is the upload's.
+// the other mode keeps its own. What an upload does on failure is the upload's; the targets after it get
+// nothing.
 void ModLinking::CopyFirToLinkedChannels() { CopyFirToTargets(false); }
 void ModLinking::CopyExternalFirToLinkedChannels() { CopyFirToTargets(true); }
 
@@ -608,7 +609,9 @@ void ModLinking::CopyFirToTargets(bool imported) {
   ModFir fir(app_);
   for (int t : Targets(c)) {
     if (mode[static_cast<std::size_t>(t)] != mode[static_cast<std::size_t>(c)]) continue;
-    if (imported) fir.StoreExternalFIR(t);
-    else fir.UploadFirToLinkedOutput(t);
+    const bool done = imported ? fir.StoreExternalFIR(t) : fir.UploadFirToLinkedOutput(t);
+    // A target whose upload failed has taken the device off-line: the others would take the FIR into the
+    // PC's records alone.
+    if (!done) return;
   }
 }

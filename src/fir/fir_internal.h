@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "common/app.h"
@@ -53,14 +54,25 @@ bool StorableSettings(const FirSettings& s);
 // The settings into output out's FIR fields of a program block (name padded with blanks, control codes as
 // blanks).
 void StoreFirFields(ProgramBlock& block, int out, const FirSettings& s);
-// Output out's FIR fields of `block` as `before` holds them: an upload that failed puts back the fields
-// that go with the applied settings, so the block never keeps settings the device did not take.
-void PutBackFirFields(ProgramBlock& block, int out, const ProgramBlock& before);
-// The settings block (packed from the program block), the 32 tap writes, then the apply, and FirTaps once
-// the apply was acknowledged; the bar (when given) advances after each acknowledged command. Stops at the
-// first failure.
-WriteResult WriteOutputFir(App& app, int dev, int out, const std::array<std::uint8_t, kTapBytes>& tapBytes,
-                           ui::ProgressBar* bar);
+// Every output's FIR list fields of dev on their lists (FirListFieldsIntoRange), in its program block and
+// in both copies of its FIR settings.
+void BringFirRecordsIntoRange(App& app, int dev);
+// How one output's FIR goes up: `takeRecords` puts into the PC's records what the upload changes there (the
+// output's FIR fields in the program block, its applied settings, its curves); the bar, when given,
+// advances after each acknowledged write, the apply and each final command; callerTellsFailure: the caller
+// tells a failure in its own words, and the sender's message is not shown.
+struct OutputFirUpload {
+  std::function<void()> takeRecords;
+  ui::ProgressBar* bar = nullptr;
+  bool callerTellsFailure = false;
+};
+// One quiet upload (programs/quiet_upload.h) of output out's FIR: the records (every output's FIR list
+// fields brought into their lists, then takeRecords, then FirTaps from `tapBytes`), then, with the device
+// muted, the settings block packed from the program block, the 32 tap writes and the apply. Done also for
+// an off-line device, which takes the records only; on a failure every record is as it was, and the
+// result tells whether the writes had all gone (ApplyFailed) or not (WriteFailed).
+WriteResult UploadOutputFir(App& app, int dev, int out, const std::array<std::uint8_t, kTapBytes>& tapBytes,
+                            const OutputFirUpload& upload);
 // Points 0..last of `from` (zeros where it is shorter) into `to` (a vector grows to hold them; an array
 // takes as many as it holds).
 template <class To, class From>

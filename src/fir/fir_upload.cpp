@@ -1,6 +1,8 @@
 // The upload of an output's FIR: its fields into the program block, the 96-byte settings block and the
-// 512 taps into device memory, then the apply command. The editor's update button, the linked outputs'
-// copies and the store of an imported FIR all go through WriteOutputFir.
+// 512 taps into device memory, then the apply command, as one quiet upload (programs/quiet_upload.h): the
+// device muted from the first write until its noise generator, standby and master mute are set again after
+// the apply. The editor's update button, the linked outputs' copies and the store of an imported FIR all go
+// through UploadOutputFir, one upload for each output written.
 
 #include <algorithm>
 #include <array>
@@ -12,14 +14,13 @@
 #include "fir/mod_fir.h"
 #include "link/commands.h"
 #include "link/device_memory.h"
-#include "link/rxtx.h"
+#include "programs/quiet_upload.h"
 #include "ui/controls.h"
 
 namespace fir {
 
 namespace {
 
-constexpr std::uint8_t kBankLive = 0;
 constexpr int kProgramBlockFirOffset = 536;  // first FIR field of the program block (device order)
 
 bool FitsByte(int v) { return v >= 0 && v <= 255; }
@@ -30,19 +31,6 @@ bool StorableSettings(const FirSettings& s) {
   return s.Name.size() <= static_cast<std::size_t>(kFirNameLength) && FitsByte(s.TapsIndex) &&
          FitsByte(s.FirType) && FitsByte(s.WindowIndex) && FitsByte(s.AttenuationIndex) && s.HighPassEdge >= 0 &&
          s.LowPassEdge >= 0;
-}
-
-void PutBackFirFields(ProgramBlock& block, int out, const ProgramBlock& before) {
-  const auto o = static_cast<std::size_t>(out);
-  block.FirTapsIndex[o] = before.FirTapsIndex[o];
-  block.FirType[o] = before.FirType[o];
-  block.FirWindowIndex[o] = before.FirWindowIndex[o];
-  block.FirAttenuationIndex[o] = before.FirAttenuationIndex[o];
-  for (int k = 0; k < 2; ++k) {
-    block.FirHighPassEdge(out, k) = before.FirHighPassEdge(out, k);
-    block.FirLowPassEdge(out, k) = before.FirLowPassEdge(out, k);
-  }
-  for (int i = 0; i < kFirNameLength; ++i) block.FirName(out, i) = before.FirName(out, i);
 }
 
 void StoreFirFields(ProgramBlock& block, int out, const FirSettings& s) {
@@ -64,29 +52,56 @@ void StoreFirFields(ProgramBlock& block, int out, const FirSettings& s) {
   }
 }
 
-WriteResult WriteOutputFir(App& app, int dev, int out, const std::array<std::uint8_t, kTapBytes>& tapBytes,
-                           ui::ProgressBar* bar) {
-  ModRxTx rxtx(app);
-  auto write = [&](int address, const std::uint8_t* data) {
-    std::copy(data, data + kMemoryChunk, app.link.TxData.begin());
-    const bool done = rxtx.SendCommand(static_cast<std::int16_t>(dev), CmdWriteMemory,
-                                       args::Memory(kBankLive, static_cast<std::uint32_t>(address), kMemoryChunk)) == 0;
-    if (done && bar) bar->SetValue(bar->Value() + 1);
-    return done;
+void BringFirRecordsIntoRange(App& app, int dev) {
+  const auto d = static_cast<std::size_t>(dev);
+  BringFirFieldsIntoRange(app.devices.ProgramBlocks[d]);
+  for (std::size_t o = 0; o < static_cast<std::size_t>(kOutputCount); ++o) {
+    BringFirSettingsIntoRange(app.fir.FirSettingsApplied[d][o]);
+    BringFirSettingsIntoRange(app.fir.FirSettingsEdit[d][o]);
+  }
+}
+
+WriteResult UploadOutputFir(App& app, int dev, int out, const std::array<std::uint8_t, kTapBytes>& tapBytes,
+                            const OutputFirUpload& upload) {
+  ui::ProgressBar* bar = upload.bar;
+  auto advance = [bar] {
+    if (bar) bar->SetValue(bar->Value() + 1);
   };
-  ModFir(app).PackFirSettings(dev);
-  const auto& block = app.devices.ImageBuffer;
-  for (int i = 0; i < kFirSettingsBlockSize; i += kMemoryChunk)
-    if (!write(kFirSettingsBlockAddress + i, block.data() + i)) return WriteResult::WriteFailed;
-  const int base = kImageSize + kTapBytes * out;
-  for (int i = 0; i < kTapBytes; i += kMemoryChunk)
-    if (!write(base + i, tapBytes.data() + i)) return WriteResult::WriteFailed;
-  if (rxtx.SendCommand(static_cast<std::int16_t>(dev), CmdApplyFir, static_cast<std::uint8_t>(out)) != 0)
-    return WriteResult::ApplyFailed;
-  // The PC's taps follow the applied settings: they change only with an acknowledged apply.
-  DecodeTaps(tapBytes.data(), app.devices.FirTaps[static_cast<std::size_t>(dev)][static_cast<std::size_t>(out)]);
-  if (bar) bar->SetValue(bar->Value() + 1);
-  return WriteResult::Done;
+  WriteResult reached = WriteResult::WriteFailed;
+  QuietUpload::Steps steps;
+  steps.prepare = [&](const DeviceHeader*) {
+    // The settings block goes up packed from the program block, the other outputs' fields as stored: every
+    // output's list fields go on their lists first, in the block and in both copies of its settings, so
+    // that the device gets no byte off a list and the PC's records hold what it is sent.
+    BringFirRecordsIntoRange(app, dev);
+    upload.takeRecords();
+    // The PC's taps follow the applied settings.
+    DecodeTaps(tapBytes.data(), app.devices.FirTaps[static_cast<std::size_t>(dev)][static_cast<std::size_t>(out)]);
+    return true;
+  };
+  steps.write = [&](QuietUpload& quiet) {
+    auto write = [&](int address, const std::uint8_t* data) {
+      std::copy(data, data + kMemoryChunk, app.link.TxData.begin());
+      if (!quiet.WriteMemory(static_cast<std::uint32_t>(address), kMemoryChunk)) return false;
+      advance();
+      return true;
+    };
+    ModFir(app).PackFirSettings(dev);
+    const auto& block = app.devices.ImageBuffer;
+    for (int i = 0; i < kFirSettingsBlockSize; i += kMemoryChunk)
+      if (!write(kFirSettingsBlockAddress + i, block.data() + i)) return false;
+    const int base = kImageSize + kTapBytes * out;
+    for (int i = 0; i < kTapBytes; i += kMemoryChunk)
+      if (!write(base + i, tapBytes.data() + i)) return false;
+    reached = WriteResult::ApplyFailed;
+    if (!quiet.Send(CmdApplyFir, CommandArgs{static_cast<std::uint8_t>(out)})) return false;
+    advance();
+    return true;
+  };
+  steps.finalAnswered = advance;
+  steps.callerTellsFailure = upload.callerTellsFailure;
+  // An off-line device takes the upload into its records only, as one that took it.
+  return QuietUpload::Run(app, dev, steps) == QuietOutcome::Failed ? reached : WriteResult::Done;
 }
 
 }  // namespace fir
@@ -117,20 +132,24 @@ bool ModFir::UploadFir(int ch) {
     bar->SetVisible(true);
   }
   const auto bytes = EncodeTaps(app_.fir.DesignedFirCoefs);
-  ProgramBlock& block = app_.devices.ProgramBlocks[static_cast<std::size_t>(dev)];
-  const ProgramBlock before = block;
-  fir::StoreFirFields(block, k, edit);
-  if (fir::WriteOutputFir(app_, dev, k, bytes, bar) != fir::WriteResult::Done) {
-    // The applied copy stays as it was, so the update button keeps blinking and the user can try again;
-    // the program block (saved, loaded and copied from) goes back to the fields that go with it.
-    fir::PutBackFirFields(block, k, before);
+  fir::OutputFirUpload upload;
+  upload.bar = bar;
+  upload.takeRecords = [this, dev, k] {
+    const FirSettings& edited = app_.fir.FirSettingsEdit[dev][k];
+    fir::StoreFirFields(app_.devices.ProgramBlocks[static_cast<std::size_t>(dev)], k, edited);
+    app_.fir.FirSettingsApplied[dev][k] = edited;
+    const int last = app_.shell.GraphPointLast;
+    fir::CopyCurve(app_.curves.FirCurves(dev)[k], app_.fir.FirGraphCurve[dev], last);
+    fir::CopyCurve(app_.fir.FirCurvesSaved[dev][k], app_.curves.FirCurves(dev)[k], last);
+  };
+  // "FIR not updated" is the failure's one message.
+  upload.callerTellsFailure = true;
+  if (fir::UploadOutputFir(app_, dev, k, bytes, upload) != fir::WriteResult::Done) {
+    // Every record is as it was: the applied copy too, so the update button keeps blinking and the user
+    // can try again.
     fir::UploadFailed(app_, bar);
     return false;
   }
-  app_.fir.FirSettingsApplied[dev][k] = edit;
-  const int last = app_.shell.GraphPointLast;
-  fir::CopyCurve(app_.curves.FirCurves(dev)[k], app_.fir.FirGraphCurve[dev], last);
-  fir::CopyCurve(app_.fir.FirCurvesSaved[dev][k], app_.curves.FirCurves(dev)[k], last);
   fir::RedrawChannel(app_, ch);
   if (bar) bar->SetVisible(false);
   return true;
@@ -159,25 +178,25 @@ bool WriteLinkedOutput(App& app, int ch, const std::array<std::uint8_t, kTapByte
     bar->SetMax(kFirLinkedUploadMax);
     bar->SetVisible(true);
   }
-  FirSettings& target = fc.FirSettingsEdit[dev][t];
-  target = from;
-  ProgramBlock& block = app.devices.ProgramBlocks[static_cast<std::size_t>(dev)];
-  const ProgramBlock before = block;
-  StoreFirFields(block, t, target);
-  const WriteResult result = WriteOutputFir(app, dev, t, tapBytes, imported ? nullptr : bar);
-  if (result != WriteResult::Done) PutBackFirFields(block, t, before);
+  OutputFirUpload upload;
+  upload.bar = imported ? nullptr : bar;
+  upload.takeRecords = [&app, &fc, &cv, dev, t, source, imported] {
+    const FirSettings from = fc.FirSettingsEdit[dev][source];
+    fc.FirSettingsEdit[dev][t] = from;
+    StoreFirFields(app.devices.ProgramBlocks[static_cast<std::size_t>(dev)], t, from);
+    fc.FirSettingsApplied[dev][t] = from;
+    const int last = app.shell.GraphPointLast;
+    CopyCurve(cv.FirCurves(dev)[t], cv.FirCurves(dev)[source], last);
+    if (imported) {
+      CopyCurve(fc.ExternalFirResponse[dev][t], fc.ExternalFirResponse[dev][source], last);
+      fc.ForgetExternalFirResponseSource(static_cast<std::size_t>(dev), static_cast<std::size_t>(t));
+    }
+    CopyCurve(fc.FirCurvesSaved[dev][t], cv.FirCurves(dev)[t], last);
+  };
+  const WriteResult result = UploadOutputFir(app, dev, t, tapBytes, upload);
   if (result == WriteResult::WriteFailed && imported) return false;
   if (bar) bar->SetVisible(false);
-  if (result != WriteResult::Done) return false;
-  fc.FirSettingsApplied[dev][t] = from;
-  const int last = app.shell.GraphPointLast;
-  CopyCurve(cv.FirCurves(dev)[t], cv.FirCurves(dev)[source], last);
-  if (imported) {
-    CopyCurve(fc.ExternalFirResponse[dev][t], fc.ExternalFirResponse[dev][source], last);
-    fc.ForgetExternalFirResponseSource(static_cast<std::size_t>(dev), static_cast<std::size_t>(t));
-  }
-  CopyCurve(fc.FirCurvesSaved[dev][t], cv.FirCurves(dev)[t], last);
-  return true;
+  return result == WriteResult::Done;
 }
 
 }  // namespace fir
@@ -194,22 +213,23 @@ bool ModFir::UpdateFIRExt(int ch) {
   FirSettings& edit = app_.fir.FirSettingsEdit[dev][k];
   edit.FirType = kFirTypeExtFir;
   if (!fir::StorableSettings(edit)) return false;
-  ProgramBlock& block = app_.devices.ProgramBlocks[static_cast<std::size_t>(dev)];
-  const ProgramBlock before = block;
-  fir::StoreFirFields(block, k, edit);
-  if (fir::WriteOutputFir(app_, dev, k, app_.fir.Import.TapBytes, nullptr) != fir::WriteResult::Done) {
-    fir::PutBackFirFields(block, k, before);
-    return false;
-  }
-  app_.fir.FirSettingsApplied[dev][k] = edit;
-  const int last = app_.shell.GraphPointLast;
-  auto& fc = app_.fir;
-  auto& cv = app_.curves;
-  fir::CopyCurve(fc.FirGraphCurve[dev], fc.Import.MagnitudeDb, last);
-  fir::CopyCurve(cv.FirCurves(dev)[k], fc.FirGraphCurve[dev], last);
-  fir::CopyCurve(fc.FirCurvesSaved[dev][k], cv.FirCurves(dev)[k], last);
-  fir::CopyCurve(fc.ExternalFirResponse[dev][k], cv.FirCurves(dev)[k], last);
-  fc.ForgetExternalFirResponseSource(static_cast<std::size_t>(dev), static_cast<std::size_t>(k));
+  fir::OutputFirUpload upload;
+  upload.takeRecords = [this, dev, k] {
+    const FirSettings& edited = app_.fir.FirSettingsEdit[dev][k];
+    fir::StoreFirFields(app_.devices.ProgramBlocks[static_cast<std::size_t>(dev)], k, edited);
+    app_.fir.FirSettingsApplied[dev][k] = edited;
+    const int last = app_.shell.GraphPointLast;
+    auto& fc = app_.fir;
+    auto& cv = app_.curves;
+    fir::CopyCurve(fc.FirGraphCurve[dev], fc.Import.MagnitudeDb, last);
+    fir::CopyCurve(cv.FirCurves(dev)[k], fc.FirGraphCurve[dev], last);
+    fir::CopyCurve(fc.FirCurvesSaved[dev][k], cv.FirCurves(dev)[k], last);
+    fir::CopyCurve(fc.ExternalFirResponse[dev][k], cv.FirCurves(dev)[k], last);
+    fc.ForgetExternalFirResponseSource(static_cast<std::size_t>(dev), static_cast<std::size_t>(k));
+  };
+  // The import window tells a failed store in its own words.
+  upload.callerTellsFailure = true;
+  if (fir::UploadOutputFir(app_, dev, k, app_.fir.Import.TapBytes, upload) != fir::WriteResult::Done) return false;
   fir::RedrawChannel(app_, ch);
   return true;
 }

@@ -23,7 +23,7 @@
 class FilterDesignComponent;
 
 inline constexpr const char* kFirWrongDesignMessage = "Wrong XOver paramaters";
-inline constexpr int kFirUploadSteps = 35;        // 2 settings writes, 32 tap writes, 1 apply
+inline constexpr int kFirUploadSteps = 38;  // 2 settings writes, 32 tap writes, the apply, the 3 final commands
 inline constexpr int kFirLinkedUploadMax = 40;    // the bar's maximum of a linked-output upload
 inline constexpr int kFirSettingsBlockAddress = 632;
 inline constexpr int kFirSettingsBlockSize = 96;
@@ -63,7 +63,9 @@ class ModFir {
   // Device dev's 96-byte FIR settings block from its program block into ImageBuffer 0..95; returns 96.
   int PackFirSettings(int dev);
   // Uploads the edited FIR of channel ch (4..7) of the current device: settings, 512 taps, apply, with the
-  // editor's progress bar. True when the device acknowledged the apply.
+  // editor's progress bar, the device muted until its noise generator, standby and master mute are set
+  // again. True when the device took it all (or, off-line, the PC's records took it); on a failure every
+  // record is as it was and the user is told "FIR not updated".
   bool UploadFir(int ch);
   // Gives output ch - 4 the edited FIR of the current output and uploads it (no redraw).
   bool UploadFirToLinkedOutput(int ch);

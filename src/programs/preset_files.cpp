@@ -17,10 +17,10 @@
 #include "link/commands.h"
 #include "link/device_image.h"
 #include "link/device_memory.h"
-#include "link/rxtx.h"
 #include "programs/binary_io.h"
 #include "programs/program_store.h"
 #include "programs/project_files.h"
+#include "programs/quiet_upload.h"
 #include "programs/record_bytes.h"
 #include "ui/controls.h"
 
@@ -162,34 +162,37 @@ void PresetFiles::LoadPresetFile() {
     return;
   }
 
+  UploadPreset(*content, FileNameOnly(*chosen));
+  SetMainPointerBusy(false);
+}
+
+void PresetFiles::TakePreset(int dev, const PresetContent& content) {
   const auto d = static_cast<std::size_t>(dev);
   ProgramBlock& block = app_.devices.ProgramBlocks[d];
-  block = content->block;
+  block = content.block;
   // Bytes outside their ranges are brought into them before the upload, as the editor's refresh would
   // afterwards, so that the device takes the block the editor shows.
   BringProgramBlockIntoRange(block, NetworkInputOffered(app_.devices.DeviceSettings[d]));
   for (int o = 0; o < kOutputCount; ++o) {
     const auto oi = static_cast<std::size_t>(o);
-    app_.programs.PresetTaps[oi] = content->taps[oi];
+    app_.programs.PresetTaps[oi] = content.taps[oi];
     // The PC's copy of the taps follows the device, so an imported FIR stays what the device plays.
-    app_.devices.FirTaps[d][oi] = content->taps[oi];
+    app_.devices.FirTaps[d][oi] = content.taps[oi];
   }
-  ProjectFiles(app_).RebuildFirStateAfterLoad(dev);
+  ProjectFiles(app_).RebuildFirStateAfterLoad(static_cast<std::int16_t>(dev));
   // An output whose FIR settings were off their lists plays the design of the settings that took their
   // place, as the editor shows them (the file's taps were no design of those); an imported FIR keeps its own.
   for (int o = 0; o < kOutputCount; ++o) {
     const auto oi = static_cast<std::size_t>(o);
-    const ProgramBlock& stored = content->block;
+    const ProgramBlock& stored = content.block;
     const bool ranged = stored.FirType[oi] != block.FirType[oi] || stored.FirTapsIndex[oi] != block.FirTapsIndex[oi] ||
                         stored.FirWindowIndex[oi] != block.FirWindowIndex[oi] ||
                         stored.FirAttenuationIndex[oi] != block.FirAttenuationIndex[oi];
     if (ranged && ModFir(app_).DesignFirTaps(dev, o)) app_.programs.PresetTaps[oi] = app_.devices.FirTaps[d][oi];
   }
-  UploadPreset(FileNameOnly(*chosen));
-  SetMainPointerBusy(false);
 }
 
-bool PresetFiles::UploadPreset(const std::string& fileName) {
+bool PresetFiles::UploadPreset(const PresetContent& content, const std::string& fileName) {
   const int dev = app_.shell.CurrentDevice;
   const auto d = static_cast<std::size_t>(dev);
   ui::ProgressBar* bar = EditorProgressBar();
@@ -208,34 +211,39 @@ bool PresetFiles::UploadPreset(const std::string& fileName) {
     return done;
   };
 
-  ModRxTx rx(app_);
-  auto& ab = app_.devices.AddressBytes;
-  auto& tx = app_.link.TxData;
-  auto write = [&](std::int32_t address, const std::uint8_t* data) {
-    std::copy_n(data, kMemoryChunk, tx.begin());
-    PutLongBE(ab, address, 0);
-    return rx.SendCommand(static_cast<std::int16_t>(dev), CmdWriteMemory, kBankLive, ab[1], ab[2], ab[3],
-                          kMemoryChunk) == 0;
+  QuietUpload::Steps steps;
+  steps.prepare = [&](const DeviceHeader*) {
+    TakePreset(dev, content);
+    return true;
   };
-
-  DeviceImagePacking(app_).PackProgramBlock(dev);
-  const auto& image = app_.devices.ImageBuffer;
-  for (int o = 0; o < kProgramBlockSize; o += kMemoryChunk) {
-    if (!write(kProgramBlockAddress + o, image.data() + kProgramBlockAddress + o)) return end(false);
-    step();
-  }
-  for (int out = 0; out < kOutputCount; ++out) {
-    const auto tapBytes = EncodeTaps(app_.programs.PresetTaps[static_cast<std::size_t>(out)]);
-    for (int o = 0; o < kTapBytes; o += kMemoryChunk) {
-      // A device that stopped answering has not taken the preset: the load ends as after a failed block
-      // write, without the caption of a loaded file.
-      if (!write(FirTapAddresses[static_cast<std::size_t>(out)] + o, tapBytes.data() + o)) return end(false);
+  steps.write = [&](QuietUpload& quiet) {
+    auto write = [&](int address, const std::uint8_t* data) {
+      std::copy_n(data, kMemoryChunk, app_.link.TxData.begin());
+      if (!quiet.WriteMemory(static_cast<std::uint32_t>(address), kMemoryChunk)) return false;
       step();
+      return true;
+    };
+    DeviceImagePacking(app_).PackProgramBlock(dev);
+    const auto& image = app_.devices.ImageBuffer;
+    for (int o = 0; o < kProgramBlockSize; o += kMemoryChunk) {
+      if (!write(kProgramBlockAddress + o, image.data() + kProgramBlockAddress + o)) return false;
     }
-  }
-  if (rx.SendCommand(static_cast<std::int16_t>(dev), CmdApplyImage) != 0) return end(false);
-  step();
+    for (int out = 0; out < kOutputCount; ++out) {
+      const auto tapBytes = EncodeTaps(app_.programs.PresetTaps[static_cast<std::size_t>(out)]);
+      for (int o = 0; o < kTapBytes; o += kMemoryChunk) {
+        if (!write(FirTapAddresses[static_cast<std::size_t>(out)] + o, tapBytes.data() + o)) return false;
+      }
+    }
+    if (!quiet.Send(CmdApplyImage)) return false;
+    step();
+    return true;
+  };
+  steps.finalAnswered = step;
+  // A device that stopped answering has not taken the preset: every record is as before the load, the
+  // editor shows them, and the caption stays.
+  if (QuietUpload::Run(app_, dev, steps) == QuietOutcome::Failed) return end(false);
 
+  // The whole refresh, the channel page's curve drawn, as after any program brought into the editor.
   SetMainPointerBusy(true);
   RefreshEditorFromRecords(app_, false);
   SetMainPointerBusy(false);

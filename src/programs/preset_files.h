@@ -4,9 +4,12 @@
 // no header. Each model keeps its presets in its own folder with its own extension.
 //
 // The save writes the editor device's block and the FIR it plays on each output; the load checks the whole
-// file before anything changes, puts it into the device's records with every value brought into its
-// range, uploads it to the device with memory writes, has the device apply it and refreshes the editor.
-// A write that gets no answer ends the load: the editor is not refreshed and its caption stays.
+// file before anything changes, then, as one quiet upload (programs/quiet_upload.h), puts it into the
+// device's records with every value brought into its range, mutes the device, uploads the block and the
+// taps with memory writes, has the device apply them and gives it back its noise generator, standby and
+// master mute; then it refreshes the editor and names the file in its caption. A frame that gets no
+// answer ends the load: the device stays muted, every record is as it was before the load, the editor
+// shows them, its caption stays, and the user is told once.
 
 #include <array>
 #include <cstdint>
@@ -23,7 +26,8 @@ class Form;
 }  // namespace ui
 
 inline constexpr int kPresetFileSize = kProgramBlockSize + kOutputCount * kTapCount * 4;  // 8864
-inline constexpr int kPresetUploadSteps = 14 + kOutputCount * (kTapBytes / 48) + 1;        // 143
+// The progress bar's steps: the block writes, the tap writes, the apply and the three final commands.
+inline constexpr int kPresetUploadSteps = 14 + kOutputCount * (kTapBytes / 48) + 1 + 3;  // 146
 inline constexpr const char* kPresetWrongMessage = " File wrong ";
 inline constexpr const char* kPresetNotFoundMessage = " File not found. Try again.";
 inline constexpr const char* kPresetNotSavedMessage = " File not saved. Try again.";
@@ -66,11 +70,14 @@ class PresetFiles {
   // The coefficients the save writes for output `out` of the editor's device: the output's imported taps
   // for an external FIR, else the applied FIR designed afresh (its taps as held when the design fails).
   OutputTaps CoefficientsForPreset(int out);
-  // Uploads the records of CurrentDevice as a loaded preset does (PresetTaps for the coefficients) and
-  // refreshes the editor and its caption; false when the upload ended early.
-  bool UploadPreset(const std::string& fileName);
+  // Loads a preset's content into CurrentDevice as a loaded file does (records, device, editor, caption);
+  // false when the upload failed, every record then as it was.
+  bool UploadPreset(const PresetContent& content, const std::string& fileName);
 
  private:
+  // The content into the records of `dev`, brought into range, with the FIR settings rebuilt and the
+  // outputs whose settings were ranged designed afresh; PresetTaps holds the taps the device is to play.
+  void TakePreset(int dev, const PresetContent& content);
   std::optional<std::string> ChoosePresetFile(bool save);
   ui::ProgressBar* EditorProgressBar();
   void SetEditorPointerBusy(bool busy);

@@ -53,7 +53,11 @@ void DeviceRecordsCopy::Restore(App& app) const {
   app.fir.ExternalFirResponseSource[d] = externalFirResponseSource_;
   app.fir.FirGraphCurve[d] = firGraphCurve_;
   app.fir.FirCurvesSaved[d] = firCurvesSaved_;
-  if (firCurves_) app.curves.FirCurves(dev_) = *firCurves_;
+  // A device that had no FIR curves has none again: an operation may have made them.
+  if (firCurves_)
+    app.curves.FirCurves(dev_) = *firCurves_;
+  else
+    app.curves.ForgetFirCurves(dev_);
   app.links.LinkFlags[d] = linkFlags_;
   app.links.StereoFlags[d] = stereoFlags_;
 }

@@ -8,7 +8,9 @@
 
 #include "editor/frm_device_editor.h"
 #include "fir/mod_fir.h"
+#include "editor_records_check.h"
 #include "fir_fixture.h"
+#include "pc_records.h"
 #include "link/commands.h"
 
 namespace {
@@ -213,6 +215,7 @@ TEST_F(FirPanelTest, UpdateButtonBlinksWhileEditedDiffersAndRevertStopsIt) {
 
 TEST_F(FirPanelTest, UpdateButtonUploadsABandPassIntoTheDevice) {
   ui::VirtualClock& clock = f_.t.services.clock;
+  const bool muted = f_.device().Memory(0, 48) == 1;
   editor.ImgFirType[kFirTypeBandPass].UserClick();
   editor.ImgUpdateFIR.SetVisible(true);
   editor.ImgUpdateFIR.SetEnabled(true);
@@ -220,13 +223,13 @@ TEST_F(FirPanelTest, UpdateButtonUploadsABandPassIntoTheDevice) {
   EXPECT_EQ(f_.device().CountOf(CmdWriteMemory), 0) << "nothing pending before a tick found the edit";
   clock.Advance(2000);
   editor.ImgUpdateFIR.UserClick();
-  EXPECT_EQ(f_.device().CountOf(CmdWriteMemory), 34);
+  EXPECT_EQ(f_.device().CountOf(CmdWriteMemory), 34 + (muted ? 0 : 1));  // the mute when it played
   EXPECT_EQ(f_.device().CountOf(CmdApplyFir), 1);
   EXPECT_EQ(f_.device().Memory(0, 632 + 1), kFirTypeBandPass);
   const auto taps = EncodeTaps(app().fir.DesignedFirCoefs);
   EXPECT_EQ(f_.device().MemoryRange(0, 2304, 1536), std::vector<std::uint8_t>(taps.begin(), taps.end()));
-  EXPECT_EQ(editor.ProgressBar1.Max(), 35);
-  EXPECT_EQ(editor.ProgressBar1.Value(), 35);
+  EXPECT_EQ(editor.ProgressBar1.Max(), kFirUploadSteps);
+  EXPECT_EQ(editor.ProgressBar1.Value(), kFirUploadSteps);
   EXPECT_FALSE(editor.ProgressBar1.Visible());
   clock.Advance(1000);
   EXPECT_FALSE(editor.ImgUpdateFIR.Visible());
@@ -246,6 +249,57 @@ TEST_F(FirPanelTest, FailedUploadHidesTheBarAndKeepsBlinking) {
   clock.Advance(1000);
   EXPECT_TRUE(editor.ImgUpdateFIR.Visible());
   EXPECT_EQ(app().fir.FirUpdatePending[kDev][1], kTrue);
+}
+
+// The editor open on the device through a good and a failed upload shows the PC's records: the FIR panel
+// the edited settings (applied, or still to be updated after the failure, the button blinking), and the
+// mutes, standby switch and knobs as the PC holds them.
+TEST_F(FirPanelTest, TheEditorShowsThePcsRecordsAfterAGoodAndAFailedUpload) {
+  ui::VirtualClock& clock = f_.t.services.clock;
+  app().list.DeviceList[kDev].EditorOpen = kTrue;
+  editor.ImgFirType[kFirTypeBandPass].UserClick();
+  clock.Advance(2000);
+  ASSERT_TRUE(ModFir(app()).UploadFir(5));
+  testsupport::ExpectEditorShowsRecords(app());
+  EXPECT_EQ(app().fir.FirSettingsApplied[kDev][1].FirType, kFirTypeBandPass);
+
+  editor.ImgFirType[kFirTypeHighPass].UserClick();
+  clock.Advance(2000);
+  f_.device().InjectFault({emu::Fault::Close, -1, -1, 0, 5, 10});
+  EXPECT_FALSE(ModFir(app()).UploadFir(5));
+  testsupport::ExpectEditorShowsRecords(app());
+  EXPECT_EQ(edit().FirType, kFirTypeHighPass);
+  EXPECT_EQ(app().fir.FirSettingsApplied[kDev][1].FirType, kFirTypeBandPass);
+  EXPECT_EQ(editor.ImgFirType[kFirTypeHighPass].Picture(), editor.ImgFirHPON.Picture());
+  clock.Advance(1000);
+  EXPECT_EQ(app().fir.FirUpdatePending[kDev][1], kTrue);
+  EXPECT_EQ(f_.t.services.messages.Texts(), std::vector<std::string>{"FIR not updated"});
+}
+
+// Outputs 2 and 3 linked: the update button's upload reaches output 3 as well; one that fails leaves every
+// record as it was, output 3's too, and copies nothing to it.
+TEST_F(FirPanelTest, AFailedUpdateCopiesNothingToTheLinkedOutput) {
+  ui::VirtualClock& clock = f_.t.services.clock;
+  app().list.DeviceList[kDev].EditorOpen = kTrue;
+  editor.CheckLinkOut[5].UserClick();
+  editor.CheckLinkOut[6].UserClick();
+  ASSERT_EQ(app().links.LinkFlags[kDev][6], 1);
+  editor.ImgFirType[kFirTypeBandPass].UserClick();
+  clock.Advance(2000);
+  f_.device().ClearLog();
+  editor.ImgUpdateFIR.UserClick();
+  EXPECT_EQ(f_.device().CountOf(CmdApplyFir), 2);
+  EXPECT_EQ(app().fir.FirSettingsApplied[kDev][2].FirType, kFirTypeBandPass);
+
+  editor.ImgFirType[kFirTypeHighPass].UserClick();
+  clock.Advance(2000);
+  const testsupport::PcRecords before = testsupport::HeldRecords(app(), kDev);
+  f_.device().InjectFault({emu::Fault::Close, -1, -1, 0, 5, 10});
+  editor.ImgUpdateFIR.UserClick();
+  const testsupport::PcRecords after = testsupport::HeldRecords(app(), kDev);
+  EXPECT_TRUE(after == before) << testsupport::RecordsThatDiffer(before, after);
+  EXPECT_EQ(app().fir.FirSettingsApplied[kDev][2].FirType, kFirTypeBandPass);
+  EXPECT_EQ(f_.t.services.messages.Texts(), std::vector<std::string>{"FIR not updated"});
 }
 
 TEST_F(FirPanelTest, GraphGridAtTheDesignSize) {

@@ -1,9 +1,12 @@
 // Uploading an output's FIR to an emulated device over loopback TCP: the frames in order, the settings
-// block and the taps in the device's memory, the PC's records, and the failures.
+// block and the taps in the device's memory, the PC's records, and the failures: every upload is one quiet
+// upload (the device muted while it goes up), and a failure at any frame leaves every PC record as it was.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/linking.h"
@@ -12,6 +15,8 @@
 #include "link/commands.h"
 #include "link/device_memory.h"
 #include "link/rxtx.h"
+#include "failure_points.h"
+#include "pc_records.h"
 
 namespace {
 
@@ -22,11 +27,21 @@ std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end
 // Band pass 500..2000 Hz, 512 taps, Kaiser, 80 dB, named "Mid", on output 2 (channel 6).
 FirSettings MidBand() { return firtest::Settings(kFirTypeBandPass, 8, 500, 2000, "Mid"); }
 
+// The output a frame log's FIR apply was for (-1: none).
+int AppliedOutput(const std::vector<emu::LoggedFrame>& log) {
+  for (const auto& f : log)
+    if (f.command == CmdApplyFir) return f.bytes[4];
+  return -1;
+}
+
 class UploadTest : public ::testing::Test {
  protected:
   UploadTest() {
     EXPECT_TRUE(f_.connected);
     App& app = f_.app();
+    // The device playing, as the PC's header (all zeros) has it.
+    device().SetMemory(0, testsupport::kQuietBytesAddress, {0, 0, 0, 0, 0});
+    app.list.DeviceList[kDev].Standby = 0;
     app.editor.CurrentChannel = 6;
     app.fir.FirSettingsEdit[kDev][2] = MidBand();
     EXPECT_TRUE(ModFir(app).DesignEditedFir(2));
@@ -42,8 +57,14 @@ TEST_F(UploadTest, WritesTheSettingsBlockAndTapsInOrderThenApplies) {
   const auto designed = app().fir.DesignedFirCoefs;
   ASSERT_TRUE(ModFir(app()).UploadFir(6));
 
-  const auto log = device().FrameLog();
-  ASSERT_EQ(log.size(), 35u);
+  // The read of the device's quiet bytes and the mute, the upload, then the noise generator, standby and
+  // master mute.
+  const auto all = device().FrameLog();
+  ASSERT_EQ(all.size(), 2u + 35u + 3u);
+  EXPECT_EQ(all[0].command, CmdReadMemory);
+  EXPECT_EQ(all[1].command, CmdWriteMemory);
+  EXPECT_EQ(all.back().command, CmdSetMasterMute);
+  const std::vector<emu::LoggedFrame> log(all.begin() + 2, all.begin() + 2 + 35);
   // Settings block: 48 bytes at 632 and at 680, bank 0.
   EXPECT_EQ(std::vector<std::uint8_t>(log[0].bytes.begin(), log[0].bytes.begin() + 9),
             (std::vector<std::uint8_t>{0xF0, 0x55, 5, 0x20, 0x00, 0x00, 0x02, 0x78, 0x30}));
@@ -106,7 +127,7 @@ TEST_F(UploadTest, ShortDesignsAndBypassSendAllTapsWithZerosAfterThem) {
     if (s.FirType == kFirTypeBypass) {
       EXPECT_EQ(std::vector<std::uint8_t>(taps.begin(), taps.begin() + 3), (std::vector<std::uint8_t>{0x20, 0, 0}));
     }
-    EXPECT_EQ(device().CountOf(CmdWriteMemory), 34);
+    EXPECT_EQ(device().CountOf(CmdWriteMemory), 1 + 34);  // the mute, the settings and the taps
   }
 }
 
@@ -119,23 +140,22 @@ TEST_F(UploadTest, AWriteFailingHalfWayLeavesTheSettingsUnappliedAndTellsTheUser
   emu::FaultPlan plan;
   plan.kind = emu::Fault::Silent;
   plan.onlyCommand = CmdWriteMemory;
-  plan.after = 10;  // the settings block and 8 tap writes get through
+  plan.after = 11;  // the mute, the settings block and 8 tap writes get through
   device().InjectFault(plan);
 
   {
     testsupport::SilentDeviceWaits silentWaits(app());
     EXPECT_FALSE(ModFir(app()).UploadFir(6));
   }
-  EXPECT_EQ(device().CountOf(CmdWriteMemory), 11);
+  EXPECT_EQ(device().CountOf(CmdWriteMemory), 12);
   EXPECT_EQ(device().CountOf(CmdApplyFir), 0);
+  EXPECT_EQ(device().Memory(0, testsupport::kQuietBytesAddress), 1) << "left muted";
   EXPECT_EQ(app().fir.FirSettingsApplied[kDev][2], before);  // still differs: the button keeps blinking
   EXPECT_NE(app().fir.FirSettingsEdit[kDev][2], before);
   EXPECT_EQ(app().devices.FirTaps[kDev][2], tapsBefore);
   EXPECT_EQ(app().curves.FindFirCurves(kDev), nullptr);
-  const auto texts = f_.t.services.messages.Texts();
-  ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[0], kCommCloseMessage);
-  EXPECT_EQ(texts[1], "FIR not updated");
+  // The upload's own message alone.
+  EXPECT_EQ(f_.t.services.messages.Texts(), std::vector<std::string>{"FIR not updated"});
   // The program block (saved, loaded and copied from) holds the applied settings, not the refused ones;
   // Revert then brings the edit to them as well.
   EXPECT_EQ(FirSettingsFromProgramBlock(app().devices.ProgramBlocks[kDev], 2), before);
@@ -155,7 +175,7 @@ TEST_F(UploadTest, AnApplyNotAcknowledgedLeavesThePcWithTheAppliedSettingsAndThe
     testsupport::SilentDeviceWaits silentWaits(app());
     EXPECT_FALSE(ModFir(app()).UploadFir(6));
   }
-  EXPECT_EQ(device().CountOf(CmdWriteMemory), 34);
+  EXPECT_EQ(device().CountOf(CmdWriteMemory), 1 + 34);
   EXPECT_EQ(app().fir.FirSettingsApplied[kDev][2], before);
   EXPECT_EQ(FirSettingsFromProgramBlock(app().devices.ProgramBlocks[kDev], 2), before);
   EXPECT_EQ(app().devices.FirTaps[kDev][2], tapsBefore);
@@ -183,7 +203,7 @@ TEST_F(UploadTest, LinkedOutputGetsTheSameSettingsAndTaps) {
   ASSERT_TRUE(ModFir(app()).UploadFir(6));
   device().ClearLog();
   ASSERT_TRUE(ModFir(app()).UploadFirToLinkedOutput(7));
-  EXPECT_EQ(device().FrameLog().back().bytes[4], 3);
+  EXPECT_EQ(AppliedOutput(device().FrameLog()), 3);
   EXPECT_EQ(device().MemoryRange(0, 5376, 1536), device().MemoryRange(0, 3840, 1536));
   EXPECT_EQ(device().Memory(0, 632 + 3), 2);
   EXPECT_EQ(device().MemoryRange(0, 664 + 48, 16), Bytes("Mid             "));
@@ -204,8 +224,8 @@ TEST_F(UploadTest, LinkedCopyReachesOnlyTheMembersInTheSameMode) {
   ASSERT_TRUE(ModFir(app()).UploadFir(6));
   device().ClearLog();
   ModLinking(app()).CopyFirToLinkedChannels();
-  EXPECT_EQ(device().FrameLog().size(), 35u);
-  EXPECT_EQ(device().FrameLog().back().bytes[4], 0) << "applied to output 1";
+  EXPECT_EQ(device().FrameLog().size(), 2u + 35u + 3u);
+  EXPECT_EQ(AppliedOutput(device().FrameLog()), 0) << "applied to output 1";
   EXPECT_EQ(device().MemoryRange(0, 768, 1536), device().MemoryRange(0, 3840, 1536));
   EXPECT_EQ(device().MemoryRange(0, 5376, 1536), untouched);
   EXPECT_EQ(app().fir.FirSettingsApplied[kDev][0], MidBand());
@@ -214,6 +234,141 @@ TEST_F(UploadTest, LinkedCopyReachesOnlyTheMembersInTheSameMode) {
   app().editor.CurrentChannel = 2;
   ModLinking(app()).CopyFirToLinkedChannels();
   EXPECT_TRUE(device().FrameLog().empty());
+}
+
+using testsupport::DeviceQuietState;
+
+class UploadQuiet : public UploadTest, public ::testing::WithParamInterface<DeviceQuietState> {};
+
+// The update button's upload as one quiet upload. Failing at any frame, unanswered or on a closed
+// connection, it leaves the device as quiet as the upload had made it (muted from the first write, in
+// standby if it was), every PC record as it was (the applied settings too, so the update button keeps
+// blinking), and the user told once, in the upload's words; the device is off-line. Healthy, it leaves the
+// device muted until the three final commands, which give it back its mute, standby and noise generator,
+// and holding the PC's settings block and taps. The device playing fails at every frame on a closed
+// connection; the other states, and the unanswered frames, which cost a wait each, at a spread of frames.
+TEST_P(UploadQuiet, AFailureAtAnyFrameLeavesItQuietAndEveryRecordAsItWas) {
+  const DeviceQuietState& state = GetParam();
+  RebuildFirSettings(app(), kDev);  // the applied settings as a connect leaves them, from the block
+  app().fir.FirSettingsEdit[kDev][2] = MidBand();
+  testsupport::GiveQuietState(app(), kDev, device(), state);
+  const testsupport::PcRecords before = testsupport::HeldRecords(app(), kDev);
+  const int frames = testsupport::QuietOperationFrames(state, 2 + 32 + 1);
+  testsupport::FrameMemoryLog log(device(), testsupport::kQuietBytesAddress, 5);
+
+  for (const testsupport::FailurePoint& f : testsupport::FailurePoints(frames, state.everyFrame, 4)) {
+    SCOPED_TRACE(f.Describe());
+    ASSERT_TRUE(testsupport::Reconnect(f_.t, kDev, f_.emulated));
+    testsupport::GiveQuietState(app(), kDev, device(), state);
+    f_.t.services.messages.ClearTranscript();
+    log.Clear();
+    device().InjectFault({f.kind, -1, -1, 0, 5, f.answered});
+    {
+      testsupport::SilentDeviceWaits silentWaits(app());
+      EXPECT_FALSE(ModFir(app()).UploadFir(6));
+    }
+    device().ClearFault();
+    const auto entries = log.Entries();
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(f.answered) + 1u);
+    testsupport::ExpectFailureLeftItQuiet(entries, state.bytes, state.bytes);
+    const testsupport::PcRecords after = testsupport::HeldRecords(app(), kDev);
+    EXPECT_TRUE(after == before) << testsupport::RecordsThatDiffer(before, after);
+    EXPECT_NE(app().fir.FirSettingsEdit[kDev][2], app().fir.FirSettingsApplied[kDev][2]) << "still to be updated";
+    EXPECT_EQ(f_.t.services.messages.Texts(), std::vector<std::string>{"FIR not updated"});
+    EXPECT_EQ(app().list.DeviceList[kDev].Connected, kFalse);
+    if (::testing::Test::HasFailure()) return;
+  }
+
+  ASSERT_TRUE(testsupport::Reconnect(f_.t, kDev, f_.emulated));
+  testsupport::GiveQuietState(app(), kDev, device(), state);
+  f_.t.services.messages.ClearTranscript();
+  log.Clear();
+  ASSERT_TRUE(ModFir(app()).UploadFir(6));
+  const auto entries = log.Entries();
+  ASSERT_EQ(entries.size(), static_cast<std::size_t>(frames));
+  testsupport::ExpectQuietOperation(entries, state.bytes, state.bytes);
+  ModFir(app()).PackFirSettings(kDev);
+  const auto& image = app().devices.ImageBuffer;
+  EXPECT_EQ(device().MemoryRange(0, kFirSettingsBlockAddress, 96), std::vector<std::uint8_t>(image.begin(), image.begin() + 96));
+  const auto taps = EncodeTaps(app().devices.FirTaps[kDev][2]);
+  EXPECT_EQ(device().MemoryRange(0, 3840, kTapBytes), std::vector<std::uint8_t>(taps.begin(), taps.end()));
+  EXPECT_EQ(device().MemoryRange(0, testsupport::kQuietBytesAddress, 5),
+            std::vector<std::uint8_t>(state.bytes.begin(), state.bytes.end()));
+  EXPECT_EQ(app().fir.FirSettingsApplied[kDev][2], MidBand());
+  EXPECT_TRUE(f_.t.services.messages.Texts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviceStates, UploadQuiet, ::testing::ValuesIn(testsupport::kDeviceQuietStates),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// The linked outputs' copy and the store of an imported FIR (into the output, then into a linked one) go up
+// the same way: failing in the settings block, in the taps or at the apply, each leaves every PC record as
+// it was; the linked copies' user is told once by the sender, the store's by the import window (so nothing
+// here).
+TEST_F(UploadTest, ALinkedCopyOrAnImportedStoreThatFailsChangesNoRecord) {
+  ASSERT_TRUE(ModFir(app()).UploadFir(6));
+  OutputTaps imported{};
+  for (int t = 0; t < kTapCount; ++t) imported[static_cast<std::size_t>(t)] = 1000 - 3 * t;
+  app().fir.Import.TapBytes = EncodeTaps(imported);
+  app().fir.Import.MagnitudeDb.assign(6827, -3.0);
+  const std::vector<std::string> told{std::string(kCommClosedStrictMessage) + f_.emulated.Address()};
+  struct Case {
+    const char* what;
+    bool imported;
+    std::function<bool()> run;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"linked copy", false, [&] { return ModFir(app()).UploadFirToLinkedOutput(7); }, told},
+      {"imported store", true, [&] { return ModFir(app()).UpdateFIRExt(6); }, {}},
+      {"imported store into a linked output", true, [&] { return ModFir(app()).StoreExternalFIR(7); }, told},
+  };
+  for (const Case& c : cases) {
+    for (const int answered : {3, 20, 37}) {  // a settings write, a tap write, the apply
+      SCOPED_TRACE(std::string(c.what) + " failing after " + std::to_string(answered) + " frames");
+      ASSERT_TRUE(testsupport::Reconnect(f_.t, kDev, f_.emulated));
+      device().SetMemory(0, testsupport::kQuietBytesAddress, {0, 0, 0, 0, 0});
+      // The import window has made the edited output's kind the imported FIR before its store.
+      if (c.imported) app().fir.FirSettingsEdit[kDev][2].FirType = kFirTypeExtFir;
+      const testsupport::PcRecords before = testsupport::HeldRecords(app(), kDev);
+      f_.t.services.messages.ClearTranscript();
+      device().InjectFault({emu::Fault::Close, -1, -1, 0, 5, answered});
+      EXPECT_FALSE(c.run());
+      const testsupport::PcRecords after = testsupport::HeldRecords(app(), kDev);
+      EXPECT_TRUE(after == before) << testsupport::RecordsThatDiffer(before, after);
+      EXPECT_EQ(f_.t.services.messages.Texts(), c.messages);
+      EXPECT_EQ(device().Memory(0, testsupport::kQuietBytesAddress), 1) << "left muted";
+    }
+  }
+}
+
+// The settings block goes up packed from the program block, so another output's list fields stored off
+// their lists reach the device on their lists, and the PC's records (the block, both copies of the
+// settings) hold what the device was sent.
+TEST_F(UploadTest, OtherOutputsFieldsOffTheirListsGoUpOnTheirLists) {
+  ProgramBlock& pb = app().devices.ProgramBlocks[kDev];
+  pb.FirType[0] = 255;
+  pb.FirAttenuationIndex[0] = 255;
+  pb.FirTapsIndex[1] = 255;
+  pb.FirWindowIndex[3] = 200;
+  RebuildFirSettings(app(), kDev);
+  app().fir.FirSettingsEdit[kDev][2] = MidBand();
+  ASSERT_TRUE(ModFir(app()).UploadFir(6));
+
+  EXPECT_EQ(device().Memory(0, 632 + 0), kFirTypeBypass);
+  EXPECT_EQ(device().Memory(0, 656 + 0), kFirAttenuationDefaultIndex);
+  EXPECT_EQ(device().Memory(0, 652 + 1), kFirTapsIndexDefault);
+  EXPECT_EQ(device().Memory(0, 660 + 3), kFirWindowKaiser);
+  ModFir(app()).PackFirSettings(kDev);
+  const auto& image = app().devices.ImageBuffer;
+  EXPECT_EQ(device().MemoryRange(0, kFirSettingsBlockAddress, 96), std::vector<std::uint8_t>(image.begin(), image.begin() + 96));
+  for (std::size_t o : {0u, 1u, 3u}) {
+    SCOPED_TRACE(o);
+    const FirSettings sent = FirSettingsFromProgramBlock(pb, static_cast<int>(o));
+    EXPECT_EQ(app().fir.FirSettingsApplied[kDev][o], sent);
+    EXPECT_EQ(app().fir.FirSettingsEdit[kDev][o], sent);
+  }
+  EXPECT_EQ(app().fir.FirSettingsApplied[kDev][0].FirType, kFirTypeBypass);
 }
 
 TEST(FirSettingsBlock, PacksEachFieldsOutputsSideBySide) {

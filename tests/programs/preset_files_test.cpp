@@ -1,6 +1,8 @@
 // Preset files: what a save writes (8864 bytes: the program block in record layout, then the coefficients
 // of each output), what a load uploads to an emulated device and leaves in its memory, the editor refresh
-// and caption, and files that are refused with nothing changed.
+// and caption, files that are refused with nothing changed, and the load as a quiet upload: the device
+// muted while it goes up, a failure at any frame leaving every PC record as it was and the open editor
+// showing them.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,13 @@
 #include "controls/editor_controls.h"
 #include "engine/engine_refresh.h"
 #include "programs/preset_files.h"
+#include "editor/frm_device_editor.h"
+#include "editor_records_check.h"
+#include "failure_points.h"
+#include "link/rxtx.h"
+#include "pc_records.h"
 #include "programs_fixture.h"
+#include "quiet_upload_check.h"
 
 namespace {
 
@@ -146,21 +154,26 @@ TEST(PresetFiles, LoadUploadsTheFileAndTheDeviceHoldsIt) {
   b.device().ClearLog();
   b.Load(path);
   app.views.Editor = nullptr;
-  // The editor's progress bar went through every write and the apply, and is hidden again.
-  EXPECT_EQ(editor.ProgressBar1.Max(), 143);
-  EXPECT_EQ(editor.ProgressBar1.Value(), 143);
+  // The editor's progress bar went through every write, the apply and the final commands, and is hidden
+  // again.
+  EXPECT_EQ(editor.ProgressBar1.Max(), 146);
+  EXPECT_EQ(editor.ProgressBar1.Value(), 146);
   EXPECT_FALSE(editor.ProgressBar1.Visible());
   EXPECT_EQ(editor.MousePointer(), ui::vbDefault);
 
+  // The read of the device's quiet bytes, then (the factory-fresh device being muted already) the block,
+  // the taps, the apply and the noise generator, standby and master mute.
   const auto log = b.device().FrameLog();
-  ASSERT_EQ(log.size(), 14u + 128u + 1u);
+  ASSERT_EQ(log.size(), 1u + 14u + 128u + 1u + 3u);
+  EXPECT_EQ(log[0].command, CmdReadMemory);
   // The first block write: 48 bytes at 96, bank 0.
-  EXPECT_EQ(std::vector<std::uint8_t>(log[0].bytes.begin() + 3, log[0].bytes.begin() + 9),
+  EXPECT_EQ(std::vector<std::uint8_t>(log[1].bytes.begin() + 3, log[1].bytes.begin() + 9),
             (std::vector<std::uint8_t>{0x20, 0, 0x00, 0x00, 0x60, 48}));
   // Output 1's first tap write at 2304: -1 is FF FF FF.
-  EXPECT_EQ(std::vector<std::uint8_t>(log[14 + 32].bytes.begin() + 6, log[14 + 32].bytes.begin() + 13),
+  EXPECT_EQ(std::vector<std::uint8_t>(log[1 + 14 + 32].bytes.begin() + 6, log[1 + 14 + 32].bytes.begin() + 13),
             (std::vector<std::uint8_t>{0x09, 0x00, 48, 0xFF, 0xFF, 0xFF, 0x00}));
-  EXPECT_EQ(log.back().command, CmdApplyImage);
+  EXPECT_EQ(log[1 + 14 + 128].command, CmdApplyImage);
+  EXPECT_EQ(log.back().command, CmdSetMasterMute);
 
   // Device memory: the block in device order, and the taps three bytes each, high byte first.
   DeviceImagePacking(app).PackProgramBlock(b.dev());
@@ -342,7 +355,8 @@ TEST(PresetFiles, FirSettingsOffTheirListsReachTheDeviceOnTheirLists) {
   WriteFile(path, bytes);
   b.device().ClearLog();
   b.Load(path);
-  ASSERT_EQ(b.device().FrameLog().size(), 14u + 128u + 1u);
+  ASSERT_EQ(b.device().CountOf(CmdWriteMemory), 14 + 128);
+  ASSERT_EQ(b.device().CountOf(CmdApplyImage), 1);
 
   DeviceImagePacking(app).PackProgramBlock(b.dev());
   EXPECT_EQ(b.device().MemoryRange(0, 96, 672),
@@ -374,36 +388,143 @@ TEST(PresetFiles, FirSettingsOffTheirListsReachTheDeviceOnTheirLists) {
   EXPECT_TRUE(b.Messages().empty());
 }
 
-// A write that gets no answer, in the block or half-way through the taps, ends the load: no apply, no
-// refresh, and the caption and the loaded program's name stay as they were.
-TEST(PresetFiles, LoadFailingHalfWayKeepsTheCaptionAndTheProgramName) {
-  struct Case {
-    const char* what;
-    int answered;  // memory writes answered before the device falls silent
-  };
-  for (const Case& c : {Case{"first block write", 0}, Case{"in the taps of output 1", 14 + 40}}) {
-    SCOPED_TRACE(c.what);
-    PresetBench b;
-    ASSERT_TRUE(b.ok);
-    App& app = b.app();
-    const std::string path = b.Save("p.q41");
-    const std::string loaded = app.devices.DeviceSettings[b.dev()].LoadedProgramName;
-    EditorFillProbe probe(app);
-    b.device().InjectFault({emu::Fault::Silent, CmdWriteMemory, -1, 0, 5, c.answered});
-    b.device().ClearLog();
+// The PC's copy of the bench's device holds another program than the file `path` of the bench: other
+// input names, master gain and taps of output 3.
+void GiveThePcAnotherProgram(PresetBench& b) {
+  App& app = b.app();
+  ProgramBlock& p = app.devices.ProgramBlocks[b.dev()];
+  p.InputName.SetText(0, "Other ");
+  p.MasterGain = 77;
+  p.OutputMutes = 0x05;
+  app.devices.FirTaps[b.dev()][3].fill(5);
+}
+
+void Reconnect(PresetBench& b) { ASSERT_TRUE(testsupport::Reconnect(b.t, b.dev(), *b.emulated[0])); }
+
+// The device's memory holds what the PC's records of it hold: the block and the taps of every output.
+void ExpectTheDeviceHoldsThePcsCopy(PresetBench& b) {
+  App& app = b.app();
+  DeviceImagePacking(app).PackProgramBlock(b.dev());
+  EXPECT_EQ(b.device().MemoryRange(0, 96, 672),
+            std::vector<std::uint8_t>(app.devices.ImageBuffer.begin() + 96, app.devices.ImageBuffer.end()));
+  for (std::size_t o = 0; o < 4; ++o) {
+    const auto taps = EncodeTaps(app.devices.FirTaps[b.dev()][o]);
+    EXPECT_EQ(b.device().MemoryRange(0, FirTapAddresses[o], kTapBytes), std::vector<std::uint8_t>(taps.begin(), taps.end()))
+        << "taps of output " << o;
+  }
+}
+
+using testsupport::DeviceQuietState;
+
+void SetQuietState(PresetBench& b, const DeviceQuietState& state) {
+  testsupport::GiveQuietState(b.app(), b.dev(), b.device(), state);
+}
+
+class PresetLoadQuiet : public ::testing::TestWithParam<DeviceQuietState> {};
+
+// A load that fails at any frame, unanswered or on a closed connection, leaves the device as quiet as the
+// upload had made it (muted from the first write, in standby if it was), every PC record as it was before
+// the load, the caption and the loaded program's name as they were, and the user told once; the device is
+// off-line. The same load healthy leaves the device muted until the three final commands, which give it
+// back its own mute, standby and noise generator, and holding the PC's copy. The device playing fails at
+// every frame on a closed connection; the other states, and the unanswered frames, which cost a wait each,
+// fail at a spread of frames.
+TEST_P(PresetLoadQuiet, AFailureAtAnyFrameLeavesItQuietAndEveryRecordAsItWas) {
+  const DeviceQuietState& state = GetParam();
+  PresetBench b;
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  const std::string path = b.Save("p.q41");
+  GiveThePcAnotherProgram(b);
+  SetQuietState(b, state);
+  const testsupport::PcRecords before = testsupport::HeldRecords(app, b.dev());
+  const int frames = testsupport::QuietOperationFrames(state, 14 + 128 + 1);
+  testsupport::FrameMemoryLog log(b.device(), testsupport::kQuietBytesAddress, 5);
+
+  for (const testsupport::FailurePoint& f : testsupport::FailurePoints(frames, state.everyFrame)) {
+    SCOPED_TRACE(f.Describe());
+    Reconnect(b);
+    SetQuietState(b, state);
+    b.t.services.messages.ClearTranscript();
+    log.Clear();
+    b.device().InjectFault({f.kind, -1, -1, 0, 5, f.answered});
     {
       testsupport::SilentDeviceWaits silentWaits(app);
       b.Load(path);
     }
-    EXPECT_EQ(b.device().FrameLog().size(), static_cast<std::size_t>(c.answered) + 1u);
-    EXPECT_EQ(b.device().CountOf(CmdApplyImage), 0);
-    EXPECT_FALSE(probe.EditorFilled());
-    EXPECT_EQ(b.caption, "untouched");
-    EXPECT_EQ(app.devices.DeviceSettings[b.dev()].LoadedProgramName, loaded);
+    b.device().ClearFault();
+    const auto entries = log.Entries();
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(f.answered) + 1u);
+    testsupport::ExpectFailureLeftItQuiet(entries, state.bytes, state.bytes);
+    const testsupport::PcRecords after = testsupport::HeldRecords(app, b.dev());
+    EXPECT_TRUE(after == before) << testsupport::RecordsThatDiffer(before, after);
+    EXPECT_EQ(b.Messages(), std::vector<std::string>{std::string(kCommClosedStrictMessage) + "127.0.0.2"});
     EXPECT_EQ(app.list.DeviceList[b.dev()].Connected, kFalse);
-    EXPECT_EQ(app.programs.PresetTaps[0][0], kTapUnity);  // the records hold the file
-    EXPECT_EQ(b.Messages(), std::vector<std::string>{" The system will be close the communication with this device"});
+    EXPECT_EQ(b.caption, "untouched");
+    if (::testing::Test::HasFailure()) return;
   }
+
+  Reconnect(b);
+  SetQuietState(b, state);
+  b.t.services.messages.ClearTranscript();
+  log.Clear();
+  b.Load(path);
+  const auto entries = log.Entries();
+  ASSERT_EQ(entries.size(), static_cast<std::size_t>(frames));
+  testsupport::ExpectQuietOperation(entries, state.bytes, state.bytes);
+  EXPECT_EQ(app.devices.ProgramBlocks[b.dev()].InputName.Text(0), "Vox   ");
+  ExpectTheDeviceHoldsThePcsCopy(b);
+  EXPECT_EQ(b.device().MemoryRange(0, testsupport::kQuietBytesAddress, 5),
+            std::vector<std::uint8_t>(state.bytes.begin(), state.bytes.end()));
+  EXPECT_EQ(b.caption, "IP:127.0.0.2 Talvex - file loaded: p.q41");
+  EXPECT_EQ(app.devices.DeviceSettings[b.dev()].LoadedProgramName, "p.q41");
+  EXPECT_TRUE(b.Messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviceStates, PresetLoadQuiet, ::testing::ValuesIn(testsupport::kDeviceQuietStates),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// The device editor open on the device through a failed and a good load: it shows the PC's records each
+// time, so a mute switch that shows a channel playing mutes it when clicked, also after a load that failed
+// with a file that held the channel muted.
+TEST(PresetFiles, TheOpenEditorShowsThePcsRecordsThroughAFailedAndAGoodLoad) {
+  PresetBench b;
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  ProgramBlock& p = app.devices.ProgramBlocks[b.dev()];
+  p.OutputMutes = 0x02;  // output 2 (channel 5) muted in the file
+  p.InputGain[0] = 100;
+  const std::string path = b.Save("m.q41");
+  p.OutputMutes = 0;
+  p.InputGain[0] = 120;
+  SetQuietState(b, testsupport::kDeviceQuietStates[0]);  // playing: the pages are not covered
+  FrmDeviceEditor editor(app);
+  app.shell.EditorDevice = static_cast<std::int16_t>(b.dev());
+  editor.Show();
+  app.list.DeviceList[b.dev()].EditorOpen = kTrue;
+  ASSERT_EQ(editor.ImgMuteG[5].Picture(), editor.ImgMuteOFF.Picture());
+
+  b.device().InjectFault({emu::Fault::Close, -1, -1, 0, 5, 30});
+  const std::string caption = editor.Caption();
+  b.Load(path);
+  EXPECT_EQ(b.Messages().size(), 1u);
+  EXPECT_EQ(editor.Caption(), caption);
+  testsupport::ExpectEditorShowsRecords(app);
+  EXPECT_EQ(p.OutputMutes, 0);
+  EXPECT_EQ(editor.ImgMuteG[5].Picture(), editor.ImgMuteOFF.Picture());
+  editor.ImgMute[5].UserClick();
+  EXPECT_EQ(p.OutputMutes, 0x02) << "the click mutes the channel it showed playing";
+  EXPECT_EQ(editor.ImgMuteG[5].Picture(), editor.ImgMuteON.Picture());
+  editor.ImgMute[5].UserClick();
+  EXPECT_EQ(p.OutputMutes, 0);
+
+  Reconnect(b);
+  b.Load(path);
+  EXPECT_EQ(b.Messages().size(), 1u) << "none more";
+  testsupport::ExpectEditorShowsRecords(app);
+  EXPECT_EQ(p.OutputMutes, 0x02);
+  EXPECT_EQ(p.InputGain[0], 100);
+  EXPECT_EQ(editor.Caption(), "IP:127.0.0.2 Talvex - file loaded: m.q41");
 }
 
 }  // namespace

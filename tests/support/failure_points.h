@@ -1,0 +1,72 @@
+#pragma once
+// The tables that fail an operation of several frames at each of its frames: the device's own states they
+// run in (playing, muted, in standby), where the fault starts (how many frames the device answers before
+// the one it leaves unanswered or closes the connection on), and the device on-line again afterwards.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/app.h"
+#include "emulated_devices.h"
+#include "emulator/device.h"
+#include "link_app.h"
+#include "platform/tcp_link.h"
+#include "quiet_upload_check.h"
+
+namespace testsupport {
+
+struct DeviceQuietState {
+  const char* what;  // a test name's part
+  QuietBytes bytes;  // the device's master mute, standby and noise generator, as the PC holds them too
+  bool everyFrame;   // fail it at every frame on a closed connection, else at a spread of frames
+};
+inline constexpr DeviceQuietState kDeviceQuietStates[] = {{"playing", {0, 0, 1, 1, 20}, true},
+                                                          {"muted", {1, 0, 0, 0, 30}, false},
+                                                          {"in_standby", {0, 1, 0, 0, 30}, false}};
+
+inline void PrintTo(const DeviceQuietState& state, std::ostream* os) { *os << state.what; }
+
+// The device and the PC's records of it (header and list entry) in that state.
+inline void GiveQuietState(App& app, int dev, emu::Device& device, const DeviceQuietState& state) {
+  device.SetMemory(0, kQuietBytesAddress, {state.bytes.begin(), state.bytes.end()});
+  SetQuietBytes(app.devices.DeviceHeaders[static_cast<std::size_t>(dev)], state.bytes);
+  app.list.DeviceList[static_cast<std::size_t>(dev)].Standby = state.bytes[1];
+}
+
+// How many frames an operation of `frames` frames sends to a device in `state` (the mute written unless it is
+// muted already), given the frames it sends besides the quiet bytes' read, the mute and the final commands.
+inline int QuietOperationFrames(const DeviceQuietState& state, int ownFrames) {
+  return 1 + (state.bytes[0] == 1 ? 0 : 1) + ownFrames + 3;
+}
+
+struct FailurePoint {
+  emu::Fault kind;  // Close or Silent
+  int answered;     // frames answered before the one that fails
+  std::string Describe() const {
+    return std::string(kind == emu::Fault::Close ? "closed" : "silent") + " after " + std::to_string(answered) + " frames";
+  }
+};
+
+// A closed connection after every count 0 .. frames - 1 (everyFrame) or after a spread of them, and a
+// silent frame, which costs a wait, after the spread: the first three frames (the read, the mute, the first
+// write), the last five (the last writes, the apply and the final commands) and one in every `step` between.
+inline std::vector<FailurePoint> FailurePoints(int frames, bool everyFrame, int step = 16) {
+  std::vector<FailurePoint> points;
+  for (const emu::Fault kind : {emu::Fault::Close, emu::Fault::Silent}) {
+    const bool every = everyFrame && kind == emu::Fault::Close;
+    for (int n = 0; n < frames; ++n)
+      if (every || n < 3 || n >= frames - 5 || n % step == 0) points.push_back({kind, n});
+  }
+  return points;
+}
+
+// The device on-line again on a fresh connection, without a fault, after a failure took it off-line.
+inline bool Reconnect(LinkTestApp& t, int dev, EmulatedTcpDevice& on) {
+  on.device().ClearFault();
+  if (t.app.list.DeviceList[static_cast<std::size_t>(dev)].Connected == kTrue) return true;
+  t.app.TcpLink->Disconnect(dev);
+  return t.AddTcpDevice(dev, on);
+}
+
+}  // namespace testsupport
