@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "emulated_devices.h"
+#include "platform/fd_io.h"
 #include "wait.h"
 
 namespace {
@@ -95,8 +96,11 @@ TEST(SerialLink, IdentifyRoundTripAndPartialReplyTimesOut) {
   EXPECT_EQ(reply[2], 0x12);
 }
 
-// A device that keeps sending fills the terminal's buffer (some 16 KiB) past what a discard takes: the next
-// send fails at once instead of reading for as long as the device sends.
+// A device that keeps sending keeps the terminal's buffer full, past what a discard takes: the next send
+// fails at once instead of reading for as long as the device sends. How much of a flood the terminal holds
+// after a flush, and when the bytes written show on the program's side, is the kernel's affair (some of it
+// waits in the terminal's own buffers first): the waits are for what the send looks at, the bytes waiting
+// on the port, not for a count of bytes written.
 TEST(SerialLink, ADeviceThatFloodsFailsTheNextSend) {
   PortsFolder ports;
   EmulatedPtyDevice device({0x12, 4, 0, 0});
@@ -107,12 +111,15 @@ TEST(SerialLink, ADeviceThatFloodsFailsTheNextSend) {
   ASSERT_EQ(link.Send(kIdentify), 0);
   Bytes reply(13);
   EXPECT_EQ(link.Receive(reply, testsupport::kGenerousWaitMs), 0) << "the flood's first bytes fill the reply";
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return device.FloodedBytes() > 8 * 1024; }));
+  const auto moreWaitingThanADiscardTakes = [&] {
+    return device.WaitingAtPort() > static_cast<long long>(fdio::kDiscardLimitBytes);
+  };
+  ASSERT_TRUE(testsupport::WaitUntil(moreWaitingThanADiscardTakes));
   EXPECT_NE(link.Send(kIdentify), 0);
   EXPECT_TRUE(link.IsOpen());
-  // The failed send flushed the line; once the device has sent as much again, so does the next one.
-  const long long flooded = device.FloodedBytes();
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return device.FloodedBytes() > flooded + 8 * 1024; }));
+  // The failed send flushed the line; once the device has filled it past a discard again, the next send
+  // fails too.
+  ASSERT_TRUE(testsupport::WaitUntil(moreWaitingThanADiscardTakes));
   EXPECT_NE(link.Send(kIdentify), 0);
   device.device().ClearFault();
 }

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "emulated_devices.h"
+#include "platform/fd_io.h"
 #include "scoped_env.h"
 #include "ui/headless.h"
 #include "wait.h"
@@ -169,8 +170,11 @@ TEST(TcpLink, APeerThatFloodsFailsTheNextSendAndLosesItsConnection) {
   ASSERT_EQ(link.Send(3, kFrame), 0);
   Bytes reply(13);
   EXPECT_EQ(link.Receive(3, reply, testsupport::kGenerousWaitMs), 0) << "the flood's first bytes fill the reply";
-  // Far more is waiting now than a discard takes.
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return flooding.FloodedBytes() > 16 * 1024; }));
+  // More is waiting now than a discard takes. The wait counts what has reached the link's end, not what the
+  // device has written: written bytes may still sit in the device's own buffer when the send looks.
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
+    return flooding.FloodTakenBytes() > static_cast<long long>(reply.size() + fdio::kDiscardLimitBytes);
+  }));
   EXPECT_NE(link.Send(3, kFrame), 0);
   EXPECT_EQ(link.LastError(3), LinkError::Flooded);
   EXPECT_FALSE(link.IsConnected(3));

@@ -24,6 +24,7 @@ class EmulatedTcpDevice {
   int Port() const { return server_->Port(); }
   int RepliesSent() const { return server_->RepliesSent(); }
   long long FloodedBytes() const { return server_->FloodedBytes(); }
+  long long FloodTakenBytes() const { return server_->FloodTakenBytes(); }
 
  private:
   std::unique_ptr<emu::Device> device_;
@@ -38,6 +39,7 @@ class EmulatedPtyDevice {
   const std::string& Path() const { return server_->Path(); }
   int RepliesSent() const { return server_->RepliesSent(); }
   long long FloodedBytes() const { return server_->FloodedBytes(); }
+  long long WaitingAtPort() const { return server_->WaitingAtPort(); }
 
  private:
   std::unique_ptr<emu::Device> device_;

@@ -2,9 +2,11 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -51,17 +53,27 @@ bool Delay(int wakeFd, int ms) {
 enum class FloodEnd { Stopped, PeerGone, FaultOver };
 
 // Writes junk to fd as fast as the peer takes it, until the server is woken, the peer goes or the device's
-// flood is over.
-FloodEnd Flood(int fd, bool socket, int wakeFd, const Device& device, std::atomic<long long>& written) {
+// flood is over. On a socket, `taken` follows the bytes the peer's end has acknowledged: those have reached
+// its buffer, while the bytes written may still wait in this end's.
+FloodEnd Flood(int fd, bool socket, int wakeFd, const Device& device, std::atomic<long long>& written,
+               std::atomic<long long>* taken = nullptr) {
   std::vector<std::uint8_t> junk(16384);
   for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<std::uint8_t>(0x3C + 37 * i);
+  long long sent = 0;
+  long long reported = 0;
   while (device.Flooding()) {
     const ssize_t n = socket ? ::send(fd, junk.data(), junk.size(), MSG_NOSIGNAL | MSG_DONTWAIT)
                              : ::write(fd, junk.data(), junk.size());
     if (n > 0) {
       written += n;
-      continue;
+      sent += n;
     }
+    int unacknowledged = 0;
+    if (taken != nullptr && ::ioctl(fd, SIOCOUTQ, &unacknowledged) == 0 && sent - unacknowledged > reported) {
+      *taken += sent - unacknowledged - reported;
+      reported = sent - unacknowledged;
+    }
+    if (n > 0) continue;
     if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return FloodEnd::PeerGone;
     pollfd p[2] = {{wakeFd, POLLIN, 0}, {fd, POLLOUT, 0}};
     if (::poll(p, 2, 50) > 0 && p[0].revents != 0) return FloodEnd::Stopped;
@@ -193,7 +205,7 @@ void TcpServer::ServeClient(Client& client) {
       }
       if (a.flood) {
         // Whatever ends the flood ends the connection too: the frames sent meanwhile were never read.
-        Flood(client.fd, true, wakeFds_[0], device_, floodedBytes_);
+        Flood(client.fd, true, wakeFds_[0], device_, floodedBytes_, &floodTakenBytes_);
         ::shutdown(client.fd, SHUT_RDWR);
         done = true;
         break;
@@ -249,6 +261,11 @@ void PtyServer::Stop() {
   CloseFd(masterFd_);
   CloseFd(wakeFds_[0]);
   CloseFd(wakeFds_[1]);
+}
+
+long long PtyServer::WaitingAtPort() const {
+  int waiting = 0;
+  return slaveFd_ >= 0 && ::ioctl(slaveFd_, TIOCINQ, &waiting) == 0 ? waiting : 0;
 }
 
 void PtyServer::Serve() {

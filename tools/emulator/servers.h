@@ -30,6 +30,9 @@ class TcpServer {
   int RepliesSent() const { return repliesSent_.load(); }
   // Bytes of junk a flooding fault has written so far.
   long long FloodedBytes() const { return floodedBytes_.load(); }
+  // Bytes of junk the peers' ends have acknowledged: in their buffers or read. The bytes written may still
+  // wait in the server's own buffer.
+  long long FloodTakenBytes() const { return floodTakenBytes_.load(); }
 
  private:
   struct Client;
@@ -45,6 +48,7 @@ class TcpServer {
   std::list<std::unique_ptr<Client>> clients_;  // touched by the accepting thread only
   std::atomic<int> repliesSent_{0};
   std::atomic<long long> floodedBytes_{0};
+  std::atomic<long long> floodTakenBytes_{0};
 };
 
 // A pseudo-terminal whose far end behaves as the device's USB port. The server keeps the terminal's own
@@ -63,6 +67,10 @@ class PtyServer {
   // Replies written to the terminal so far (a late reply counts once it has been written).
   int RepliesSent() const { return repliesSent_.load(); }
   long long FloodedBytes() const { return floodedBytes_.load(); }
+  // Bytes on the terminal that the program has not read yet: its input queue, what a read on the program's
+  // side finds. Bytes written may wait in the terminal's own buffers before they show there, and how much
+  // of a flood the terminal holds after the program flushes it is the kernel's affair.
+  long long WaitingAtPort() const;
 
  private:
   void Serve();
