@@ -754,7 +754,7 @@ class QuietTable {
     EXPECT_FALSE(done_);
     EXPECT_EQ(app.list.DeviceList[dst_].Connected, kFalse);
     testsupport::ExpectFailureLeftItQuiet(log, own_, meant_);
-    if (std::none_of(log.begin(), log.end(), testsupport::Writes)) {
+    if (std::none_of(log.begin(), log.end(), testsupport::ChangesDevice)) {
       EXPECT_EQ(device().MemoryRange(0, 0, kMemoryWithTaps), base_) << "untouched";
     }
     for (const auto& [dev, before] : {std::pair{dst_, &before_}, std::pair{src_, &sourceBefore_}}) {
