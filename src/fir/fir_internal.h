@@ -54,9 +54,6 @@ bool StorableSettings(const FirSettings& s);
 // The settings into output out's FIR fields of a program block (name padded with blanks, control codes as
 // blanks).
 void StoreFirFields(ProgramBlock& block, int out, const FirSettings& s);
-// Every output's FIR list fields of dev on their lists (FirListFieldsIntoRange), in its program block and
-// in both copies of its FIR settings.
-void BringFirRecordsIntoRange(App& app, int dev);
 // How one output's FIR goes up: `takeRecords` puts into the PC's records what the upload changes there (the
 // output's FIR fields in the program block, its applied settings, its curves); the bar, when given,
 // advances after each acknowledged write, the apply and each final command; callerTellsFailure: the caller

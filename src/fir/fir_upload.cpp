@@ -52,15 +52,6 @@ void StoreFirFields(ProgramBlock& block, int out, const FirSettings& s) {
   }
 }
 
-void BringFirRecordsIntoRange(App& app, int dev) {
-  const auto d = static_cast<std::size_t>(dev);
-  BringFirFieldsIntoRange(app.devices.ProgramBlocks[d]);
-  for (std::size_t o = 0; o < static_cast<std::size_t>(kOutputCount); ++o) {
-    BringFirSettingsIntoRange(app.fir.FirSettingsApplied[d][o]);
-    BringFirSettingsIntoRange(app.fir.FirSettingsEdit[d][o]);
-  }
-}
-
 WriteResult UploadOutputFir(App& app, int dev, int out, const std::array<std::uint8_t, kTapBytes>& tapBytes,
                             const OutputFirUpload& upload) {
   ui::ProgressBar* bar = upload.bar;
@@ -73,7 +64,7 @@ WriteResult UploadOutputFir(App& app, int dev, int out, const std::array<std::ui
     // The settings block goes up packed from the program block, the other outputs' fields as stored: every
     // output's list fields go on their lists first, in the block and in both copies of its settings, so
     // that the device gets no byte off a list and the PC's records hold what it is sent.
-    BringFirRecordsIntoRange(app, dev);
+    ModFir(app).BringFirRecordsIntoRange(dev);
     upload.takeRecords();
     // The PC's taps follow the applied settings.
     DecodeTaps(tapBytes.data(), app.devices.FirTaps[static_cast<std::size_t>(dev)][static_cast<std::size_t>(out)]);
@@ -105,6 +96,16 @@ WriteResult UploadOutputFir(App& app, int dev, int out, const std::array<std::ui
 }
 
 }  // namespace fir
+
+void ModFir::BringFirRecordsIntoRange(int dev) {
+  if (!ValidDevice(dev)) return;
+  const auto d = static_cast<std::size_t>(dev);
+  BringFirFieldsIntoRange(app_.devices.ProgramBlocks[d]);
+  for (std::size_t o = 0; o < static_cast<std::size_t>(kOutputCount); ++o) {
+    BringFirSettingsIntoRange(app_.fir.FirSettingsApplied[d][o]);
+    BringFirSettingsIntoRange(app_.fir.FirSettingsEdit[d][o]);
+  }
+}
 
 int ModFir::PackFirSettings(int dev) {
   if (!ValidDevice(dev)) return 0;

@@ -59,6 +59,9 @@ class ModFir {
   // read or load, a recall, a copy), the PC's taps of every designed output are those the device plays.
   void DesignAppliedTaps(int dev);
 
+  // Every output's FIR list fields of dev on their lists (FirListFieldsIntoRange), in its program block and
+  // in both copies of its FIR settings: what a settings block or program block packed from them carries.
+  void BringFirRecordsIntoRange(int dev);
   // --- Upload ---
   // Device dev's 96-byte FIR settings block from its program block into ImageBuffer 0..95; returns 96.
   int PackFirSettings(int dev);

@@ -144,12 +144,9 @@ CopyResult DeviceCopy::CopyDeviceToDevice(int src, int dst) {
     for (int o = 0; o < kOutputCount; ++o) CopyFirRecords(src, o, dst, o);
     // The FIR settings take their lists' values in the block and in both copies of the settings before the
     // taps are designed from them, whatever offer the destination turns out to make.
-    BringFirFieldsIntoRange(devices.ProgramBlocks[d]);
-    for (int o = 0; o < kOutputCount; ++o) {
-      BringFirSettingsIntoRange(app_.fir.FirSettingsApplied[d][static_cast<std::size_t>(o)]);
-      BringFirSettingsIntoRange(app_.fir.FirSettingsEdit[d][static_cast<std::size_t>(o)]);
-    }
-    ModFir(app_).DesignAppliedTaps(dst);
+    ModFir fir(app_);
+    fir.BringFirRecordsIntoRange(dst);
+    fir.DesignAppliedTaps(dst);
     if (own == nullptr) return true;  // an off-line destination takes the copy into its records only
     // What it takes from the source, header bytes and block, is brought into what this device offers, as
     // a load brings the PC's copy, so the destination and its records get the values its editor shows.
@@ -296,11 +293,12 @@ void DeviceCopy::CopyOutputRecords(const ProgramBlock& from, int src, int s, int
   auto& taps = app_.devices.FirTaps;
   taps[static_cast<std::size_t>(dst)][static_cast<std::size_t>(d)] = taps[static_cast<std::size_t>(src)][static_cast<std::size_t>(s)];
   CopyFirRecords(src, s, dst, d);
-  // Both copies of the settings take their lists' values, as the block's fields did, before the taps are
-  // designed from them; an imported FIR keeps the source's taps.
-  BringFirSettingsIntoRange(app_.fir.FirSettingsApplied[static_cast<std::size_t>(dst)][static_cast<std::size_t>(d)]);
-  BringFirSettingsIntoRange(app_.fir.FirSettingsEdit[static_cast<std::size_t>(dst)][static_cast<std::size_t>(d)]);
-  ModFir(app_).DesignFirTaps(dst, d);
+  // The settings block that goes up carries every output's FIR fields: all of them take their lists'
+  // values, in the block and both copies of the settings, before the taps are designed from them (an
+  // imported FIR keeps the source's taps), as the FIR upload sends them.
+  ModFir fir(app_);
+  fir.BringFirRecordsIntoRange(dst);
+  fir.DesignFirTaps(dst, d);
 }
 
 bool DeviceCopy::SendOutput(QuietUpload& quiet, int d) {

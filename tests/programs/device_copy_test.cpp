@@ -569,6 +569,34 @@ TEST(ChannelCopy, ASourceOutOfRangeReachesTheDestinationInItsRanges) {
   EXPECT_TRUE(b.Messages().empty());
 }
 
+// The settings block an output's copy sends carries every output's FIR fields: one the destination holds
+// off its lists (as read from a device holding 255) goes up on them, and its records say what was sent.
+TEST(ChannelCopy, TheSettingsBlockGoesUpWithEveryOutputsFirFieldsOnTheirLists) {
+  ProgramsBench b(2);
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  const int dst = b.dev(1);
+  ProgramBlock& held = app.devices.ProgramBlocks[dst];
+  held.FirType[3] = 255;
+  held.FirTapsIndex[3] = 255;
+  held.FirWindowIndex[3] = 255;
+  held.FirAttenuationIndex[3] = 255;
+  RebuildFirSettings(app, static_cast<std::int16_t>(dst));
+  const OutputTaps taps3 = app.devices.FirTaps[dst][3];
+  ASSERT_EQ(DeviceCopy(app).CopyChannelToDevice(b.dev(0), dst, 5), CopyResult::Done);
+
+  EXPECT_EQ(held.FirType[3], kFirTypeDefault);
+  EXPECT_EQ(held.FirTapsIndex[3], kFirTapsIndexDefault);
+  for (const FirSettings* s : {&app.fir.FirSettingsApplied[dst][3], &app.fir.FirSettingsEdit[dst][3]})
+    EXPECT_EQ(*s, FirSettingsFromProgramBlock(held, 3));
+  std::vector<std::uint8_t> block(kProgramBlockSize);
+  ProgramBlockToBytes(held, block.data(), FieldOrder::Device);
+  EXPECT_EQ(b.device(1).MemoryRange(0, kFirSettingsBlockAddress, kFirSettingsBlockSize),
+            std::vector<std::uint8_t>(block.begin() + 536, block.begin() + 536 + kFirSettingsBlockSize));
+  EXPECT_EQ(app.devices.FirTaps[dst][3], taps3) << "output 4's taps neither designed again nor sent";
+  EXPECT_TRUE(b.Messages().empty());
+}
+
 TEST(ChannelCopy, SilentDestinationEndsTheChannelAtTheFirstUnansweredCommand) {
   ProgramsBench b(2);
   ASSERT_TRUE(b.ok);
