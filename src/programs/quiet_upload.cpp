@@ -55,7 +55,7 @@ QuietOutcome QuietUpload::Run(App& app, int dev, const Steps& steps) {
       if (steps.callerTellsFailure) report.Withdraw(static_cast<std::int16_t>(dev));
     }
   }
-  if (done) app.list.DeviceList[d].Standby = app.devices.DeviceHeaders[d].Standby;
+  // After a good operation the list entry's standby copy follows the header (ShowRecordsInEditor).
   ShowRecordsAfter(app, dev, done);
   return done ? QuietOutcome::Done : QuietOutcome::Failed;
 }

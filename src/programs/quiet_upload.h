@@ -59,8 +59,6 @@ class QuietUpload {
   // The header in ImageBuffer 0..95, packed from the values meant for the device, made quiet: master mute
   // 1, standby the device's own (0 or 1), noise generator off. The noise type and level stay as packed.
   void QuietenHeaderImage() const;
-  // The device's own header, as read in step 2.
-  const DeviceHeader& Own() const { return own_; }
   int Device() const { return dev_; }
 
  private:
