@@ -112,7 +112,7 @@ int ModFir::PackFirSettings(int dev) {
   std::array<std::uint8_t, kProgramBlockSize> bytes{};
   ProgramBlockToBytes(app_.devices.ProgramBlocks[static_cast<std::size_t>(dev)], bytes.data(), FieldOrder::Device);
   // The settings block is the program block's FIR fields in device order (program block bytes 536..631).
-  std::copy_n(bytes.begin() + 536, kFirSettingsBlockSize, app_.devices.ImageBuffer.begin());
+  std::copy_n(bytes.begin() + fir::kProgramBlockFirOffset, kFirSettingsBlockSize, app_.devices.ImageBuffer.begin());
   return kFirSettingsBlockSize;
 }
 
