@@ -1,8 +1,8 @@
 #pragma once
 // Copying one channel of the editor's device onto another channel of the same side: a source and a
 // destination list of the inputs (DialogTarget 0) or the outputs (DialogTarget 1) the device's model has
-// (ModelChannels), named as the editor's channel name labels show them. "Confirm" copies the source's settings onto the destination on
-// the device and refreshes the editor; "Cancel" closes without copying.
+// (ModelChannels), named as the editor's channel name labels show them. "Confirm" copies the source's
+// settings onto the destination on the device and refreshes the editor; "Cancel" closes without copying.
 
 #include "ui/control_array.h"
 #include "ui/controls.h"

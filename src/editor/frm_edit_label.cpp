@@ -3,9 +3,9 @@
 #include "common/app.h"
 #include "common/edit_lock.h"
 #include "common/tables.h"
-#include "ui/form_runner.h"
 #include "editor/program_dialogs.h"
 #include "engine/channel_names.h"
+#include "ui/form_runner.h"
 #include "ui/text.h"
 
 using namespace program_dialogs;

@@ -23,7 +23,8 @@
 class FilterDesignComponent;
 
 inline constexpr const char* kFirWrongDesignMessage = "Wrong XOver paramaters";
-inline constexpr int kFirUploadSteps = 38;  // 2 settings writes, 32 tap writes, the apply, the 3 final commands
+// The bar's steps of an output's upload: 2 settings writes, 32 tap writes, the apply, the 3 final commands.
+inline constexpr int kFirUploadSteps = 38;
 inline constexpr int kFirLinkedUploadMax = 40;    // the bar's maximum of a linked-output upload
 inline constexpr int kFirSettingsBlockAddress = 632;
 inline constexpr int kFirSettingsBlockSize = 96;

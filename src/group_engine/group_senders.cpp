@@ -63,14 +63,16 @@ bool ModGroupSenders::Takes(int dev, const Parameter& p) const {
   switch (p.kind) {
     case Kind::MasterGain:
     case Kind::MasterMute:
-    case Kind::Standby: return true;
+    case Kind::Standby:
+      return true;
     case Kind::EqBand:
       if (p.band < 0 || p.band >= (p.ch < kFirstOutput ? kGroupInputBands : kGroupOutputBands)) return false;
       break;
     case Kind::EqBypass:
     case Kind::Delay:
     case Kind::Mute:
-    case Kind::Polarity: break;
+    case Kind::Polarity:
+      break;
   }
   return p.ch < kFirstOutput ? MemberInputAvailable(dev, p.ch) : MemberOutputAvailable(dev, p.ch);
 }
@@ -84,9 +86,15 @@ void ModGroupSenders::Put(int g, int dev, const Parameter& p) {
   const int c = WithinSide(p.ch);
   const auto i = static_cast<std::size_t>(c);
   switch (p.kind) {
-    case Kind::MasterGain: pb.MasterGain = gp.MasterGain(); break;
-    case Kind::MasterMute: header.MasterMute = gp.MasterMute(); break;
-    case Kind::Standby: header.Standby = gp.Standby(); break;
+    case Kind::MasterGain:
+      pb.MasterGain = gp.MasterGain();
+      break;
+    case Kind::MasterMute:
+      header.MasterMute = gp.MasterMute();
+      break;
+    case Kind::Standby:
+      header.Standby = gp.Standby();
+      break;
     case Kind::Mute:
       PutBit(input ? pb.InputMutes : pb.OutputMutes, c,
              gp.Channel(input ? GroupParams::kInputMute : GroupParams::kOutputMute, c) != 0);
@@ -143,11 +151,16 @@ ModGroupSenders::Frame ModGroupSenders::FrameOf(int dev, const Parameter& p) con
   const auto i = static_cast<std::size_t>(c);
   const auto channel = static_cast<std::uint8_t>(c);
   const std::uint8_t side = Side(p.ch);
-  auto bit = [c](std::uint8_t bits) { return static_cast<std::uint8_t>((bits & BitMasks[static_cast<std::size_t>(c)]) != 0); };
+  auto bit = [c](std::uint8_t bits) {
+    return static_cast<std::uint8_t>((bits & BitMasks[static_cast<std::size_t>(c)]) != 0);
+  };
   switch (p.kind) {
-    case Kind::MasterGain: return {CmdSetMasterGain, args::MasterGain(pb.MasterGain)};
-    case Kind::MasterMute: return {CmdSetMasterMute, args::MasterMute(header.MasterMute)};
-    case Kind::Standby: return {CmdSetStandby, args::Standby(header.Standby)};
+    case Kind::MasterGain:
+      return {CmdSetMasterGain, args::MasterGain(pb.MasterGain)};
+    case Kind::MasterMute:
+      return {CmdSetMasterMute, args::MasterMute(header.MasterMute)};
+    case Kind::Standby:
+      return {CmdSetStandby, args::Standby(header.Standby)};
     case Kind::Mute:
       return {CmdSetChannelMute, args::ChannelMute(channel, side, bit(input ? pb.InputMutes : pb.OutputMutes))};
     case Kind::Polarity:
@@ -156,11 +169,11 @@ ModGroupSenders::Frame ModGroupSenders::FrameOf(int dev, const Parameter& p) con
     case Kind::EqBypass:
       return {CmdSetEqBypass, args::EqBypass(channel, side, bit(input ? pb.InputEqBypass : pb.OutputEqBypass))};
     case Kind::Delay:
-      return {CmdSetChannelDelay,
-              args::ChannelDelay(channel, side, (input ? pb.InputDelayHi : pb.OutputDelayHi)[i],
-                                 (input ? pb.InputDelayLo : pb.OutputDelayLo)[i],
-                                 (input ? pb.InputDelayFine : pb.OutputDelayFine)[i])};
-    case Kind::EqBand: break;
+      return {CmdSetChannelDelay, args::ChannelDelay(channel, side, (input ? pb.InputDelayHi : pb.OutputDelayHi)[i],
+                                                     (input ? pb.InputDelayLo : pb.OutputDelayLo)[i],
+                                                     (input ? pb.InputDelayFine : pb.OutputDelayFine)[i])};
+    case Kind::EqBand:
+      break;
   }
   const int band = p.band;
   const std::uint8_t bypassBits = input ? pb.InputBandBypass(c, band < 8 ? 0 : 1) : pb.OutputBandBypass[i];

@@ -79,9 +79,12 @@ bool DeviceCopy::WriteMemory(QuietUpload& quiet, int address, const std::uint8_t
 
 CopyResult DeviceCopy::Result(QuietOutcome outcome) {
   switch (outcome) {
-    case QuietOutcome::Done: return CopyResult::Done;
-    case QuietOutcome::Offline: return CopyResult::NotConnected;
-    case QuietOutcome::Failed: break;
+    case QuietOutcome::Done:
+      return CopyResult::Done;
+    case QuietOutcome::Offline:
+      return CopyResult::NotConnected;
+    case QuietOutcome::Failed:
+      break;
   }
   return CopyResult::Failed;
 }
@@ -324,10 +327,12 @@ bool DeviceCopy::SendOutput(QuietUpload& quiet, int d) {
       return false;
   }
   if (!Send(quiet, CmdSetCrossoverMode, o, Bit(b.FirModeBits, d))) return false;
-  if (!Send(quiet, CmdSetIirCrossover, o, 0, b.HighPassFreqHi[c], b.HighPassFreqLo[c], b.HighPassSlope[c])) return false;
+  if (!Send(quiet, CmdSetIirCrossover, o, 0, b.HighPassFreqHi[c], b.HighPassFreqLo[c], b.HighPassSlope[c]))
+    return false;
   if (!Send(quiet, CmdSetIirCrossover, o, 1, b.LowPassFreqHi[c], b.LowPassFreqLo[c], b.LowPassSlope[c])) return false;
   if (ModFir(app_).PackFirSettings(dst) != kFirSettingsBlockSize) return false;
-  if (!WriteMemory(quiet, kFirSettingsBlockAddress, app_.devices.ImageBuffer.data(), kFirSettingsBlockSize)) return false;
+  if (!WriteMemory(quiet, kFirSettingsBlockAddress, app_.devices.ImageBuffer.data(), kFirSettingsBlockSize))
+    return false;
   if (!WriteTaps(quiet, dst, d)) return false;
   return Send(quiet, CmdApplyFir, o);
 }

@@ -58,7 +58,8 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
       if (!WriteBlock(quiet, a, image.data() + a)) return false;
     }
     for (int o = 0; o < kOutputCount; ++o) {
-      const std::array<std::uint8_t, kTapBytes> bytes = EncodeTaps(app_.devices.FirTaps[d][static_cast<std::size_t>(o)]);
+      const std::array<std::uint8_t, kTapBytes> bytes =
+          EncodeTaps(app_.devices.FirTaps[d][static_cast<std::size_t>(o)]);
       // A tap write that fails fails the load: applying an image with an output's taps half written would
       // leave the device playing other taps than the PC holds.
       for (int k = 0; k < kTapBytes; k += kMemoryChunk) {

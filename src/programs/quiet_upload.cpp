@@ -119,8 +119,8 @@ bool QuietUpload::SetFinal(const std::function<void()>& answered) {
 void ShowRecordsInEditor(App& app, int dev) {
   if (!ValidDevice(dev)) return;
   const auto d = static_cast<std::size_t>(dev);
-  const bool shown = app.views.Editor != nullptr && app.list.DeviceList[d].EditorOpen == kTrue &&
-                     app.shell.CurrentDevice == dev;
+  const bool shown =
+      app.views.Editor != nullptr && app.list.DeviceList[d].EditorOpen == kTrue && app.shell.CurrentDevice == dev;
   if (shown) RefreshEditorFromRecords(app, true);
   // The list entry's standby copy follows the header; the editor's switch and cover when it is open.
   ModStandby(app).ShowStandby(dev, shown);

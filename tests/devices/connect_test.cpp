@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "devices/mod_id_list.h"
+#include "devices_fixture.h"
 #include "editor/frm_device_editor.h"
 #include "fir/mod_fir.h"
-#include "devices_fixture.h"
 #include "link/commands.h"
 #include "link/device_image.h"
 #include "link/frames.h"

@@ -7,11 +7,11 @@
 #include <algorithm>
 
 #include "editor/frm_device_editor.h"
-#include "fir/mod_fir.h"
 #include "editor_records_check.h"
+#include "fir/mod_fir.h"
 #include "fir_fixture.h"
-#include "pc_records.h"
 #include "link/commands.h"
+#include "pc_records.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "engine/linking.h"
+#include "failure_points.h"
 #include "fir/mod_fir.h"
 #include "fir_fixture.h"
 #include "link/commands.h"
 #include "link/device_memory.h"
 #include "link/rxtx.h"
-#include "failure_points.h"
 #include "pc_records.h"
 
 namespace {
@@ -289,7 +289,8 @@ TEST_P(UploadQuiet, AFailureAtAnyFrameLeavesItQuietAndEveryRecordAsItWas) {
   testsupport::ExpectQuietOperation(entries, state.bytes, state.bytes);
   ModFir(app()).PackFirSettings(kDev);
   const auto& image = app().devices.ImageBuffer;
-  EXPECT_EQ(device().MemoryRange(0, kFirSettingsBlockAddress, 96), std::vector<std::uint8_t>(image.begin(), image.begin() + 96));
+  EXPECT_EQ(device().MemoryRange(0, kFirSettingsBlockAddress, 96),
+            std::vector<std::uint8_t>(image.begin(), image.begin() + 96));
   const auto taps = EncodeTaps(app().devices.FirTaps[kDev][2]);
   EXPECT_EQ(device().MemoryRange(0, 3840, kTapBytes), std::vector<std::uint8_t>(taps.begin(), taps.end()));
   EXPECT_EQ(device().MemoryRange(0, testsupport::kQuietBytesAddress, 5),
@@ -361,7 +362,8 @@ TEST_F(UploadTest, OtherOutputsFieldsOffTheirListsGoUpOnTheirLists) {
   EXPECT_EQ(device().Memory(0, 660 + 3), kFirWindowKaiser);
   ModFir(app()).PackFirSettings(kDev);
   const auto& image = app().devices.ImageBuffer;
-  EXPECT_EQ(device().MemoryRange(0, kFirSettingsBlockAddress, 96), std::vector<std::uint8_t>(image.begin(), image.begin() + 96));
+  EXPECT_EQ(device().MemoryRange(0, kFirSettingsBlockAddress, 96),
+            std::vector<std::uint8_t>(image.begin(), image.begin() + 96));
   for (std::size_t o : {0u, 1u, 3u}) {
     SCOPED_TRACE(o);
     const FirSettings sent = FirSettingsFromProgramBlock(pb, static_cast<int>(o));

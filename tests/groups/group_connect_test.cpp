@@ -11,14 +11,14 @@
 
 #include "common/tables.h"
 #include "fir/mod_fir.h"
+#include "group_members.h"
 #include "groups_fixture.h"
 #include "link/commands.h"
 #include "link/device_memory.h"
 #include "link/rxtx.h"
-#include "group_members.h"
 #include "pc_records.h"
-#include "quiet_upload_check.h"
 #include "platform/tcp_link.h"
+#include "quiet_upload_check.h"
 
 namespace {
 

@@ -341,9 +341,7 @@ struct SyncCase {
 
 // The frames of a sync at which a silent member is tried (each costs a reply wait): the first read, the
 // first two that change the member, one in the middle, the final three.
-bool SilentTriedAt(int n, int frames) {
-  return n <= 2 || n == frames / 2 || n >= frames - 3;
-}
+bool SilentTriedAt(int n, int frames) { return n <= 2 || n == frames / 2 || n >= frames - 3; }
 
 // Synchronize with the first of two members failing at each frame of its sync in turn (the connection
 // closed at every frame, silence at a spread of them), for a member playing, muted and in standby: it is
@@ -561,8 +559,7 @@ TEST(GroupSync, AnEditorOpenOnAMemberFollowsTheGroupSendersAndItsSwitchesDoWhatT
        [&] { return block.OutputMutes & 1; }, [&] { return editor.ImgMute[4].Picture() == muted ? 1 : 0; },
        [&] { return g.DeviceProgramBlock(0) == g.PcProgramBlock(0) ? block.OutputMutes & 1 : -1; }, editor.ImgMute[4]},
       {"standby", kEditorPageRouting, [&]() -> std::uint8_t& { return p.Standby(); },
-       [&] { toAll([&](int dev) { senders.SendGroupStandbyToDevice(0, dev); }); },
-       [&] { return int{header.Standby}; },
+       [&] { toAll([&](int dev) { senders.SendGroupStandbyToDevice(0, dev); }); }, [&] { return int{header.Standby}; },
        [&] { return editor.ImageStandby.Picture() == editor.ImgStandbyOn.Picture() ? 1 : 0; },
        [&] { return int{g.device(0).Memory(0, kStandbyByte)}; }, editor.ImageStandby},
   };

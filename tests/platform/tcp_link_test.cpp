@@ -172,9 +172,8 @@ TEST(TcpLink, APeerThatFloodsFailsTheNextSendAndLosesItsConnection) {
   EXPECT_EQ(link.Receive(3, reply, testsupport::kGenerousWaitMs), 0) << "the flood's first bytes fill the reply";
   // More is waiting now than a discard takes. The wait counts what has reached the link's end, not what the
   // device has written: written bytes may still sit in the device's own buffer when the send looks.
-  ASSERT_TRUE(testsupport::WaitUntil([&] {
-    return flooding.FloodTakenBytes() > static_cast<long long>(reply.size() + fdio::kDiscardLimitBytes);
-  }));
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return flooding.FloodTakenBytes() > static_cast<long long>(reply.size() + fdio::kDiscardLimitBytes); }));
   EXPECT_NE(link.Send(3, kFrame), 0);
   EXPECT_EQ(link.LastError(3), LinkError::Flooded);
   EXPECT_FALSE(link.IsConnected(3));

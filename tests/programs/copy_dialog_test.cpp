@@ -230,9 +230,7 @@ TEST(CopyOutDialog, ListsTheSideByTheEditorsNamesAndCopiesWithinTheDevice) {
   for (int ch = 0; ch < 8; ++ch) editor.Label300[ch].SetCaption(names[ch]);
   b.device().ClearLog();
 
-  const struct {
-    int model, inputs, outputs;
-  } models[] = {{1, 2, 2}, {2, 2, 3}, {3, 4, 4}, {4, 4, 4}, {0, 4, 4}};
+  const struct { int model, inputs, outputs; } models[] = {{1, 2, 2}, {2, 2, 3}, {3, 4, 4}, {4, 4, 4}, {0, 4, 4}};
   for (const auto& m : models) {
     app.devices.DeviceSettings[b.dev()].ModelCode = static_cast<std::int16_t>(m.model);
     for (int target : {0, 1}) {

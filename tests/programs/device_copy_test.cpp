@@ -21,10 +21,10 @@
 #include "link/device_image.h"
 #include "link/device_memory.h"
 #include "link/rxtx.h"
+#include "pc_records.h"
 #include "programs/device_copy.h"
 #include "programs/device_load.h"
 #include "programs/program_store.h"
-#include "pc_records.h"
 #include "programs_fixture.h"
 #include "quiet_upload_check.h"
 
@@ -727,7 +727,8 @@ class QuietTable {
       if (done_) {
         ExpectWentThrough(log);
         frames = static_cast<int>(log.size());
-        while (firstWrite < frames && !testsupport::ChangesDevice(log[static_cast<std::size_t>(firstWrite)])) ++firstWrite;
+        while (firstWrite < frames && !testsupport::ChangesDevice(log[static_cast<std::size_t>(firstWrite)]))
+          ++firstWrite;
         EXPECT_EQ(answered, frames) << "every frame before it failed alone";
         break;
       }
@@ -767,10 +768,18 @@ class QuietTable {
       std::optional<testsupport::SilentDeviceWaits> silentWaits;
       if (fault == emu::Fault::Silent) silentWaits.emplace(app);
       switch (op_) {
-        case QuietOperation::Load: done_ = DeviceLoad(app).LoadPcSettings(static_cast<std::int16_t>(dst_)); break;
-        case QuietOperation::WholeDevice: done_ = DeviceCopy(app).CopyDeviceToDevice(src_, dst_) == CopyResult::Done; break;
-        case QuietOperation::Input: done_ = DeviceCopy(app).CopyChannelToDevice(src_, dst_, 1) == CopyResult::Done; break;
-        case QuietOperation::Output: done_ = DeviceCopy(app).CopyChannelToDevice(src_, dst_, 6) == CopyResult::Done; break;
+        case QuietOperation::Load:
+          done_ = DeviceLoad(app).LoadPcSettings(static_cast<std::int16_t>(dst_));
+          break;
+        case QuietOperation::WholeDevice:
+          done_ = DeviceCopy(app).CopyDeviceToDevice(src_, dst_) == CopyResult::Done;
+          break;
+        case QuietOperation::Input:
+          done_ = DeviceCopy(app).CopyChannelToDevice(src_, dst_, 1) == CopyResult::Done;
+          break;
+        case QuietOperation::Output:
+          done_ = DeviceCopy(app).CopyChannelToDevice(src_, dst_, 6) == CopyResult::Done;
+          break;
       }
     }
     d.ClearFault();
@@ -787,7 +796,8 @@ class QuietTable {
     }
     for (const auto& [dev, before] : {std::pair{dst_, &before_}, std::pair{src_, &sourceBefore_}}) {
       const testsupport::PcRecords after = testsupport::HeldRecords(app, dev);
-      EXPECT_TRUE(after == *before) << "device " << dev << " changed: " << testsupport::RecordsThatDiffer(*before, after);
+      EXPECT_TRUE(after == *before) << "device " << dev
+                                    << " changed: " << testsupport::RecordsThatDiffer(*before, after);
     }
     EXPECT_EQ(b_.Messages().size(), 1u) << "told once";
   }
@@ -796,7 +806,8 @@ class QuietTable {
     App& app = b_.app();
     emu::Device& d = device();
     testsupport::ExpectQuietOperation(log, own_, meant_);
-    EXPECT_EQ(d.MemoryRange(0, testsupport::kQuietBytesAddress, 5), std::vector<std::uint8_t>(meant_.begin(), meant_.end()));
+    EXPECT_EQ(d.MemoryRange(0, testsupport::kQuietBytesAddress, 5),
+              std::vector<std::uint8_t>(meant_.begin(), meant_.end()));
     EXPECT_EQ(testsupport::QuietBytesOf(app.devices.DeviceHeaders[dst_]), meant_);
     EXPECT_EQ(d.MemoryRange(0, 0, kImageSize), ImageOf(app, dst_)) << "the device's header and block are the PC's";
     for (int o = 0; o < kOutputCount; ++o) {
@@ -810,8 +821,12 @@ class QuietTable {
       case QuietOperation::WholeDevice:
         EXPECT_EQ(std::memcmp(&held, &meantBlock_, sizeof held), 0) << "the block meant";
         break;
-      case QuietOperation::Input: EXPECT_EQ(held.InputGain[1], meantBlock_.InputGain[1]); break;
-      case QuietOperation::Output: EXPECT_EQ(held.OutputGain[2], meantBlock_.OutputGain[2]); break;
+      case QuietOperation::Input:
+        EXPECT_EQ(held.InputGain[1], meantBlock_.InputGain[1]);
+        break;
+      case QuietOperation::Output:
+        EXPECT_EQ(held.OutputGain[2], meantBlock_.OutputGain[2]);
+        break;
     }
     EXPECT_TRUE(b_.Messages().empty());
   }

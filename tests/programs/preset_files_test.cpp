@@ -14,16 +14,16 @@
 #include <vector>
 
 #include "common/tables.h"
-#include "link/commands.h"
-#include "link/device_image.h"
 #include "controls/editor_controls.h"
-#include "engine/engine_refresh.h"
-#include "programs/preset_files.h"
 #include "editor/frm_device_editor.h"
 #include "editor_records_check.h"
+#include "engine/engine_refresh.h"
 #include "failure_points.h"
+#include "link/commands.h"
+#include "link/device_image.h"
 #include "link/rxtx.h"
 #include "pc_records.h"
+#include "programs/preset_files.h"
 #include "programs_fixture.h"
 #include "quiet_upload_check.h"
 
@@ -409,7 +409,8 @@ void ExpectTheDeviceHoldsThePcsCopy(PresetBench& b) {
             std::vector<std::uint8_t>(app.devices.ImageBuffer.begin() + 96, app.devices.ImageBuffer.end()));
   for (std::size_t o = 0; o < 4; ++o) {
     const auto taps = EncodeTaps(app.devices.FirTaps[b.dev()][o]);
-    EXPECT_EQ(b.device().MemoryRange(0, FirTapAddresses[o], kTapBytes), std::vector<std::uint8_t>(taps.begin(), taps.end()))
+    EXPECT_EQ(b.device().MemoryRange(0, FirTapAddresses[o], kTapBytes),
+              std::vector<std::uint8_t>(taps.begin(), taps.end()))
         << "taps of output " << o;
   }
 }

@@ -13,6 +13,7 @@
 
 #include "fir/mod_fir.h"
 #include "link/commands.h"
+#include "link/device_image.h"
 #include "link/device_memory.h"
 #include "pc_records.h"
 #include "programs/device_load.h"
@@ -20,7 +21,6 @@
 #include "programs_fixture.h"
 #include "ui/controls.h"
 #include "ui/form.h"
-#include "link/device_image.h"
 
 namespace {
 

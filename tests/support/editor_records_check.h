@@ -29,7 +29,8 @@ inline void ExpectEditorShowsRecords(App& app) {
     const bool muted = ((bits >> (ch % 4)) & 1) != 0;
     EXPECT_EQ(e.ImgMuteG[ch].Picture(), mutePicture(muted)) << "level page mute of channel " << ch;
     EXPECT_EQ(e.ImgMute[ch].Picture(), mutePicture(muted)) << "signal-flow mute of channel " << ch;
-    const int code = ch < 4 ? pb.InputGain[static_cast<std::size_t>(ch)] : pb.OutputGain[static_cast<std::size_t>(ch - 4)];
+    const int code =
+        ch < 4 ? pb.InputGain[static_cast<std::size_t>(ch)] : pb.OutputGain[static_cast<std::size_t>(ch - 4)];
     EXPECT_EQ(e.Slider1[ch].Value(), kGainMax - code) << "gain knob of channel " << ch;
   }
   EXPECT_EQ(e.Slider1[kMasterGainKnob].Value(), kGainMax - pb.MasterGain) << "master gain knob";

@@ -21,9 +21,8 @@ struct DeviceQuietState {
   QuietBytes bytes;  // the device's master mute, standby and noise generator, as the PC holds them too
   bool everyFrame;   // fail it at every frame on a closed connection, else at a spread of frames
 };
-inline constexpr DeviceQuietState kDeviceQuietStates[] = {{"playing", {0, 0, 1, 1, 20}, true},
-                                                          {"muted", {1, 0, 0, 0, 30}, false},
-                                                          {"in_standby", {0, 1, 0, 0, 30}, false}};
+inline constexpr DeviceQuietState kDeviceQuietStates[] = {
+    {"playing", {0, 0, 1, 1, 20}, true}, {"muted", {1, 0, 0, 0, 30}, false}, {"in_standby", {0, 1, 0, 0, 30}, false}};
 
 inline void PrintTo(const DeviceQuietState& state, std::ostream* os) { *os << state.what; }
 
@@ -44,7 +43,8 @@ struct FailurePoint {
   emu::Fault kind;  // Close or Silent
   int answered;     // frames answered before the one that fails
   std::string Describe() const {
-    return std::string(kind == emu::Fault::Close ? "closed" : "silent") + " after " + std::to_string(answered) + " frames";
+    return std::string(kind == emu::Fault::Close ? "closed" : "silent") + " after " + std::to_string(answered) +
+           " frames";
   }
 };
 

@@ -102,8 +102,8 @@ inline void ExpectFailureLeftItQuiet(const std::vector<FrameMemoryLog::Entry>& l
     SCOPED_TRACE("after frame " + std::to_string(i) + ", command " + std::to_string(log[i].command));
     const QuietBytes b = QuietBytesOf(log[i]);
     written = written || ChangesDevice(log[i]);
-    const bool finalCommand = log[i].command == CmdSetNoiseGenerator || log[i].command == CmdSetStandby ||
-                              log[i].command == CmdSetMasterMute;
+    const bool finalCommand =
+        log[i].command == CmdSetNoiseGenerator || log[i].command == CmdSetStandby || log[i].command == CmdSetMasterMute;
     if (!written) {
       EXPECT_EQ(b, own) << "untouched before the first write";
     } else if (log[i].command == CmdSetMasterMute) {
