@@ -245,8 +245,8 @@ class UploadQuiet : public UploadTest, public ::testing::WithParamInterface<Devi
 // standby if it was), every PC record as it was (the applied settings too, so the update button keeps
 // blinking), and the user told once, in the upload's words; the device is off-line. Healthy, it leaves the
 // device muted until the three final commands, which give it back its mute, standby and noise generator,
-// and holding the PC's settings block and taps. The device playing fails at every frame on a closed
-// connection; the other states, and the unanswered frames, which cost a wait each, at a spread of frames.
+// and holding the PC's settings block and taps. In every state it fails at every frame on a closed
+// connection; the unanswered frames, which cost a wait each, at a spread of frames.
 TEST_P(UploadQuiet, AFailureAtAnyFrameLeavesItQuietAndEveryRecordAsItWas) {
   const DeviceQuietState& state = GetParam();
   RebuildFirSettings(app(), kDev);  // the applied settings as a connect leaves them, from the block
@@ -256,7 +256,7 @@ TEST_P(UploadQuiet, AFailureAtAnyFrameLeavesItQuietAndEveryRecordAsItWas) {
   const int frames = testsupport::QuietOperationFrames(state, 2 + 32 + 1);
   testsupport::FrameMemoryLog log(device(), testsupport::kQuietBytesAddress, 5);
 
-  for (const testsupport::FailurePoint& f : testsupport::FailurePoints(frames, state.everyFrame, 4)) {
+  for (const testsupport::FailurePoint& f : testsupport::FailurePoints(frames, 4)) {
     SCOPED_TRACE(f.Describe());
     ASSERT_TRUE(testsupport::Reconnect(f_.t, kDev, f_.emulated));
     testsupport::GiveQuietState(app(), kDev, device(), state);

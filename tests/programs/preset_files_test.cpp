@@ -427,9 +427,8 @@ class PresetLoadQuiet : public ::testing::TestWithParam<DeviceQuietState> {};
 // upload had made it (muted from the first write, in standby if it was), every PC record as it was before
 // the load, the caption and the loaded program's name as they were, and the user told once; the device is
 // off-line. The same load healthy leaves the device muted until the three final commands, which give it
-// back its own mute, standby and noise generator, and holding the PC's copy. The device playing fails at
-// every frame on a closed connection; the other states, and the unanswered frames, which cost a wait each,
-// fail at a spread of frames.
+// back its own mute, standby and noise generator, and holding the PC's copy. In every state it fails at
+// every frame on a closed connection; the unanswered frames, which cost a wait each, at a spread of frames.
 TEST_P(PresetLoadQuiet, AFailureAtAnyFrameLeavesItQuietAndEveryRecordAsItWas) {
   const DeviceQuietState& state = GetParam();
   PresetBench b;
@@ -442,7 +441,7 @@ TEST_P(PresetLoadQuiet, AFailureAtAnyFrameLeavesItQuietAndEveryRecordAsItWas) {
   const int frames = testsupport::QuietOperationFrames(state, 14 + 128 + 1);
   testsupport::FrameMemoryLog log(b.device(), testsupport::kQuietBytesAddress, 5);
 
-  for (const testsupport::FailurePoint& f : testsupport::FailurePoints(frames, state.everyFrame)) {
+  for (const testsupport::FailurePoint& f : testsupport::FailurePoints(frames)) {
     SCOPED_TRACE(f.Describe());
     Reconnect(b);
     SetQuietState(b, state);

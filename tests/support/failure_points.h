@@ -19,10 +19,9 @@ namespace testsupport {
 struct DeviceQuietState {
   const char* what;  // a test name's part
   QuietBytes bytes;  // the device's master mute, standby and noise generator, as the PC holds them too
-  bool everyFrame;   // fail it at every frame on a closed connection, else at a spread of frames
 };
 inline constexpr DeviceQuietState kDeviceQuietStates[] = {
-    {"playing", {0, 0, 1, 1, 20}, true}, {"muted", {1, 0, 0, 0, 30}, false}, {"in_standby", {0, 1, 0, 0, 30}, false}};
+    {"playing", {0, 0, 1, 1, 20}}, {"muted", {1, 0, 0, 0, 30}}, {"in_standby", {0, 1, 0, 0, 30}}};
 
 inline void PrintTo(const DeviceQuietState& state, std::ostream* os) { *os << state.what; }
 
@@ -48,16 +47,14 @@ struct FailurePoint {
   }
 };
 
-// A closed connection after every count 0 .. frames - 1 (everyFrame) or after a spread of them, and a
-// silent frame, which costs a wait, after the spread: the first three frames (the read, the mute, the first
-// write), the last five (the last writes, the apply and the final commands) and one in every `step` between.
-inline std::vector<FailurePoint> FailurePoints(int frames, bool everyFrame, int step = 16) {
+// A closed connection after every count 0 .. frames - 1, and a silent frame, which costs a wait, after a
+// spread of them: the first three frames (the read, the mute, the first write), the last five (the last
+// writes, the apply and the final commands) and one in every `step` between.
+inline std::vector<FailurePoint> FailurePoints(int frames, int step = 16) {
   std::vector<FailurePoint> points;
-  for (const emu::Fault kind : {emu::Fault::Close, emu::Fault::Silent}) {
-    const bool every = everyFrame && kind == emu::Fault::Close;
-    for (int n = 0; n < frames; ++n)
-      if (every || n < 3 || n >= frames - 5 || n % step == 0) points.push_back({kind, n});
-  }
+  for (int n = 0; n < frames; ++n) points.push_back({emu::Fault::Close, n});
+  for (int n = 0; n < frames; ++n)
+    if (n < 3 || n >= frames - 5 || n % step == 0) points.push_back({emu::Fault::Silent, n});
   return points;
 }
 
