@@ -31,13 +31,12 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
     own = header;
     return true;
   };
-  DeviceOffer offer{};
   steps.prepare = [&](const DeviceHeader* own) {
     if (own == nullptr) return false;  // an off-line device takes no load
     // The PC's bytes go up as the editor would show them on this device, now identified: a choice it does
     // not offer (the "Network" source, a speaker drive its model's list lacks for the pair's mode that its
     // own bridge bytes give) is brought into what it offers, as with the block below.
-    offer = OfferOf(app_, dev, header);
+    const DeviceOffer offer = OfferOf(app_, dev, header);
     DeviceHeader pc = saved;
     BringDeviceHeaderIntoRange(pc, offer);
     // The device's own header with every byte the load writes from the PC's copy put in.
