@@ -10,6 +10,13 @@
 
 void ModStandby::ShowStandby(int dev, bool inEditor) {
   if (!ValidDevice(dev)) return;
+  app_.list.DeviceList[static_cast<std::size_t>(dev)].Standby =
+      app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)].Standby;
+  ShowStandbyState(dev, inEditor);
+}
+
+void ModStandby::ShowStandbyState(int dev, bool inEditor) {
+  if (!ValidDevice(dev)) return;
   const auto d = static_cast<std::size_t>(dev);
   const std::uint8_t standby = app_.devices.DeviceHeaders[d].Standby;
   EditorControls* ed = app_.views.Editor;
@@ -23,7 +30,6 @@ void ModStandby::ShowStandby(int dev, bool inEditor) {
     ed->FrameStandByON.SetVisible(on);
     if (on) ed->FrameStandByON.ZOrder(0);
   }
-  app_.list.DeviceList[d].Standby = standby;
   if (app_.views.ShowListStandbyState) app_.views.ShowListStandbyState(dev);
 }
 

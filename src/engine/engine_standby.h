@@ -28,9 +28,11 @@ class ModStandby {
   // list row and, while dev is open in the editor, in the editor; CmdSetStandby through the strict
   // sender. Returns the send's result.
   std::int16_t SendDeviceStandby(int dev);
-  // Header byte 49 of dev shown: in the editor when `inEditor`, in the list row, and copied to the list
-  // entry.
+  // Header byte 49 of dev copied to the list entry, then shown (ShowStandbyState).
   void ShowStandby(int dev, bool inEditor);
+  // Nothing written: header byte 49 of dev shown in the editor when `inEditor`, and the list entry's copy
+  // in its row.
+  void ShowStandbyState(int dev, bool inEditor);
 
   // CheckADC -> header byte 61 and the box's colour; CmdSetAdcHeadroom.
   void SendAdcEnable();

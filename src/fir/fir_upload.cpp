@@ -10,6 +10,7 @@
 #include "common/device_records.h"
 #include "common/edit_lock.h"
 #include "common/numeric.h"
+#include "common/tables.h"
 #include "fir/fir_internal.h"
 #include "fir/mod_fir.h"
 #include "link/commands.h"
@@ -81,7 +82,7 @@ WriteResult UploadOutputFir(App& app, int dev, int out, const std::array<std::ui
     const auto& block = app.devices.ImageBuffer;
     for (int i = 0; i < kFirSettingsBlockSize; i += kMemoryChunk)
       if (!write(kFirSettingsBlockAddress + i, block.data() + i)) return false;
-    const int base = kImageSize + kTapBytes * out;
+    const int base = FirTapAddresses[static_cast<std::size_t>(out)];
     for (int i = 0; i < kTapBytes; i += kMemoryChunk)
       if (!write(base + i, tapBytes.data() + i)) return false;
     reached = WriteResult::ApplyFailed;

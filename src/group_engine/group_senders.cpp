@@ -50,13 +50,13 @@ bool ModGroupSenders::MemberOutputAvailable(int dev, int ch) const {
   return ch >= kFirstOutput && ch < 8 && ch - kFirstOutput < ModelChannelsOf(dev).outputs;
 }
 
-ModGroupSenders::Channels ModGroupSenders::ModelChannelsOf(int dev) const {
+ModelChannelCount ModGroupSenders::ModelChannelsOf(int dev) const {
   if (!ValidDevice(dev)) return {0, 0};
   const auto d = static_cast<std::size_t>(dev);
   if (app_.devices.DeviceHeaders[d].Locked != 0) return {0, 0};  // a locked member takes no channel edit
   const std::uint8_t model = app_.list.DeviceList[d].ModelCode;
   if (!IsKnownModel(model)) return {0, 0};  // an unknown model takes no channel edit
-  return {ModelChannels[model].inputs, ModelChannels[model].outputs};
+  return ModelChannels[model];
 }
 
 bool ModGroupSenders::Takes(int dev, const Parameter& p) const {
@@ -94,6 +94,7 @@ void ModGroupSenders::Put(int g, int dev, const Parameter& p) {
       break;
     case Kind::Standby:
       header.Standby = gp.Standby();
+      app_.list.DeviceList[d].Standby = header.Standby;  // the list entry's copy follows the header
       break;
     case Kind::Mute:
       PutBit(input ? pb.InputMutes : pb.OutputMutes, c,

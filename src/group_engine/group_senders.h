@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "common/tables.h"
 #include "link/commands.h"
 
 struct App;
@@ -74,11 +75,8 @@ class ModGroupSenders {
     DeviceCommand cmd;
     CommandArgs args;
   };
-  struct Channels {
-    int inputs, outputs;
-  };
   // The channels of each side the member takes edits for: those of its model, none while it is locked.
-  Channels ModelChannelsOf(int dev) const;
+  ModelChannelCount ModelChannelsOf(int dev) const;
   // The member takes the parameter: a master one always, a channel one when the channel (and the band)
   // exists on its model and it is not locked.
   bool Takes(int dev, const Parameter& p) const;

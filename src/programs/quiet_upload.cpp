@@ -16,16 +16,11 @@ constexpr int kQuietBytes = 5;
 static_assert(offsetof(DeviceHeader, Standby) == kMasterMuteAddress + 1);
 static_assert(offsetof(DeviceHeader, NoiseGenLevel) == kMasterMuteAddress + kQuietBytes - 1);
 
-// The records shown in an open editor once the operation ended. After a failure the list's standby copy
-// stays as it was too, like every other record: the device sleeps or wakes as it did, whatever the header
-// put back means for it.
-void ShowRecordsAfter(App& app, int dev, bool done) {
-  DeviceListEntry& entry = app.list.DeviceList[static_cast<std::size_t>(dev)];
-  const std::uint8_t entryStandby = entry.Standby;
-  ShowRecordsInEditor(app, dev);
-  if (done || entry.Standby == entryStandby) return;
-  entry.Standby = entryStandby;
-  if (app.views.ShowListStandbyState) app.views.ShowListStandbyState(dev);
+// The list entry's standby copy follows the header the operation left. A failure puts the copy back with
+// every other record instead.
+void FollowHeaderStandby(App& app, int dev) {
+  const auto d = static_cast<std::size_t>(dev);
+  app.list.DeviceList[d].Standby = app.devices.DeviceHeaders[d].Standby;
 }
 
 }  // namespace
@@ -37,8 +32,11 @@ QuietOutcome QuietUpload::Run(App& app, int dev, const Steps& steps) {
   QuietUpload quiet(app, dev);
   if (!quiet.Connected()) {
     const bool prepared = !steps.prepare || steps.prepare(nullptr);
-    if (!prepared) before.Restore(app);
-    ShowRecordsAfter(app, dev, prepared);
+    if (prepared)
+      FollowHeaderStandby(app, dev);
+    else
+      before.Restore(app);
+    ShowRecordsInEditor(app, dev);
     return prepared ? QuietOutcome::Offline : QuietOutcome::Failed;
   }
 
@@ -55,8 +53,8 @@ QuietOutcome QuietUpload::Run(App& app, int dev, const Steps& steps) {
       if (steps.callerTellsFailure) report.Withdraw(static_cast<std::int16_t>(dev));
     }
   }
-  // After a good operation the list entry's standby copy follows the header (ShowRecordsInEditor).
-  ShowRecordsAfter(app, dev, done);
+  if (done) FollowHeaderStandby(app, dev);
+  ShowRecordsInEditor(app, dev);
   return done ? QuietOutcome::Done : QuietOutcome::Failed;
 }
 
@@ -122,6 +120,6 @@ void ShowRecordsInEditor(App& app, int dev) {
   const bool shown =
       app.views.Editor != nullptr && app.list.DeviceList[d].EditorOpen == kTrue && app.shell.CurrentDevice == dev;
   if (shown) RefreshEditorFromRecords(app, true);
-  // The list entry's standby copy follows the header; the editor's switch and cover when it is open.
-  ModStandby(app).ShowStandby(dev, shown);
+  // The editor's switch and cover when it is open, and the list row's lamp.
+  ModStandby(app).ShowStandbyState(dev, shown);
 }
