@@ -11,8 +11,10 @@
 
 namespace {
 
-// Header bytes 48..52: master mute, standby, noise generator on, type and level.
+// Header bytes 48..52: master mute, standby, noise generator on, type and level. The device reads 16 or
+// 48 bytes at a time: the read takes 16, and these five come first.
 constexpr int kQuietBytes = 5;
+constexpr int kQuietRead = 16;
 static_assert(offsetof(DeviceHeader, Standby) == kMasterMuteAddress + 1);
 static_assert(offsetof(DeviceHeader, NoiseGenLevel) == kMasterMuteAddress + kQuietBytes - 1);
 
@@ -76,7 +78,7 @@ bool QuietUpload::WriteMemory(std::uint32_t address, int count) {
 }
 
 bool QuietUpload::ReadQuietBytes() {
-  if (!Send(CmdReadMemory, args::Memory(kBankLive, kMasterMuteAddress, kQuietBytes))) return false;
+  if (!Send(CmdReadMemory, args::Memory(kBankLive, kMasterMuteAddress, kQuietRead))) return false;
   const auto& rx = app_.link.RxBuffer;
   own_.MasterMute = rx[4];
   own_.Standby = rx[5];
