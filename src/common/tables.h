@@ -32,6 +32,20 @@ inline constexpr bool ModelHasChannel(int modelCode, int ch) {
   const ModelChannelCount& c = ModelChannels[static_cast<std::size_t>(modelCode)];
   return ch < 4 ? ch < c.inputs : ch - 4 < c.outputs;
 }
+// Whether a pair of outputs (1-2 or 3-4) of a device of the model plays bridged: on models 3 and 4 a bridge
+// byte other than 0 (a byte other than 1 is taken as Bridge too); the other models have no bridge.
+inline constexpr bool ModelPairBridged(int modelCode, int bridgeByte) {
+  return (modelCode == 3 || modelCode == 4) && bridgeByte != 0;
+}
+// Whether the editor shows channel ch of a device of the model whose pairs have the bridge bytes given (header
+// bytes 44 and 45): the model's channels, less the second output of a bridged pair, which has no tab. Every
+// dialog that offers a device's channels offers these.
+inline constexpr bool EditorShowsChannel(int modelCode, int bridgeCh12, int bridgeCh34, int ch) {
+  if (!ModelHasChannel(modelCode, ch)) return false;
+  if (ch == 5) return !ModelPairBridged(modelCode, bridgeCh12);
+  if (ch == 7) return !ModelPairBridged(modelCode, bridgeCh34);
+  return true;
+}
 // The name of a model code as read from a device or a file: "Unknown model N" for a code outside 0..4.
 inline std::string ModelNameOf(int modelCode) {
   if (IsKnownModel(modelCode)) return std::string(ModelNames[static_cast<std::size_t>(modelCode)]);

@@ -6,6 +6,7 @@
 #include "devices/dialog_buttons.h"
 #include "devices/mod_id_list.h"
 #include "editor/program_dialogs.h"
+#include "link/strict_failures.h"
 #include "programs/device_copy.h"
 #include "shell/editor_opening.h"
 #include "ui/form_runner.h"
@@ -154,9 +155,11 @@ void FrmCopy::Option1_Click(int Index) {
   Check1[Index].SetValue(0);
   Check1[Index].SetEnabled(false);
   Option1[Index].SetForeColor(kOrange);
-  // The channels of the source's model.
+  // The channels the source's editor shows: those of its model, less the second output of a bridged pair.
   const int model = app_.list.DeviceList[static_cast<std::size_t>(Index)].ModelCode;
-  for (int ch = 0; ch < kEditorChannelCount; ++ch) Check2[ch].SetVisible(ModelHasChannel(model, ch));
+  const DeviceHeader& header = app_.devices.DeviceHeaders[static_cast<std::size_t>(Index)];
+  for (int ch = 0; ch < kEditorChannelCount; ++ch)
+    Check2[ch].SetVisible(EditorShowsChannel(model, header.BridgeCh12, header.BridgeCh34, ch));
 }
 
 void FrmCopy::Check1_Click(int Index) {
@@ -208,29 +211,20 @@ bool FrmCopy::DropOtherModels(int src) {
 }
 
 void FrmCopy::CopyChannels(int src, std::vector<int>& missed, std::int16_t& editorDevice) {
+  std::vector<int> chosen;
+  for (int ch = 0; ch < kEditorChannelCount; ++ch)
+    if (ChannelChosen(ch)) chosen.push_back(ch);
   DeviceCopy copy(app_);
-  bool unlocked = true;
   for (int dev : CheckedDestinations()) {
-    bool reached = true;
-    bool copied = false;
-    for (int ch = 0; ch < kEditorChannelCount && unlocked; ++ch) {
-      if (!ChannelChosen(ch)) continue;
-      const CopyResult r = copy.CopyChannelToDevice(src, dev, ch);
-      if (r == CopyResult::Locked) {
-        unlocked = false;
-        break;
-      }
-      copied = true;
-      if (r == CopyResult::Failed || r == CopyResult::NotConnected) reached = false;
-      app_.devices.CurvesComputed[static_cast<std::size_t>(dev)] = kFalse;
-    }
-    if (!copied && !unlocked) break;  // the lock came before this destination's first channel
-    if (!reached) missed.push_back(dev);
+    // Every chosen channel the destination takes, in one operation.
+    const CopyResult r = copy.CopyChannelsToDevice(src, dev, chosen);
+    if (r == CopyResult::Locked) break;
+    if (r == CopyResult::Failed || r == CopyResult::NotConnected) missed.push_back(dev);
+    app_.devices.CurvesComputed[static_cast<std::size_t>(dev)] = kFalse;
     if (app_.list.DeviceList[static_cast<std::size_t>(dev)].EditorOpen == kTrue) {
       app_.listFlags.EditorNeedsReload = kTrue;
       editorDevice = static_cast<std::int16_t>(dev);
     }
-    if (!unlocked) break;
   }
 }
 
@@ -276,23 +270,29 @@ void FrmCopy::LabelButton_Click(int Index) {
   flags.EditorNeedsReload = kFalse;
   std::int16_t editorDevice = app_.shell.CurrentDevice;
   std::vector<int> missed;
-  // The list may have locked while the dialog or its question stood open: the copy stops at the lock (and
-  // the copy has told the user).
-  if (channels) {
-    CopyChannels(src, missed, editorDevice);
-  } else {
-    CopySettings(src, missed, editorDevice);
-  }
-  std::int16_t reload = flags.EditorNeedsReload;
-  EditorOpening(app_).OpenDeviceEditor(editorDevice, reload);
-  flags.EditorNeedsReload = kFalse;
-  if (!missed.empty()) {
-    std::string text = "The copy did not reach the following device(s):";
-    for (int dev : missed) {
-      text += '\n';
-      text += DeviceText(dev);
+  {
+    // One message for the whole copy: the destinations that failed on the way, then those it did not reach
+    // for another reason (off-line from the start), told together when the report ends.
+    StrictFailureReport report(app_);
+    // The list may have locked while the dialog or its question stood open: the copy stops at the lock (and
+    // the copy has told the user).
+    if (channels) {
+      CopyChannels(src, missed, editorDevice);
+    } else {
+      CopySettings(src, missed, editorDevice);
     }
-    app_.svc.messages->Show(text, kCopyTitle, ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+    std::int16_t reload = flags.EditorNeedsReload;
+    EditorOpening(app_).OpenDeviceEditor(editorDevice, reload);
+    flags.EditorNeedsReload = kFalse;
+    std::erase_if(missed, [&report](int dev) { return report.Failed(dev); });
+    if (!missed.empty()) {
+      std::string text = "The copy did not reach the following device(s):";
+      for (int dev : missed) {
+        text += '\n';
+        text += DeviceText(dev);
+      }
+      report.AddNote(text, kCopyTitle);
+    }
   }
   SetBusy(false);
   Unload();

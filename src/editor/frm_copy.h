@@ -1,9 +1,11 @@
 #pragma once
 // The copy dialog: one networked device of the list as the source, any others as destinations, and what
 // to copy: the whole current settings (destinations of another model are named and dropped after a
-// question) or the ticked channels. Destinations are handled in device-number order; afterwards the
-// device editor is rebuilt when it shows one of them, and the user is told which destinations the copy
-// did not reach.
+// question) or the ticked channels, of those the source's editor shows. Destinations are handled in
+// device-number order, each in one operation of the quiet rule that takes every chosen channel it shows;
+// afterwards the device editor is rebuilt when it shows one of them, and the user is told in one message
+// which destinations the copy did not reach: those that failed on the way, then those off-line from the
+// start.
 
 #include <string>
 #include <vector>

@@ -31,23 +31,26 @@ FrmCopyOut::FrmCopyOut(App& app) : ui::Form("FrmCopyOut", app.svc), app_(app) {
                   [this](int Index) { LblShowCursor_Click(Index); });
 }
 
-int FrmCopyOut::FirstChannel() const { return app_.shell.DialogTarget == kOutputsTarget ? kSideChannels : 0; }
-
-int FrmCopyOut::ChannelCount() const {
+std::vector<int> FrmCopyOut::Channels() const {
   const int dev = app_.shell.CurrentDevice;
-  const int model = ValidDevice(dev) ? app_.devices.DeviceSettings[static_cast<std::size_t>(dev)].ModelCode : 0;
-  int count = 0;
-  while (count < kSideChannels && ModelHasChannel(model, FirstChannel() + count)) ++count;
-  return count;
+  const int first = app_.shell.DialogTarget == kOutputsTarget ? kSideChannels : 0;
+  std::vector<int> out;
+  if (!ValidDevice(dev)) return out;
+  const int model = app_.devices.DeviceSettings[static_cast<std::size_t>(dev)].ModelCode;
+  const DeviceHeader& header = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)];
+  for (int ch = first; ch < first + kSideChannels; ++ch)
+    if (EditorShowsChannel(model, header.BridgeCh12, header.BridgeCh34, ch)) out.push_back(ch);
+  return out;
 }
 
 void FrmCopyOut::Form_Load() {
   const bool outputs = app_.shell.DialogTarget == kOutputsTarget;
   EditorControls* editor = app_.views.Editor;
+  offered_ = Channels();
   for (int k = 0; k < 2; ++k) {
     ui::ComboBox& list = Combo1[k];
     list.Clear();
-    for (int ch = FirstChannel(); ch < FirstChannel() + ChannelCount(); ++ch) {
+    for (int ch : offered_) {
       const ui::Label* name = editor != nullptr ? editor->Label300.Find(ch) : nullptr;
       list.AddItem(name != nullptr ? name->Caption() : std::string());
     }
@@ -62,13 +65,15 @@ void FrmCopyOut::Form_Load() {
 void FrmCopyOut::ImgBtnCursor_Click(int Index) { LblShowCursor_Click(Index); }
 
 void FrmCopyOut::LblShowCursor_Click(int Index) {
+  const int count = static_cast<int>(offered_.size());
   const int from = Combo1[0].ListIndex(), to = Combo1[1].ListIndex();
   const int dev = app_.shell.CurrentDevice;
   // The device may have locked while the dialog stood open.
-  if (Index == 0 && from >= 0 && to >= 0 && from != to && ValidDevice(dev) &&
+  if (Index == 0 && from >= 0 && to >= 0 && from < count && to < count && from != to && ValidDevice(dev) &&
       !RefuseIfLocked(app_, LockRule::EditorDevice)) {
     SetMousePointer(ui::vbArrowHourglass);
-    DeviceCopy(app_).CopyChannel(dev, FirstChannel() + from, dev, FirstChannel() + to);
+    DeviceCopy(app_).CopyChannel(dev, offered_[static_cast<std::size_t>(from)], dev,
+                                 offered_[static_cast<std::size_t>(to)]);
     RefreshEditorFromRecords(app_, true);
     SetMousePointer(ui::vbDefault);
   }

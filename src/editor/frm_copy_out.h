@@ -1,8 +1,11 @@
 #pragma once
 // Copying one channel of the editor's device onto another channel of the same side: a source and a
-// destination list of the inputs (DialogTarget 0) or the outputs (DialogTarget 1) the device's model has
-// (ModelChannels), named as the editor's channel name labels show them. "Confirm" copies the source's
+// destination list of the inputs (DialogTarget 0) or the outputs (DialogTarget 1) the device's editor shows
+// (EditorShowsChannel: the model's channels, less the second output of a bridged pair), named as the
+// editor's channel name labels show them. "Confirm" copies the source's
 // settings onto the destination on the device and refreshes the editor; "Cancel" closes without copying.
+
+#include <vector>
 
 #include "ui/control_array.h"
 #include "ui/controls.h"
@@ -25,12 +28,12 @@ class FrmCopyOut : public ui::Form {
   ui::ControlArray<ui::Label> LblShowCursor{*this, "LblShowCursor"};
 
  private:
-  // The first editor channel of the side the dialog shows: 0 inputs, 4 outputs.
-  int FirstChannel() const;
-  // How many channels of that side the model of the editor's device has: the lists offer these alone.
-  int ChannelCount() const;
+  // The editor channels of the side the dialog shows (0..3 inputs, 4..7 outputs) that the editor shows for
+  // its device, in order: the lists offer these alone, item k standing for the k-th.
+  std::vector<int> Channels() const;
 
   App& app_;
+  std::vector<int> offered_;  // the channels the lists offer, as Form_Load filled them
 };
 
 // Shows FrmCopyOut modally for the side DialogTarget names, with EditorBusy set meanwhile.

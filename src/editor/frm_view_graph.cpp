@@ -5,6 +5,7 @@
 
 #include "common/app.h"
 #include "common/numeric.h"
+#include "common/tables.h"
 #include "curves/curve_pen.h"
 #include "curves/graph_grid.h"
 #include "curves/mod_graph.h"
@@ -67,25 +68,10 @@ struct ModelLayout {
 };
 
 ModelLayout LayoutOf(int model, int bridge12, int bridge34) {
+  // The channels the editor shows: the model's, less the second output of a bridged pair.
   ModelLayout m;
-  m.shown.fill(true);
-  switch (model) {
-    case 1:  // 2 inputs, 2 outputs
-      m.shown[2] = m.shown[3] = m.shown[6] = m.shown[7] = false;
-      m.twoInputs = true;
-      break;
-    case 2:  // 2 inputs, 3 outputs
-      m.shown[2] = m.shown[3] = m.shown[7] = false;
-      m.twoInputs = true;
-      break;
-    case 3:
-    case 4:  // a bridged pair shows its first output only
-      m.shown[5] = bridge12 != 1;
-      m.shown[7] = bridge34 != 1;
-      break;
-    default:
-      break;
-  }
+  for (int ch = 0; ch < kCurveChannels; ++ch) m.shown[U(ch)] = EditorShowsChannel(model, bridge12, bridge34, ch);
+  m.twoInputs = model == 1 || model == 2;
   return m;
 }
 

@@ -79,7 +79,7 @@ void ModChannelMode::SetupChannelModePanel(int pair, int mode) {
   const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
   const int model = app_.devices.DeviceSettings[dev].ModelCode;
   const bool bridging = model == 3 || model == 4;
-  const bool bridged = bridging && mode != 0;
+  const bool bridged = ModelPairBridged(model, mode);
   const int second = 2 * p + 5;  // channel of the pair's second output
 
   // 1. The mode button.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "common/app.h"
 #include "link/rxtx.h"
@@ -17,9 +18,19 @@ StrictFailureReport::StrictFailureReport(App& app)
 }
 
 StrictFailureReport::~StrictFailureReport() {
-  if (!outer_) return;
-  app_.link.StrictFailures = previous_;
-  Tell();
+  if (outer_) {
+    app_.link.StrictFailures = previous_;
+    Tell();
+  }
+  // A note that no message of failures took in is told alone.
+  if (!note_.empty() && app_.svc.messages != nullptr)
+    app_.svc.messages->Show(note_, noteTitle_, ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
+}
+
+void StrictFailureReport::AddNote(const std::string& text, const std::string& titleAlone) {
+  if (text.empty()) return;
+  note_ += note_.empty() ? text : "\n\n" + text;
+  noteTitle_ = titleAlone;
 }
 
 void StrictFailureReport::Add(std::int16_t dev) {
@@ -43,6 +54,7 @@ void StrictFailureReport::Tell() {
     if (i > 0) text += ", ";
     text += app_.list.DeviceList[static_cast<std::size_t>(devs[i])].Address;
   }
+  if (!note_.empty()) text += "\n\n" + std::exchange(note_, {});
   if (app_.svc.messages != nullptr) {
     app_.svc.messages->Show(text, kCommProblemTitle, ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
   }

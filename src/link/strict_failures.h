@@ -6,6 +6,7 @@
 // another is alive joins the outer one, which does the telling.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct App;
@@ -25,6 +26,10 @@ class StrictFailureReport {
   const std::vector<std::int16_t>& Failures() const { return *failures_; }
   // Tells the user now (once) instead of at the end; the outer report of a nested one does it.
   void Tell();
+  // More the run has to say to the user about the same operation (what else it did not do): told in the
+  // report's one message, after the devices that failed, or alone, under `titleAlone`, when none failed. A
+  // nested report tells its note alone when it ends.
+  void AddNote(const std::string& text, const std::string& titleAlone);
 
  private:
   App& app_;
@@ -33,4 +38,5 @@ class StrictFailureReport {
   std::vector<std::int16_t>* previous_;
   bool outer_;
   bool told_ = false;
+  std::string note_, noteTitle_;
 };

@@ -4,6 +4,7 @@
 
 #include "common/app.h"
 #include "common/edit_lock.h"
+#include "common/tables.h"
 #include "engine/engine_refresh.h"
 #include "fir/mod_fir.h"
 #include "link/commands.h"
@@ -171,34 +172,54 @@ CopyResult DeviceCopy::CopyDeviceToDevice(int src, int dst) {
   return Result(QuietUpload::Run(app_, dst, steps));
 }
 
-CopyResult DeviceCopy::CopyChannelToDevice(int src, int dst, int ch) {
-  if (!ValidDevice(src) || !ValidDevice(dst) || !ValidChannel(ch)) return CopyResult::Skipped;
+CopyResult DeviceCopy::CopyChannelsToDevice(int src, int dst, const std::vector<int>& channels) {
+  if (!ValidDevice(src) || !ValidDevice(dst) || src == dst) return CopyResult::Skipped;
   if (RefuseIfLocked(app_, LockRule::List)) return CopyResult::Locked;
   const int srcModel = app_.list.DeviceList[static_cast<std::size_t>(src)].ModelCode;
   const int dstModel = app_.list.DeviceList[static_cast<std::size_t>(dst)].ModelCode;
-  if (!ChannelCopyAllowed(srcModel, dstModel, ch)) return CopyResult::Skipped;
-  return CopyChannel(src, ch, dst, ch);
+  const DeviceHeader& dstHeader = app_.devices.DeviceHeaders[static_cast<std::size_t>(dst)];
+  std::vector<std::pair<int, int>> pairs;
+  for (int ch = 0; ch < kEditorChannelCount; ++ch) {
+    // In channel order, each once: the inputs go before the outputs.
+    if (std::find(channels.begin(), channels.end(), ch) == channels.end()) continue;
+    if (!ChannelCopyAllowed(srcModel, dstModel, ch) ||
+        !EditorShowsChannel(dstModel, dstHeader.BridgeCh12, dstHeader.BridgeCh34, ch))
+      continue;
+    pairs.emplace_back(ch, ch);
+  }
+  if (pairs.empty()) return CopyResult::Skipped;
+  return CopyChannelPairs(src, dst, pairs);
 }
 
 CopyResult DeviceCopy::CopyChannel(int src, int srcCh, int dst, int dstCh) {
   if (!ValidDevice(src) || !ValidDevice(dst) || !ValidChannel(srcCh) || !ValidChannel(dstCh)) return CopyResult::Skipped;
-  const bool input = srcCh < kInputCount;
-  if (input != (dstCh < kInputCount) || (src == dst && srcCh == dstCh)) return CopyResult::Skipped;
-  const int so = srcCh - kInputCount, dO = dstCh - kInputCount;
+  if ((srcCh < kInputCount) != (dstCh < kInputCount) || (src == dst && srcCh == dstCh)) return CopyResult::Skipped;
+  return CopyChannelPairs(src, dst, {{srcCh, dstCh}});
+}
+
+CopyResult DeviceCopy::CopyChannelPairs(int src, int dst, const std::vector<std::pair<int, int>>& pairs) {
   QuietUpload::Steps steps;
   steps.prepare = [&](const DeviceHeader*) {
-    // The channel's values come from the source's block brought into the ranges the destination's editor
+    // The channels' values come from the source's block brought into the ranges the destination's editor
     // shows, as a load or a whole-device copy would send them; the destination's other channels stay as
     // they are.
     ProgramBlock from = app_.devices.ProgramBlocks[static_cast<std::size_t>(src)];
     BringProgramBlockIntoRange(from, NetworkInputOffered(app_.devices.DeviceSettings[static_cast<std::size_t>(dst)]));
-    if (input)
-      CopyInputRecords(from, srcCh, dst, dstCh);
-    else
-      CopyOutputRecords(from, src, so, dst, dO);
+    for (const auto& [s, d] : pairs) {
+      if (s < kInputCount)
+        CopyInputRecords(from, s, dst, d);
+      else
+        CopyOutputRecords(from, src, s - kInputCount, dst, d - kInputCount);
+    }
     return true;
   };
-  steps.write = [&](QuietUpload& quiet) { return input ? SendInput(quiet, dstCh) : SendOutput(quiet, dO); };
+  steps.write = [&](QuietUpload& quiet) {
+    for (const auto& [s, d] : pairs) {
+      const bool sent = s < kInputCount ? SendInput(quiet, d) : SendOutput(quiet, d - kInputCount);
+      if (!sent) return false;
+    }
+    return true;
+  };
   return Result(QuietUpload::Run(app_, dst, steps));
 }
 

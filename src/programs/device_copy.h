@@ -15,6 +15,8 @@
 // they were. A destination that was off-line to begin with keeps the changed records and gets no frame.
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "link/commands.h"
 #include "programs/quiet_upload.h"
@@ -49,9 +51,13 @@ class DeviceCopy {
   // set the source's noise generator, standby and master mute. Like the channel copy between devices, it
   // changes nothing while the device list is locked.
   CopyResult CopyDeviceToDevice(int src, int dst);
-  // Channel ch (0..3 inputs A..D, 4..7 outputs 1..4) of src to the same channel of dst, when the pair of
-  // models lets dst take it (ChannelCopyAllowed).
-  CopyResult CopyChannelToDevice(int src, int dst, int ch);
+  // The channels (0..3 inputs A..D, 4..7 outputs 1..4) of src to the same channels of dst, as one operation:
+  // every channel dst takes (ChannelCopyAllowed for the pair of models, and shown by dst's editor, so not
+  // the second output of a pair dst bridges) goes into dst's records, then all of them are written, then
+  // one set of final commands. A failure puts back every record of dst. Skipped when dst takes none.
+  CopyResult CopyChannelsToDevice(int src, int dst, const std::vector<int>& channels);
+  // The same for one channel.
+  CopyResult CopyChannelToDevice(int src, int dst, int ch) { return CopyChannelsToDevice(src, dst, {ch}); }
   // Channel srcCh of src to channel dstCh of dst, both inputs or both outputs; no model check.
   CopyResult CopyChannel(int src, int srcCh, int dst, int dstCh);
 
@@ -59,6 +65,9 @@ class DeviceCopy {
   static bool ChannelCopyAllowed(int srcModel, int dstModel, int ch);
 
  private:
+  // Channel pairs {source channel, destination channel} of src to dst in one operation; every pair both
+  // inputs or both outputs, checked by the callers.
+  CopyResult CopyChannelPairs(int src, int dst, const std::vector<std::pair<int, int>>& pairs);
   // One read command to dev through the strict sender; true only when the device answered.
   bool Send(int dev, std::uint8_t cmd, std::uint8_t a1, std::uint8_t a2, std::uint8_t a3, std::uint8_t a4,
             std::uint8_t a5);

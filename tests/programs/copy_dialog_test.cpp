@@ -6,14 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "editor/frm_copy.h"
 #include "editor/frm_copy_out.h"
 #include "controls/editor_controls.h"
+#include "failure_points.h"
 #include "link/commands.h"
+#include "pc_records.h"
+#include "programs/device_load.h"
 #include "programs_fixture.h"
+#include "quiet_upload_check.h"
 
 namespace {
 
@@ -28,6 +36,19 @@ int CountOf(emu::Device& d, std::uint8_t cmd) {
 void ClearLogs(ProgramsBench& b) {
   for (std::size_t i = 0; i < b.emulated.size(); ++i) b.device(static_cast<int>(i)).ClearLog();
 }
+
+// The app's editor, for as long as it lives, with channel name labels carrying `names` (channels 0..7).
+struct NamedEditor {
+  NamedEditor(App& app, const char* const (&names)[8]) : app_(app), editor(app.svc) {
+    app.views.Editor = &editor;
+    for (int ch = 0; ch < 8; ++ch) editor.Label300[ch].SetCaption(names[ch]);
+  }
+  ~NamedEditor() { app_.views.Editor = nullptr; }
+  NamedEditor(const NamedEditor&) = delete;
+  NamedEditor& operator=(const NamedEditor&) = delete;
+  App& app_;
+  EditorControls editor;
+};
 
 TEST(CopyDialog, ListsTheNetworkedDevicesAndScrollsFortyOfThem) {
   ProgramsBench b(0);
@@ -212,10 +233,306 @@ TEST(CopyDialog, ChannelsCopyOnlyTheShownTickedBoxesAndReportMissedDevices) {
     EXPECT_EQ(b.device(i).Memory(0, 96 + 30), 150);
   }
   EXPECT_EQ(b.device(3).FrameLog().size(), 1u + 4u);
-  EXPECT_EQ(b.Messages(), (std::vector<std::string>{
-                              " The system closed the communication with the device 127.0.0.5",
-                              "The copy did not reach the following device(s):\n127.0.0.5 Talvex"}));
+  // One message, naming the destination that failed once.
+  ASSERT_EQ(b.Messages().size(), 1u);
+  EXPECT_NE(b.Messages()[0].find("127.0.0.5"), std::string::npos);
+  EXPECT_EQ(b.Messages()[0].find("The copy did not reach"), std::string::npos);
 }
+
+// Whatever the copy did not reach, the user is told once: the destinations that failed on the way in the
+// sender's words, and after them, in the same message, those off-line from the start (never a destination
+// named twice). Off-line destinations alone get the dialog's own message.
+TEST(CopyDialog, EveryDestinationTheCopyMissedIsToldInOneMessage) {
+  struct Case {
+    const char* what;
+    bool channels, failed, offline;
+  };
+  const Case cases[] = {{"whole, failed", false, true, false},  {"whole, off-line", false, false, true},
+                        {"whole, both", false, true, true},     {"channels, failed", true, true, false},
+                        {"channels, off-line", true, false, true}, {"channels, both", true, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramsBench b(4);
+    ASSERT_TRUE(b.ok);
+    App& app = b.app();
+    // Destinations: device 1 answers, device 2 falls silent at its first write, device 3 is off-line.
+    if (c.failed) b.device(2).InjectFault({emu::Fault::Silent, CmdWriteMemory});
+    if (c.offline) app.list.DeviceList[b.dev(3)].Connected = kFalse;
+    FrmCopy dialog(app);
+    dialog.Show(ui::ShowMode::Modeless);
+    dialog.Option1[b.dev(0)].SetValue(true);
+    dialog.Option2[c.channels ? 1 : 0].SetValue(true);
+    dialog.Check2[4].SetValue(1);
+    for (int i : {1, 2, 3}) dialog.Check1[b.dev(i)].SetValue(1);
+    {
+      testsupport::SilentDeviceWaits silentWaits(app);
+      dialog.LabelButton_Click(0);
+    }
+    const auto& told = b.t.services.messages.Transcript();
+    ASSERT_EQ(told.size(), 1u);
+    const std::string& text = told[0].text;
+    const std::string missed = "The copy did not reach the following device(s):\n127.0.0.5 Talvex";
+    EXPECT_EQ(text.find("127.0.0.4") != std::string::npos, c.failed) << text;
+    EXPECT_EQ(text.find("127.0.0.3"), std::string::npos) << text;
+    if (c.offline) {
+      ASSERT_GE(text.size(), missed.size());
+      EXPECT_EQ(text.substr(text.size() - missed.size()), missed) << "after the failures";
+    } else {
+      EXPECT_EQ(text.find("The copy did not reach"), std::string::npos) << text;
+    }
+    if (!c.failed) {
+      EXPECT_EQ(text, missed);
+      EXPECT_EQ(told[0].title, "Copy");
+    }
+    EXPECT_EQ(app.list.DeviceList[b.dev(1)].Connected, kTrue);
+    EXPECT_EQ(app.list.DeviceList[b.dev(2)].Connected, c.failed ? kFalse : kTrue);
+  }
+}
+
+// On models 3 and 4 a bridged pair plays as one output, and the editor shows no tab for its second: neither
+// dialog offers it. Copy Output lists the outputs the editor shows and copies the one picked onto the one
+// picked; the copy dialog shows the source's boxes so, and a destination that bridges a ticked output's pair
+// does not take that output (the others do, and nobody is told of it).
+TEST(CopyDialogs, ABridgedPairsSecondOutputIsNeverOffered) {
+  struct Case {
+    int model, bridge12, bridge34;
+    std::vector<int> outputs;  // the editor's channels 4..7 shown
+  };
+  const Case cases[] = {{3, 0, 0, {4, 5, 6, 7}}, {3, 1, 0, {4, 6, 7}}, {3, 0, 1, {4, 5, 6}}, {3, 1, 1, {4, 6}},
+                        {4, 1, 0, {4, 6, 7}},    {4, 0, 1, {4, 5, 6}}, {4, 1, 1, {4, 6}},    {4, 2, 0, {4, 6, 7}},
+                        {0, 1, 1, {4, 5, 6, 7}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("model " + std::to_string(c.model) + " bridges " + std::to_string(c.bridge12) + "/" +
+                 std::to_string(c.bridge34));
+    ProgramsBench b(3);
+    ASSERT_TRUE(b.ok);
+    App& app = b.app();
+    const char* names[] = {"A", "B", "C", "D", "Out1", "Out2", "Out3", "Out4"};
+    std::optional<NamedEditor> editor(std::in_place, app, names);
+    const int dev = b.dev(0);
+    app.list.DeviceList[dev].ModelCode = static_cast<std::uint8_t>(c.model);
+    app.devices.DeviceSettings[dev].ModelCode = static_cast<std::int16_t>(c.model);
+    app.devices.DeviceHeaders[dev].BridgeCh12 = static_cast<std::uint8_t>(c.bridge12);
+    app.devices.DeviceHeaders[dev].BridgeCh34 = static_cast<std::uint8_t>(c.bridge34);
+
+    // Copy Output: the last output offered takes the first one's gain.
+    app.shell.DialogTarget = 1;
+    app.devices.ProgramBlocks[dev].OutputGain[0] = 66;
+    {
+      FrmCopyOut dialog(app);
+      dialog.Show(ui::ShowMode::Modeless);
+      std::vector<std::string> expected, offered;
+      for (int ch : c.outputs) expected.push_back(names[ch]);
+      for (int k = 0; k < dialog.Combo1[1].ListCount(); ++k) offered.push_back(dialog.Combo1[1].List(k));
+      EXPECT_EQ(offered, expected);
+      EXPECT_EQ(dialog.Combo1[0].ListCount(), dialog.Combo1[1].ListCount());
+      dialog.Combo1[1].SetListIndex(dialog.Combo1[1].ListCount() - 1);
+      dialog.LblShowCursor_Click(0);
+    }
+    const int last = c.outputs.back() - 4;
+    EXPECT_EQ(app.devices.ProgramBlocks[dev].OutputGain[last], 66);
+    EXPECT_EQ(b.device(0).Memory(0, 96 + 396 + last), 66);
+    // Copy Input is not touched by a bridge.
+    app.shell.DialogTarget = 0;
+    {
+      FrmCopyOut dialog(app);
+      dialog.Show(ui::ShowMode::Modeless);
+      EXPECT_EQ(dialog.Combo1[0].ListCount(), 4);
+      dialog.LblShowCursor_Click(1);
+    }
+    editor.reset();
+
+    // The copy dialog: the source's boxes, then the same device as a destination of an unbridged source,
+    // with every output ticked beside a destination that bridges nothing.
+    FrmCopy dialog(app);
+    dialog.Show(ui::ShowMode::Modeless);
+    dialog.Option1[dev].SetValue(true);
+    std::vector<int> shown;
+    for (int ch = 4; ch < 8; ++ch)
+      if (dialog.Check2[ch].Visible()) shown.push_back(ch);
+    EXPECT_EQ(shown, c.outputs) << "the source's boxes";
+    app.list.DeviceList[b.dev(1)].ModelCode = static_cast<std::uint8_t>(c.model);
+    for (int o = 0; o < 4; ++o) app.devices.ProgramBlocks[b.dev(1)].OutputGain[o] = static_cast<std::uint8_t>(40 + o);
+    dialog.Option1[b.dev(1)].SetValue(true);
+    dialog.Option2[1].SetValue(true);
+    for (int ch = 4; ch < 8; ++ch) dialog.Check2[ch].SetValue(1);
+    for (int i : {0, 2}) dialog.Check1[b.dev(i)].SetValue(1);
+    ClearLogs(b);
+    b.t.services.messages.ClearTranscript();
+    dialog.LabelButton_Click(0);
+    for (int ch = 4; ch < 8; ++ch) {
+      const bool taken = std::find(c.outputs.begin(), c.outputs.end(), ch) != c.outputs.end();
+      EXPECT_EQ(b.device(0).Memory(0, 96 + 396 + ch - 4) == 40 + ch - 4, taken) << "the bridged destination, " << ch;
+      EXPECT_EQ(b.device(2).Memory(0, 96 + 396 + ch - 4), 40 + ch - 4) << "the other destination, " << ch;
+    }
+    EXPECT_EQ(CountOf(b.device(0), CmdApplyFir), static_cast<int>(c.outputs.size()));
+    EXPECT_TRUE(b.Messages().empty());
+  }
+}
+
+// The copy dialog's channel copy as the user starts it: input A, output 1 and output 3 ticked, to one
+// destination and to two, each destination playing, muted or in standby. The first destination's connection
+// closes after N answered frames, for every N until the copy goes through, and falls silent at a few of
+// them. Each destination takes the three channels in one operation: muted from its first write to its last
+// command, one read of its quiet bytes before, one set of final commands after. A failure leaves every PC
+// record of that destination as before the click and is told in one message, while a second destination
+// still takes the copy; a destination the copy went through holds the PC's copy of it.
+struct ChannelsCase {
+  int destinations;
+  testsupport::DeviceQuietState state;
+};
+
+void PrintTo(const ChannelsCase& c, std::ostream* os) { *os << c.destinations << "_" << c.state.what; }
+
+class CopyDialogChannelsQuiet : public ::testing::TestWithParam<ChannelsCase> {
+ protected:
+  static constexpr int kChannels[] = {0, 4, 6};
+  // Input A (21 frames) and outputs 1 and 3 (52 each).
+  static constexpr int kChannelFrames = 21 + 2 * 52;
+
+  void SetUp() override {
+    ASSERT_TRUE(b_.ok);
+    App& app = b_.app();
+    for (int i = 1; i <= GetParam().destinations; ++i) {
+      const int dst = b_.dev(i);
+      testsupport::GiveQuietState(app, dst, b_.device(i), GetParam().state);
+      // The destination and its records agree, as after a load.
+      ASSERT_TRUE(DeviceLoad(app).LoadPcSettings(static_cast<std::int16_t>(dst)));
+      ASSERT_EQ(testsupport::DeviceUnlikeThePc(app, dst, b_.device(i)), "");
+      base_.push_back(b_.device(i).MemoryRange(0, 0, kMemoryWithTaps));
+    }
+    ProgramBlock& s = app.devices.ProgramBlocks[src_];
+    s.InputGain[0] = 150;
+    s.OutputGain[0] = 77;
+    s.OutputGain[2] = 60;
+    s.OutputGain[1] = 11;  // not ticked: stays on the destinations
+    before_ = Held();
+    source_ = testsupport::HeldRecords(app, src_);
+  }
+
+  std::vector<testsupport::PcRecords> Held() {
+    std::vector<testsupport::PcRecords> held;
+    for (int i = 1; i <= GetParam().destinations; ++i) held.push_back(testsupport::HeldRecords(b_.app(), b_.dev(i)));
+    return held;
+  }
+
+  // Every destination on-line and as before, the first with the fault; then the click. The memory log of
+  // each destination.
+  std::vector<std::vector<testsupport::FrameMemoryLog::Entry>> Click(emu::Fault fault, int answered) {
+    App& app = b_.app();
+    std::vector<std::unique_ptr<testsupport::FrameMemoryLog>> logs;
+    for (int i = 1; i <= GetParam().destinations; ++i) {
+      const int dst = b_.dev(i);
+      emu::Device& d = b_.device(i);
+      d.ClearFault();
+      d.SetMemory(0, 0, base_[static_cast<std::size_t>(i - 1)]);
+      app.TcpLink->Disconnect(dst);
+      EXPECT_EQ(app.TcpLink->Connect(dst, app.list.DeviceList[dst].Address, 1001, 200), 0);
+      app.list.DeviceList[dst].Connected = kTrue;
+      logs.push_back(std::make_unique<testsupport::FrameMemoryLog>(d, testsupport::kQuietBytesAddress, 5));
+    }
+    b_.t.services.messages.ClearTranscript();
+    b_.device(1).InjectFault({fault, -1, -1, 0, 5, answered});
+    {
+      std::optional<testsupport::SilentDeviceWaits> silentWaits;
+      if (fault == emu::Fault::Silent) silentWaits.emplace(app);
+      FrmCopy dialog(app);
+      dialog.Show(ui::ShowMode::Modeless);
+      dialog.Option1[src_].SetValue(true);
+      dialog.Option2[1].SetValue(true);
+      for (int ch : kChannels) dialog.Check2[ch].SetValue(1);
+      for (int i = 1; i <= GetParam().destinations; ++i) dialog.Check1[b_.dev(i)].SetValue(1);
+      dialog.LabelButton_Click(0);
+      EXPECT_FALSE(dialog.Visible());
+    }
+    b_.device(1).ClearFault();
+    std::vector<std::vector<testsupport::FrameMemoryLog::Entry>> out;
+    for (const auto& log : logs) out.push_back(log->Entries());
+    return out;
+  }
+
+  // Destination i (1, 2) took the copy whole: one quiet operation, the channels in its records and memory.
+  void ExpectWentThrough(int i, const std::vector<testsupport::FrameMemoryLog::Entry>& log) {
+    SCOPED_TRACE("destination " + std::to_string(i));
+    App& app = b_.app();
+    const int dst = b_.dev(i);
+    const testsupport::QuietBytes own = GetParam().state.bytes;
+    EXPECT_EQ(log.size(), static_cast<std::size_t>(testsupport::QuietOperationFrames(GetParam().state, kChannelFrames)))
+        << "one operation for the three channels";
+    testsupport::ExpectQuietOperation(log, own, own);
+    EXPECT_EQ(app.list.DeviceList[dst].Connected, kTrue);
+    const ProgramBlock& held = app.devices.ProgramBlocks[dst];
+    EXPECT_EQ(held.InputGain[0], 150);
+    EXPECT_EQ(held.OutputGain[0], 77);
+    EXPECT_EQ(held.OutputGain[2], 60);
+    EXPECT_NE(held.OutputGain[1], 11);
+    EXPECT_EQ(testsupport::DeviceUnlikeThePc(app, dst, b_.device(i)), "") << "the device holds the PC's copy";
+  }
+
+  void ExpectFailed(const std::vector<testsupport::FrameMemoryLog::Entry>& log) {
+    App& app = b_.app();
+    const int dst = b_.dev(1);
+    const testsupport::QuietBytes own = GetParam().state.bytes;
+    EXPECT_EQ(app.list.DeviceList[dst].Connected, kFalse);
+    testsupport::ExpectFailureLeftItQuiet(log, own, own);
+    if (std::none_of(log.begin(), log.end(), testsupport::ChangesDevice)) {
+      EXPECT_EQ(b_.device(1).MemoryRange(0, 0, kMemoryWithTaps), base_[0]) << "untouched";
+    }
+    const testsupport::PcRecords after = testsupport::HeldRecords(app, dst);
+    EXPECT_TRUE(after == before_[0]) << "changed: " << testsupport::RecordsThatDiffer(before_[0], after);
+    ASSERT_EQ(b_.Messages().size(), 1u) << "told once";
+    EXPECT_NE(b_.Messages()[0].find(app.list.DeviceList[dst].Address), std::string::npos);
+  }
+
+  static constexpr int kMemoryWithTaps = kImageSize + kOutputCount * kTapBytes;
+  ProgramsBench b_{3};
+  const int src_ = b_.dev(0);
+  std::vector<std::vector<std::uint8_t>> base_;
+  std::vector<testsupport::PcRecords> before_;
+  testsupport::PcRecords source_;
+};
+
+TEST_P(CopyDialogChannelsQuiet, FailingAtAnyFrameOfTheFirstDestination) {
+  App& app = b_.app();
+  const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+  const int partsBefore = result->total_part_count();
+  int frames = 0;
+  // A fault that shows at one count is told once: the table stops there.
+  for (int answered = 0; answered < 1000 && result->total_part_count() == partsBefore; ++answered) {
+    SCOPED_TRACE("closed after " + std::to_string(answered) + " answered frames");
+    const auto logs = Click(emu::Fault::Close, answered);
+    if (GetParam().destinations == 2) ExpectWentThrough(2, logs[1]);
+    if (app.list.DeviceList[b_.dev(1)].Connected == kTrue) {
+      ExpectWentThrough(1, logs[0]);
+      EXPECT_TRUE(b_.Messages().empty());
+      frames = static_cast<int>(logs[0].size());
+      EXPECT_EQ(answered, frames) << "every frame before it failed alone";
+      break;
+    }
+    ExpectFailed(logs[0]);
+  }
+  ASSERT_GT(frames, kChannelFrames);
+  EXPECT_TRUE(testsupport::HeldRecords(app, src_) == source_) << "the source keeps its records";
+  // The records now hold what went through: the silent runs must leave them so.
+  before_ = Held();
+  for (const int answered : {0, 2, frames / 2, frames - 3, frames - 1}) {
+    SCOPED_TRACE("silent after " + std::to_string(answered) + " answered frames");
+    const auto logs = Click(emu::Fault::Silent, answered);
+    ExpectFailed(logs[0]);
+    if (GetParam().destinations == 2) ExpectWentThrough(2, logs[1]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, CopyDialogChannelsQuiet,
+                         ::testing::Values(ChannelsCase{1, testsupport::kDeviceQuietStates[0]},
+                                           ChannelsCase{1, testsupport::kDeviceQuietStates[1]},
+                                           ChannelsCase{1, testsupport::kDeviceQuietStates[2]},
+                                           ChannelsCase{2, testsupport::kDeviceQuietStates[0]},
+                                           ChannelsCase{2, testsupport::kDeviceQuietStates[1]},
+                                           ChannelsCase{2, testsupport::kDeviceQuietStates[2]}),
+                         [](const ::testing::TestParamInfo<ChannelsCase>& info) {
+                           return std::to_string(info.param.destinations) + "_destinations_" + info.param.state.what;
+                         });
 
 // The lists offer the side's channels that the model of the editor's device has, as its editor shows them
 // (on model 2 inputs A and B and outputs 1 to 3, never an output 4 that no page shows), under the names of
@@ -224,10 +541,9 @@ TEST(CopyOutDialog, ListsTheSideByTheEditorsNamesAndCopiesWithinTheDevice) {
   ProgramsBench b(1);
   ASSERT_TRUE(b.ok);
   App& app = b.app();
-  EditorControls editor(app.svc);
-  app.views.Editor = &editor;
   const char* names[] = {"Kick", "Snare", "Vox", "Keys", "Sub", "Low", "Mid", "High"};
-  for (int ch = 0; ch < 8; ++ch) editor.Label300[ch].SetCaption(names[ch]);
+  NamedEditor named(app, names);
+  EditorControls& editor = named.editor;
   b.device().ClearLog();
 
   const struct { int model, inputs, outputs; } models[] = {{1, 2, 2}, {2, 2, 3}, {3, 4, 4}, {4, 4, 4}, {0, 4, 4}};
@@ -267,7 +583,6 @@ TEST(CopyOutDialog, ListsTheSideByTheEditorsNamesAndCopiesWithinTheDevice) {
   EXPECT_EQ(app.devices.ProgramBlocks[b.dev()].OutputGain[2], 77);
   EXPECT_EQ(b.device().Memory(0, 96 + 396 + 2), 77);
   EXPECT_EQ(CountOf(b.device(), CmdApplyFir), 1);
-  app.views.Editor = nullptr;
 }
 
 }  // namespace

@@ -432,6 +432,52 @@ TEST(ChannelCopy, ChannelsCopiedAndSentToDestinationsOfOtherModels) {
   }
 }
 
+// Several channels to one destination take the outputs its editor shows: on models 3 and 4 not the second
+// output of a pair the destination bridges (its own header's bridge bytes), on the other models every one.
+// What it takes goes up in one operation, in channel order; a destination that takes none gets no frame.
+TEST(ChannelCopy, ADestinationsBridgedPairTakesNoSecondOutput) {
+  struct Case {
+    int dstModel, bridge12, bridge34;
+    std::vector<int> chosen, taken;  // outputs 4..7
+  };
+  const Case cases[] = {
+      {3, 1, 0, {4, 5, 6, 7}, {4, 6, 7}}, {4, 0, 1, {5, 7}, {5}},    {4, 1, 1, {5, 6, 7}, {6}},
+      {3, 2, 2, {5, 7}, {}},              {0, 1, 1, {5, 7}, {5, 7}}, {3, 0, 0, {7, 5}, {5, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("model " + std::to_string(c.dstModel) + " bridges " + std::to_string(c.bridge12) + "/" +
+                 std::to_string(c.bridge34));
+    ProgramsBench b(2);
+    ASSERT_TRUE(b.ok);
+    App& app = b.app();
+    const int src = b.dev(0), dst = b.dev(1);
+    app.list.DeviceList[dst].ModelCode = static_cast<std::uint8_t>(c.dstModel);
+    app.devices.DeviceHeaders[dst].BridgeCh12 = static_cast<std::uint8_t>(c.bridge12);
+    app.devices.DeviceHeaders[dst].BridgeCh34 = static_cast<std::uint8_t>(c.bridge34);
+    for (int o = 0; o < 4; ++o) app.devices.ProgramBlocks[src].OutputGain[o] = static_cast<std::uint8_t>(70 + o);
+    const ProgramBlock before = app.devices.ProgramBlocks[dst];
+    b.device(1).ClearLog();
+
+    const CopyResult r = DeviceCopy(app).CopyChannelsToDevice(src, dst, c.chosen);
+    EXPECT_EQ(r, c.taken.empty() ? CopyResult::Skipped : CopyResult::Done);
+    std::vector<int> applied;
+    for (const auto& f : b.device(1).FrameLog())
+      if (f.command == CmdApplyFir) applied.push_back(4 + Args(f)[0]);
+    EXPECT_EQ(applied, c.taken);
+    for (int ch = 4; ch < 8; ++ch) {
+      const bool taken = std::find(c.taken.begin(), c.taken.end(), ch) != c.taken.end();
+      EXPECT_EQ(app.devices.ProgramBlocks[dst].OutputGain[ch - 4], taken ? 70 + ch - 4 : before.OutputGain[ch - 4])
+          << ch;
+    }
+    if (c.taken.empty()) {
+      EXPECT_TRUE(b.device(1).FrameLog().empty());
+    } else {
+      EXPECT_EQ(ChannelFrames(b.device(1)).size(), 52u * c.taken.size()) << "one read, one set of final commands";
+    }
+    EXPECT_TRUE(b.Messages().empty());
+  }
+}
+
 TEST(ChannelCopy, InputFieldsAndCommandsFollowTheSource) {
   ProgramsBench b(2);
   ASSERT_TRUE(b.ok);
@@ -809,12 +855,7 @@ class QuietTable {
     EXPECT_EQ(d.MemoryRange(0, testsupport::kQuietBytesAddress, 5),
               std::vector<std::uint8_t>(meant_.begin(), meant_.end()));
     EXPECT_EQ(testsupport::QuietBytesOf(app.devices.DeviceHeaders[dst_]), meant_);
-    EXPECT_EQ(d.MemoryRange(0, 0, kImageSize), ImageOf(app, dst_)) << "the device's header and block are the PC's";
-    for (int o = 0; o < kOutputCount; ++o) {
-      const auto taps = EncodeTaps(app.devices.FirTaps[dst_][o]);
-      EXPECT_EQ(d.MemoryRange(0, FirTapAddresses[o], kTapBytes), std::vector<std::uint8_t>(taps.begin(), taps.end()))
-          << "output " << o << "'s taps";
-    }
+    EXPECT_EQ(testsupport::DeviceUnlikeThePc(app, dst_, d), "") << "the device holds the PC's copy";
     const ProgramBlock& held = app.devices.ProgramBlocks[dst_];
     switch (op_) {
       case QuietOperation::Load:

@@ -12,6 +12,7 @@
 #include "common/app.h"
 #include "common/tables.h"
 #include "emulator/device.h"
+#include "link/device_image.h"
 
 namespace testsupport {
 
@@ -77,6 +78,31 @@ inline std::string RecordsThatDiffer(const PcRecords& a, const PcRecords& b) {
   check(a.hideLockButtons == b.hideLockButtons, "HideLockButtons");
   check(a.extendedProgram == b.extendedProgram, "ExtendedProgramLoaded");
   check(a.entryStandby == b.entryStandby, "list entry's standby");
+  return out;
+}
+
+// Where the device's memory differs from what the PC holds of it: the header and the program block as the
+// records pack, and every output's taps ("" when the device holds the PC's copy).
+inline std::string DeviceUnlikeThePc(App& app, int dev, emu::Device& d) {
+  DeviceImagePacking packing(app);
+  packing.PackDeviceHeader(static_cast<std::int16_t>(dev));
+  packing.PackProgramBlock(static_cast<std::int16_t>(dev));
+  const auto& image = app.devices.ImageBuffer;
+  std::string out;
+  auto check = [&out](bool same, const std::string& name) {
+    if (!same) out += out.empty() ? name : ", " + name;
+  };
+  check(d.MemoryRange(0, 0, kHeaderSize) == std::vector<std::uint8_t>(image.begin(), image.begin() + kHeaderSize),
+        "header");
+  check(d.MemoryRange(0, kHeaderSize, kProgramBlockSize) ==
+            std::vector<std::uint8_t>(image.begin() + kHeaderSize, image.begin() + kImageSize),
+        "program block");
+  for (int o = 0; o < kOutputCount; ++o) {
+    const auto taps = EncodeTaps(app.devices.FirTaps[static_cast<std::size_t>(dev)][static_cast<std::size_t>(o)]);
+    check(d.MemoryRange(0, FirTapAddresses[static_cast<std::size_t>(o)], kTapBytes) ==
+              std::vector<std::uint8_t>(taps.begin(), taps.end()),
+          "output " + std::to_string(o + 1) + "'s taps");
+  }
   return out;
 }
 

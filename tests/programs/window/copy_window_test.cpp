@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -225,46 +226,68 @@ TEST(CopyRealWindow, FromTheToolbarOneDeviceToThreeWholeThenByChannel) {
   desk.editor->UserClose();
 }
 
-// On a device of model 2 (inputs A and B, outputs 1 to 3) the editor's Copy Output button offers the three
-// outputs its pages show, in both lists; output 1 copied onto output 3 reaches the device, and output 4,
-// which no page shows, keeps its bytes.
-TEST(CopyRealWindow, CopyOutputOnAThreeOutputModelOffersItsOutputs) {
-  CopyDesk desk;
-  ASSERT_TRUE(desk.ok);
-  App& app = desk.t.app;
-  qtview::Renderer& renderer = desk.renderer;
-  const int d = desk.dev(1);
-  app.list.DeviceList[d].ModelCode = 2;
-  app.devices.DeviceSettings[d].ModelCode = 2;
-  app.devices.ProgramBlocks[d].OutputGain[0] = 70;
-  desk.OpenEditor(d);
-  ASSERT_TRUE(desk.editor->Loaded());
-  const std::vector<std::uint8_t> output4 = {desk.device(1).Memory(0, kBlock + 399)};
-  ui::Image& copyOutputs = desk.editor->ImageBtn[8];
-  ASSERT_TRUE(renderer.WidgetOf(copyOutputs) != nullptr && renderer.WidgetOf(copyOutputs)->isVisible());
-  desk.driver.Next([&](ui::Form& form) {
-    auto& dialog = dynamic_cast<FrmCopyOut&>(form);
-    EXPECT_EQ(dialog.Caption(), "Copy Output");
-    for (int list : {0, 1}) {
-      auto* combo = dynamic_cast<QComboBox*>(renderer.WidgetOf(dialog.Combo1[list]));
-      ASSERT_NE(combo, nullptr);
-      EXPECT_EQ(combo->count(), 3) << "outputs 1 to 3";
+// The editor's Copy Output button offers the outputs the editor's tabs show, in both lists, under the tabs'
+// names: on a device of model 2 outputs 1 to 3, never an output 4 no page shows; on a device of model 3 with
+// outputs 1 and 2 bridged outputs 1, 3 and 4, with no tab for output 2. Output 1 copied onto output 3 reaches
+// the device, and the output not offered keeps its bytes.
+TEST(CopyRealWindow, CopyOutputOffersTheOutputsTheTabsShow) {
+  struct Case {
+    const char* what;
+    int model, bridge12;
+    std::vector<int> offered;  // editor channels
+    int hidden;                // the output not offered, 0..3
+    const char* screenshot;
+  };
+  const Case cases[] = {{"model 2", 2, 0, {4, 5, 6}, 3, "frm_copy_out_model2.png"},
+                        {"model 3, outputs 1 and 2 bridged", 3, 1, {4, 6, 7}, 1, "frm_copy_out_bridged.png"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CopyDesk desk;
+    ASSERT_TRUE(desk.ok);
+    App& app = desk.t.app;
+    qtview::Renderer& renderer = desk.renderer;
+    const int d = desk.dev(1);
+    app.list.DeviceList[d].ModelCode = static_cast<std::uint8_t>(c.model);
+    app.devices.DeviceSettings[d].ModelCode = static_cast<std::int16_t>(c.model);
+    app.devices.DeviceHeaders[d].BridgeCh12 = static_cast<std::uint8_t>(c.bridge12);
+    app.devices.ProgramBlocks[d].OutputGain[0] = 70;
+    desk.OpenEditor(d);
+    ASSERT_TRUE(desk.editor->Loaded());
+    if (c.bridge12 != 0) {
+      EXPECT_FALSE(desk.editor->ImgNameTab[5].Visible()) << "no tab for output 2";
+      EXPECT_TRUE(desk.editor->ImgNameTab[6].Visible());
     }
-    dialog.Combo1[1].UserChoose(2);
-    // The destination list dropped down, as the user sees what it offers.
-    auto* destination = dynamic_cast<QComboBox*>(renderer.WidgetOf(dialog.Combo1[1]));
-    ASSERT_NE(destination, nullptr);
-    destination->showPopup();
-    EXPECT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "frm_copy_out_model2.png"));
-    destination->hidePopup();
-    Click(renderer, dialog.LblShowCursor[0]);
-  });
-  Click(renderer, copyOutputs);
-  ASSERT_EQ(desk.driver.driven, 1);
-  EXPECT_EQ(desk.device(1).Memory(0, kBlock + 398), 70) << "output 3 took output 1's gain";
-  EXPECT_EQ((std::vector<std::uint8_t>{desk.device(1).Memory(0, kBlock + 399)}), output4);
-  EXPECT_TRUE(desk.t.services.messages.Texts().empty());
-  desk.editor->UserClose();
+    const std::uint8_t hidden = desk.device(1).Memory(0, kBlock + 396 + c.hidden);
+    ui::Image& copyOutputs = desk.editor->ImageBtn[8];
+    ASSERT_TRUE(renderer.WidgetOf(copyOutputs) != nullptr && renderer.WidgetOf(copyOutputs)->isVisible());
+    desk.driver.Next([&](ui::Form& form) {
+      auto& dialog = dynamic_cast<FrmCopyOut&>(form);
+      EXPECT_EQ(dialog.Caption(), "Copy Output");
+      for (int list : {0, 1}) {
+        auto* combo = dynamic_cast<QComboBox*>(renderer.WidgetOf(dialog.Combo1[list]));
+        ASSERT_NE(combo, nullptr);
+        ASSERT_EQ(combo->count(), static_cast<int>(c.offered.size()));
+        for (std::size_t k = 0; k < c.offered.size(); ++k)
+          EXPECT_EQ(combo->itemText(static_cast<int>(k)).toStdString(), desk.editor->Label300[c.offered[k]].Caption());
+      }
+      // Output 3 in the destination list.
+      const auto third = std::find(c.offered.begin(), c.offered.end(), 6) - c.offered.begin();
+      dialog.Combo1[1].UserChoose(static_cast<int>(third));
+      // The destination list dropped down, as the user sees what it offers.
+      auto* destination = dynamic_cast<QComboBox*>(renderer.WidgetOf(dialog.Combo1[1]));
+      ASSERT_NE(destination, nullptr);
+      destination->showPopup();
+      EXPECT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, c.screenshot));
+      destination->hidePopup();
+      Click(renderer, dialog.LblShowCursor[0]);
+    });
+    Click(renderer, copyOutputs);
+    ASSERT_EQ(desk.driver.driven, 1);
+    EXPECT_EQ(desk.device(1).Memory(0, kBlock + 398), 70) << "output 3 took output 1's gain";
+    EXPECT_EQ(desk.device(1).Memory(0, kBlock + 396 + c.hidden), hidden) << "the output not offered is untouched";
+    EXPECT_TRUE(desk.t.services.messages.Texts().empty());
+    desk.editor->UserClose();
+  }
 }
 
 }  // namespace
