@@ -1,8 +1,9 @@
 // The copy dialogs, headless: the lists of networked devices with their scrolling, the source's model
 // hiding channels, the three selection messages, the question for destinations of another model, the
-// copy by channel, the editor rebuilt for a destination it shows, and the report of destinations the
+// copy by channel, the editor rebuilt for a destination it shows, and the one message of destinations the
 // copy did not reach. The copy input/output dialog's lists, the channels of the device's model alone, and
-// its copy within the editor's device.
+// its copy within the editor's device; a bridged pair's second output offered by neither dialog. Last, the
+// channel copy as one quiet operation per destination, failing at every frame.
 
 #include <gtest/gtest.h>
 
