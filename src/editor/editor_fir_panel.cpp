@@ -178,8 +178,9 @@ void FrmDeviceEditor::ImgUpdateFIR_Click() {
   const int ch = app_.editor.CurrentChannel;
   const int dev = app_.shell.CurrentDevice;
   if (ch < 4 || ch > 7 || !ValidDevice(dev) || app_.fir.FirUpdatePending[dev][ch - 4] == kFalse) return;
-  // A failed upload leaves every record as it was, the linked outputs' too.
-  if (ModFir(app_).UploadFir(ch)) ModLinking(app_).CopyFirToLinkedChannels();
+  // The edited output and the outputs linked to it in one upload: a failure leaves every record as it was,
+  // the linked outputs' too.
+  ModFir(app_).UploadFir(ch, ModLinking(app_).FirTargets(ch));
 }
 
 void FrmDeviceEditor::ImagePrec_Click() { ModFir(app_).RevertFirEdit(); }

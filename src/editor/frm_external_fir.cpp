@@ -283,7 +283,9 @@ bool FormExternalFir::PrepareExternalFIRCoe(int ch) {
 void FormExternalFir::ImageBtnStore_Click() {
   if (RefuseIfLocked(app_, LockRule::EditorDevice)) return;  // the device may have locked while the window stood open
   ImageBtnStore.SetMousePointer(ui::vbArrowHourglass);
-  const bool ok = ModFir(app_).UpdateFIRExt(app_.editor.CurrentChannel);
+  // The output and the outputs linked to it in one store, whole or not at all.
+  const int ch = app_.editor.CurrentChannel;
+  const bool ok = ModFir(app_).UpdateFIRExt(ch, ModLinking(app_).FirTargets(ch));
   ImageBtnStore.SetMousePointer(ui::vbCustom);
   if (!ok) {
     app_.svc.messages->Show(kStoreFailed, kStoreTitle, ui::MsgButtons::OK, ui::MsgIcon::Critical);
@@ -294,7 +296,6 @@ void FormExternalFir::ImageBtnStore_Click() {
   ImportPending = false;
   fir.ExternalFirTapsIndex = fir.FirFileDesign.Settings.TapsIndex;
   fir.ExternalFirName = LabelNameFir.Caption();
-  ModLinking(app_).CopyExternalFirToLinkedChannels();
   Unload();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The "Import FIR" window: reads an external coefficient file, shows its magnitude, phase and group delay
 // and stores it on the output the editor has open (CurrentDevice, CurrentChannel - 4) as an external FIR,
-// then on the outputs linked to it. It opens on the response of the taps the output holds now.
+// and on the outputs linked to it, in one operation. It opens on the response of the taps the output holds
+// now.
 //
 // Results for the editor, in app.fir: ExternalFirStored (True only after a store), ExternalFirTapsIndex and
 // ExternalFirName. The imported taps and magnitude live in app.fir.Import, which the store writes.

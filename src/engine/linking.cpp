@@ -9,7 +9,6 @@
 #include "engine/editor_lock.h"
 #include "engine/engine_level.h"
 #include "engine/engine_sources.h"
-#include "fir/mod_fir.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
 
@@ -29,6 +28,16 @@ constexpr int PairHigh(int p) { return 2 * p + 1; }
 std::vector<int> ModLinking::Targets(int c) const {
   const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
   return LinkTargets(app_.links.LinkFlags[dev], app_.links.StereoFlags[dev], c);
+}
+
+std::vector<int> ModLinking::FirTargets(int c) const {
+  const int dev = app_.shell.CurrentDevice;
+  if (c < 4 || c > 7 || !ValidDevice(dev)) return {};
+  const auto& mode = app_.devices.DeviceSettings[static_cast<std::size_t>(dev)].CrossoverMode;
+  std::vector<int> targets;
+  for (int t : Targets(c))
+    if (mode[static_cast<std::size_t>(t)] == mode[static_cast<std::size_t>(c)]) targets.push_back(t);
+  return targets;
 }
 
 void ModLinking::SendInputLink(int index) {
@@ -591,27 +600,5 @@ void ModLinking::CopyCrossoverModeToLinkedChannels() {
       for (int n = 0; n <= last; ++n)
         live[static_cast<std::size_t>(n)] = static_cast<std::size_t>(n) < saved.size() ? saved[static_cast<std::size_t>(n)] : 0.0;
     }
-  }
-}
-
-// The FIR just uploaded to the current output reaches each target in the same crossover mode; a target in
-// the other mode keeps its own. What an upload does on failure is the upload's; the targets after it get
-// nothing.
-void ModLinking::CopyFirToLinkedChannels() { CopyFirToTargets(false); }
-void ModLinking::CopyExternalFirToLinkedChannels() { CopyFirToTargets(true); }
-
-void ModLinking::CopyFirToTargets(bool imported) {
-  if (!ModEditorLock(app_).EditAllowed()) return;
-  const int c = app_.editor.CurrentChannel;
-  const int dev = app_.shell.CurrentDevice;
-  if (c < 4 || c > 7 || !ValidDevice(dev)) return;
-  const auto& mode = app_.devices.DeviceSettings[static_cast<std::size_t>(dev)].CrossoverMode;
-  ModFir fir(app_);
-  for (int t : Targets(c)) {
-    if (mode[static_cast<std::size_t>(t)] != mode[static_cast<std::size_t>(c)]) continue;
-    const bool done = imported ? fir.StoreExternalFIR(t) : fir.UploadFirToLinkedOutput(t);
-    // A target whose upload failed has taken the device off-line: the others would take the FIR into the
-    // PC's records alone.
-    if (!done) return;
   }
 }

@@ -10,6 +10,9 @@
 //    values) are copied into each target, its curves recomputed without drawing, and the section's command
 //    sent per target; no control is written, the target's page shows the values when it is filled next.
 // Every routine does nothing for a locked device (ModEditorLock::EditAllowed).
+//
+// A FIR is not carried by a routine here: the FIR upload takes the edited output and FirTargets in one
+// operation, so that the device never plays linked outputs with FIRs unlike each other.
 
 #include <cstdint>
 #include <vector>
@@ -30,6 +33,10 @@ class ModLinking {
   void DecodeLinkSettings();
   // Targets of an edit of channel c of CurrentDevice.
   std::vector<int> Targets(int c) const;
+  // The outputs an edit of output channel c's FIR reaches (ModFir::UploadFir and UpdateFIRExt take them
+  // into the same operation): its targets in c's crossover mode; a target in the other mode keeps its own
+  // FIR. None for an input.
+  std::vector<int> FirTargets(int c) const;
 
   // Through the senders.
   void CopyPolarityToLinkedChannels(int index);
@@ -38,8 +45,6 @@ class ModLinking {
   void CopyInputSourceToLinkedChannels(int input);
   void CopySourcePriorityToLinkedChannels(int input);
   void CopyCrossoverModeToLinkedChannels();
-  void CopyFirToLinkedChannels();
-  void CopyExternalFirToLinkedChannels();
 
   // By field copy, for the current channel.
   void CopyNoiseGateToLinkedChannels();
@@ -53,7 +58,6 @@ class ModLinking {
 
  private:
   void SendSideLink(int index, int firstPair);
-  void CopyFirToTargets(bool imported);
   void UpdateSideEnabling(int firstPair);
   void UpdatePairAfterStereo(int pair);
   std::int16_t WriteHeaderByte(int address, std::uint8_t value);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "common/app.h"
@@ -47,29 +48,34 @@ bool FirModeOf(const App& app, int dev, int out);
 // "Wrong XOver paramaters" with an OK button.
 void WrongDesign(App& app);
 
-// Upload steps.
-enum class WriteResult { Done, WriteFailed, ApplyFailed };
 // True when every field fits its place in the device's settings block and the name has at most 16 bytes.
 bool StorableSettings(const FirSettings& s);
 // The settings into output out's FIR fields of a program block (name padded with blanks, control codes as
 // blanks).
 void StoreFirFields(ProgramBlock& block, int out, const FirSettings& s);
-// How one output's FIR goes up: `takeRecords` puts into the PC's records what the upload changes there (the
-// output's FIR fields in the program block, its applied settings, its curves); the bar, when given,
-// advances after each acknowledged write, the apply and each final command; callerTellsFailure: the caller
-// tells a failure in its own words, and the sender's message is not shown.
-struct OutputFirUpload {
+// How an output's FIR goes up, and the outputs linked to it with it: `takeRecords` puts into the PC's
+// records what the upload changes there for output `out` (its FIR fields in the program block, its applied
+// settings, its curves); each output of `linked` (0..3, not `out`) then takes out's edited settings, fields
+// and curves, and with `imported` its imported response too. The bar, when given, advances after each
+// acknowledged write, each apply and each final command; callerTellsFailure: the caller tells a failure in
+// its own words, and the sender's message is not shown.
+struct FirUpload {
+  int out = 0;
+  std::vector<int> linked;
+  bool imported = false;
   std::function<void()> takeRecords;
   ui::ProgressBar* bar = nullptr;
   bool callerTellsFailure = false;
 };
-// One quiet upload (programs/quiet_upload.h) of output out's FIR: the records (every output's FIR list
-// fields brought into their lists, then takeRecords, then FirTaps from `tapBytes`), then, with the device
-// muted, the settings block packed from the program block, the 32 tap writes and the apply. Done also for
-// an off-line device, which takes the records only; on a failure every record is as it was, and the
-// result tells whether the writes had all gone (ApplyFailed) or not (WriteFailed).
-WriteResult UploadOutputFir(App& app, int dev, int out, const std::array<std::uint8_t, kTapBytes>& tapBytes,
-                            const OutputFirUpload& upload);
+// The outputs (0..3) of linked channels (4..7) of an upload of channel ch; nullopt when one is not an
+// output, is ch itself or comes twice.
+std::optional<std::vector<int>> LinkedOutputs(int ch, const std::vector<int>& linkedChannels);
+// One quiet upload (programs/quiet_upload.h) of the FIR of output `out` and its linked outputs: every record
+// first (every output's FIR list fields brought into their lists, takeRecords, the linked outputs' copies,
+// FirTaps of each from `tapBytes`), then, with the device muted, the settings block packed from the program
+// block, and for each output in turn (out first) its 32 tap writes and its apply. True also for an off-line
+// device, which takes the records only; on a failure nothing more is sent and every record is as it was.
+bool UploadFirs(App& app, int dev, const std::array<std::uint8_t, kTapBytes>& tapBytes, const FirUpload& upload);
 // Points 0..last of `from` (zeros where it is shorter) into `to` (a vector grows to hold them; an array
 // takes as many as it holds).
 template <class To, class From>

@@ -1,11 +1,13 @@
-// The upload of an output's FIR: its fields into the program block, the 96-byte settings block and the
-// 512 taps into device memory, then the apply command, as one quiet upload (programs/quiet_upload.h): the
-// device muted from the first write until its noise generator, standby and master mute are set again after
-// the apply. The editor's update button, the linked outputs' copies and the store of an imported FIR all go
-// through UploadOutputFir, one upload for each output written.
+// The upload of an output's FIR and of the outputs linked to it: their fields into the program block, the
+// 96-byte settings block once, then each output's 512 taps and its apply command, as one quiet upload
+// (programs/quiet_upload.h): the device muted from the first write until its noise generator, standby and
+// master mute are set again after the last apply, and every record back as it was when a frame fails. The
+// editor's update button and the store of an imported FIR both go through UploadFirs.
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <vector>
 
 #include "common/device_records.h"
 #include "common/edit_lock.h"
@@ -53,13 +55,45 @@ void StoreFirFields(ProgramBlock& block, int out, const FirSettings& s) {
   }
 }
 
-WriteResult UploadOutputFir(App& app, int dev, int out, const std::array<std::uint8_t, kTapBytes>& tapBytes,
-                            const OutputFirUpload& upload) {
+namespace {
+
+// Output t takes the FIR the edited output `source` has just taken in the same operation: its edited and
+// applied settings, its fields in the program block and its curves; an imported FIR its response as well.
+void TakeLinkedCopy(App& app, int dev, int source, int t, bool imported) {
+  auto& fc = app.fir;
+  auto& cv = app.curves;
+  const FirSettings from = fc.FirSettingsEdit[dev][source];
+  fc.FirSettingsEdit[dev][t] = from;
+  StoreFirFields(app.devices.ProgramBlocks[static_cast<std::size_t>(dev)], t, from);
+  fc.FirSettingsApplied[dev][t] = from;
+  const int last = app.shell.GraphPointLast;
+  CopyCurve(cv.FirCurves(dev)[t], cv.FirCurves(dev)[source], last);
+  if (imported) {
+    CopyCurve(fc.ExternalFirResponse[dev][t], fc.ExternalFirResponse[dev][source], last);
+    fc.ForgetExternalFirResponseSource(static_cast<std::size_t>(dev), static_cast<std::size_t>(t));
+  }
+  CopyCurve(fc.FirCurvesSaved[dev][t], cv.FirCurves(dev)[t], last);
+}
+
+}  // namespace
+
+std::optional<std::vector<int>> LinkedOutputs(int ch, const std::vector<int>& linkedChannels) {
+  std::vector<int> outputs;
+  for (int c : linkedChannels) {
+    if (c < 4 || c > 7 || c == ch || std::find(outputs.begin(), outputs.end(), c - 4) != outputs.end())
+      return std::nullopt;
+    outputs.push_back(c - 4);
+  }
+  return outputs;
+}
+
+bool UploadFirs(App& app, int dev, const std::array<std::uint8_t, kTapBytes>& tapBytes, const FirUpload& upload) {
   ui::ProgressBar* bar = upload.bar;
   auto advance = [bar] {
     if (bar) bar->SetValue(bar->Value() + 1);
   };
-  WriteResult reached = WriteResult::WriteFailed;
+  std::vector<int> outputs{upload.out};
+  outputs.insert(outputs.end(), upload.linked.begin(), upload.linked.end());
   QuietUpload::Steps steps;
   steps.prepare = [&](const DeviceHeader*) {
     // The settings block goes up packed from the program block, the other outputs' fields as stored: every
@@ -67,8 +101,10 @@ WriteResult UploadOutputFir(App& app, int dev, int out, const std::array<std::ui
     // that the device gets no byte off a list and the PC's records hold what it is sent.
     ModFir(app).BringFirRecordsIntoRange(dev);
     upload.takeRecords();
+    for (int t : upload.linked) TakeLinkedCopy(app, dev, upload.out, t, upload.imported);
     // The PC's taps follow the applied settings.
-    DecodeTaps(tapBytes.data(), app.devices.FirTaps[static_cast<std::size_t>(dev)][static_cast<std::size_t>(out)]);
+    for (int o : outputs)
+      DecodeTaps(tapBytes.data(), app.devices.FirTaps[static_cast<std::size_t>(dev)][static_cast<std::size_t>(o)]);
     return true;
   };
   steps.write = [&](QuietUpload& quiet) {
@@ -78,22 +114,24 @@ WriteResult UploadOutputFir(App& app, int dev, int out, const std::array<std::ui
       advance();
       return true;
     };
+    // One settings block, every written output's fields in it, then each output's taps and its apply.
     ModFir(app).PackFirSettings(dev);
     const auto& block = app.devices.ImageBuffer;
     for (int i = 0; i < kFirSettingsBlockSize; i += kMemoryChunk)
       if (!write(kFirSettingsBlockAddress + i, block.data() + i)) return false;
-    const int base = FirTapAddresses[static_cast<std::size_t>(out)];
-    for (int i = 0; i < kTapBytes; i += kMemoryChunk)
-      if (!write(base + i, tapBytes.data() + i)) return false;
-    reached = WriteResult::ApplyFailed;
-    if (!quiet.Send(CmdApplyFir, CommandArgs{static_cast<std::uint8_t>(out)})) return false;
-    advance();
+    for (int o : outputs) {
+      const int base = FirTapAddresses[static_cast<std::size_t>(o)];
+      for (int i = 0; i < kTapBytes; i += kMemoryChunk)
+        if (!write(base + i, tapBytes.data() + i)) return false;
+      if (!quiet.Send(CmdApplyFir, CommandArgs{static_cast<std::uint8_t>(o)})) return false;
+      advance();
+    }
     return true;
   };
   steps.finalAnswered = advance;
   steps.callerTellsFailure = upload.callerTellsFailure;
   // An off-line device takes the upload into its records only, as one that took it.
-  return QuietUpload::Run(app, dev, steps) == QuietOutcome::Failed ? reached : WriteResult::Done;
+  return QuietUpload::Run(app, dev, steps) != QuietOutcome::Failed;
 }
 
 }  // namespace fir
@@ -117,24 +155,25 @@ int ModFir::PackFirSettings(int dev) {
   return kFirSettingsBlockSize;
 }
 
-bool ModFir::UploadFir(int ch) {
+bool ModFir::UploadFir(int ch, const std::vector<int>& linkedChannels) {
   if (ch < 4 || ch > 7 || !EditorDeviceEditable(app_)) return false;
   const int dev = app_.shell.CurrentDevice;
   const int k = ch - 4;
-  if (!ValidDevice(dev)) return false;
+  const auto linked = fir::LinkedOutputs(ch, linkedChannels);
+  if (!ValidDevice(dev) || !linked) return false;
   ui::ProgressBar* bar = fir::EditorProgressBar(app_);
-  FirSettings& edit = app_.fir.FirSettingsEdit[dev][k];
-  if (!fir::StorableSettings(edit)) {
+  if (!fir::StorableSettings(app_.fir.FirSettingsEdit[dev][k])) {
     fir::UploadFailed(app_, bar);
     return false;
   }
   if (bar) {
     bar->SetValue(0);
-    bar->SetMax(kFirUploadSteps);
+    bar->SetMax(FirUploadSteps(1 + static_cast<int>(linked->size())));
     bar->SetVisible(true);
   }
-  const auto bytes = EncodeTaps(app_.fir.DesignedFirCoefs);
-  fir::OutputFirUpload upload;
+  fir::FirUpload upload;
+  upload.out = k;
+  upload.linked = *linked;
   upload.bar = bar;
   upload.takeRecords = [this, dev, k] {
     const FirSettings& edited = app_.fir.FirSettingsEdit[dev][k];
@@ -146,9 +185,9 @@ bool ModFir::UploadFir(int ch) {
   };
   // "FIR not updated" is the failure's one message.
   upload.callerTellsFailure = true;
-  if (fir::UploadOutputFir(app_, dev, k, bytes, upload) != fir::WriteResult::Done) {
-    // Every record is as it was: the applied copy too, so the update button keeps blinking and the user
-    // can try again.
+  if (!fir::UploadFirs(app_, dev, EncodeTaps(app_.fir.DesignedFirCoefs), upload)) {
+    // Every record is as it was, the linked outputs' too: the applied copy as well, so the update button
+    // keeps blinking and the user can try again.
     fir::UploadFailed(app_, bar);
     return false;
   }
@@ -157,67 +196,22 @@ bool ModFir::UploadFir(int ch) {
   return true;
 }
 
-namespace fir {
-
-// Gives output ch - 4 the edited FIR of the current output and writes it with `tapBytes`. An imported FIR
-// shows no progress (the bar is only hidden after the apply) and copies its response as well.
-bool WriteLinkedOutput(App& app, int ch, const std::array<std::uint8_t, kTapBytes>& tapBytes, bool imported) {
-  const int source = app.editor.CurrentChannel - 4;
-  if (ch < 4 || ch > 7 || source < 0 || source > 3 || !EditorDeviceEditable(app)) return false;
-  const int dev = app.shell.CurrentDevice;
-  const int t = ch - 4;
-  if (!ValidDevice(dev)) return false;
-  auto& fc = app.fir;
-  auto& cv = app.curves;
-  ui::ProgressBar* bar = EditorProgressBar(app);
-  const FirSettings& from = fc.FirSettingsEdit[dev][source];
-  if (!StorableSettings(from)) {
-    if (bar) bar->SetVisible(false);
-    return false;
-  }
-  if (bar && !imported) {
-    bar->SetValue(0);
-    bar->SetMax(kFirLinkedUploadMax);
-    bar->SetVisible(true);
-  }
-  OutputFirUpload upload;
-  upload.bar = imported ? nullptr : bar;
-  upload.takeRecords = [&app, &fc, &cv, dev, t, source, imported] {
-    const FirSettings from = fc.FirSettingsEdit[dev][source];
-    fc.FirSettingsEdit[dev][t] = from;
-    StoreFirFields(app.devices.ProgramBlocks[static_cast<std::size_t>(dev)], t, from);
-    fc.FirSettingsApplied[dev][t] = from;
-    const int last = app.shell.GraphPointLast;
-    CopyCurve(cv.FirCurves(dev)[t], cv.FirCurves(dev)[source], last);
-    if (imported) {
-      CopyCurve(fc.ExternalFirResponse[dev][t], fc.ExternalFirResponse[dev][source], last);
-      fc.ForgetExternalFirResponseSource(static_cast<std::size_t>(dev), static_cast<std::size_t>(t));
-    }
-    CopyCurve(fc.FirCurvesSaved[dev][t], cv.FirCurves(dev)[t], last);
-  };
-  const WriteResult result = UploadOutputFir(app, dev, t, tapBytes, upload);
-  if (result == WriteResult::WriteFailed && imported) return false;
-  if (bar) bar->SetVisible(false);
-  return result == WriteResult::Done;
-}
-
-}  // namespace fir
-
-bool ModFir::UploadFirToLinkedOutput(int ch) {
-  return fir::WriteLinkedOutput(app_, ch, EncodeTaps(app_.fir.DesignedFirCoefs), false);
-}
-
-bool ModFir::UpdateFIRExt(int ch) {
+bool ModFir::UpdateFIRExt(int ch, const std::vector<int>& linkedChannels) {
   if (ch < 4 || ch > 7 || !EditorDeviceEditable(app_)) return false;
   const int dev = app_.shell.CurrentDevice;
   const int k = ch - 4;
-  if (!ValidDevice(dev)) return false;
-  FirSettings& edit = app_.fir.FirSettingsEdit[dev][k];
-  edit.FirType = kFirTypeExtFir;
-  if (!fir::StorableSettings(edit)) return false;
-  fir::OutputFirUpload upload;
+  const auto linked = fir::LinkedOutputs(ch, linkedChannels);
+  if (!ValidDevice(dev) || !linked) return false;
+  FirSettings stored = app_.fir.FirSettingsEdit[dev][k];
+  stored.FirType = kFirTypeExtFir;
+  if (!fir::StorableSettings(stored)) return false;
+  fir::FirUpload upload;
+  upload.out = k;
+  upload.linked = *linked;
+  upload.imported = true;
   upload.takeRecords = [this, dev, k] {
-    const FirSettings& edited = app_.fir.FirSettingsEdit[dev][k];
+    FirSettings& edited = app_.fir.FirSettingsEdit[dev][k];
+    edited.FirType = kFirTypeExtFir;
     fir::StoreFirFields(app_.devices.ProgramBlocks[static_cast<std::size_t>(dev)], k, edited);
     app_.fir.FirSettingsApplied[dev][k] = edited;
     const int last = app_.shell.GraphPointLast;
@@ -231,9 +225,7 @@ bool ModFir::UpdateFIRExt(int ch) {
   };
   // The import window tells a failed store in its own words.
   upload.callerTellsFailure = true;
-  if (fir::UploadOutputFir(app_, dev, k, app_.fir.Import.TapBytes, upload) != fir::WriteResult::Done) return false;
+  if (!fir::UploadFirs(app_, dev, app_.fir.Import.TapBytes, upload)) return false;
   fir::RedrawChannel(app_, ch);
   return true;
 }
-
-bool ModFir::StoreExternalFIR(int ch) { return fir::WriteLinkedOutput(app_, ch, app_.fir.Import.TapBytes, true); }

@@ -23,9 +23,10 @@
 class FilterDesignComponent;
 
 inline constexpr const char* kFirWrongDesignMessage = "Wrong XOver paramaters";
-// The bar's steps of an output's upload: 2 settings writes, 32 tap writes, the apply, the 3 final commands.
-inline constexpr int kFirUploadSteps = 38;
-inline constexpr int kFirLinkedUploadMax = 40;    // the bar's maximum of a linked-output upload
+// The bar's steps of an upload of `outputs` outputs' FIRs in one operation: the 2 settings writes, each
+// output's 32 tap writes and its apply, the 3 final commands.
+inline constexpr int FirUploadSteps(int outputs) { return 2 + 33 * outputs + 3; }
+inline constexpr int kFirUploadSteps = FirUploadSteps(1);
 inline constexpr int kFirSettingsBlockAddress = 632;
 inline constexpr int kFirSettingsBlockSize = 96;
 
@@ -66,13 +67,13 @@ class ModFir {
   // --- Upload ---
   // Device dev's 96-byte FIR settings block from its program block into ImageBuffer 0..95; returns 96.
   int PackFirSettings(int dev);
-  // Uploads the edited FIR of channel ch (4..7) of the current device: settings, 512 taps, apply, with the
-  // editor's progress bar, the device muted until its noise generator, standby and master mute are set
-  // again. True when the device took it all (or, off-line, the PC's records took it); on a failure every
-  // record is as it was and the user is told "FIR not updated".
-  bool UploadFir(int ch);
-  // Gives output ch - 4 the edited FIR of the current output and uploads it (no redraw).
-  bool UploadFirToLinkedOutput(int ch);
+  // Uploads the edited FIR of channel ch (4..7) of the current device, and gives the same FIR to the linked
+  // channels (4..7, the editor's link targets of ch in its crossover mode), in one operation: the settings
+  // block once, then each output's 512 taps and its apply, with the editor's progress bar, the device muted
+  // until its noise generator, standby and master mute are set again. True when the device took it all (or,
+  // off-line, the PC's records took it); on a failure every record, the linked outputs' too, is as it was
+  // and the user is told "FIR not updated".
+  bool UploadFir(int ch, const std::vector<int>& linkedChannels = {});
 
   // --- Files and presets ---
   // Saves the applied FIR of output ch - 4 as a coefficient text file and its companion ".chf".
@@ -91,11 +92,11 @@ class ModFir {
   // Shows its own messages; a cancelled dialog returns False silently.
   bool LoadExternalFir(std::int16_t& filterIndex);
   // Writes the imported FIR (app.fir.Import.TapBytes, the import's magnitude) into output ch - 4 of the
-  // current device as an external FIR. True when every transfer succeeded.
-  bool UpdateFIRExt(int ch);
-  // Writes the imported FIR with the edited output's settings into output ch - 4 (a linked output of the
-  // current one, which the store has just written). True when every transfer succeeded.
-  bool StoreExternalFIR(int ch);
+  // current device as an external FIR, and into the linked channels (4..7) with the edited output's
+  // settings, in one operation as UploadFir's (no progress bar). True when every transfer succeeded (or,
+  // off-line, the PC's records took it); on a failure every record is as it was and nothing is told: the
+  // import window says it.
+  bool UpdateFIRExt(int ch, const std::vector<int>& linkedChannels = {});
 
   // --- The editor's FIR graph (Picture1(1)) ---
   void DrawFirGraphGrid();

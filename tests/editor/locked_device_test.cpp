@@ -196,8 +196,6 @@ TEST_F(LockedDevice, NoSenderLinkRoutineOrToggleStoresOrSendsAnything) {
       {"CopyLimiter", 4, Effect::Sends, [&] { ModLinking(a).CopyLimiterToLinkedChannels(); }},
       {"CopyCrossover", 4, Effect::Sends, [&] { ModLinking(a).CopyCrossoverToLinkedChannels(0); }},
       {"CopyCrossoverMode", 4, Effect::Sends, [&] { ModLinking(a).CopyCrossoverModeToLinkedChannels(); }},
-      {"CopyFir", 4, Effect::Sends, [&] { ModLinking(a).CopyFirToLinkedChannels(); }},
-      {"CopyExternalFir", 4, Effect::Sends, [&] { ModLinking(a).CopyExternalFirToLinkedChannels(); }},
       // Handlers that toggle a stored byte, and the other ways an edit starts in the window.
       {"routing switch", 0, Effect::Sends, [&] { editor.ImgCheckRouting_Click(6); }},
       {"mute image", 0, Effect::Sends, [&] { editor.ImgMute_Click(2); }},

@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "editor/frm_device_editor.h"
+#include "editor/frm_external_fir.h"
 #include "engine/linking.h"
 #include "failure_points.h"
 #include "fir/mod_fir.h"
@@ -17,6 +23,7 @@
 #include "link/device_memory.h"
 #include "link/rxtx.h"
 #include "pc_records.h"
+#include "programs/quiet_upload.h"
 
 namespace {
 
@@ -26,13 +33,6 @@ std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end
 
 // Band pass 500..2000 Hz, 512 taps, Kaiser, 80 dB, named "Mid", on output 2 (channel 6).
 FirSettings MidBand() { return firtest::Settings(kFirTypeBandPass, 8, 500, 2000, "Mid"); }
-
-// The output a frame log's FIR apply was for (-1: none).
-int AppliedOutput(const std::vector<emu::LoggedFrame>& log) {
-  for (const auto& f : log)
-    if (f.command == CmdApplyFir) return f.bytes[4];
-  return -1;
-}
 
 class UploadTest : public ::testing::Test {
  protected:
@@ -199,41 +199,76 @@ TEST_F(UploadTest, OfflineUploadUpdatesThePcOnly) {
   EXPECT_EQ(app().fir.FirSettingsApplied[kDev][2], MidBand());
 }
 
-TEST_F(UploadTest, LinkedOutputGetsTheSameSettingsAndTaps) {
-  ASSERT_TRUE(ModFir(app()).UploadFir(6));
-  device().ClearLog();
-  ASSERT_TRUE(ModFir(app()).UploadFirToLinkedOutput(7));
-  EXPECT_EQ(AppliedOutput(device().FrameLog()), 3);
+// Output 3 with output 4 linked: one operation, the settings block once with both outputs' fields, then
+// each output's taps and its apply, and one set of final commands.
+TEST_F(UploadTest, ALinkedOutputGoesUpInTheSameOperation) {
+  ASSERT_TRUE(ModFir(app()).UploadFir(6, {7}));
+  const auto log = device().FrameLog();
+  ASSERT_EQ(log.size(), 2u + 2u + 2u * 33u + 3u);
+  EXPECT_EQ(device().CountOf(CmdWriteMemory), 1 + 2 + 64);
+  ASSERT_EQ(log[4 + 32].command, CmdApplyFir);
+  EXPECT_EQ(log[4 + 32].bytes[4], 2);
+  ASSERT_EQ(log[4 + 65].command, CmdApplyFir);
+  EXPECT_EQ(log[4 + 65].bytes[4], 3);
+  EXPECT_EQ(log[4 + 33].bytes[5] * 65536 + log[4 + 33].bytes[6] * 256 + log[4 + 33].bytes[7], 5376)
+      << "output 4's taps after output 3's apply";
   EXPECT_EQ(device().MemoryRange(0, 5376, 1536), device().MemoryRange(0, 3840, 1536));
   EXPECT_EQ(device().Memory(0, 632 + 3), 2);
   EXPECT_EQ(device().MemoryRange(0, 664 + 48, 16), Bytes("Mid             "));
   EXPECT_EQ(app().fir.FirSettingsEdit[kDev][3], MidBand());
   EXPECT_EQ(app().fir.FirSettingsApplied[kDev][3], MidBand());
+  EXPECT_EQ(app().devices.FirTaps[kDev][3], app().devices.FirTaps[kDev][2]);
   EXPECT_EQ(app().curves.FirCurves(kDev)[3], app().curves.FirCurves(kDev)[2]);
+  EXPECT_EQ(app().fir.FirCurvesSaved[kDev][3], app().fir.FirCurvesSaved[kDev][2]);
+  // A linked channel that is no other output is refused before anything is sent.
+  device().ClearLog();
+  for (const std::vector<int>& bad : {std::vector<int>{6}, {3}, {8}, {7, 7}}) EXPECT_FALSE(ModFir(app()).UploadFir(6, bad));
+  EXPECT_TRUE(device().FrameLog().empty());
 }
 
-// Outputs 1, 3 and 4 in the output link set, output 3 edited: only the member in FIR mode as well gets the
-// taps; the IIR member keeps the device's own; an input page copies nothing.
-TEST_F(UploadTest, LinkedCopyReachesOnlyTheMembersInTheSameMode) {
+// Outputs 1, 3 and 4 in the output link set, output 3 edited: only the member in FIR mode as well is a FIR
+// target, and the upload gives it the taps; the IIR member keeps the device's own. An input has none.
+TEST_F(UploadTest, TheFirTargetsAreTheLinkedOutputsInTheSameMode) {
   auto& mode = app().devices.DeviceSettings[kDev].CrossoverMode;
   mode[4] = 1;
   mode[6] = 1;
   mode[7] = 0;
   for (int c : {4, 6, 7}) app().links.LinkFlags[kDev][static_cast<std::size_t>(c)] = 1;
+  EXPECT_EQ(ModLinking(app()).FirTargets(6), std::vector<int>{4});
+  EXPECT_EQ(ModLinking(app()).FirTargets(7), std::vector<int>{}) << "no other member in IIR mode";
+  EXPECT_EQ(ModLinking(app()).FirTargets(2), std::vector<int>{});
+  app().links.StereoFlags[kDev][3] = 1;  // outputs 3-4 a stereo pair: the partner only, whatever its mode
+  EXPECT_EQ(ModLinking(app()).FirTargets(6), std::vector<int>{});
+  mode[7] = 1;
+  EXPECT_EQ(ModLinking(app()).FirTargets(6), std::vector<int>{7});
+  app().links.StereoFlags[kDev][3] = 0;
+  mode[7] = 0;
+
   const auto untouched = device().MemoryRange(0, 5376, 1536);
-  ASSERT_TRUE(ModFir(app()).UploadFir(6));
-  device().ClearLog();
-  ModLinking(app()).CopyFirToLinkedChannels();
-  EXPECT_EQ(device().FrameLog().size(), 2u + 35u + 3u);
-  EXPECT_EQ(AppliedOutput(device().FrameLog()), 0) << "applied to output 1";
+  ASSERT_TRUE(ModFir(app()).UploadFir(6, ModLinking(app()).FirTargets(6)));
+  EXPECT_EQ(device().CountOf(CmdApplyFir), 2);
   EXPECT_EQ(device().MemoryRange(0, 768, 1536), device().MemoryRange(0, 3840, 1536));
   EXPECT_EQ(device().MemoryRange(0, 5376, 1536), untouched);
   EXPECT_EQ(app().fir.FirSettingsApplied[kDev][0], MidBand());
+}
 
-  device().ClearLog();
-  app().editor.CurrentChannel = 2;
-  ModLinking(app()).CopyFirToLinkedChannels();
-  EXPECT_TRUE(device().FrameLog().empty());
+// With outputs 3 and 4 linked, a failure at output 4's taps: output 4's frames stop at the failed one, its
+// apply never goes, and nothing of output 3's new FIR stays in the records.
+TEST_F(UploadTest, AFailureInALinkedOutputSendsNothingMoreAndKeepsNoOutputsNewFir) {
+  RebuildFirSettings(app(), kDev);
+  app().fir.FirSettingsEdit[kDev][2] = MidBand();
+  const testsupport::PcRecords before = testsupport::HeldRecords(app(), kDev);
+  const auto tapsOf4 = device().MemoryRange(0, 5376 + 48 * 6, 1536 - 48 * 6);
+  // The read, the mute, the settings block, output 3's taps and apply, and 5 of output 4's tap writes.
+  device().InjectFault({emu::Fault::Close, -1, -1, 0, 5, 2 + 2 + 33 + 5});
+  EXPECT_FALSE(ModFir(app()).UploadFir(6, {7}));
+  const auto log = device().FrameLog();
+  ASSERT_EQ(log.size(), 2u + 2u + 33u + 6u);
+  EXPECT_EQ(device().CountOf(CmdApplyFir), 1);
+  EXPECT_EQ(device().MemoryRange(0, 5376 + 48 * 6, 1536 - 48 * 6), tapsOf4);
+  const testsupport::PcRecords after = testsupport::HeldRecords(app(), kDev);
+  EXPECT_TRUE(after == before) << testsupport::RecordsThatDiffer(before, after);
+  EXPECT_EQ(f_.t.services.messages.Texts(), std::vector<std::string>{"FIR not updated"});
 }
 
 using testsupport::DeviceQuietState;
@@ -302,44 +337,211 @@ TEST_P(UploadQuiet, AFailureAtAnyFrameLeavesItQuietAndEveryRecordAsItWas) {
 INSTANTIATE_TEST_SUITE_P(DeviceStates, UploadQuiet, ::testing::ValuesIn(testsupport::kDeviceQuietStates),
                          [](const auto& info) { return std::string(info.param.what); });
 
-// The linked outputs' copy and the store of an imported FIR (into the output, then into a linked one) go up
-// the same way: failing in the settings block, in the taps or at the apply, each leaves every PC record as
-// it was; the linked copies' user is told once by the sender, the store's by the import window (so nothing
-// here).
-TEST_F(UploadTest, ALinkedCopyOrAnImportedStoreThatFailsChangesNoRecord) {
+// The two operations a user starts that write linked outputs' FIRs, as the user starts them: the editor's
+// update button on output 1's page and the import window's Store, with output 1 stereo-linked to output 2,
+// or in the link set with outputs 2 to 4.
+struct LinkedStart {
+  const char* what;
+  bool importStore;
+  int linked;  // 1: outputs 1-2 a stereo pair; 3: outputs 1 to 4 in the link set
+};
+constexpr LinkedStart kLinkedStarts[] = {
+    {"update_button_one_linked", false, 1},
+    {"update_button_three_linked", false, 3},
+    {"import_store_one_linked", true, 1},
+    {"import_store_three_linked", true, 3},
+};
+
+// What the PC holds of the device beside PcRecords: the outputs' FIR curves, live and saved.
+struct FirCurveRecords {
+  std::optional<FirCurveSet> live;
+  std::array<std::vector<double>, 8> saved;
+  bool operator==(const FirCurveRecords&) const = default;
+};
+FirCurveRecords CurvesHeld(const App& app) {
+  FirCurveRecords c;
+  if (const FirCurveSet* live = app.curves.FindFirCurves(kDev)) c.live = *live;
+  c.saved = app.fir.FirCurvesSaved[kDev];
+  return c;
+}
+
+class LinkedUploadQuiet : public ::testing::TestWithParam<std::tuple<LinkedStart, DeviceQuietState>> {
+ protected:
+  LinkedUploadQuiet() {
+    EXPECT_TRUE(f_.connected);
+    App& a = app();
+    a.shell.EditorDevice = kDev;
+    a.list.DeviceList[kDev].EditorOpen = kTrue;
+    a.devices.ProgramBlocks[kDev].FirModeBits = 0x0F;  // every output in FIR mode
+    for (int c = 4; c < 8; ++c) a.devices.DeviceSettings[kDev].CrossoverMode[static_cast<std::size_t>(c)] = 1;
+    for (int o = 0; o < 4; ++o)
+      a.fir.FirSettingsEdit[kDev][o] = a.fir.FirSettingsApplied[kDev][o] =
+          firtest::Settings(kFirTypeLowPass, 8, 500, 2000 + 1000 * o);
+    // The links as the PC's header holds them, which the editor's refresh decodes.
+    if (start().linked == 1) {
+      a.links.StereoLinkOut12(kDev) = 1;
+    } else {
+      for (int c = 4; c < 8; ++c) a.links.LinkFlags[kDev][static_cast<std::size_t>(c)] = 1;
+    }
+    const auto& stereo = a.links.StereoFlags[kDev];
+    a.devices.DeviceHeaders[kDev].OutputLinks = EncodeLinkByte(a.links.LinkFlags[kDev], 4, stereo[2], stereo[3]);
+    editor.Show();
+    editor.ImgNameTab[4].UserClick();  // output 1's page
+    ModFir(a).ShowFirPanel();
+    if (start().importStore) {
+      // A 288-tap file imported in the window, which stays open until a store goes through.
+      std::filesystem::create_directories(f_.t.base.File("FIR"));
+      std::string text;
+      for (int i = 0; i < 288; ++i) text += std::string(i == 10 ? "1.0" : i == 100 ? "-0.25" : "0.0") + ";";
+      const std::string path = f_.t.base.File("FIR/Linked.csv");
+      std::ofstream(path, std::ios::binary) << text;
+      window.emplace(a);
+      window->Load();
+      window->Show();
+      f_.t.services.files.QueueResult(path);
+      window->ImageBtn_Click();
+      EXPECT_TRUE(window->ImportPending);
+    } else {
+      editor.ImgFirType[kFirTypeBandPass].UserClick();
+      f_.t.services.clock.Advance(2000);  // the timer finds the edit and offers the update
+      EXPECT_EQ(a.fir.FirUpdatePending[kDev][0], kTrue);
+    }
+    EXPECT_EQ(ModLinking(a).FirTargets(4).size(), static_cast<std::size_t>(start().linked));
+    f_.device().ClearLog();
+  }
+  const LinkedStart& start() const { return std::get<0>(GetParam()); }
+  const DeviceQuietState& state() const { return std::get<1>(GetParam()); }
+  App& app() { return f_.app(); }
+  emu::Device& device() { return f_.device(); }
+  // The handler the button runs (a device the PC holds in standby covers the editor's pages, and the
+  // headless click then reaches nothing).
+  void Click() {
+    if (start().importStore)
+      window->ImageBtnStore_Click();
+    else
+      editor.ImgUpdateFIR_Click();
+  }
+  std::vector<int> Written() const { return start().linked == 1 ? std::vector<int>{0, 1} : std::vector<int>{0, 1, 2, 3}; }
+
+  firtest::FirDeviceTest f_;
+  FrmDeviceEditor editor{f_.app()};
+  std::optional<FormExternalFir> window;
+};
+
+// Failing at any frame, on a closed connection or unanswered, the operation leaves the device as quiet as it
+// had made it (muted from the first write to the end, in standby if it was), every PC record of every
+// output as before the click, and the user told once; nothing is sent after the failed frame. Healthy, the
+// device is muted until the final commands and ends holding the PC's settings block and every written
+// output's taps, and the progress bar counted every write, apply and final command.
+TEST_P(LinkedUploadQuiet, OneOperationWholeOrNothing) {
+  testsupport::GiveQuietState(app(), kDev, device(), state());
+  // The editor shown from the records, as every operation leaves it: its refresh works the FIR curves and
+  // the FIR graph's curve out of the edited settings, which the comparisons below then leave out.
+  ShowRecordsInEditor(app(), kDev);
+  const int outputs = static_cast<int>(Written().size());
+  const int frames = testsupport::QuietOperationFrames(state(), 2 + 33 * outputs);
+  const testsupport::PcRecords before = testsupport::HeldRecords(app(), kDev);
+  const FirCurveRecords curvesBefore = CurvesHeld(app());
+  testsupport::FrameMemoryLog log(device(), testsupport::kQuietBytesAddress, 5);
+
+  for (const testsupport::FailurePoint& f : testsupport::FailurePoints(frames)) {
+    SCOPED_TRACE(f.Describe());
+    ASSERT_TRUE(testsupport::Reconnect(f_.t, kDev, f_.emulated));
+    testsupport::GiveQuietState(app(), kDev, device(), state());
+    f_.t.services.messages.ClearTranscript();
+    log.Clear();
+    device().InjectFault({f.kind, -1, -1, 0, 5, f.answered});
+    {
+      testsupport::SilentDeviceWaits silentWaits(app());
+      Click();
+    }
+    device().ClearFault();
+    const auto entries = log.Entries();
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(f.answered) + 1u) << "nothing after the failed frame";
+    testsupport::ExpectFailureLeftItQuiet(entries, state().bytes, state().bytes);
+    const testsupport::PcRecords after = testsupport::HeldRecords(app(), kDev);
+    EXPECT_TRUE(after == before) << testsupport::RecordsThatDiffer(before, after);
+    EXPECT_TRUE(CurvesHeld(app()) == curvesBefore) << "the FIR curves";
+    ASSERT_EQ(f_.t.services.messages.Count(), 1) << "told once";
+    const auto& told = f_.t.services.messages.Transcript()[0];
+    EXPECT_EQ(told.text, "FIR not updated");
+    EXPECT_EQ(told.title, start().importStore ? "Store FIR to Device" : "Update FIR to Device");
+    EXPECT_EQ(app().list.DeviceList[kDev].Connected, kFalse);
+    EXPECT_FALSE(editor.ProgressBar1.Visible());
+    if (start().importStore) {
+      EXPECT_TRUE(window->Loaded() && window->ImportPending) << "Store can be pressed again";
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+
+  ASSERT_TRUE(testsupport::Reconnect(f_.t, kDev, f_.emulated));
+  testsupport::GiveQuietState(app(), kDev, device(), state());
+  f_.t.services.messages.ClearTranscript();
+  log.Clear();
+  device().ClearLog();
+  Click();
+  EXPECT_TRUE(f_.t.services.messages.Texts().empty());
+  const auto entries = log.Entries();
+  ASSERT_EQ(entries.size(), static_cast<std::size_t>(frames));
+  testsupport::ExpectQuietOperation(entries, state().bytes, state().bytes);
+  EXPECT_EQ(device().CountOf(CmdApplyFir), outputs);
+  ModFir(app()).PackFirSettings(kDev);
+  const auto& image = app().devices.ImageBuffer;
+  EXPECT_EQ(device().MemoryRange(0, kFirSettingsBlockAddress, kFirSettingsBlockSize),
+            std::vector<std::uint8_t>(image.begin(), image.begin() + kFirSettingsBlockSize));
+  const FirSettings& edited = app().fir.FirSettingsEdit[kDev][0];
+  for (int o : Written()) {
+    SCOPED_TRACE("output " + std::to_string(o + 1));
+    const auto taps = EncodeTaps(app().devices.FirTaps[kDev][static_cast<std::size_t>(o)]);
+    EXPECT_EQ(device().MemoryRange(0, FirTapAddresses[static_cast<std::size_t>(o)], kTapBytes),
+              std::vector<std::uint8_t>(taps.begin(), taps.end()));
+    EXPECT_EQ(app().devices.FirTaps[kDev][static_cast<std::size_t>(o)], app().devices.FirTaps[kDev][0]);
+    EXPECT_EQ(app().fir.FirSettingsApplied[kDev][o], edited);
+    EXPECT_EQ(app().fir.FirSettingsEdit[kDev][o], edited);
+    EXPECT_EQ(app().curves.FirCurves(kDev)[static_cast<std::size_t>(o)], app().curves.FirCurves(kDev)[0]);
+  }
+  EXPECT_EQ(edited.FirType, start().importStore ? kFirTypeExtFir : kFirTypeBandPass);
+  EXPECT_EQ(device().MemoryRange(0, testsupport::kQuietBytesAddress, 5),
+            std::vector<std::uint8_t>(state().bytes.begin(), state().bytes.end()));
+  if (start().importStore) {
+    EXPECT_EQ(app().fir.ExternalFirStored, kTrue);
+    EXPECT_FALSE(window->Loaded());
+  } else {
+    EXPECT_EQ(editor.ProgressBar1.Max(), FirUploadSteps(outputs));
+    EXPECT_EQ(editor.ProgressBar1.Value(), FirUploadSteps(outputs));
+    EXPECT_FALSE(editor.ProgressBar1.Visible());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, LinkedUploadQuiet,
+                         ::testing::Combine(::testing::ValuesIn(kLinkedStarts),
+                                            ::testing::ValuesIn(testsupport::kDeviceQuietStates)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).what) + "_" + std::get<1>(info.param).what;
+                         });
+
+// The store of an imported FIR goes up the same way: failing in the settings block, in the taps or at the
+// apply, it leaves every PC record as it was, and tells nothing (the import window does).
+TEST_F(UploadTest, AnImportedStoreThatFailsChangesNoRecord) {
   ASSERT_TRUE(ModFir(app()).UploadFir(6));
   OutputTaps imported{};
   for (int t = 0; t < kTapCount; ++t) imported[static_cast<std::size_t>(t)] = 1000 - 3 * t;
   app().fir.Import.TapBytes = EncodeTaps(imported);
   app().fir.Import.MagnitudeDb.assign(6827, -3.0);
-  const std::vector<std::string> told{std::string(kCommClosedStrictMessage) + f_.emulated.Address()};
-  struct Case {
-    const char* what;
-    bool imported;
-    std::function<bool()> run;
-    std::vector<std::string> messages;
-  };
-  const Case cases[] = {
-      {"linked copy", false, [&] { return ModFir(app()).UploadFirToLinkedOutput(7); }, told},
-      {"imported store", true, [&] { return ModFir(app()).UpdateFIRExt(6); }, {}},
-      {"imported store into a linked output", true, [&] { return ModFir(app()).StoreExternalFIR(7); }, told},
-  };
-  for (const Case& c : cases) {
-    for (const int answered : {3, 20, 37}) {  // a settings write, a tap write, the apply
-      SCOPED_TRACE(std::string(c.what) + " failing after " + std::to_string(answered) + " frames");
-      ASSERT_TRUE(testsupport::Reconnect(f_.t, kDev, f_.emulated));
-      device().SetMemory(0, testsupport::kQuietBytesAddress, {0, 0, 0, 0, 0});
-      // The import window has made the edited output's kind the imported FIR before its store.
-      if (c.imported) app().fir.FirSettingsEdit[kDev][2].FirType = kFirTypeExtFir;
-      const testsupport::PcRecords before = testsupport::HeldRecords(app(), kDev);
-      f_.t.services.messages.ClearTranscript();
-      device().InjectFault({emu::Fault::Close, -1, -1, 0, 5, answered});
-      EXPECT_FALSE(c.run());
-      const testsupport::PcRecords after = testsupport::HeldRecords(app(), kDev);
-      EXPECT_TRUE(after == before) << testsupport::RecordsThatDiffer(before, after);
-      EXPECT_EQ(f_.t.services.messages.Texts(), c.messages);
-      EXPECT_EQ(device().Memory(0, testsupport::kQuietBytesAddress), 1) << "left muted";
-    }
+  for (const int answered : {3, 20, 37}) {  // a settings write, a tap write, the apply
+    SCOPED_TRACE("failing after " + std::to_string(answered) + " frames");
+    ASSERT_TRUE(testsupport::Reconnect(f_.t, kDev, f_.emulated));
+    device().SetMemory(0, testsupport::kQuietBytesAddress, {0, 0, 0, 0, 0});
+    // The import window has made the edited output's kind the imported FIR before its store.
+    app().fir.FirSettingsEdit[kDev][2].FirType = kFirTypeExtFir;
+    const testsupport::PcRecords before = testsupport::HeldRecords(app(), kDev);
+    f_.t.services.messages.ClearTranscript();
+    device().InjectFault({emu::Fault::Close, -1, -1, 0, 5, answered});
+    EXPECT_FALSE(ModFir(app()).UpdateFIRExt(6));
+    const testsupport::PcRecords after = testsupport::HeldRecords(app(), kDev);
+    EXPECT_TRUE(after == before) << testsupport::RecordsThatDiffer(before, after);
+    EXPECT_TRUE(f_.t.services.messages.Texts().empty());
+    EXPECT_EQ(device().Memory(0, testsupport::kQuietBytesAddress), 1) << "left muted";
   }
 }
 

@@ -17,7 +17,9 @@
 #include "common/app.h"
 #include "editor/frm_device_editor.h"
 #include "editor_in_window.h"
+#include "link/commands.h"
 #include "link/device_memory.h"
+#include "pc_records.h"
 #include "qtview/main_frame_window.h"
 #include "qtview/renderer.h"
 #include "screen_grab.h"
@@ -61,6 +63,22 @@ int PixelsOf(QWidget* w, const QColor& colour) {
   return n;
 }
 
+// Connected with "Read current settings from Device", the open editor set up again and shown; the device,
+// fresh from the factory, stands by and is switched on first, so that its pages show.
+void ReadDeviceAndShowEditor(EditorInRealWindow& w) {
+  App& app = w.t.app;
+  ASSERT_TRUE(DeviceMemory(app).ReadProgramBlock(kDev));
+  ASSERT_TRUE(DeviceMemory(app).ReadHeaderAndProgramNames(kDev));
+  w.editor.InitGUI();
+  qtview::MainFrameWindow* main = w.renderer.MainFrame();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  QApplication::processEvents();
+  ASSERT_EQ(app.devices.DeviceHeaders[kDev].Standby, 1);
+  Click(w.renderer.WidgetOf(w.editor.ImageStandby));
+  ASSERT_EQ(w.emulated.device().Memory(0, 49), 0);
+}
+
 TEST(FirPanelRealWindow, ABandPassDesignedInThePanelReachesTheDevice) {
   EditorInRealWindow w(true);
   ASSERT_TRUE(w.connected);
@@ -68,19 +86,7 @@ TEST(FirPanelRealWindow, ABandPassDesignedInThePanelReachesTheDevice) {
   App& app = w.t.app;
   emu::Device& device = w.emulated.device();
   qtview::Renderer& renderer = w.renderer;
-  // Connected with "Read current settings from Device", the open editor set up again.
-  ASSERT_TRUE(DeviceMemory(app).ReadProgramBlock(kDev));
-  ASSERT_TRUE(DeviceMemory(app).ReadHeaderAndProgramNames(kDev));
-  editor.InitGUI();
-  qtview::MainFrameWindow* main = renderer.MainFrame();
-  ASSERT_NE(main, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-  QApplication::processEvents();
-
-  // A device fresh from the factory stands by: switched on first, its pages then show.
-  ASSERT_EQ(app.devices.DeviceHeaders[kDev].Standby, 1);
-  Click(renderer.WidgetOf(editor.ImageStandby));
-  ASSERT_EQ(device.Memory(0, 49), 0);
+  ASSERT_NO_FATAL_FAILURE(ReadDeviceAndShowEditor(w));
 
   // Output 1's page, its crossover turned to FIR.
   Click(renderer.WidgetOf(editor.ImgNameTab[4]));
@@ -161,6 +167,62 @@ TEST(FirPanelRealWindow, ABandPassDesignedInThePanelReachesTheDevice) {
   QApplication::processEvents();
   EXPECT_FALSE(editor.ImgUpdateFIR.Visible());
   ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "fir_panel_uploaded.png"));
+}
+
+// Outputs 1 and 2 linked, both on their FIR crossovers: a band pass designed on output 1 and the update
+// pressed while the device closes the connection half-way through output 2's taps. Neither output keeps the
+// new FIR in the PC's records, the user is told once, the update button still blinks and the panel shows
+// output 1's edit still to be updated. A screenshot of the panel after the failure is saved.
+TEST(FirPanelRealWindow, AFailedLinkedUpdateLeavesBothOutputsAsTheyWere) {
+  EditorInRealWindow w(true);
+  ASSERT_TRUE(w.connected);
+  FrmDeviceEditor& editor = w.editor;
+  App& app = w.t.app;
+  emu::Device& device = w.emulated.device();
+  qtview::Renderer& renderer = w.renderer;
+  app.list.DeviceList[kDev].EditorOpen = kTrue;
+  ASSERT_NO_FATAL_FAILURE(ReadDeviceAndShowEditor(w));
+
+  // Outputs 1 and 2 in the link set; output 1 turned to FIR takes output 2 with it.
+  Click(renderer.WidgetOf(editor.ImgNameTab[4]));
+  Click(renderer.WidgetOf(editor.CheckLinkOut[4]));
+  Click(renderer.WidgetOf(editor.CheckLinkOut[5]));
+  ASSERT_EQ(app.links.LinkFlags[kDev][5], 1);
+  auto* mode = qobject_cast<QComboBox*>(renderer.WidgetOf(editor.ComboSelIirFir));
+  ASSERT_NE(mode, nullptr);
+  QTest::keyClick(mode, Qt::Key_Down);
+  QApplication::processEvents();
+  ASSERT_EQ(app.devices.DeviceSettings[kDev].CrossoverMode[5], 1);
+  Click(renderer.WidgetOf(editor.ImgFirType[2]));
+  TypeIntoShown(renderer.WidgetOf(editor.TextHpLpFir[0]), "500");
+  TypeIntoShown(renderer.WidgetOf(editor.TextHpLpFir[1]), "2000");
+  w.t.services.clock.Advance(2000);
+  QApplication::processEvents();
+  ASSERT_TRUE(editor.ImgUpdateFIR.Visible());
+
+  const testsupport::PcRecords before = testsupport::HeldRecords(app, kDev);
+  const FirSettings edited = app.fir.FirSettingsEdit[kDev][0];
+  w.t.services.messages.ClearTranscript();
+  device.ClearLog();
+  // The read, the mute, the settings block, output 1's taps and apply, 10 of output 2's tap writes.
+  device.InjectFault({emu::Fault::Close, -1, -1, 0, 5, 2 + 2 + 33 + 10});
+  Click(renderer.WidgetOf(editor.ImgUpdateFIR));
+  EXPECT_EQ(w.t.services.messages.Texts(), std::vector<std::string>{"FIR not updated"});
+  EXPECT_EQ(device.CountOf(CmdApplyFir), 1) << "output 2's apply never went";
+  const testsupport::PcRecords after = testsupport::HeldRecords(app, kDev);
+  EXPECT_TRUE(after == before) << testsupport::RecordsThatDiffer(before, after);
+  EXPECT_NE(app.fir.FirSettingsApplied[kDev][0], edited);
+  EXPECT_NE(app.fir.FirSettingsApplied[kDev][1], edited);
+  EXPECT_EQ(app.fir.FirSettingsEdit[kDev][0], edited) << "the edit stays, to be tried again";
+  EXPECT_EQ(app.list.DeviceList[kDev].Connected, kFalse);
+  EXPECT_FALSE(editor.ProgressBar1.Visible());
+  w.t.services.clock.Advance(1000);
+  QApplication::processEvents();
+  EXPECT_TRUE(editor.ImgUpdateFIR.Visible());
+  EXPECT_EQ(editor.ComboHpLpType.ListIndex(), kFirTypeBandPass);
+  EXPECT_EQ(editor.TextHpLpFir[0].Text(), "500");
+  QTest::qWait(100);
+  ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "fir_panel_linked_update_failed.png"));
 }
 
 // Every picture the editor's image controls and holders name has artwork: a name the renderer does not know
