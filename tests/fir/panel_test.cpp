@@ -297,7 +297,12 @@ TEST_F(FirPanelTest, AFailedUpdateCopiesNothingToTheLinkedOutput) {
   f_.device().InjectFault({emu::Fault::Close, -1, -1, 0, 5, 10});
   editor.ImgUpdateFIR.UserClick();
   const testsupport::PcRecords after = testsupport::HeldRecords(app(), kDev);
-  EXPECT_TRUE(after == before) << testsupport::RecordsThatDiffer(before, after);
+  // The editor's refresh after the failure draws each output's FIR curve from its edited settings (output
+  // 2's high-pass, no longer the band-pass it played): the records before, with those curves.
+  before.Restore(app());
+  ModFir(app()).ComputeFirCurves();
+  const testsupport::PcRecords kept = testsupport::HeldRecords(app(), kDev);
+  EXPECT_TRUE(after == kept) << testsupport::RecordsThatDiffer(kept, after);
   EXPECT_EQ(app().fir.FirSettingsApplied[kDev][2].FirType, kFirTypeBandPass);
   EXPECT_EQ(f_.t.services.messages.Texts(), std::vector<std::string>{"FIR not updated"});
 }

@@ -433,7 +433,7 @@ TEST(RecallReadBack, AFailedReadBackTakesNothingAndTheNextLoadWritesThePcsOwnCop
         app.list.DeviceList[d].Connected = kTrue;
         ASSERT_TRUE(DeviceLoad(app).LoadPcSettings(static_cast<std::int16_t>(f.b.dev())));
         const testsupport::PcRecords loaded = testsupport::HeldRecords(app, f.b.dev());
-        EXPECT_EQ(loaded.block, before.block);
+        EXPECT_EQ(testsupport::BlockBytes(loaded.block), testsupport::BlockBytes(before.block));
         EXPECT_EQ(loaded.taps, before.taps);
         std::vector<std::uint8_t> block(kProgramBlockSize);
         ProgramBlockToBytes(app.devices.ProgramBlocks[d], block.data(), FieldOrder::Device);

@@ -1,8 +1,7 @@
 #pragma once
 // What the PC holds of one device's settings, taken whole, for comparing before and after a read or a
-// load: a read that fails must leave every one of these as it was. The identity a device gives when it
-// answers (model code, identify bytes) is not among them: a connect takes that before any read. Beside it,
-// a device and a PC copy unlike each other, and the frames of a connect's read where it may fail.
+// load: a read that fails must leave every one of these as it was. Beside it, a device and a PC copy
+// unlike each other, and the frames of a connect's read where it may fail.
 
 #include <array>
 #include <cstdint>
@@ -13,71 +12,20 @@
 #include "common/tables.h"
 #include "emulator/device.h"
 #include "link/device_image.h"
+#include "programs/records_copy.h"
 
 namespace testsupport {
 
-struct PcRecords {
-  std::vector<std::uint8_t> header, block;  // record order, every byte
-  FirSettingsTable::value_type firEdit, firApplied;
-  DeviceTaps taps;
-  std::array<std::vector<double>, kOutputCount> externalFirResponse;
-  std::vector<double> firGraphCurve;
-  std::array<std::string, kProgramSlotCount> programNames;
-  std::string loadedProgramName, firmware, displayName, entryName;
-  Bool16 oldFirmware, noSourcePriority, hideLockButtons, extendedProgram;
-  std::uint8_t entryStandby;
-  bool operator==(const PcRecords&) const = default;
-};
+// The records are the copy an operation takes and puts back after a failure: one list serves both, so a
+// comparison sees every record a restore puts back.
+using PcRecords = DeviceRecordsCopy;
 
-inline PcRecords HeldRecords(const App& app, int dev) {
-  const DeviceState& d = app.devices;
-  const auto u = static_cast<std::size_t>(dev);
-  PcRecords h;
-  h.header.resize(kHeaderSize);
-  h.block.resize(kProgramBlockSize);
-  HeaderToBytes(d.DeviceHeaders[u], h.header.data(), FieldOrder::Record);
-  ProgramBlockToBytes(d.ProgramBlocks[u], h.block.data(), FieldOrder::Record);
-  h.firEdit = app.fir.FirSettingsEdit[u];
-  h.firApplied = app.fir.FirSettingsApplied[u];
-  h.taps = d.FirTaps[u];
-  h.externalFirResponse = app.fir.ExternalFirResponse[u];
-  h.firGraphCurve = app.fir.FirGraphCurve[u];
-  h.programNames = d.DeviceSettings[u].ProgramNames;
-  h.loadedProgramName = d.DeviceSettings[u].LoadedProgramName;
-  h.firmware = d.FirmwareVersions[u];
-  h.displayName = app.list.DisplayNames[u];
-  h.entryName = app.list.DeviceList[u].DisplayName;
-  h.oldFirmware = d.OldFirmware[u];
-  h.noSourcePriority = d.NoSourcePriority[u];
-  h.hideLockButtons = d.HideLockButtons[u];
-  h.extendedProgram = d.ExtendedProgramLoaded[u];
-  h.entryStandby = app.list.DeviceList[u].Standby;
-  return h;
-}
+inline PcRecords HeldRecords(const App& app, int dev) { return DeviceRecordsCopy::Take(app, dev); }
 
 // The names of the records that differ, for a failure's message ("" when none does).
 inline std::string RecordsThatDiffer(const PcRecords& a, const PcRecords& b) {
   std::string out;
-  auto check = [&out](bool same, const char* name) {
-    if (!same) out += out.empty() ? name : std::string(", ") + name;
-  };
-  check(a.header == b.header, "header");
-  check(a.block == b.block, "program block");
-  check(a.firEdit == b.firEdit, "FIR settings edited");
-  check(a.firApplied == b.firApplied, "FIR settings applied");
-  check(a.taps == b.taps, "taps");
-  check(a.externalFirResponse == b.externalFirResponse, "external FIR responses");
-  check(a.firGraphCurve == b.firGraphCurve, "FIR graph curve");
-  check(a.programNames == b.programNames, "program names");
-  check(a.loadedProgramName == b.loadedProgramName, "loaded program name");
-  check(a.firmware == b.firmware, "firmware version");
-  check(a.displayName == b.displayName, "display name");
-  check(a.entryName == b.entryName, "list entry's name");
-  check(a.oldFirmware == b.oldFirmware, "OldFirmware");
-  check(a.noSourcePriority == b.noSourcePriority, "NoSourcePriority");
-  check(a.hideLockButtons == b.hideLockButtons, "HideLockButtons");
-  check(a.extendedProgram == b.extendedProgram, "ExtendedProgramLoaded");
-  check(a.entryStandby == b.entryStandby, "list entry's standby");
+  for (const std::string& name : a.RecordsThatDiffer(b)) out += (out.empty() ? "" : ", ") + name;
   return out;
 }
 
@@ -104,6 +52,22 @@ inline std::string DeviceUnlikeThePc(App& app, int dev, emu::Device& d) {
           "output " + std::to_string(o + 1) + "'s taps");
   }
   return out;
+}
+
+// A connect asks the device who it is before it reads or writes anything and keeps the answer however the
+// rest goes: the records a failed connect leaves are those from before it with that identity.
+inline PcRecords WithIdentityOf(PcRecords records, const PcRecords& identified) {
+  records.settings.IdentifyByte5 = identified.settings.IdentifyByte5;
+  records.settings.IdentifyByte6 = identified.settings.IdentifyByte6;
+  records.settings.ModelCode = identified.settings.ModelCode;
+  return records;
+}
+
+// A program block's bytes in record order, to compare two of them.
+inline std::vector<std::uint8_t> BlockBytes(const ProgramBlock& block) {
+  std::vector<std::uint8_t> bytes(kProgramBlockSize);
+  ProgramBlockToBytes(block, bytes.data(), FieldOrder::Record);
+  return bytes;
 }
 
 // The device's settings unlike a PC copy: its own block (master gain 99, outputs 1 and 3 on imported FIRs
