@@ -4,8 +4,10 @@
 #                                 and a USB one linked as $TALVEX_PORTS/COM1, and returns 0 once every one
 #                                 serves. When one ends without serving (its address is in use, say) or does
 #                                 not serve within 30 s, it says so, stops the others and returns 1; so it
-#                                 does when TALVEX_DEMO_ADDRESSES does not name two addresses.
-#   demo_addresses                the two addresses, one a line (1 when they are not two).
+#                                 does, starting nothing, when TALVEX_DEMO_ADDRESSES does not name two IPv4
+#                                 addresses.
+#   demo_addresses                the two addresses, one a line (1, and why, when they are not two IPv4
+#                                 addresses).
 #   stop_demo_devices             stops the devices started.
 
 demo_pids=()
@@ -28,13 +30,29 @@ demo_alive() {
   [[ -n "$stat" && "${stat:0:1}" != Z ]]
 }
 
+# Whether $1 is a dotted IPv4 address: four numbers 0..255, written without leading zeros (which some
+# readers take for octal).
+demo_is_ipv4() {
+  local part='(0|[1-9][0-9]{0,2})' i
+  [[ $1 =~ ^$part\.$part\.$part\.$part$ ]] || return 1
+  for i in 1 2 3 4; do ((BASH_REMATCH[i] <= 255)) || return 1; done
+}
+
 demo_addresses() {
   local -a given
+  local a
   read -r -a given <<<"${TALVEX_DEMO_ADDRESSES:-127.0.0.2 127.0.0.3}"
   if ((${#given[@]} != 2)); then
-    echo "run: --demo: TALVEX_DEMO_ADDRESSES must name two addresses, as \"127.0.0.2 127.0.0.3\"." >&2
+    echo "run: --demo: TALVEX_DEMO_ADDRESSES must name two IPv4 addresses, as \"127.0.0.2 127.0.0.3\"." >&2
     return 1
   fi
+  for a in "${given[@]}"; do
+    if ! demo_is_ipv4 "$a"; then
+      echo "run: --demo: TALVEX_DEMO_ADDRESSES must name two IPv4 addresses, as \"127.0.0.2 127.0.0.3\":" \
+        "\"$a\" is not one (four numbers 0..255 without leading zeros, joined by dots)." >&2
+      return 1
+    fi
+  done
   printf '%s\n' "${given[@]}"
 }
 

@@ -77,6 +77,11 @@ inline constexpr std::array<std::string_view, kEqTypeCount> EqTypeShortNames = {
     "Bell", "HiSh1", "HiSh2", "HiShQ", "LoSh1", "LoSh2", "LoShQ", "LP-1", "LP-2",
     "LP-Q", "HP-1",  "HP-2",  "HP-Q",  "BP",    "Notch", "AP-1", "AP-2"};
 
+// The IIR crossover slopes of both edges' lists; index = the slope code sent to the device and stored.
+inline constexpr std::array<std::string_view, 13> CrossoverSlopeNames = {
+    "Bypass",       "- 6 dB/oct BW", "-12dB/oct BW", "-12dB/oct LR", "-12dB/oct BS", "-18dB/oct BW", "-24dB/oct BW",
+    "-24dB/oct LR", "-24dB/oct BS",  "-36dB/oct BW", "-36dB/oct LR", "-48dB/oct BW", "-48dB/oct LR"};
+
 // Shelving frequency correction per EQ gain code 0..60 (symmetric about code 30, 1 for codes 18..42).
 inline constexpr std::array<double, 61> ShelfFactors1 = {
     2.2,  2.12, 2.08, 2.02, 1.98, 1.9,  1.85, 1.75, 1.7,  1.65, 1.6,  1.53, 1.45, 1.38, 1.3,  1.23,

@@ -42,8 +42,7 @@ struct Views {
   std::function<void()> CloseAllLinks;                   // serial port closed, every TCP slot disconnected
   std::function<void()> CloseGroupEditorByCode;
   std::function<void(int group)> CloseGroupWindowByCode;  // closes without asking to remove the group
-  std::function<void(int dev)> BlankDeviceListRow;        // empties LabelIp, LabelType, LabelStatus; hides status
-                                                          // and standby picture
+  std::function<void(int dev)> BlankDeviceListRow;        // ModIdList.ClearDeviceRow(dev): the row shows nothing
 
   // Ends the program at once (the event loop stops; no other window gets a close event). Set by the program.
   std::function<void()> EndProgram;

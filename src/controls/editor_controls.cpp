@@ -403,16 +403,12 @@ void EditorControls::BuildOutputSections() {
   ComboSelIirFir.AddItem("IIR");
   ComboSelIirFir.AddItem("FIR");
   ui::Frame& iir = Panel(FrameIIR, &out, 4800, 600, 2355, 3735, "IIR Filter");
-  const char* slopes[] = {"Bypass",          "-6dB/oct",        "-12dB/oct Bes",   "-12dB/oct But",
-                          "-12dB/oct LR",    "-18dB/oct Bes",   "-18dB/oct But",   "-24dB/oct Bes",
-                          "-24dB/oct But",   "-24dB/oct LR",    "-36dB/oct LR",    "-48dB/oct But",
-                          "-48dB/oct LR"};
   for (int e = 0; e < 2; ++e) {
     ui::Frame& edge = Panel(FrameHpLp.Add(e), &iir, 120, 300 + 1680 * e, 2115, 1575,
                             e == 0 ? "High Pass Filter" : "Low Pass Filter");
     Text(LabelHpLpSlope.Add(e), &edge, 120, 240, 1815, 255, "Slope/Type", col::kOff);
     List(ComboHpLpS.Add(e), &edge, 120, 480, 1875);
-    for (const char* s : slopes) ComboHpLpS[e].AddItem(s);
+    for (std::string_view s : CrossoverSlopeNames) ComboHpLpS[e].AddItem(std::string(s));
     Text(LabelHpLpFreq.Add(e), &edge, 120, 900, 1815, 255, "Frequency [Hz]", col::kOff);
     Box(TextHpLpF.Add(e), &edge, 120, 1140, 1095, 285, "1000");
   }

@@ -248,14 +248,7 @@ void FrmIdList::SetHooks() {
     left = static_cast<float>(Left());
     return true;
   };
-  v.BlankDeviceListRow = [this](int dev) {
-    if (dev < 1 || dev > kMaxDevice) return;
-    LabelIp[dev].SetCaption("");
-    LabelType[dev].SetCaption("");
-    LabelStatus[dev].SetCaption("");
-    LabelStatus[dev].SetVisible(false);
-    ImgStandby[dev].SetVisible(false);
-  };
+  v.BlankDeviceListRow = [this](int dev) { ModIdList(app_).ClearDeviceRow(static_cast<std::int16_t>(dev)); };
   v.ShowDeviceList = [this] { Show(ui::ShowMode::Modeless); };
   v.DeviceListBringToFront = [this] { ZOrder(0); };
   v.GetListTempCaption = [this](int dev, int i) -> std::string {

@@ -32,6 +32,7 @@ class ModIdList {
   void SetDeviceName(std::int16_t dev, std::string& name);
   // The header's name into the entry and the row, then every group member's name cell.
   void RefreshDeviceName(std::int16_t dev);
+  // A row with no device shows nothing: no texts, no temperatures, and neither status, standby nor lock.
   void ClearDeviceRow(std::int16_t dev);
   void ShowDeviceRow(std::int16_t dev);
   // Shows the entry's standby state, puts it into the header, sends it and updates an open editor.

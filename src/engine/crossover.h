@@ -3,15 +3,7 @@
 // the edited values are read from the crossover panel, stored in the program block and the decoded
 // settings, and sent. Neither sender draws a curve.
 
-#include <array>
-#include <string_view>
-
 struct App;
-
-// The slope list of both edges; the list index is the slope code sent to the device.
-inline constexpr std::array<std::string_view, 13> CrossoverSlopeNames = {
-    "Bypass",       "- 6 dB/oct BW", "-12dB/oct BW", "-12dB/oct LR", "-12dB/oct BS", "-18dB/oct BW", "-24dB/oct BW",
-    "-24dB/oct LR", "-24dB/oct BS",  "-36dB/oct BW", "-36dB/oct LR", "-48dB/oct BW", "-48dB/oct LR"};
 
 class ModCrossover {
  public:

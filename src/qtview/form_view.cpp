@@ -949,11 +949,10 @@ bool FormView::HandleMouse(ui::Control& control, QWidget& widget, QMouseEvent& e
   }
 }
 
-ui::Control* FormView::FindButton(bool cancel) const {
+ui::Control* FormView::FindDefaultButton() const {
   for (ui::Control* c : form_.Controls()) {
     if (c->Kind() != ui::ControlKind::CommandButton || !c->InputEnabled()) continue;
-    auto* b = static_cast<ui::CommandButton*>(c);
-    if (cancel ? b->Cancel() : b->Default()) return c;
+    if (static_cast<ui::CommandButton*>(c)->Default()) return c;
   }
   return nullptr;
 }
@@ -991,9 +990,10 @@ bool FormView::HandleKey(ui::Control* control, QKeyEvent& event) {
   if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return false;  // Qt moves the focus
   if (event.modifiers() & Qt::AltModifier) return false;            // menus and their access keys
   const int shift = ShiftOf(event.modifiers());
-  // Escape presses the form's Cancel button; Enter its Default button, unless a button has the focus.
+  // Escape presses the form's Cancel (ui::Form::EscapeControl); Enter its Default button, unless a button
+  // has the focus.
   if (key == Qt::Key_Escape) {
-    if (ui::Control* cancel = FindButton(true)) {
+    if (ui::Control* cancel = form_.EscapeControl()) {
       Deliver([cancel] { cancel->UserClick(); });
       return true;
     }
@@ -1003,7 +1003,7 @@ bool FormView::HandleKey(ui::Control* control, QKeyEvent& event) {
     const bool multiLine = control != nullptr && control->Kind() == ui::ControlKind::TextBox &&
                            static_cast<ui::TextBox*>(control)->MultiLine();
     if (!multiLine) {
-      if (ui::Control* def = FindButton(false)) {
+      if (ui::Control* def = FindDefaultButton()) {
         Deliver([def] { def->UserClick(); });
         return true;
       }

@@ -115,7 +115,7 @@ class FormView : public QObject, public ui::FormObserver {
   bool HandleKey(ui::Control* control, QKeyEvent& event);
   bool HandleClipboard(ui::Control& control, int keyAscii);
   void HandleInputMethod(ui::Control& control, QInputMethodEvent& event);
-  ui::Control* FindButton(bool cancel) const;
+  ui::Control* FindDefaultButton() const;
   ui::Control* ControlOf(QObject* widget) const;
   bool CloseRequested();
 

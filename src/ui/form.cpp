@@ -30,6 +30,7 @@ void Form::Unregister(Control* c) {
   controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
   if (active_ == c) active_ = nullptr;
   if (capture_ == c) capture_ = nullptr;
+  if (cancelControl_ == c) cancelControl_ = nullptr;
 }
 
 void Form::Changed(Prop p) {
@@ -271,6 +272,21 @@ Control* Form::UserTab(bool backwards) {
 
 void Form::UserKeyDown(int keyCode, int shift) {
   if (active_) active_->UserKeyDown(keyCode, shift);
+}
+
+Control* Form::EscapeControl() const {
+  for (Control* c : controls_) {
+    if (c->Kind() == ControlKind::CommandButton && static_cast<CommandButton*>(c)->Cancel() && c->InputEnabled())
+      return c;
+  }
+  return cancelControl_ != nullptr && cancelControl_->InputEnabled() ? cancelControl_ : nullptr;
+}
+
+bool Form::UserEscape() {
+  Control* c = EscapeControl();
+  if (c == nullptr) return false;
+  c->UserClick();
+  return true;
 }
 
 void Form::PopupMenu(Menu& menu, float x, float y) {

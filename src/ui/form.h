@@ -164,6 +164,13 @@ class Form {
   // The control Tab would move the focus to from `from` (nullptr: from the start), without moving it.
   Control* NextTabStop(const Control* from, bool backwards = false) const;
   void UserKeyDown(int keyCode, int shift = 0);
+  // The control Escape clicks: the form's Cancel command button, else the control named by
+  // SetCancelControl (a dialog's Cancel drawn as a picture and its click area); only one that takes input
+  // (InputEnabled). nullptr when there is none.
+  Control* EscapeControl() const;
+  void SetCancelControl(Control* c) { cancelControl_ = c; }
+  // The user presses Escape: EscapeControl is clicked. Returns whether there was one.
+  bool UserEscape();
   // The user clicks the form's own background (not a control): raises Form_Click.
   void UserClick() { Form_Click(); }
 
@@ -211,6 +218,7 @@ class Form {
   std::vector<Control*> children_;
   Control* active_ = nullptr;
   Control* capture_ = nullptr;
+  Control* cancelControl_ = nullptr;
   FormObserver* observer_ = nullptr;
   int refreshDeferrals_ = 0;
   std::shared_ptr<std::function<void()>> modalSubscription_;

@@ -1,7 +1,10 @@
 #include "devices_fixture.h"
 
+#include <filesystem>
+
 #include "common/tables.h"
 #include "link/device_memory.h"
+#include "shell/mdi_frm_main.h"
 
 namespace devtest {
 
@@ -20,6 +23,19 @@ void DevicesTest::ListTcp(int dev, const std::string& address) {
 void DevicesTest::ListUsb(int dev) {
   ListTcp(dev, "USB");
   t.app.list.DeviceList[dev].LinkKind = kLinkUsb;
+}
+
+std::string DevicesTest::SaveProject(MDIFrmMain& main, const std::string& name) {
+  std::filesystem::create_directories(t.base.File("Project"));
+  const std::string path = t.base.File("Project/" + name);
+  t.services.files.QueueResult(path);
+  main.ImageButton_Click(2);
+  return path;
+}
+
+void DevicesTest::OpenProject(MDIFrmMain& main, const std::string& path) {
+  t.services.files.QueueResult(path);
+  main.ImageButton_Click(1);
 }
 
 }  // namespace devtest

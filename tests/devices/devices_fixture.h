@@ -16,6 +16,8 @@
 #include "ui/headless.h"
 #include "wait.h"
 
+class MDIFrmMain;
+
 namespace devtest {
 
 // Every device command of the list window that the lock-all state refuses, as the user clicks it. The row
@@ -59,6 +61,12 @@ class DevicesTest {
   // Lists dev off-line as a TCP device at address, with the default image.
   void ListTcp(int dev, const std::string& address);
   void ListUsb(int dev);
+
+  // The main window's toolbar commands on a project file (the window need not be shown): Save writes the
+  // list as it stands to `name` in the base directory's Project folder and returns the file's path; Open
+  // reads it back.
+  std::string SaveProject(MDIFrmMain& main, const std::string& name);
+  void OpenProject(MDIFrmMain& main, const std::string& path);
 
   // The device list window, loaded.
   FrmIdList& Window() {

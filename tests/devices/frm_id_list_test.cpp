@@ -11,6 +11,7 @@
 #include "devices/mod_id_list.h"
 #include "devices_fixture.h"
 #include "link/commands.h"
+#include "shell/mdi_frm_main.h"
 
 namespace {
 
@@ -46,6 +47,39 @@ TEST(DeviceListWindow, LoadShowsEveryListedDeviceOffline) {
   ASSERT_TRUE(app.views.SetListStatusCaption);
   app.views.SetListStatusCaption(2, "Off-line");
   EXPECT_EQ(w.LabelStatus[2].Caption(), "Off-line");
+}
+
+// A project of one device opened over a list of three: rows 2 and 3, one locked and with temperatures the
+// poll wrote, keep nothing of their devices; row 1 shows the project's device.
+TEST(DeviceListWindow, OpeningAProjectOfFewerDevicesLeavesNothingInTheRowsPastThem) {
+  DevicesTest f;
+  App& app = f.t.app;
+  MDIFrmMain main(app);
+  f.ListTcp(1, "10.0.0.1");
+  const std::string project = f.SaveProject(main, "one.prj");
+  ASSERT_TRUE(std::filesystem::exists(project));
+  f.ListTcp(2, "10.0.0.2");
+  f.ListTcp(3, "10.0.0.3");
+  app.devices.DeviceHeaders[3].Locked = 1;
+  FrmIdList& w = f.Window();
+  ASSERT_TRUE(w.ImageStatusLock[3].Visible());
+  w.LabelTemp(2, 3).SetCaption("47");
+
+  f.OpenProject(main, project);
+  EXPECT_EQ(app.list.DeviceList[1].Listed, kTrue);
+  EXPECT_EQ(w.LabelIp[1].Caption(), "10.0.0.1");
+  EXPECT_EQ(w.LabelTemp(1, 1).Caption(), "25");
+  EXPECT_TRUE(w.ImageStatusLock[1].Visible());
+  EXPECT_TRUE(w.LabelStatus[1].Visible());
+  for (int dev : {2, 3}) {
+    EXPECT_EQ(app.list.DeviceList[dev].Listed, kFalse) << dev;
+    for (ui::Label* label : {&w.LabelIp[dev], &w.LabelType[dev], &w.LabelStatus[dev], &w.LabelTemp1[dev],
+                             &w.LabelTemp2[dev], &w.LabelTemp3[dev], &w.LabelTemp4[dev]})
+      EXPECT_EQ(label->Caption(), "") << label->Name() << "(" << dev << ")";
+    EXPECT_FALSE(w.LabelStatus[dev].Visible()) << dev;
+    EXPECT_FALSE(w.ImgStandby[dev].Visible()) << dev;
+    EXPECT_FALSE(w.ImageStatusLock[dev].Visible()) << dev;
+  }
 }
 
 TEST(DeviceListWindow, EveryCommandCellHasItsTooltipAndSomethingToRecognise) {

@@ -54,25 +54,41 @@ class CrossoverHandlers : public ::testing::Test {
   FrmDeviceEditor editor{t.app};
 };
 
-// Output 2's low-pass edge is filter 3: a1 = 1, a2 = 1. A frequency typed but not entered is limited and
-// sent with the chosen slope.
-TEST_F(CrossoverHandlers, EverySlopeCodeReachesTheDeviceWithTheLimitedFrequency) {
+// Output 2's low-pass edge is filter 3: a1 = 1, a2 = 1. Each slope is chosen by the name the user reads;
+// the frame carries that name's code, and a frequency typed but not entered is limited and sent with it.
+TEST_F(CrossoverHandlers, EverySlopeNameSendsItsOwnCodeWithTheLimitedFrequency) {
+  const char* names[] = {"Bypass",       "- 6 dB/oct BW", "-12dB/oct BW", "-12dB/oct LR", "-12dB/oct BS",
+                         "-18dB/oct BW", "-24dB/oct BW",  "-24dB/oct LR", "-24dB/oct BS", "-36dB/oct BW",
+                         "-36dB/oct LR", "-48dB/oct BW",  "-48dB/oct LR"};
+  for (int e = 0; e < 2; ++e) ASSERT_EQ(editor.ComboHpLpS[e].ListCount(), 13) << e;
   ui::PictureBox& graph = editor.Picture1[0];
   for (int code = 0; code <= 12; ++code) {
+    const std::string name = names[code];
+    EXPECT_EQ(editor.ComboHpLpS[0].List(code), name) << "high-pass entry " << code;
+    EXPECT_EQ(editor.ComboHpLpS[1].List(code), name) << "low-pass entry " << code;
     editor.TextHpLpF[1].SetText("25000");
     const int draws = graph.ClsCount();
-    editor.ComboHpLpS[1].UserChoose(code);
-    EXPECT_EQ(editor.TextHpLpF[1].Text(), "20000") << code;
-    EXPECT_EQ(LastFrame(), Crossover(1, 1, 20000, code)) << code;
+    device().ClearLog();
+    editor.ComboHpLpS[1].UserChoose(editor.ComboHpLpS[1].FindItem(name));
+    EXPECT_EQ(editor.ComboHpLpS[1].Text(), name);
+    EXPECT_EQ(editor.TextHpLpF[1].Text(), "20000") << name;
+    ASSERT_EQ(device().FrameLog().size(), 1u) << name;
+    EXPECT_EQ(LastFrame(), Crossover(1, 1, 20000, code)) << name;
     EXPECT_EQ(Mem(620 + 1), code);
     EXPECT_EQ(Mem(624 + 1), 20000 >> 8);
     EXPECT_EQ(Mem(628 + 1), 20000 & 0xFF);
     EXPECT_EQ(pb().LowPassSlope[1], code);
     EXPECT_EQ(ds().CrossoverSlope[3], code);
     EXPECT_EQ(ds().CrossoverFreq[3], 20000);
-    EXPECT_GT(graph.ClsCount(), draws) << "the graph is redrawn for slope " << code;
+    EXPECT_GT(graph.ClsCount(), draws) << "the graph is redrawn for " << name;
   }
-  EXPECT_EQ(device().CountOf(CmdSetIirCrossover), 13);
+  // The high-pass list sends by the same table: "-24dB/oct LR" is code 7 at a2 = 0.
+  device().ClearLog();
+  editor.TextHpLpF[0].SetText("80");
+  editor.ComboHpLpS[0].UserChoose(editor.ComboHpLpS[0].FindItem("-24dB/oct LR"));
+  ASSERT_EQ(device().FrameLog().size(), 1u);
+  EXPECT_EQ(LastFrame(), Crossover(1, 0, 80, 7));
+  EXPECT_EQ(Mem(608 + 1), 7);
   EXPECT_EQ(t.services.messages.Count(), 0);
 }
 

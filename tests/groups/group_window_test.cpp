@@ -301,4 +301,32 @@ TEST(GroupSettings, RenamesTheGroupAndItsTitle) {
   EXPECT_EQ(f.t.app.groups.Groups[4].Name, "Delays");
 }
 
+// Escape does what Cancel does, in the settings and in the add mode of the dialog: it closes, and neither
+// the name nor the groups change.
+TEST(GroupSettings, EscapeCancelsLikeCancel) {
+  GroupsTest f;
+  FrmGroup& w = f.Group(4, "Fills", {});
+  for (bool settings : {true, false}) {
+    SCOPED_TRACE(settings ? "Group Settings" : "Add Group");
+    bool closed = false;
+    f.Forms().QueueModal([&](ui::Form& form) {
+      auto& dialog = static_cast<FrmAddGroup&>(form);
+      EXPECT_EQ(dialog.Caption(), settings ? "Group Settings" : "Add Group");
+      dialog.TextNameGroup.SetText("Other");
+      EXPECT_TRUE(dialog.UserEscape());
+      closed = !dialog.Loaded();
+    });
+    if (settings) {
+      w.LabelSetting.UserClick();
+    } else {
+      f.t.app.shell.DialogAction = 0;
+      f.t.app.views.ShowAddGroupDialog();
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(f.t.app.groups.Groups[4].Name, "Fills");
+    for (int g = 0; g < 8; ++g) EXPECT_EQ(f.t.app.groups.Groups[g].InUse, ToBool16(g == 4)) << g;
+    EXPECT_EQ(f.Messages().Count(), 0);
+  }
+}
+
 }  // namespace

@@ -258,6 +258,27 @@ TEST(FrmStoreP, ModesPositionsAndTheTestsBeforeActing) {
   }
 }
 
+// Escape does what Cancel does, in both modes and with everything filled in: the dialog closes, nothing
+// is sent and nothing asked.
+TEST(FrmStoreP, EscapeCancelsStoreAndRecall) {
+  ProgramsBench b;
+  App& app = b.app();
+  for (std::int16_t action : {0, 1}) {
+    SCOPED_TRACE(action);
+    app.shell.DialogAction = action;
+    FrmStoreP dialog(app);
+    dialog.Show();
+    dialog.Check1[b.dev()].UserClick();
+    if (action == 0) dialog.Text1.SetText("Live");
+    b.device().ClearLog();
+    EXPECT_EQ(dialog.EscapeControl(), &dialog.LabelButton[1]);
+    EXPECT_TRUE(dialog.UserEscape());
+    EXPECT_FALSE(dialog.Loaded());
+    EXPECT_TRUE(b.device().FrameLog().empty());
+    EXPECT_TRUE(b.Messages().empty());
+  }
+}
+
 TEST(FrmStoreP, StoreOnThreeDevicesOneSilentRebuildsTheEditorOnce) {
   ProgramsBench b(3);
   App& app = b.app();

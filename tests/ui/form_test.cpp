@@ -92,5 +92,29 @@ TEST(FormTest, ABorderlessFormIsAllClientArea) {
   EXPECT_EQ(f.ScaleHeight(), 4500);
 }
 
+// Escape clicks the Cancel command button when the form has one, else the cancel control it names, and
+// only one that takes input; a form without either ignores Escape.
+TEST(FormTest, EscapeClicksTheCancelThatTakesInput) {
+  HeadlessServices hs;
+  Form f("FrmDialog", hs.Services());
+  Label area(f, "LabelButton", 1);
+  CommandButton button(f, "Command1");
+  std::vector<std::string> clicks;
+  area.Click = [&](int) { clicks.push_back("area"); };
+  button.Click = [&](int) { clicks.push_back("button"); };
+  f.Show();
+  EXPECT_EQ(f.EscapeControl(), nullptr);
+  EXPECT_FALSE(f.UserEscape());
+  f.SetCancelControl(&area);
+  EXPECT_TRUE(f.UserEscape());
+  button.SetCancel(true);
+  EXPECT_TRUE(f.UserEscape());
+  button.SetEnabled(false);
+  EXPECT_TRUE(f.UserEscape());
+  area.SetVisible(false);
+  EXPECT_FALSE(f.UserEscape());
+  EXPECT_EQ(clicks, (std::vector<std::string>{"area", "button", "area"}));
+}
+
 }  // namespace
 }  // namespace ui

@@ -20,8 +20,29 @@
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
 #include "screen_grab.h"
+#include "shell/mdi_frm_main.h"
 
 namespace {
+
+// The device list window in a main frame of 1024 x 768 pixels, both shown by the renderer while it lives.
+struct ListInMainFrame {
+  ListInMainFrame(qtview::Renderer& r, App& app) : renderer(r), frame("MDIFrmMain", app.svc), list(app) {
+    frame.SetMdiContainer(true);
+    frame.SetCaption("VEK Talvex");
+    frame.Move(0, 0, 1024 * 15, 768 * 15);
+    renderer.Attach(frame);
+    renderer.Attach(list);
+    frame.Show();
+    list.Show();
+  }
+  ~ListInMainFrame() {
+    renderer.Detach(list);
+    renderer.Detach(frame);
+  }
+  qtview::Renderer& renderer;
+  ui::Form frame;
+  FrmIdList list;
+};
 
 TEST(DeviceListRealWindow, TwoDevicesOneOnline) {
   qtview::PictureRegistry pictures;
@@ -34,15 +55,8 @@ TEST(DeviceListRealWindow, TwoDevicesOneOnline) {
   f.ListTcp(1, emulated.Address());
   f.ListTcp(2, "10.0.0.2");
 
-  ui::Form frame("MDIFrmMain", f.t.app.svc);
-  frame.SetMdiContainer(true);
-  frame.SetCaption("VEK Talvex");
-  frame.Move(0, 0, 1024 * 15, 768 * 15);
-  FrmIdList list(f.t.app);
-  renderer.Attach(frame);
-  renderer.Attach(list);
-  frame.Show();
-  list.Show();
+  ListInMainFrame shown(renderer, f.t.app);
+  FrmIdList& list = shown.list;
 
   // Device 1 comes on-line with its own settings.
   {
@@ -76,9 +90,52 @@ TEST(DeviceListRealWindow, TwoDevicesOneOnline) {
   ASSERT_TRUE(shot.save(path, "PNG"));
   std::printf("screenshot: %s\n", path.toLocal8Bit().constData());
   EXPECT_EQ(belowRows, QColor(64, 64, 64));
+}
 
-  renderer.Detach(list);
-  renderer.Detach(frame);
+// A project of one device opened over a list of three, the third locked: rows 2 and 3 are drawn empty,
+// without temperatures, status, standby or lock pictures; a screenshot is saved.
+TEST(DeviceListRealWindow, OpeningAProjectOfFewerDevicesDrawsNothingPastThem) {
+  qtview::PictureRegistry pictures;
+  qtview::Renderer renderer(pictures, 96);
+  devtest::DevicesTest f;
+  f.t.app.svc.forms = &renderer;
+  MDIFrmMain main(f.t.app);
+  f.ListTcp(1, "10.0.0.1");
+  const std::string project = f.SaveProject(main, "one.prj");
+  f.ListTcp(2, "10.0.0.2");
+  f.ListTcp(3, "10.0.0.3");
+  f.t.app.devices.DeviceHeaders[3].Locked = 1;
+
+  ListInMainFrame shown(renderer, f.t.app);
+  FrmIdList& list = shown.list;
+  qtview::MainFrameWindow* window = renderer.MainFrame();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  QApplication::processEvents();
+  QWidget* lock3 = renderer.WidgetOf(list.ImageStatusLock[3]);
+  ASSERT_NE(lock3, nullptr);
+  ASSERT_TRUE(lock3->isVisible());
+
+  f.OpenProject(main, project);
+  QApplication::processEvents();
+  const auto text = [&](ui::Label& label) {
+    auto* shown = qobject_cast<QLabel*>(renderer.WidgetOf(label));
+    return shown != nullptr ? shown->text() : QStringLiteral("(no widget)");
+  };
+  EXPECT_EQ(text(list.LabelIp[1]), QStringLiteral("10.0.0.1"));
+  EXPECT_EQ(text(list.LabelTemp1[1]), QStringLiteral("25"));
+  for (int dev : {2, 3}) {
+    for (ui::Label* label : {&list.LabelIp[dev], &list.LabelType[dev], &list.LabelTemp1[dev], &list.LabelTemp2[dev],
+                             &list.LabelTemp3[dev], &list.LabelTemp4[dev]})
+      EXPECT_EQ(text(*label), QString()) << label->Name() << "(" << dev << ")";
+    for (ui::Control* hidden : {static_cast<ui::Control*>(&list.LabelStatus[dev]),
+                                static_cast<ui::Control*>(&list.ImgStandby[dev]),
+                                static_cast<ui::Control*>(&list.ImageStatusLock[dev])}) {
+      QWidget* widget = renderer.WidgetOf(*hidden);
+      EXPECT_TRUE(widget == nullptr || !widget->isVisible()) << hidden->Name() << "(" << dev << ")";
+    }
+  }
+  ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "device_list_after_smaller_project.png"));
 }
 
 }  // namespace

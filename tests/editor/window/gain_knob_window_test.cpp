@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include "editor/frm_device_editor.h"
@@ -114,6 +117,44 @@ TEST(GainKnobRealWindow, AStereoPairOfOutputsFollowsCrossoverAndGain) {
   EXPECT_EQ(device.Memory(0, kOutput2Gain - 1), gain) << "output 1's gain follows";
 
   ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "stereo_outputs_window.png"));
+}
+
+// Both slope lists of an output page show each of their thirteen names whole, in the closed list and in
+// the open one; a screenshot of the open high-pass list is saved.
+TEST(GainKnobRealWindow, TheSlopeListsShowEveryNameWhole) {
+  EditorInRealWindow w;
+  ASSERT_TRUE(w.connected);
+  FrmDeviceEditor& editor = w.editor;
+  qtview::Renderer& renderer = w.renderer;
+  editor.ImgNameTab[4].UserClick();  // output 1's page
+  qtview::MainFrameWindow* main = renderer.MainFrame();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+  QApplication::processEvents();
+  for (int e = 0; e < 2; ++e) {
+    auto* list = qobject_cast<QComboBox*>(renderer.WidgetOf(editor.ComboHpLpS[e]));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->count(), 13);
+    // The text area of the closed list: the frame, the margins and the arrow button taken off.
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QRect text = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    for (int i = 0; i < list->count(); ++i) {
+      EXPECT_LE(list->fontMetrics().horizontalAdvance(list->itemText(i)), text.width())
+          << "edge " << e << ": \"" << list->itemText(i).toStdString() << "\" is cut";
+    }
+  }
+  auto* highPass = qobject_cast<QComboBox*>(renderer.WidgetOf(editor.ComboHpLpS[0]));
+  highPass->showPopup();
+  QApplication::processEvents();
+  ASSERT_TRUE(highPass->view()->isVisible());
+  for (int i = 0; i < highPass->count(); ++i) {
+    const QRect row = highPass->view()->visualRect(highPass->model()->index(i, 0));
+    EXPECT_LE(highPass->fontMetrics().horizontalAdvance(highPass->itemText(i)), row.width()) << i;
+  }
+  ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "slope_list_open.png"));
+  highPass->hidePopup();
 }
 
 // The editing keys pass the filters of the knob value boxes and the delay box, with real key events:
