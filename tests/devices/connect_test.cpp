@@ -93,6 +93,7 @@ TEST_F(ConnectTest, ReadModeTakesTheDeviceSettings) {
   for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_EQ(frames[i], CmdReadMemory) << i;
   // The program block is read first (from address 96), then the header (from 0).
   const std::vector<emu::LoggedFrame> log = device().FrameLog();
+  ASSERT_EQ(log.size(), frames.size());
   EXPECT_EQ(log[1].bytes[7], 96);
   EXPECT_EQ(log[15].bytes[7], 0);
   EXPECT_EQ(log[16].bytes[7], 48);
@@ -160,6 +161,7 @@ TEST_F(ConnectTest, LoadModeWritesThePcSettingsAndKeepsTheDeviceIdentity) {
   EXPECT_EQ(frames[0], CmdIdentify);
   for (int i = 1; i <= 52; ++i) EXPECT_EQ(frames[i], CmdReadMemory);
   const std::vector<emu::LoggedFrame> log = device().FrameLog();
+  ASSERT_EQ(log.size(), frames.size());
   EXPECT_EQ(std::vector<std::uint8_t>(log[53].bytes.begin() + 4, log[53].bytes.end()),
             (std::vector<std::uint8_t>{0, 0, 0, 48, 1, 1, 0xF7}));
   for (int i = 54; i < 54 + 144; ++i) {

@@ -113,6 +113,7 @@ TEST_F(GroupConnectTest, ReadModeTakesEveryMembersSettings) {
     EXPECT_EQ(frames[0], CmdIdentify);
     EXPECT_EQ(CountOf(frames, CmdReadMemory), 66);
     const std::vector<emu::LoggedFrame> log = device(dev).FrameLog();
+    ASSERT_EQ(log.size(), frames.size());
     EXPECT_EQ(log[1].bytes[7], 96) << "the program block first";
     EXPECT_EQ(log[15].bytes[7], 0) << "then the header";
     EXPECT_EQ(app.link.DeviceIds[dev], 10 + dev);

@@ -178,6 +178,7 @@ TEST_F(EmulatedDeviceTest, RecordsApplyLogoutAndCoefficientFramesWithoutChanging
   ASSERT_EQ(Send(CmdLogout, args::None()), 0);
   EXPECT_EQ(device_.MemoryRange(0, 0, emu::kBank0Size), before);
   EXPECT_EQ(device_.CountOf(CmdApplyImage), 1);
+  ASSERT_FALSE(device_.FrameLog().empty());
   EXPECT_EQ(device_.FrameLog().back().command, CmdLogout);
 }
 
@@ -185,7 +186,7 @@ TEST(EmulatedDeviceStream, FramesSplitAcrossReadsAndJunkBetweenThem) {
   emu::Device device({7, 1});
   emu::Device::Session session(device);
   const std::vector<std::uint8_t> stream = {0x00, 0x13, 0xF0, 0x55, 0,    0, 0, 0, 0,  0, 0,    0,    0,   0,
-                                            0xF7, 0xF0, 0x55, 7,    0x20, 0, 0, 0, 48, 2, 0xAB, 0xCD, 0xF7};
+                                            0xF7, 0xF0, 0x55, 7,    0x20, 0, 0, 0, 48, 1, 0xAB, 0xF7};
   std::vector<emu::Action> actions;
   for (std::uint8_t byte : stream) {
     for (auto& a : session.Feed(&byte, 1)) actions.push_back(a);
@@ -195,7 +196,7 @@ TEST(EmulatedDeviceStream, FramesSplitAcrossReadsAndJunkBetweenThem) {
   EXPECT_EQ(actions[0].reply[4], 0x55);
   EXPECT_EQ(actions[0].reply[7], 1);
   EXPECT_EQ(device.DroppedBytes(), 2);
-  EXPECT_EQ(device.MemoryRange(0, 48, 2), (std::vector<std::uint8_t>{0xAB, 0xCD}));
+  EXPECT_EQ(device.Memory(0, 48), 0xAB);
   EXPECT_EQ(actions[1].reply.size(), 13u);
 }
 
@@ -229,12 +230,50 @@ TEST(EmulatedDeviceStream, LogLimitKeepsTheLatestFramesAndCountsThemAll) {
   EXPECT_TRUE(device.FrameLog().empty());
 }
 
-TEST(EmulatedDeviceStream, UnknownCommandsAreLogged) {
+TEST(EmulatedDeviceStream, FramesOutsideTheCommandSetGetNoReplyAndChangeNothing) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> frame;
+  };
+  std::vector<std::uint8_t> write7 = {0xF0, 0x55, 1, 0x20, 0, 0, 0, 22, 7};
+  write7.insert(write7.end(), {'A', 'B', 'C', 'D', 'E', 'F', 'G', 0xF7});
+  const Case cases[] = {
+      {"unknown command 0x1E", {0xF0, 0x55, 1, 0x1E, 1, 0, 0, 0, 0, 0, 0, 0, 0xF7}},
+      {"unknown command 0x25", {0xF0, 0x55, 1, 0x25, 1, 0, 0, 0, 0, 0, 0, 0, 0xF7}},
+      {"unknown command 0x41", {0xF0, 0x55, 1, 0x41, 1, 0, 0, 0, 0, 0, 0, 0, 0xF7}},
+      {"memory read of 5 bytes", {0xF0, 0x55, 1, 0x1F, 0, 0, 0, 48, 5, 0, 0, 0, 0xF7}},
+      {"memory read of 64 bytes", {0xF0, 0x55, 1, 0x1F, 0, 0, 0, 0, 64, 0, 0, 0, 0xF7}},
+      {"memory write of 7 bytes", write7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    emu::Device device;
+    emu::Device::Session session(device);
+    const auto before = device.MemoryRange(0, 0, emu::kBank0Size);
+    const auto actions = session.Feed(c.frame.data(), c.frame.size());
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_TRUE(actions[0].reply.empty());
+    EXPECT_FALSE(actions[0].close);
+    EXPECT_EQ(device.MemoryRange(0, 0, emu::kBank0Size), before);
+    const auto refused = device.UnknownFrames();
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].bytes, c.frame);
+    EXPECT_EQ(device.FrameLog().size(), 1u);
+  }
+  // The counts the device takes are answered: reads of 16 and 48, writes of 1, 6, 12, 16 and 48.
   emu::Device device;
-  const std::vector<std::uint8_t> frame = {0xF0, 0x55, 1, 0x1E, 0, 0, 0, 0, 0, 0, 0, 0, 0xF7};
-  device.Handle(frame);
-  ASSERT_EQ(device.UnknownFrames().size(), 1u);
-  EXPECT_EQ(device.UnknownFrames()[0].command, 0x1E);
+  for (const int n : {16, 48}) {
+    const auto reply = device.Handle({0xF0, 0x55, 1, 0x1F, 0, 0, 0, 48, static_cast<std::uint8_t>(n), 0, 0, 0, 0xF7});
+    EXPECT_EQ(reply.reply.size(), static_cast<std::size_t>(n) + 5) << n;
+  }
+  for (const int n : {1, 6, 12, 16, 48}) {
+    std::vector<std::uint8_t> f = {0xF0, 0x55, 1, 0x20, 0, 0, 2, 0, static_cast<std::uint8_t>(n)};
+    f.insert(f.end(), static_cast<std::size_t>(n), 0x5A);
+    f.push_back(0xF7);
+    EXPECT_EQ(device.Handle(f).reply.size(), 13u) << n;
+    EXPECT_EQ(device.Memory(0, 512 + n - 1), 0x5A) << n;
+  }
+  EXPECT_TRUE(device.UnknownFrames().empty());
 }
 
 TEST(EmulatedDeviceStream, FirmwareHookTakesOverTheBytes) {

@@ -83,6 +83,8 @@ TEST(EmulatorLink, SeveralDevicesAtOnceKeepTheirOwnIdsAndMemory) {
   ASSERT_EQ(rxtx.SendCommandStrict(2, CmdSetMasterVolume, args::MasterVolume(22)), 0);
   EXPECT_EQ(first.device().Memory(0, 490), 11);
   EXPECT_EQ(second.device().Memory(0, 490), 22);
+  ASSERT_FALSE(first.device().FrameLog().empty());
+  ASSERT_FALSE(second.device().FrameLog().empty());
   EXPECT_EQ(first.device().FrameLog().back().bytes[2], 0x10);
   EXPECT_EQ(second.device().FrameLog().back().bytes[2], 0x20);
 }
@@ -101,6 +103,39 @@ TEST(EmulatorLink, SilentDeviceFailsAfterTheCommandsTimeoutAndGoesOffline) {
   EXPECT_EQ(t.StatusCaption(kDev), "Off-line");
   EXPECT_EQ(t.services.messages.Count(), 1);
   EXPECT_EQ(emulated.device().Memory(0, 124), 120);  // the device got the command; only the reply was lost
+}
+
+TEST(EmulatorLink, AFrameOutsideTheCommandSetTakesTheDeviceOfflineThroughTheStrictSender) {
+  struct Case {
+    const char* what;
+    DeviceCommand cmd;
+    CommandArgs a;
+  };
+  const Case cases[] = {
+      {"memory read of 5 bytes", CmdReadMemory, args::Memory(kBankLive, 48, 5)},
+      {"memory write of 7 bytes", CmdWriteMemory, args::Memory(kBankLive, 22, 7)},
+      {"unknown command", 0x1E, args::None()},
+  };
+  EmulatedTcpDevice emulated({5, 0}, "127.0.0.10");
+  emulated.SendsFramesOutsideTheCommandSet();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LinkTestApp t;
+    ASSERT_TRUE(t.AddTcpDevice(kDev, emulated));
+    emulated.device().ClearLog();
+    const auto name = emulated.device().MemoryRange(0, 22, 16);
+    for (int i = 0; i < 7; ++i) t.app.link.TxData[static_cast<std::size_t>(i)] = 'x';
+    {
+      testsupport::SilentDeviceWaits waits(t.app);
+      EXPECT_EQ(ModRxTx(t.app).SendCommandStrict(kDev, c.cmd, c.a), -1);
+    }
+    EXPECT_EQ(t.app.list.DeviceList[kDev].Connected, kFalse);
+    EXPECT_EQ(t.services.messages.Count(), 1);
+    EXPECT_EQ(emulated.device().MemoryRange(0, 22, 16), name);
+    const auto refused = emulated.device().UnknownFrames();
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].command, c.cmd);
+  }
 }
 
 TEST(EmulatorLink, LateReplyFailsAndIsDiscardedBeforeTheNextCommand) {

@@ -160,6 +160,7 @@ TEST(WholeDeviceCopy, TwoDestinationsTakeTheSourceAndKeepTheirIdentity) {
     expected.insert(expected.end(), {CmdApplyImage, CmdSetNoiseGenerator, CmdSetStandby, CmdSetMasterMute});
     EXPECT_EQ(Commands(d), expected);
     const auto log = d.FrameLog();
+    ASSERT_EQ(log.size(), expected.size());
     for (int k = 0; k < 16; ++k) EXPECT_EQ(FrameAddress(log[2 + k]), 48 * k);
     for (int k = 0; k < 128; ++k) EXPECT_EQ(FrameAddress(log[18 + k]), 768 + 48 * k);
     EXPECT_EQ(Args(log[147]), (std::vector<std::uint8_t>{1, 1, 33, 0, 0, 0, 0, 0}));

@@ -45,8 +45,12 @@ inline void ExpectEditorShowsRecords(App& app) {
                                           e.ImgFirBypON.Picture(), e.ImgFirExtON.Picture()};
   for (int k = 0; k < kFirTypeCount; ++k)
     EXPECT_EQ(e.ImgFirType[k].Picture() == lit[k], k == s.FirType) << "FIR kind picture " << k;
-  if (s.FirType != kFirTypeLowPass) EXPECT_EQ(e.TextHpLpFir[0].Text(), std::to_string(s.HighPassEdge)) << "lower edge";
-  if (s.FirType != kFirTypeHighPass) EXPECT_EQ(e.TextHpLpFir[1].Text(), std::to_string(s.LowPassEdge)) << "upper edge";
+  if (s.FirType != kFirTypeLowPass) {
+    EXPECT_EQ(e.TextHpLpFir[0].Text(), std::to_string(s.HighPassEdge)) << "lower edge";
+  }
+  if (s.FirType != kFirTypeHighPass) {
+    EXPECT_EQ(e.TextHpLpFir[1].Text(), std::to_string(s.LowPassEdge)) << "upper edge";
+  }
 }
 
 }  // namespace testsupport

@@ -1,7 +1,9 @@
 #include "emulated_devices.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -14,10 +16,37 @@ EmulatedTcpDevice::EmulatedTcpDevice(emu::Identity identity, std::string address
   if (!server_->Start(&error)) throw std::runtime_error("emulated device: " + error);
 }
 
+EmulatedTcpDevice::~EmulatedTcpDevice() {
+  if (!refusedMeant_) ExpectOnlyFramesOfTheCommandSet(*device_, "the device at " + server_->Address());
+}
+
+std::string FramesInHex(const std::vector<emu::LoggedFrame>& frames) {
+  std::string text;
+  for (const auto& f : frames) {
+    for (const std::uint8_t b : f.bytes) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%02X ", b);
+      text += hex;
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+void ExpectOnlyFramesOfTheCommandSet(const emu::Device& device, const std::string& where) {
+  const auto refused = device.RefusedSinceStart();
+  EXPECT_TRUE(refused.empty()) << where << " got frames outside the command set, which a device does not answer:\n"
+                               << FramesInHex(refused);
+}
+
 EmulatedPtyDevice::EmulatedPtyDevice(emu::Identity identity)
     : device_(std::make_unique<emu::Device>(identity)), server_(std::make_unique<emu::PtyServer>(*device_)) {
   std::string error;
   if (!server_->Start(&error)) throw std::runtime_error("emulated device: " + error);
+}
+
+EmulatedPtyDevice::~EmulatedPtyDevice() {
+  if (!refusedMeant_) ExpectOnlyFramesOfTheCommandSet(*device_, "the device at " + server_->Path());
 }
 
 void PortsFolder::Link(int port, const std::string& target) const {

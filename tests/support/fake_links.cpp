@@ -1,13 +1,27 @@
 #include "fake_links.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
+#include "emulated_devices.h"
+
 namespace testsupport {
+
+FakePeer::~FakePeer() {
+  if (refusedMeant || refused.empty()) return;
+  std::vector<emu::LoggedFrame> frames;
+  for (const auto& f : refused) frames.push_back(emu::LoggedFrame{f, f.size() > 3 ? f[3] : std::uint8_t{0}});
+  ADD_FAILURE() << "a fake link got frames outside the command set, which a device does not answer:\n"
+                << FramesInHex(frames);
+}
 
 std::int32_t FakePeer::Accept(const std::vector<std::uint8_t>& frame, bool& connected) {
   if (!connected) return 2;
   if (sendResult != 0) return sendResult;
   sent.push_back(frame);
+  const bool taken = emu::InCommandSet(frame);
+  if (!taken) refused.push_back(frame);
   pending_.clear();  // stale bytes are dropped before each frame, as the real links do
   const int room = acceptBytes - acceptedBytes_;
   acceptedBytes_ += static_cast<int>(frame.size());
@@ -15,7 +29,7 @@ std::int32_t FakePeer::Accept(const std::vector<std::uint8_t>& frame, bool& conn
     if (after == AfterLimit::Disconnect) connected = false;
     return after == AfterLimit::Disconnect ? 3 : 0;
   }
-  if (!answer) return 0;
+  if (!answer || (device == nullptr && !taken)) return 0;
   if (device != nullptr) {
     if (!ownedSession_) ownedSession_ = std::make_unique<emu::Device::Session>(*device);
     for (const emu::Action& a : ownedSession_->Feed(frame.data(), frame.size())) {

@@ -20,16 +20,25 @@ namespace testsupport {
 enum class AfterLimit { StopAnswering, Disconnect };
 
 // The peer behind a fake link: passes frames to `device` when set, else acknowledges with a reply of the
-// length asked for; records every frame.
+// length asked for; records every frame. A frame outside the device's command set gets no reply, and the
+// test fails when the peer goes having got one, unless `refusedMeant` says the test sends it on purpose.
 class FakePeer {
  public:
+  FakePeer() = default;
+  ~FakePeer();
+  FakePeer(const FakePeer&) = delete;
+  FakePeer& operator=(const FakePeer&) = delete;
+
   emu::Device* device = nullptr;
   int acceptBytes = INT_MAX;  // bytes accepted before the peer fails
   AfterLimit after = AfterLimit::StopAnswering;
   bool answer = true;  // false: accepts frames but never answers
   int sendResult = 0;  // forced result of Send (0 = accepted)
 
+  bool refusedMeant = false;
+
   std::vector<std::vector<std::uint8_t>> sent;
+  std::vector<std::vector<std::uint8_t>> refused;  // the frames outside the command set among them
   std::vector<std::size_t> receiveLengths;  // the length every Receive asked for
 
   // Returns the Send result; `connected` drops to false when the peer disconnects.

@@ -32,6 +32,10 @@ bool KnownCommand(std::uint8_t c) {
          c == kApplyImage || c == kActiveSources || c == kGetIpSettings || c == kDspCoefficient;
 }
 
+// The counts a memory read and a memory write take (byte 8 of the frame); the device answers no other.
+bool ReadCountTaken(int count) { return count == 16 || count == 48; }
+bool WriteCountTaken(int count) { return count == 1 || count == 6 || count == 12 || count == 16 || count == 48; }
+
 // Device addresses of the fields the set commands change (program block fields at 96 + offset).
 constexpr int kAddrCurrentProgram = 1;
 constexpr int kAddrFirmware = 2;
@@ -66,6 +70,14 @@ std::vector<std::uint8_t> Padded(const std::string& text, std::size_t size) {
 }
 
 }  // namespace
+
+bool InCommandSet(const std::vector<std::uint8_t>& f) {
+  if (f.size() < 9) return false;
+  const std::uint8_t cmd = f[3];
+  if (cmd == kWriteMemory) return WriteCountTaken(f[8]) && f.size() >= static_cast<std::size_t>(f[8]) + 10;
+  if (f.size() < static_cast<std::size_t>(kShortFrame) || !KnownCommand(cmd)) return false;
+  return cmd != kReadMemory || ReadCountTaken(f[8]);
+}
 
 Device::Device(Identity identity) : identity_(identity), bank0_(kBank0Size, 0), bank1_(kBank1Size, 0) {
   // Fresh from the factory: the default image a PC gives a device of this model, firmware 3.1, and a unit
@@ -176,6 +188,10 @@ std::vector<LoggedFrame> Device::FrameLog() const {
 std::vector<LoggedFrame> Device::UnknownFrames() const {
   std::lock_guard lock(mutex_);
   return unknown_;
+}
+std::vector<LoggedFrame> Device::RefusedSinceStart() const {
+  std::lock_guard lock(mutex_);
+  return refusedSinceStart_;
 }
 int Device::CountOf(std::uint8_t command) const {
   std::lock_guard lock(mutex_);
@@ -531,14 +547,15 @@ Action Device::Handle(const std::vector<std::uint8_t>& frame) {
   } else if (frame.size() < static_cast<std::size_t>(kShortFrame)) {
     return Action{};
   }
-  std::vector<std::uint8_t> reply;
-  if (KnownCommand(cmd)) {
-    reply = Execute(frame);
-  } else {
+  if (!InCommandSet(frame)) {
+    // Outside the command set: no effect and no reply, so the sender's wait runs out as on a real device.
     keep(unknown_);
     unknown_.push_back(LoggedFrame{frame, cmd});
-    reply = Reply(cmd, {});
+    if (refusedSinceStart_.size() < kRefusedKept) refusedSinceStart_.push_back(LoggedFrame{frame, cmd});
+    if (frameHook_) frameHook_(log_.back(), bank0_);
+    return Action{};
   }
+  std::vector<std::uint8_t> reply = Execute(frame);
   if (frameHook_) frameHook_(log_.back(), bank0_);
   return ApplyFault(cmd, std::move(reply));
 }

@@ -1,8 +1,8 @@
 #pragma once
-// An emulated amplifier: its memory banks, its answers to every command of the device protocol and
-// their effects on memory, settable identity, meters, temperatures and active sources, stored programs,
-// fault injection, a log of every frame received and a hook that sees memory after each one. Thread-safe: servers feed it from their threads
-// while tests read and change it.
+// An emulated amplifier: its memory banks, its answers to every frame of the device's command set (and
+// silence to any other frame) and their effects on memory, settable identity, meters, temperatures and
+// active sources, stored programs, fault injection, a log of every frame received and a hook that sees
+// memory after each one. Thread-safe: servers feed it from their threads while tests read and change it.
 
 #include <array>
 #include <atomic>
@@ -79,6 +79,10 @@ using LoaderByteHook = std::function<bool(const std::uint8_t* data, std::size_t 
 // then stands. It runs on the serving thread with the device locked, so it must not call the device.
 using FrameHook = std::function<void(const LoggedFrame& frame, const std::vector<std::uint8_t>& bank0)>;
 
+// A whole frame of the device's command set: a known command, and for a memory read a count of 16 or 48,
+// for a memory write a count of 1, 6, 12, 16 or 48. The device answers these and no other.
+bool InCommandSet(const std::vector<std::uint8_t>& frame);
+
 class Device {
  public:
   explicit Device(Identity identity = {});
@@ -104,9 +108,15 @@ class Device {
   // True from a flood's start until the fault is cleared or another one injected.
   bool Flooding() const { return flooding_.load(); }
 
-  // The log of received frames, and frames with a command byte outside the protocol.
+  // The log of received frames, and the frames outside the command set: an unknown command byte, or a
+  // memory read of another count than 16 or 48, or a write of another count than 1, 6, 12, 16 or 48.
+  // Those take no effect and get no reply.
   std::vector<LoggedFrame> FrameLog() const;
   std::vector<LoggedFrame> UnknownFrames() const;
+  // The first frames outside the command set since the device was made (at most kRefusedKept), whatever
+  // ClearLog and the log limit did since: empty while every frame it got was one it answers.
+  static constexpr std::size_t kRefusedKept = 16;
+  std::vector<LoggedFrame> RefusedSinceStart() const;
   int CountOf(std::uint8_t command) const;  // every frame with this command byte since the last ClearLog
   void ClearLog();
   // Keeps at most about `frames` of the latest frames in the log (0 = all), so that a device serving for
@@ -151,6 +161,7 @@ class Device {
   std::atomic<bool> flooding_{false};
   std::vector<LoggedFrame> log_;
   std::vector<LoggedFrame> unknown_;
+  std::vector<LoggedFrame> refusedSinceStart_;
   std::array<int, 256> counts_{};
   std::size_t logLimit_ = 0;
   int dropped_ = 0;
