@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "common/app.h"
@@ -56,12 +57,15 @@ bool StorableSettings(const FirSettings& s);
 void StoreFirFields(ProgramBlock& block, int out, const FirSettings& s);
 // How one output's FIR goes up: `takeRecords` puts into the PC's records what the upload changes there (the
 // output's FIR fields in the program block, its applied settings, its curves); the bar, when given,
-// advances after each acknowledged write, the apply and each final command; callerTellsFailure: the caller
-// tells a failure in its own words, and the sender's message is not shown.
+// advances after each acknowledged write, the apply and each final command; `operation` names it in the one
+// message of a failure, and `ownFailureText`/`ownFailureTitle`, when given, are that message's own text
+// (told with what the upload left, in place of the sender's: the caller tells nothing more).
 struct OutputFirUpload {
   std::function<void()> takeRecords;
   ui::ProgressBar* bar = nullptr;
-  bool callerTellsFailure = false;
+  std::string operation = "The FIR update";
+  std::string ownFailureText;
+  std::string ownFailureTitle;
 };
 // One quiet upload (programs/quiet_upload.h) of output out's FIR: the records (every output's FIR list
 // fields brought into their lists, then takeRecords, then FirTaps from `tapBytes`), then, with the device
@@ -88,6 +92,10 @@ void CopyCurve(To& to, const From& from, int last) {
 ui::ProgressBar* EditorProgressBar(App& app);
 // A failed upload: the bar hidden, the user told.
 void UploadFailed(App& app, ui::ProgressBar* bar);
+// The message of an update or a store that failed, and the titles of each.
+inline constexpr const char* kFirNotUpdated = "FIR not updated";
+inline constexpr const char* kUpdateFirTitle = "Update FIR to Device";
+inline constexpr const char* kStoreFirTitle = "Store FIR to Device";
 // Redraws the main response graph for channel ch.
 void RedrawChannel(App& app, int ch);
 // The kind buttons: all unlit, then the one of `kind` lit (a kind outside 0..4 lights none).

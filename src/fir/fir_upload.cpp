@@ -91,7 +91,9 @@ WriteResult UploadOutputFir(App& app, int dev, int out, const std::array<std::ui
     return true;
   };
   steps.finalAnswered = advance;
-  steps.callerTellsFailure = upload.callerTellsFailure;
+  steps.operation = upload.operation;
+  steps.ownFailureText = upload.ownFailureText;
+  steps.ownFailureTitle = upload.ownFailureTitle;
   // An off-line device takes the upload into its records only, as one that took it.
   return QuietUpload::Run(app, dev, steps) == QuietOutcome::Failed ? reached : WriteResult::Done;
 }
@@ -144,12 +146,13 @@ bool ModFir::UploadFir(int ch) {
     fir::CopyCurve(app_.curves.FirCurves(dev)[k], app_.fir.FirGraphCurve[dev], last);
     fir::CopyCurve(app_.fir.FirCurvesSaved[dev][k], app_.curves.FirCurves(dev)[k], last);
   };
-  // "FIR not updated" is the failure's one message.
-  upload.callerTellsFailure = true;
+  // "FIR not updated" is the failure's one message, with what the upload left.
+  upload.ownFailureText = fir::kFirNotUpdated;
+  upload.ownFailureTitle = fir::kUpdateFirTitle;
   if (fir::UploadOutputFir(app_, dev, k, bytes, upload) != fir::WriteResult::Done) {
     // Every record is as it was: the applied copy too, so the update button keeps blinking and the user
     // can try again.
-    fir::UploadFailed(app_, bar);
+    if (bar) bar->SetVisible(false);
     return false;
   }
   fir::RedrawChannel(app_, ch);
@@ -182,6 +185,7 @@ bool WriteLinkedOutput(App& app, int ch, const std::array<std::uint8_t, kTapByte
   }
   OutputFirUpload upload;
   upload.bar = imported ? nullptr : bar;
+  if (imported) upload.operation = "The FIR store";
   upload.takeRecords = [&app, &fc, &cv, dev, t, source, imported] {
     const FirSettings from = fc.FirSettingsEdit[dev][source];
     fc.FirSettingsEdit[dev][t] = from;
@@ -229,8 +233,10 @@ bool ModFir::UpdateFIRExt(int ch) {
     fir::CopyCurve(fc.ExternalFirResponse[dev][k], cv.FirCurves(dev)[k], last);
     fc.ForgetExternalFirResponseSource(static_cast<std::size_t>(dev), static_cast<std::size_t>(k));
   };
-  // The import window tells a failed store in its own words.
-  upload.callerTellsFailure = true;
+  // A failed store is told in the import window's words, with what the upload left.
+  upload.operation = "The FIR store";
+  upload.ownFailureText = fir::kFirNotUpdated;
+  upload.ownFailureTitle = fir::kStoreFirTitle;
   if (fir::UploadOutputFir(app_, dev, k, app_.fir.Import.TapBytes, upload) != fir::WriteResult::Done) return false;
   fir::RedrawChannel(app_, ch);
   return true;

@@ -168,6 +168,8 @@ CopyResult DeviceCopy::CopyDeviceToDevice(int src, int dst) {
       if (!WriteTaps(quiet, dst, o)) return false;
     return quiet.Send(CmdApplyImage);
   };
+  steps.means = QuietUpload::Means::All;
+  steps.operation = "The copy";
   return Result(QuietUpload::Run(app_, dst, steps));
 }
 
@@ -199,6 +201,7 @@ CopyResult DeviceCopy::CopyChannel(int src, int srcCh, int dst, int dstCh) {
     return true;
   };
   steps.write = [&](QuietUpload& quiet) { return input ? SendInput(quiet, dstCh) : SendOutput(quiet, dO); };
+  steps.operation = "The copy";
   return Result(QuietUpload::Run(app_, dst, steps));
 }
 
