@@ -57,10 +57,10 @@ TEST_F(UploadTest, WritesTheSettingsBlockAndTapsInOrderThenApplies) {
   const auto designed = app().fir.DesignedFirCoefs;
   ASSERT_TRUE(ModFir(app()).UploadFir(6));
 
-  // The read of the device's quiet bytes and the mute, the upload, then the noise generator, standby and
-  // master mute.
+  // The read of the device's quiet bytes and the mute, the upload, then its own master mute back: its own
+  // standby and noise generator it holds.
   const auto all = device().FrameLog();
-  ASSERT_EQ(all.size(), 2u + 35u + 3u);
+  ASSERT_EQ(all.size(), 2u + 35u + 1u);
   EXPECT_EQ(all[0].command, CmdReadMemory);
   EXPECT_EQ(all[1].command, CmdWriteMemory);
   EXPECT_EQ(all.back().command, CmdSetMasterMute);
@@ -155,7 +155,8 @@ TEST_F(UploadTest, AWriteFailingHalfWayLeavesTheSettingsUnappliedAndTellsTheUser
   EXPECT_EQ(app().devices.FirTaps[kDev][2], tapsBefore);
   EXPECT_EQ(app().curves.FindFirCurves(kDev), nullptr);
   // The upload's own message alone.
-  EXPECT_EQ(f_.t.services.messages.Texts(), std::vector<std::string>{"FIR not updated"});
+  ASSERT_EQ(f_.t.services.messages.Count(), 1);
+  EXPECT_EQ(f_.t.services.messages.Texts()[0].rfind("FIR not updated\n\nThe FIR update stopped", 0), 0u);
   // The program block (saved, loaded and copied from) holds the applied settings, not the refused ones;
   // Revert then brings the edit to them as well.
   EXPECT_EQ(FirSettingsFromProgramBlock(app().devices.ProgramBlocks[kDev], 2), before);
@@ -224,7 +225,7 @@ TEST_F(UploadTest, LinkedCopyReachesOnlyTheMembersInTheSameMode) {
   ASSERT_TRUE(ModFir(app()).UploadFir(6));
   device().ClearLog();
   ModLinking(app()).CopyFirToLinkedChannels();
-  EXPECT_EQ(device().FrameLog().size(), 2u + 35u + 3u);
+  EXPECT_EQ(device().FrameLog().size(), 2u + 35u + 1u);
   EXPECT_EQ(AppliedOutput(device().FrameLog()), 0) << "applied to output 1";
   EXPECT_EQ(device().MemoryRange(0, 768, 1536), device().MemoryRange(0, 3840, 1536));
   EXPECT_EQ(device().MemoryRange(0, 5376, 1536), untouched);
@@ -274,7 +275,8 @@ TEST_P(UploadQuiet, AFailureAtAnyFrameLeavesItQuietAndEveryRecordAsItWas) {
     const testsupport::PcRecords after = testsupport::HeldRecords(app(), kDev);
     EXPECT_TRUE(after == before) << testsupport::RecordsThatDiffer(before, after);
     EXPECT_NE(app().fir.FirSettingsEdit[kDev][2], app().fir.FirSettingsApplied[kDev][2]) << "still to be updated";
-    EXPECT_EQ(f_.t.services.messages.Texts(), std::vector<std::string>{"FIR not updated"});
+    testsupport::ExpectToldWhatWasLeft(f_.t.services.messages.Texts(), f_.emulated.Address(), "The FIR update",
+                                       entries, "FIR not updated");
     EXPECT_EQ(app().list.DeviceList[kDev].Connected, kFalse);
     if (::testing::Test::HasFailure()) return;
   }
@@ -304,28 +306,28 @@ INSTANTIATE_TEST_SUITE_P(DeviceStates, UploadQuiet, ::testing::ValuesIn(testsupp
 
 // The linked outputs' copy and the store of an imported FIR (into the output, then into a linked one) go up
 // the same way: failing in the settings block, in the taps or at the apply, each leaves every PC record as
-// it was; the linked copies' user is told once by the sender, the store's by the import window (so nothing
-// here).
+// it was; the user is told once, the store in the import window's words, with what the upload left.
 TEST_F(UploadTest, ALinkedCopyOrAnImportedStoreThatFailsChangesNoRecord) {
   ASSERT_TRUE(ModFir(app()).UploadFir(6));
   OutputTaps imported{};
   for (int t = 0; t < kTapCount; ++t) imported[static_cast<std::size_t>(t)] = 1000 - 3 * t;
   app().fir.Import.TapBytes = EncodeTaps(imported);
   app().fir.Import.MagnitudeDb.assign(6827, -3.0);
-  const std::vector<std::string> told{std::string(kCommClosedStrictMessage) + f_.emulated.Address()};
+  const std::string told = std::string(kCommClosedStrictMessage) + f_.emulated.Address() + "\n\n";
   struct Case {
     const char* what;
     bool imported;
     std::function<bool()> run;
-    std::vector<std::string> messages;
+    std::string head;  // the one message starts with it, then the operation
   };
   const Case cases[] = {
-      {"linked copy", false, [&] { return ModFir(app()).UploadFirToLinkedOutput(7); }, told},
-      {"imported store", true, [&] { return ModFir(app()).UpdateFIRExt(6); }, {}},
-      {"imported store into a linked output", true, [&] { return ModFir(app()).StoreExternalFIR(7); }, told},
+      {"linked copy", false, [&] { return ModFir(app()).UploadFirToLinkedOutput(7); }, told + "The FIR update"},
+      {"imported store", true, [&] { return ModFir(app()).UpdateFIRExt(6); }, "FIR not updated\n\nThe FIR store"},
+      {"imported store into a linked output", true, [&] { return ModFir(app()).StoreExternalFIR(7); },
+       told + "The FIR store"},
   };
   for (const Case& c : cases) {
-    for (const int answered : {3, 20, 37}) {  // a settings write, a tap write, the apply
+    for (const int answered : {3, 20, 36}) {  // a settings write, a tap write, the apply
       SCOPED_TRACE(std::string(c.what) + " failing after " + std::to_string(answered) + " frames");
       ASSERT_TRUE(testsupport::Reconnect(f_.t, kDev, f_.emulated));
       device().SetMemory(0, testsupport::kQuietBytesAddress, {0, 0, 0, 0, 0});
@@ -337,7 +339,9 @@ TEST_F(UploadTest, ALinkedCopyOrAnImportedStoreThatFailsChangesNoRecord) {
       EXPECT_FALSE(c.run());
       const testsupport::PcRecords after = testsupport::HeldRecords(app(), kDev);
       EXPECT_TRUE(after == before) << testsupport::RecordsThatDiffer(before, after);
-      EXPECT_EQ(f_.t.services.messages.Texts(), c.messages);
+      ASSERT_EQ(f_.t.services.messages.Count(), 1);
+      EXPECT_EQ(f_.t.services.messages.Texts()[0].rfind(c.head + " stopped part-way", 0), 0u)
+          << f_.t.services.messages.Texts()[0];
       EXPECT_EQ(device().Memory(0, testsupport::kQuietBytesAddress), 1) << "left muted";
     }
   }

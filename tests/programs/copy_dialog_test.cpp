@@ -207,13 +207,20 @@ TEST(CopyDialog, ChannelsCopyOnlyTheShownTickedBoxesAndReportMissedDevices) {
   EXPECT_FALSE(dialog.Visible());
   for (int i : {0, 2}) {
     SCOPED_TRACE(i);
-    // Input A only, between the read of the quiet bytes and the three final commands.
-    EXPECT_EQ(b.device(i).FrameLog().size(), 1u + 21u + 3u);
+    // Input A only, after the read of the quiet bytes; the device, muted, holds its own bytes already, so no
+    // final command follows.
+    EXPECT_EQ(b.device(i).FrameLog().size(), 1u + 21u);
     EXPECT_EQ(b.device(i).Memory(0, 96 + 30), 150);
   }
   EXPECT_EQ(b.device(3).FrameLog().size(), 1u + 4u);
   EXPECT_EQ(b.Messages(), (std::vector<std::string>{
-                              " The system closed the communication with the device 127.0.0.5",
+                              " The system closed the communication with the device 127.0.0.5\n\n"
+                              "The copy stopped part-way: the device 127.0.0.5 is off-line and muted, and may hold "
+                              "part of the change.\n\n"
+                              "The PC keeps its settings of the device from before the copy. To go on, connect the "
+                              "device with \"Load current settings to Device\" to give it those settings again, or "
+                              "with \"Read current settings from Device\" to take what it holds, then repeat the "
+                              "copy.",
                               "The copy did not reach the following device(s):\n127.0.0.5 Talvex"}));
 }
 
