@@ -9,6 +9,8 @@
 
 #include "common/types.h"
 
+class StrictFailureReport;
+
 inline constexpr int kTxDataSize = 64;     // TxData 0..63: the most data bytes one memory write carries
 inline constexpr int kRxBufferSize = 673;  // RxBuffer 0..672
 
@@ -25,6 +27,8 @@ struct LinkState {
   // While set, SendCommandStrict adds a device whose command failed here instead of telling the user at
   // once: a run over a group's members tells the user once, naming every member that failed.
   std::vector<std::int16_t>* StrictFailures = nullptr;
+  // The outermost report while one lives: the one that tells, and holds what each failed operation left.
+  StrictFailureReport* StrictReport = nullptr;
 
   // Upper bound on every reply wait in ms; 0 keeps each command's own time-out. Tests shorten the waits
   // with it; the program leaves it at 0.

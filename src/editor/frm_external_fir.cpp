@@ -17,6 +17,7 @@
 #include "engine/phase_threshold.h"
 #include "fir/fir_import.h"
 #include "fir/mod_fir.h"
+#include "link/strict_failures.h"
 #include "ui/form_runner.h"
 #include "ui/format.h"
 
@@ -283,12 +284,19 @@ bool FormExternalFir::PrepareExternalFIRCoe(int ch) {
 void FormExternalFir::ImageBtnStore_Click() {
   if (RefuseIfLocked(app_, LockRule::EditorDevice)) return;  // the device may have locked while the window stood open
   ImageBtnStore.SetMousePointer(ui::vbArrowHourglass);
-  // The output and the outputs linked to it in one store, whole or not at all.
-  const int ch = app_.editor.CurrentChannel;
-  const bool ok = ModFir(app_).UpdateFIRExt(ch, ModLinking(app_).FirTargets(ch));
+  bool ok = false;
+  bool told = false;
+  {
+    // The output and the outputs linked to it in one store, whole or not at all. A store that fails at the
+    // device is told by the upload, in these words and with what it left.
+    StrictFailureReport failures(app_);
+    const int ch = app_.editor.CurrentChannel;
+    ok = ModFir(app_).UpdateFIRExt(ch, ModLinking(app_).FirTargets(ch));
+    told = failures.Failed(app_.shell.CurrentDevice);
+  }
   ImageBtnStore.SetMousePointer(ui::vbCustom);
   if (!ok) {
-    app_.svc.messages->Show(kStoreFailed, kStoreTitle, ui::MsgButtons::OK, ui::MsgIcon::Critical);
+    if (!told) app_.svc.messages->Show(kStoreFailed, kStoreTitle, ui::MsgButtons::OK, ui::MsgIcon::Critical);
     return;
   }
   FirState& fir = app_.fir;

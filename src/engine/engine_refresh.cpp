@@ -133,12 +133,15 @@ DeviceOffer OfferOf(const App& app, int dev, const DeviceHeader& own) {
   return {NetworkInputOffered(identity), identity.ModelCode, own.BridgeCh12, own.BridgeCh34};
 }
 
-void BringDeviceHeaderIntoRange(DeviceHeader& header, const DeviceOffer& offer) {
-  for (std::uint8_t* on : {&header.MasterMute, &header.Standby, &header.NoiseGenOn, &header.AdcHeadroom,
-                           &header.SourceAutoSwitch})
-    *on = SwitchByte(*on);
+void BringQuietBytesIntoRange(DeviceHeader& header) {
+  for (std::uint8_t* on : {&header.MasterMute, &header.Standby, &header.NoiseGenOn}) *on = SwitchByte(*on);
   header.NoiseGenType = static_cast<std::uint8_t>(header.NoiseGenType == 1 ? 1 : 0);
   header.NoiseGenLevel = AtMost(header.NoiseGenLevel, kNoiseLevelMax);
+}
+
+void BringDeviceHeaderIntoRange(DeviceHeader& header, const DeviceOffer& offer) {
+  BringQuietBytesIntoRange(header);
+  for (std::uint8_t* on : {&header.AdcHeadroom, &header.SourceAutoSwitch}) *on = SwitchByte(*on);
   header.SpeakerDrive = SpeakerDriveIntoModelLists(header.SpeakerDrive, offer.model, offer.bridgeCh12, offer.bridgeCh34);
   for (int input = 0; input < 4; ++input)
     for (int own = 0; own < 3; ++own)

@@ -52,6 +52,9 @@ DeviceOffer OfferOf(const App& app, int dev, const DeviceHeader& own);
 // to, and the editor reads every value of them (a field of 3 leaves a channel's link as it was). The block
 // goes with BringProgramBlockIntoRange(block, offer.networkInput).
 void BringDeviceHeaderIntoRange(DeviceHeader& header, const DeviceOffer& offer);
+// Its master mute, standby and noise generator bytes (48..52) alone: the on/off bytes 0 or 1, the noise type
+// white (0) unless pink (1), the level code at most 40 (0 dBu), as the editor's noise panel offers them.
+void BringQuietBytesIntoRange(DeviceHeader& header);
 
 // A group's parameter set brought into the ranges of the group editor, so that every sender, the display
 // and the response maths read one in-range set: master gain 0..240, band types 0..16, band frequencies

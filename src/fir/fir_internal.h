@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "common/app.h"
@@ -57,15 +58,18 @@ void StoreFirFields(ProgramBlock& block, int out, const FirSettings& s);
 // records what the upload changes there for output `out` (its FIR fields in the program block, its applied
 // settings, its curves); each output of `linked` (0..3, not `out`) then takes out's edited settings, fields
 // and curves, and with `imported` its imported response too. The bar, when given, advances after each
-// acknowledged write, each apply and each final command; callerTellsFailure: the caller tells a failure in
-// its own words, and the sender's message is not shown.
+// acknowledged write, each apply and each final command; `operation` names it in the one message of a
+// failure, and `ownFailureText`/`ownFailureTitle`, when given, are that message's own text (told with what
+// the upload left, in place of the sender's: the caller tells nothing more).
 struct FirUpload {
   int out = 0;
   std::vector<int> linked;
   bool imported = false;
   std::function<void()> takeRecords;
   ui::ProgressBar* bar = nullptr;
-  bool callerTellsFailure = false;
+  std::string operation = "The FIR update";
+  std::string ownFailureText;
+  std::string ownFailureTitle;
 };
 // The outputs (0..3) of linked channels (4..7) of an upload of channel ch; nullopt when one is not an
 // output, is ch itself or comes twice.
@@ -94,6 +98,10 @@ void CopyCurve(To& to, const From& from, int last) {
 ui::ProgressBar* EditorProgressBar(App& app);
 // A failed upload: the bar hidden, the user told.
 void UploadFailed(App& app, ui::ProgressBar* bar);
+// The message of an update or a store that failed, and the titles of each.
+inline constexpr const char* kFirNotUpdated = "FIR not updated";
+inline constexpr const char* kUpdateFirTitle = "Update FIR to Device";
+inline constexpr const char* kStoreFirTitle = "Store FIR to Device";
 // Redraws the main response graph for channel ch.
 void RedrawChannel(App& app, int ch);
 // The kind buttons: all unlit, then the one of `kind` lit (a kind outside 0..4 lights none).

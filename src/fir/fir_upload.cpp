@@ -129,7 +129,9 @@ bool UploadFirs(App& app, int dev, const std::array<std::uint8_t, kTapBytes>& ta
     return true;
   };
   steps.finalAnswered = advance;
-  steps.callerTellsFailure = upload.callerTellsFailure;
+  steps.operation = upload.operation;
+  steps.ownFailureText = upload.ownFailureText;
+  steps.ownFailureTitle = upload.ownFailureTitle;
   // An off-line device takes the upload into its records only, as one that took it.
   return QuietUpload::Run(app, dev, steps) != QuietOutcome::Failed;
 }
@@ -183,12 +185,13 @@ bool ModFir::UploadFir(int ch, const std::vector<int>& linkedChannels) {
     fir::CopyCurve(app_.curves.FirCurves(dev)[k], app_.fir.FirGraphCurve[dev], last);
     fir::CopyCurve(app_.fir.FirCurvesSaved[dev][k], app_.curves.FirCurves(dev)[k], last);
   };
-  // "FIR not updated" is the failure's one message.
-  upload.callerTellsFailure = true;
+  // "FIR not updated" is the failure's one message, with what the upload left.
+  upload.ownFailureText = fir::kFirNotUpdated;
+  upload.ownFailureTitle = fir::kUpdateFirTitle;
   if (!fir::UploadFirs(app_, dev, EncodeTaps(app_.fir.DesignedFirCoefs), upload)) {
     // Every record is as it was, the linked outputs' too: the applied copy as well, so the update button
     // keeps blinking and the user can try again.
-    fir::UploadFailed(app_, bar);
+    if (bar) bar->SetVisible(false);
     return false;
   }
   fir::RedrawChannel(app_, ch);
@@ -223,8 +226,10 @@ bool ModFir::UpdateFIRExt(int ch, const std::vector<int>& linkedChannels) {
     fir::CopyCurve(fc.ExternalFirResponse[dev][k], cv.FirCurves(dev)[k], last);
     fc.ForgetExternalFirResponseSource(static_cast<std::size_t>(dev), static_cast<std::size_t>(k));
   };
-  // The import window tells a failed store in its own words.
-  upload.callerTellsFailure = true;
+  // A failed store is told in the import window's words, with what the upload left.
+  upload.operation = "The FIR store";
+  upload.ownFailureText = fir::kFirNotUpdated;
+  upload.ownFailureTitle = fir::kStoreFirTitle;
   if (!fir::UploadFirs(app_, dev, app_.fir.Import.TapBytes, upload)) return false;
   fir::RedrawChannel(app_, ch);
   return true;

@@ -249,7 +249,7 @@ bool ModGroupSenders::ForEachSynced(int dev, const std::function<bool(const Para
   return true;
 }
 
-bool ModGroupSenders::SyncGroupToDevice(int g, int dev) {
+bool ModGroupSenders::SyncGroupToDevice(int g, int dev, const DeviceRecordsCopy* readBefore) {
   if (!IsMember(g, dev) || ListLocked(app_)) return true;  // a locked list is not synchronised
   QuietUpload::Steps steps;
   // The master mute and standby go into the header, where the operation's final commands take them from.
@@ -271,8 +271,13 @@ bool ModGroupSenders::SyncGroupToDevice(int g, int dev) {
       return quiet.Send(f.cmd, f.args);
     });
   };
+  steps.means = QuietUpload::Means::MuteAndStandby;
+  steps.restoreTo = readBefore;
+  steps.operation = readBefore != nullptr ? "\"Apply Group settings\"" : "Synchronize";
+  // After a read the user goes on by connecting the member again.
+  steps.repeatable = readBefore == nullptr;
   // Run shows the records in an editor open on the member; its curves are computed from them there.
-  if (QuietUpload::Run(app_, dev, steps) != QuietOutcome::Failed) return true;
+  if (TakenInRecords(QuietUpload::Run(app_, dev, steps))) return true;
   Failed();
   return false;
 }

@@ -23,6 +23,7 @@
 
 struct App;
 struct GroupParams;
+class DeviceRecordsCopy;
 
 class ModGroupSenders {
  public:
@@ -51,8 +52,12 @@ class ModGroupSenders {
   // master gain), and the final commands give it the group's standby and master mute. The member's curves
   // are marked for recomputing, and an editor open on the member shows the new records. A member that
   // fails part-way is off-line with every PC record as before; failures are told once, at the end of the
-  // outermost run. False only for such a failure.
-  bool SyncGroupToDevice(int g, int dev);
+  // outermost run. False only for such a failure. The group's master mute and standby are the values the
+  // final commands give it; its noise generator stays as the member holds it.
+  //
+  // `readBefore`: the member's records as they were before the read that this follows (the group read's
+  // "Apply Group settings"): a failure puts them back to that point, and the message names that apply.
+  bool SyncGroupToDevice(int g, int dev, const DeviceRecordsCopy* readBefore = nullptr);
 
   // dev (1..100) belongs to group g (0..7).
   bool IsMember(int g, int dev) const;

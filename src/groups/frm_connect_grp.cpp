@@ -13,7 +13,6 @@
 #include "link/strict_failures.h"
 #include "platform/tcp_link.h"
 #include "programs/device_load.h"
-#include "programs/quiet_upload.h"
 #include "programs/records_copy.h"
 #include "shell/editor_opening.h"
 
@@ -133,17 +132,16 @@ Bool16 FrmConnectGrp::ReadMember(int g, std::int16_t dev) {
   ShowProgress(kReadProgressMax);
   // A read that fails leaves the member off-line with its PC records as they were, and the group's
   // settings are not put on top of them. The group's settings that fail to reach the member after a good
-  // read fail the whole connect of it the same way: its records go back to what they were before the read.
+  // read fail the whole connect of it the same way: the sync puts its records back to what they were
+  // before the read, and the editor shows them; the row shows the name and lock put back.
   const DeviceRecordsCopy before = DeviceRecordsCopy::Take(app_, dev);
   if (!DeviceRead(app_, [this](int steps) { Advance(steps); }).ReadDeviceSettings(dev)) return kFalse;
   ProgressBar1.SetValue(kReadProgressMax);
   ProgressBar1.Refresh();
-  if (CheckApply.Value() == 1 && !ModGroupSenders(app_).SyncGroupToDevice(g, dev)) {
-    before.Restore(app_);
+  if (CheckApply.Value() == 1 && !ModGroupSenders(app_).SyncGroupToDevice(g, dev, &before)) {
     ModIdList rows(app_);
     rows.RefreshDeviceName(dev);
     rows.ShowLockState(dev);
-    ShowRecordsInEditor(app_, dev);
     return kFalse;
   }
   return app_.list.DeviceList[static_cast<std::size_t>(dev)].Connected;

@@ -1,15 +1,30 @@
 #pragma once
 // The failures of the strict sender over one run: a connect of the device list (one device or every one),
-// or a run over a group's members. While a report lives, the strict sender records a device whose command
-// failed (and takes it off-line, so that its later commands cost nothing) instead of telling the user at
-// once; when the report ends, the user is told once, naming every device that failed. A report made while
-// another is alive joins the outer one, which does the telling.
+// a run over a group's members, or one operation of the quiet rule. While a report lives, the strict sender
+// records a device whose command failed (and takes it off-line, so that its later commands cost nothing)
+// instead of telling the user at once; when the report ends, the user is told once, naming every device
+// that failed. A report made while another is alive joins the outer one, which does the telling.
+//
+// The one message starts with the sender's own text and the devices' addresses. A device whose failure
+// came in an operation that changes its settings in several frames (Describe) is then named with what the
+// operation left: the device off-line and muted, maybe holding part of the change (or untouched, when no
+// write had gone out), the PC's settings as they were before it, and how to go on. An operation with a
+// message of its own ("FIR not updated") has that text and title in place of the sender's.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 struct App;
+
+// What a failed operation left on one device, for the one message.
+struct FailedOperation {
+  std::string name;          // "The preset load", at the start of a sentence
+  bool touched = false;      // a write had gone out: the device is muted and may hold part of the change
+  bool repeatable = true;    // false for a connect: connecting again is how the user goes on
+  std::string ownText;       // the operation's own message, when it has one, in place of the sender's
+  std::string ownTitle;
+};
 
 class StrictFailureReport {
  public:
@@ -20,6 +35,8 @@ class StrictFailureReport {
 
   // A failure the run found itself (a short read, a refused write), told with the others.
   void Add(std::int16_t dev);
+  // The device failed in `operation`: told with what the operation left on it.
+  void Describe(std::int16_t dev, const FailedOperation& operation);
   // A failure its caller tells in its own words: the report does not name it.
   void Withdraw(std::int16_t dev);
   bool Failed(int dev) const;
@@ -30,12 +47,23 @@ class StrictFailureReport {
   // report's one message, after the devices that failed, or alone, under `titleAlone`, when none failed. A
   // nested report tells its note alone when it ends.
   void AddNote(const std::string& text, const std::string& titleAlone);
+  // The one message's text for the failures held now (empty when there are none).
+  std::string Text() const;
 
  private:
+  struct Described {
+    std::int16_t dev;
+    FailedOperation operation;
+  };
+  StrictFailureReport& Outer() { return outer_ ? *this : *outerReport_; }
+  const StrictFailureReport& Outer() const { return outer_ ? *this : *outerReport_; }
+
   App& app_;
   std::vector<std::int16_t> own_;
+  std::vector<Described> described_;  // the outer report's
   std::vector<std::int16_t>* failures_;
   std::vector<std::int16_t>* previous_;
+  StrictFailureReport* outerReport_;
   bool outer_;
   bool told_ = false;
   std::string note_, noteTitle_;

@@ -169,6 +169,8 @@ CopyResult DeviceCopy::CopyDeviceToDevice(int src, int dst) {
       if (!WriteTaps(quiet, dst, o)) return false;
     return quiet.Send(CmdApplyImage);
   };
+  steps.means = QuietUpload::Means::All;
+  steps.operation = "The copy";
   return Result(QuietUpload::Run(app_, dst, steps));
 }
 
@@ -220,6 +222,7 @@ CopyResult DeviceCopy::CopyChannelPairs(int src, int dst, const std::vector<std:
     }
     return true;
   };
+  steps.operation = "The copy";
   return Result(QuietUpload::Run(app_, dst, steps));
 }
 

@@ -32,7 +32,7 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
     return true;
   };
   steps.prepare = [&](const DeviceHeader* own) {
-    if (own == nullptr) return false;  // an off-line device takes no load
+    if (own == nullptr) return true;  // an off-line device: its records are the load's values already
     // The PC's bytes go up as the editor would show them on this device, now identified: a choice it does
     // not offer (the "Network" source, a speaker drive its model's list lacks for the pair's mode that its
     // own bridge bytes give) is brought into what it offers, as with the block below.
@@ -70,5 +70,9 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
     return true;
   };
   steps.finalAnswered = [this] { Advance(); };
+  steps.means = QuietUpload::Means::All;
+  steps.operation = "The load";
+  steps.repeatable = false;
+  // Only a device that took the whole load is loaded; an off-line one has not been.
   return QuietUpload::Run(app_, dev, steps) == QuietOutcome::Done;
 }

@@ -239,14 +239,14 @@ bool PresetFiles::UploadPreset(const PresetContent& content, const std::string& 
     return true;
   };
   steps.finalAnswered = step;
+  steps.operation = "The preset load";
   // A device that stopped answering has not taken the preset: every record is as before the load, the
-  // editor shows them, and the caption stays.
-  if (QuietUpload::Run(app_, dev, steps) == QuietOutcome::Failed) return end(false);
-
-  // The whole refresh, the channel page's curve drawn, as after any program brought into the editor.
+  // editor shows them, and the caption stays. Either way the run has refreshed the editor, the channel
+  // page's curve drawn.
   SetMainPointerBusy(true);
-  RefreshEditorFromRecords(app_, false);
+  const QuietOutcome outcome = QuietUpload::Run(app_, dev, steps);
   SetMainPointerBusy(false);
+  if (!TakenInRecords(outcome)) return end(false);
   if (app_.views.SetEditorCaption) app_.views.SetEditorCaption(EditorCaptionFor(app_, dev, " - file loaded: " + fileName));
   app_.devices.DeviceSettings[d].LoadedProgramName = fileName;
   return end(true);

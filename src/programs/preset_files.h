@@ -6,10 +6,10 @@
 // The save writes the editor device's block and the FIR it plays on each output; the load checks the whole
 // file before anything changes, then, as one quiet upload (programs/quiet_upload.h), puts it into the
 // device's records with every value brought into its range, mutes the device, uploads the block and the
-// taps with memory writes, has the device apply them and gives it back its noise generator, standby and
-// master mute; then it refreshes the editor and names the file in its caption. A frame that gets no
-// answer ends the load: the device stays muted, every record is as it was before the load, the editor
-// shows them, its caption stays, and the user is told once.
+// taps with memory writes, has the device apply them and gives it back its own noise generator, standby
+// and master mute; the upload refreshes the editor once, and the load names the file in its caption. A
+// frame that gets no answer ends the load: the device stays muted, every record is as it was before the
+// load, the editor shows them, its caption stays, and the user is told once.
 
 #include <array>
 #include <cstdint>

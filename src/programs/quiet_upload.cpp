@@ -1,8 +1,10 @@
 #include "programs/quiet_upload.h"
 
 #include <cstddef>
+#include <optional>
 
 #include "common/app.h"
+#include "engine/engine_refresh.h"
 #include "engine/engine_standby.h"
 #include "link/rxtx.h"
 #include "link/strict_failures.h"
@@ -25,12 +27,18 @@ void FollowHeaderStandby(App& app, int dev) {
   app.list.DeviceList[d].Standby = app.devices.DeviceHeaders[d].Standby;
 }
 
+bool NoiseDiffers(const DeviceHeader& a, const DeviceHeader& b) {
+  return a.NoiseGenOn != b.NoiseGenOn || a.NoiseGenType != b.NoiseGenType || a.NoiseGenLevel != b.NoiseGenLevel;
+}
+
 }  // namespace
 
 QuietOutcome QuietUpload::Run(App& app, int dev, const Steps& steps) {
   if (!ValidDevice(dev)) return QuietOutcome::Failed;
   const auto d = static_cast<std::size_t>(dev);
-  const DeviceRecordsCopy before = DeviceRecordsCopy::Take(app, dev);
+  std::optional<DeviceRecordsCopy> taken;
+  if (steps.restoreTo == nullptr) taken = DeviceRecordsCopy::Take(app, dev);
+  const DeviceRecordsCopy& before = steps.restoreTo != nullptr ? *steps.restoreTo : *taken;
   QuietUpload quiet(app, dev);
   if (!quiet.Connected()) {
     const bool prepared = !steps.prepare || steps.prepare(nullptr);
@@ -38,7 +46,7 @@ QuietOutcome QuietUpload::Run(App& app, int dev, const Steps& steps) {
       FollowHeaderStandby(app, dev);
     else
       before.Restore(app);
-    ShowRecordsInEditor(app, dev);
+    ShowRecordsInEditor(app, dev, true);
     return prepared ? QuietOutcome::Offline : QuietOutcome::Failed;
   }
 
@@ -47,16 +55,22 @@ QuietOutcome QuietUpload::Run(App& app, int dev, const Steps& steps) {
     // Told once, when the operation ends (or by an outer run over several devices).
     StrictFailureReport report(app);
     quiet.own_ = app.devices.DeviceHeaders[d];
-    done = (steps.readOwn ? steps.readOwn(quiet.own_) && !quiet.failed_ : quiet.ReadQuietBytes()) &&
-           (!steps.prepare || steps.prepare(&quiet.own_)) && quiet.MuteFirst() && steps.write(quiet) &&
-           !quiet.failed_ && quiet.SetFinal(steps.finalAnswered) && quiet.Connected();
+    const bool read = steps.readOwn ? steps.readOwn(quiet.own_) && !quiet.failed_ : quiet.ReadQuietBytes();
+    quiet.holds_ = quiet.own_;
+    const bool prepared = read && (!steps.prepare || steps.prepare(&quiet.own_));
+    if (prepared) quiet.SettleFinal(steps.means);
+    done = prepared && quiet.MuteFirst() && steps.write(quiet) && !quiet.failed_ &&
+           quiet.SetFinal(steps.finalAnswered) && quiet.Connected();
     if (!done) {
       before.Restore(app);
-      if (steps.callerTellsFailure) report.Withdraw(static_cast<std::int16_t>(dev));
+      const auto d16 = static_cast<std::int16_t>(dev);
+      if (report.Failed(dev) && !steps.operation.empty())
+        report.Describe(d16, {steps.operation, quiet.touched_, steps.repeatable, steps.ownFailureText,
+                              steps.ownFailureTitle});
     }
   }
   if (done) FollowHeaderStandby(app, dev);
-  ShowRecordsInEditor(app, dev);
+  ShowRecordsInEditor(app, dev, true);
   return done ? QuietOutcome::Done : QuietOutcome::Failed;
 }
 
@@ -67,9 +81,13 @@ bool QuietUpload::Connected() const {
 bool QuietUpload::Send(DeviceCommand cmd, const CommandArgs& a) {
   // The strict sender skips a device it has taken off-line and calls that success: the operation must not
   // go on as if the frame had arrived.
-  if (failed_ || !Connected() || ModRxTx(app_).SendCommandStrict(static_cast<std::int16_t>(dev_), cmd, a) != 0 ||
-      !Connected())
+  if (failed_ || !Connected()) {
     failed_ = true;
+    return false;
+  }
+  // A frame the device takes may change it even when its answer never comes.
+  if (cmd != CmdReadMemory && cmd != CmdIdentify) touched_ = true;
+  if (ModRxTx(app_).SendCommandStrict(static_cast<std::int16_t>(dev_), cmd, a) != 0 || !Connected()) failed_ = true;
   return !failed_;
 }
 
@@ -88,40 +106,66 @@ bool QuietUpload::ReadQuietBytes() {
   return true;
 }
 
+void QuietUpload::SettleFinal(Means means) {
+  DeviceHeader& header = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev_)];
+  if (means == Means::Nothing) {
+    header.MasterMute = own_.MasterMute;
+    header.Standby = own_.Standby;
+  }
+  if (means != Means::All) {
+    header.NoiseGenOn = own_.NoiseGenOn;
+    header.NoiseGenType = own_.NoiseGenType;
+    header.NoiseGenLevel = own_.NoiseGenLevel;
+  }
+  BringQuietBytesIntoRange(header);
+}
+
 bool QuietUpload::MuteFirst() {
   if (own_.MasterMute == 1) return true;
   app_.link.TxData[0] = 1;
-  return WriteMemory(kMasterMuteAddress, 1);
+  if (!WriteMemory(kMasterMuteAddress, 1)) return false;
+  holds_.MasterMute = 1;
+  return true;
 }
 
-void QuietUpload::QuietenHeaderImage() const {
+void QuietUpload::QuietenHeaderImage() {
   // These header fields lie at their record offsets in the image.
   DeviceImage& image = app_.devices.ImageBuffer;
   image[offsetof(DeviceHeader, MasterMute)] = 1;
   image[offsetof(DeviceHeader, Standby)] = SwitchByte(own_.Standby);
   image[offsetof(DeviceHeader, NoiseGenOn)] = 0;
+  holds_.MasterMute = 1;
+  holds_.Standby = SwitchByte(own_.Standby);
+  holds_.NoiseGenOn = 0;
+  holds_.NoiseGenType = image[offsetof(DeviceHeader, NoiseGenType)];
+  holds_.NoiseGenLevel = image[offsetof(DeviceHeader, NoiseGenLevel)];
 }
 
 bool QuietUpload::SetFinal(const std::function<void()>& answered) {
   const DeviceHeader& meant = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev_)];
-  const std::pair<DeviceCommand, CommandArgs> commands[] = {
-      {CmdSetNoiseGenerator, args::NoiseGenerator(meant.NoiseGenOn, meant.NoiseGenType, meant.NoiseGenLevel)},
-      {CmdSetStandby, args::Standby(meant.Standby)},
-      {CmdSetMasterMute, args::MasterMute(meant.MasterMute)},
+  const struct {
+    bool needed;
+    DeviceCommand cmd;
+    CommandArgs args;
+  } commands[] = {
+      {NoiseDiffers(meant, holds_), CmdSetNoiseGenerator,
+       args::NoiseGenerator(meant.NoiseGenOn, meant.NoiseGenType, meant.NoiseGenLevel)},
+      {meant.Standby != holds_.Standby, CmdSetStandby, args::Standby(meant.Standby)},
+      {meant.MasterMute != holds_.MasterMute, CmdSetMasterMute, args::MasterMute(meant.MasterMute)},
   };
-  for (const auto& [cmd, a] : commands) {
-    if (!Send(cmd, a)) return false;
+  for (const auto& c : commands) {
+    if (c.needed && !Send(c.cmd, c.args)) return false;
     if (answered) answered();
   }
   return true;
 }
 
-void ShowRecordsInEditor(App& app, int dev) {
+void ShowRecordsInEditor(App& app, int dev, bool drawCurve) {
   if (!ValidDevice(dev)) return;
   const auto d = static_cast<std::size_t>(dev);
   const bool shown =
       app.views.Editor != nullptr && app.list.DeviceList[d].EditorOpen == kTrue && app.shell.CurrentDevice == dev;
-  if (shown) RefreshEditorFromRecords(app, true);
+  if (shown) RefreshEditorFromRecords(app, !drawCurve);
   // The editor's switch and cover when it is open, and the list row's lamp.
   ModStandby(app).ShowStandbyState(dev, shown);
 }

@@ -6,33 +6,61 @@
 //   1. The PC's records of the device are copied whole (DeviceRecordsCopy).
 //   2. The device's own header is read: by the operation when it needs it whole, else its master mute,
 //      standby and noise generator bytes in one read. Nothing is written yet.
-//   3. The operation puts its values into the PC's records; the header there then holds the noise
-//      generator, standby and master mute meant for the device.
+//   3. The operation puts its values into the PC's records. The device's master mute, standby and noise
+//      generator at the end are then settled, ranged (on/off bytes 0 or 1, the noise type and level on their
+//      lists), and the PC's header takes them: the values the operation means (Steps::means), and for the
+//      others the device's own bytes as read in step 2, so an operation that changes no header value
+//      leaves the device as muted, asleep or generating as it found it, whatever the PC held.
 //   4. The device is muted, unless its own master mute byte already says so.
 //   5. The operation's writes and apply. An operation that writes the header image quietens it
 //      (QuietenHeaderImage): master mute on, the device's own standby, the noise generator off, so the
 //      device neither wakes, nor plays, nor starts its generator while the rest reaches it.
-//   6. The final commands: the noise generator, then standby, then master mute last, with the values meant,
-//      so a device that wakes wakes muted.
+//   6. The final commands: the noise generator, then standby, then master mute last, each only when the
+//      device does not hold its value already (after the mute it holds master mute 1; after a header image
+//      what QuietenHeaderImage put there), so a device that wakes wakes muted.
 //
 // Every frame goes through the strict sender, and the first that goes unanswered ends the operation: the
-// device is off-line and muted (or as it was, when nothing had been written), every PC record is put back as
-// it was before step 1, and the user is told once. A device off-line from the start takes the operation's
-// values into its records only (step 3), with nothing sent. Whatever the outcome, an editor open on the
-// device shows its records afterwards (ShowRecordsInEditor).
+// device is off-line and muted (or untouched, when nothing had been written), every PC record is put back
+// as it was before step 1 (or at Steps::restoreTo), and the user is told once, in a message that names the
+// operation and says what it left (link/strict_failures.h).
+//
+// A device off-line from the start (or with sending suspended) gets the same outcome from every
+// operation: QuietOutcome::Offline. Its PC records take the operation's values (step 3), nothing is sent
+// and nothing is told; the device takes them when it is next connected with "Load current settings to
+// Device". Every caller counts it as done in the PC, not as a failure (TakenInRecords); the load, whose
+// values are the PC's records already, changes nothing then and has not loaded the device.
+//
+// Whatever the outcome, an editor open on the device shows its records afterwards (ShowRecordsInEditor),
+// once: the caller does not refresh it again.
 
 #include <cstdint>
 #include <functional>
+
+#include <string>
 
 #include "common/device_records.h"
 #include "link/commands.h"
 
 struct App;
+class DeviceRecordsCopy;
 
 enum class QuietOutcome { Done, Offline, Failed };
 
+// The operation's values are in the PC's records: it went through, or the device was off-line from the
+// start and takes them with its next load.
+constexpr bool TakenInRecords(QuietOutcome outcome) { return outcome != QuietOutcome::Failed; }
+
 class QuietUpload {
  public:
+  // Which of the device's master mute, standby and noise generator bytes the operation gives it from the
+  // PC's header as prepare leaves it; the rest end as the device's own.
+  enum class Means { Nothing, MuteAndStandby, All };
+
+  // One operation. Run calls its functions in this order, each only when the one before succeeded: readOwn
+  // (or, unset, its own read of the quiet bytes), prepare, then the mute, write, and the final commands
+  // with finalAnswered after each. The other members only shape the outcome: `means` which final values
+  // come from the PC, `restoreTo` where a failure puts the records back, and the texts the one message of
+  // a failure (`operation`, `repeatable`, `ownFailureText`/`ownFailureTitle`).
   struct Steps {
     // The operation's reads before its first write, giving the device's own header. Optional: without it
     // the entry reads the device's master mute, standby and noise generator bytes itself (one frame) and
@@ -43,10 +71,21 @@ class QuietUpload {
     std::function<bool(const DeviceHeader* own)> prepare;
     // The writes and the apply, every frame through Send; false when one failed.
     std::function<bool(QuietUpload& quiet)> write;
-    // Told after each final command the device answered (a progress bar's steps).
+    // Told after each of the three final commands, whether the device needed it or not (a progress bar's
+    // steps).
     std::function<void()> finalAnswered;
-    // The operation tells a failure in its own words: the sender's message is not shown for this device.
-    bool callerTellsFailure = false;
+    Means means = Means::Nothing;
+    // The point a failure puts the PC's records back to, when it lies before the run (a read that the
+    // operation follows); unset, the records as they were when Run began.
+    const DeviceRecordsCopy* restoreTo = nullptr;
+    // The operation as the one message of a failure names it, at the start of a sentence ("The preset
+    // load"); `repeatable` is false for a connect, which the user goes on from by connecting again.
+    std::string operation;
+    bool repeatable = true;
+    // The operation's own message for a failure ("FIR not updated" and its title), told by the report in
+    // place of the sender's text, with what the operation left: the caller tells nothing more.
+    std::string ownFailureText;
+    std::string ownFailureTitle;
   };
 
   static QuietOutcome Run(App& app, int dev, const Steps& steps);
@@ -58,23 +97,29 @@ class QuietUpload {
   bool WriteMemory(std::uint32_t address, int count);
   // The header in ImageBuffer 0..95, packed from the values meant for the device, made quiet: master mute
   // 1, standby the device's own (0 or 1), noise generator off. The noise type and level stay as packed.
-  void QuietenHeaderImage() const;
+  void QuietenHeaderImage();
   int Device() const { return dev_; }
 
  private:
   QuietUpload(App& app, int dev) : app_(app), dev_(dev) {}
   bool Connected() const;
   bool ReadQuietBytes();
+  // The final master mute, standby and noise generator, ranged, into the PC's header.
+  void SettleFinal(Means means);
   bool MuteFirst();
   bool SetFinal(const std::function<void()>& answered);
 
   App& app_;
   int dev_;
-  DeviceHeader own_{};
+  DeviceHeader own_{};    // the device's own header (or its quiet bytes on the PC's) as read at the start
+  DeviceHeader holds_{};  // its quiet bytes as the frames sent so far have left them
   bool failed_ = false;
+  bool touched_ = false;  // a frame that changes the device has gone out
 };
 
 // Shows the PC's records of `dev` in the device editor when it is open on that device (every control, the
 // channel page and its curves, the standby switch), and the device list's standby lamp; nothing is sent.
-// Every operation and sender that changes a device's records, or puts them back, calls it.
-void ShowRecordsInEditor(App& app, int dev);
+// Every operation and sender that changes a device's records, or puts them back, calls it. `drawCurve`
+// draws the channel page's curve too, as after a program brought into the editor (an operation's end);
+// a sender's many small changes leave it to be drawn when next shown.
+void ShowRecordsInEditor(App& app, int dev, bool drawCurve = false);

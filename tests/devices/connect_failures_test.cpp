@@ -97,8 +97,8 @@ class ConnectFailures : public ::testing::Test {
 
     DeviceHeader& pc = app().devices.DeviceHeaders[kFaulty];
     pc.InputLinks = 10;
-    pc.MasterMute = 1;
-    pc.Standby = 0;
+    pc.MasterMute = 0;  // unlike what the quieted image leaves, as the standby and noise generator are:
+    pc.Standby = 0;     // all three final commands go out
     pc.NoiseGenOn = 1;
     pc.NoiseGenLevel = 20;
     ProgramBlock& block = app().devices.ProgramBlocks[kFaulty];
@@ -133,7 +133,13 @@ class ConnectFailures : public ::testing::Test {
       EXPECT_EQ(told.text, read ? kReadFailedMessage : kLoadFailedMessage);
       EXPECT_EQ(told.title, "Connect");
     } else {
-      EXPECT_EQ(told.text, std::string(kCommClosedStrictMessage) + faulty_.Address());
+      // A failed read is named; a failed load is told with what it left.
+      const std::string named = std::string(kCommClosedStrictMessage) + faulty_.Address();
+      if (read) {
+        EXPECT_EQ(told.text, named);
+      } else {
+        EXPECT_EQ(told.text.rfind(named + "\n\nThe load stopped ", 0), 0u) << told.text;
+      }
       EXPECT_EQ(told.title, kCommProblemTitle);
       EXPECT_EQ(app().list.DeviceList[kHealthy].Connected, kTrue);
     }
@@ -282,8 +288,13 @@ TEST_F(ConnectFailures, ConnectAllNamesEveryFailingDeviceInOneMessage) {
   EXPECT_EQ(app().list.DeviceList[kFaulty].Connected, kFalse);
   EXPECT_EQ(app().list.DeviceList[kHealthy].Connected, kFalse);
   ASSERT_EQ(f_.Messages().Count(), 1);
+  const std::string both = faulty_.Address() + ", " + healthy_.Address();
   EXPECT_EQ(f_.Messages().Transcript()[0].text,
-            std::string(kCommClosedStrictMessage) + faulty_.Address() + ", " + healthy_.Address());
+            std::string(kCommClosedStrictMessage) + both + "\n\nThe load stopped part-way: the devices " + both +
+                " are off-line and muted, and may hold part of the change.\n\nThe PC keeps its settings of each "
+                "device from before the load. To go on, connect each device with \"Load current settings to "
+                "Device\" to give it those settings again, or with \"Read current settings from Device\" to take "
+                "what it holds.");
 }
 
 // A device behind a pseudo-terminal that floods: the connect ends, fails and is told, and the window's

@@ -155,9 +155,10 @@ TEST_F(ConnectTest, LoadModeWritesThePcSettingsAndKeepsTheDeviceIdentity) {
   EXPECT_EQ(app.list.DeviceList[kDev].Connected, kTrue);
   EXPECT_EQ(f_.Messages().Count(), 0);
 
-  // identify, header and names, the mute, 2 + 14 + 128 writes, apply, noise, standby, mute.
+  // identify, header and names, the mute, 2 + 14 + 128 writes, apply, noise, standby; the master mute
+  // meant (on) the device holds from the quieted header image, so no command sends it.
   const std::vector<std::uint8_t> frames = Commands(device());
-  ASSERT_EQ(frames.size(), 1u + 52 + 1 + 144 + 4);
+  ASSERT_EQ(frames.size(), 1u + 52 + 1 + 144 + 3);
   EXPECT_EQ(frames[0], CmdIdentify);
   for (int i = 1; i <= 52; ++i) EXPECT_EQ(frames[i], CmdReadMemory);
   const std::vector<emu::LoggedFrame> log = device().FrameLog();
@@ -179,7 +180,6 @@ TEST_F(ConnectTest, LoadModeWritesThePcSettingsAndKeepsTheDeviceIdentity) {
   EXPECT_EQ(frames[198], CmdApplyImage);
   EXPECT_EQ(frames[199], CmdSetNoiseGenerator);
   EXPECT_EQ(frames[200], CmdSetStandby);
-  EXPECT_EQ(frames[201], CmdSetMasterMute);
 
   // The device kept its identity and network bytes and took the PC's settings.
   EXPECT_EQ(device().MemoryRange(0, 22, 16), Text("Device name     "));
@@ -321,8 +321,8 @@ TEST_F(ConnectTest, ALoadFailingAtAnyStepKeepsEveryPcValue) {
   } steps[] = {{"first mute", CmdWriteMemory, 0},    {"first header write", CmdWriteMemory, 1},
                {"second header write", CmdWriteMemory, 2}, {"program block write", CmdWriteMemory, 3 + 6},
                {"tap write", CmdWriteMemory, 17 + 40},  {"apply", CmdApplyImage, 0},
-               {"noise generator", CmdSetNoiseGenerator, 0}, {"standby", CmdSetStandby, 0},
-               {"master mute", CmdSetMasterMute, 0}};
+               {"noise generator", CmdSetNoiseGenerator, 0}, {"standby", CmdSetStandby, 0}};
+  // (The PC's master mute is on, as the quieted header image leaves the device: no command sends it.)
   for (const bool throughTheDialog : {true, false}) {
     for (const auto& s : steps) {
       SCOPED_TRACE(std::string(s.step) + (throughTheDialog ? ", the dialog" : ", the load alone"));

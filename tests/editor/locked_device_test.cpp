@@ -95,7 +95,12 @@ class LockedDevice : public ::testing::Test {
     h.OutputLinks = EncodeLinkByte(flags, 4, 0, 0);
     // Input A muted and its partner not: the mute's link routine has a bit to copy.
     t.app.devices.ProgramBlocks[kDev].InputMutes = 0x01;
+    // The device holds the master mute, standby and noise generator the PC holds, as after a read: an
+    // operation such as the preset load ends with the device's own.
+    const DeviceHeader& own = t.app.devices.DeviceHeaders[kDev];
+    emulated.device().SetMemory(0, 48, {own.MasterMute, own.Standby, own.NoiseGenOn, own.NoiseGenType, own.NoiseGenLevel});
     editor.Show();
+    t.app.list.DeviceList[kDev].EditorOpen = kTrue;  // as the editor's opening marks it
   }
   DeviceHeader& hdr() { return t.app.devices.DeviceHeaders[kDev]; }
   Stored Snapshot() const {

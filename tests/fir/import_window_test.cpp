@@ -198,7 +198,7 @@ TEST_F(ImportWindowTest, AStoreFailingHalfWayLeavesTheOutputWithItsAppliedFir) {
     testsupport::SilentDeviceWaits silentWaits(app());
     w.ImageBtnStore_Click();
   }
-  EXPECT_EQ(svc().messages.Texts().back(), "FIR not updated");
+  EXPECT_EQ(svc().messages.Texts().back().rfind("FIR not updated\n\nThe FIR store stopped", 0), 0u);
   EXPECT_EQ(device().CountOf(CmdApplyFir), 0);
 
   // The block, the applied copy and the taps still describe the FIR the output played before.

@@ -26,6 +26,10 @@ class FirPanelTest : public ::testing::Test {
     for (int o = 0; o < 4; ++o)
       a.fir.FirSettingsEdit[kDev][o] = a.fir.FirSettingsApplied[kDev][o] =
           firtest::Settings(kFirTypeLowPass, 8, 500, 2000);
+    // The device holds the master mute, standby and noise generator the PC holds, as after a read: an
+    // upload ends with the device's own.
+    const DeviceHeader& h = a.devices.DeviceHeaders[kDev];
+    f_.device().SetMemory(0, 48, {h.MasterMute, h.Standby, h.NoiseGenOn, h.NoiseGenType, h.NoiseGenLevel});
     editor.Show();
     editor.ImgNameTab[5].UserClick();  // output 2's page
     ModFir(a).ShowFirPanel();
@@ -245,7 +249,7 @@ TEST_F(FirPanelTest, FailedUploadHidesTheBarAndKeepsBlinking) {
     editor.ImgUpdateFIR.UserClick();
   }
   EXPECT_FALSE(editor.ProgressBar1.Visible());
-  EXPECT_EQ(f_.t.services.messages.Texts().back(), "FIR not updated");
+  EXPECT_EQ(f_.t.services.messages.Texts().back().rfind("FIR not updated\n\nThe FIR update stopped", 0), 0u);
   clock.Advance(1000);
   EXPECT_TRUE(editor.ImgUpdateFIR.Visible());
   EXPECT_EQ(app().fir.FirUpdatePending[kDev][1], kTrue);
@@ -273,7 +277,8 @@ TEST_F(FirPanelTest, TheEditorShowsThePcsRecordsAfterAGoodAndAFailedUpload) {
   EXPECT_EQ(editor.ImgFirType[kFirTypeHighPass].Picture(), editor.ImgFirHPON.Picture());
   clock.Advance(1000);
   EXPECT_EQ(app().fir.FirUpdatePending[kDev][1], kTrue);
-  EXPECT_EQ(f_.t.services.messages.Texts(), std::vector<std::string>{"FIR not updated"});
+  ASSERT_EQ(f_.t.services.messages.Count(), 1);
+  EXPECT_EQ(f_.t.services.messages.Texts()[0].rfind("FIR not updated\n\nThe FIR update stopped", 0), 0u);
 }
 
 // Outputs 2 and 3 linked: the update button's upload reaches output 3 as well; one that fails leaves every
@@ -304,7 +309,8 @@ TEST_F(FirPanelTest, AFailedUpdateCopiesNothingToTheLinkedOutput) {
   const testsupport::PcRecords kept = testsupport::HeldRecords(app(), kDev);
   EXPECT_TRUE(after == kept) << testsupport::RecordsThatDiffer(kept, after);
   EXPECT_EQ(app().fir.FirSettingsApplied[kDev][2].FirType, kFirTypeBandPass);
-  EXPECT_EQ(f_.t.services.messages.Texts(), std::vector<std::string>{"FIR not updated"});
+  ASSERT_EQ(f_.t.services.messages.Count(), 1);
+  EXPECT_EQ(f_.t.services.messages.Texts()[0].rfind("FIR not updated\n\nThe FIR update stopped", 0), 0u);
 }
 
 TEST_F(FirPanelTest, GraphGridAtTheDesignSize) {

@@ -57,10 +57,10 @@ TEST_F(UploadTest, WritesTheSettingsBlockAndTapsInOrderThenApplies) {
   const auto designed = app().fir.DesignedFirCoefs;
   ASSERT_TRUE(ModFir(app()).UploadFir(6));
 
-  // The read of the device's quiet bytes and the mute, the upload, then the noise generator, standby and
-  // master mute.
+  // The read of the device's quiet bytes and the mute, the upload, then its own master mute back: its own
+  // standby and noise generator it holds.
   const auto all = device().FrameLog();
-  ASSERT_EQ(all.size(), 2u + 35u + 3u);
+  ASSERT_EQ(all.size(), 2u + 35u + 1u);
   EXPECT_EQ(all[0].command, CmdReadMemory);
   EXPECT_EQ(all[1].command, CmdWriteMemory);
   EXPECT_EQ(all.back().command, CmdSetMasterMute);
@@ -155,7 +155,8 @@ TEST_F(UploadTest, AWriteFailingHalfWayLeavesTheSettingsUnappliedAndTellsTheUser
   EXPECT_EQ(app().devices.FirTaps[kDev][2], tapsBefore);
   EXPECT_EQ(app().curves.FindFirCurves(kDev), nullptr);
   // The upload's own message alone.
-  EXPECT_EQ(f_.t.services.messages.Texts(), std::vector<std::string>{"FIR not updated"});
+  ASSERT_EQ(f_.t.services.messages.Count(), 1);
+  EXPECT_EQ(f_.t.services.messages.Texts()[0].rfind("FIR not updated\n\nThe FIR update stopped", 0), 0u);
   // The program block (saved, loaded and copied from) holds the applied settings, not the refused ones;
   // Revert then brings the edit to them as well.
   EXPECT_EQ(FirSettingsFromProgramBlock(app().devices.ProgramBlocks[kDev], 2), before);
@@ -309,7 +310,8 @@ TEST_P(UploadQuiet, AFailureAtAnyFrameLeavesItQuietAndEveryRecordAsItWas) {
     const testsupport::PcRecords after = testsupport::HeldRecords(app(), kDev);
     EXPECT_TRUE(after == before) << testsupport::RecordsThatDiffer(before, after);
     EXPECT_NE(app().fir.FirSettingsEdit[kDev][2], app().fir.FirSettingsApplied[kDev][2]) << "still to be updated";
-    EXPECT_EQ(f_.t.services.messages.Texts(), std::vector<std::string>{"FIR not updated"});
+    testsupport::ExpectToldWhatWasLeft(f_.t.services.messages.Texts(), f_.emulated.Address(), "The FIR update",
+                                       entries, "FIR not updated");
     EXPECT_EQ(app().list.DeviceList[kDev].Connected, kFalse);
     if (::testing::Test::HasFailure()) return;
   }
@@ -464,7 +466,7 @@ TEST_P(LinkedUploadQuiet, OneOperationWholeOrNothing) {
     EXPECT_TRUE(CurvesHeld(app()) == curvesBefore) << "the FIR curves";
     ASSERT_EQ(f_.t.services.messages.Count(), 1) << "told once";
     const auto& told = f_.t.services.messages.Transcript()[0];
-    EXPECT_EQ(told.text, "FIR not updated");
+    EXPECT_EQ(told.text.rfind("FIR not updated\n\n", 0), 0u) << told.text;
     EXPECT_EQ(told.title, start().importStore ? "Store FIR to Device" : "Update FIR to Device");
     EXPECT_EQ(app().list.DeviceList[kDev].Connected, kFalse);
     EXPECT_FALSE(editor.ProgressBar1.Visible());
@@ -528,7 +530,7 @@ TEST_F(UploadTest, AnImportedStoreThatFailsChangesNoRecord) {
   for (int t = 0; t < kTapCount; ++t) imported[static_cast<std::size_t>(t)] = 1000 - 3 * t;
   app().fir.Import.TapBytes = EncodeTaps(imported);
   app().fir.Import.MagnitudeDb.assign(6827, -3.0);
-  for (const int answered : {3, 20, 37}) {  // a settings write, a tap write, the apply
+  for (const int answered : {3, 20, 36}) {  // a settings write, a tap write, the apply
     SCOPED_TRACE("failing after " + std::to_string(answered) + " frames");
     ASSERT_TRUE(testsupport::Reconnect(f_.t, kDev, f_.emulated));
     device().SetMemory(0, testsupport::kQuietBytesAddress, {0, 0, 0, 0, 0});
@@ -540,7 +542,10 @@ TEST_F(UploadTest, AnImportedStoreThatFailsChangesNoRecord) {
     EXPECT_FALSE(ModFir(app()).UpdateFIRExt(6));
     const testsupport::PcRecords after = testsupport::HeldRecords(app(), kDev);
     EXPECT_TRUE(after == before) << testsupport::RecordsThatDiffer(before, after);
-    EXPECT_TRUE(f_.t.services.messages.Texts().empty());
+    // Told once, in the import window's words, with what the store left.
+    ASSERT_EQ(f_.t.services.messages.Count(), 1);
+    EXPECT_EQ(f_.t.services.messages.Texts()[0].rfind("FIR not updated\n\nThe FIR store stopped part-way", 0), 0u)
+        << f_.t.services.messages.Texts()[0];
     EXPECT_EQ(device().Memory(0, testsupport::kQuietBytesAddress), 1) << "left muted";
   }
 }

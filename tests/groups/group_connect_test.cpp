@@ -155,15 +155,16 @@ TEST_F(GroupConnectTest, LoadModeWritesThePcCopyAndKeepsEachMembersIdentity) {
     SCOPED_TRACE(dev);
     emu::Device& d = device(dev);
     // identify, header and names, the mute unless the device is muted already (a fresh one is), 2 + 14 +
-    // 128 writes, apply, noise, standby, mute.
+    // 128 writes, apply, then the standby meant: the device holds the noise generator meant (the header
+    // image's) and the master mute meant (1) already.
     const std::size_t mute = dev == 2 ? 1 : 0;
     const std::vector<std::uint8_t> frames = Commands(d);
-    ASSERT_EQ(frames.size(), 1u + 52 + mute + 144 + 4);
+    ASSERT_EQ(frames.size(), 1u + 52 + mute + 144 + 2);
     EXPECT_EQ(frames[0], CmdIdentify);
     EXPECT_EQ(CountOf(frames, CmdReadMemory), 52);
     EXPECT_EQ(CountOf(frames, CmdWriteMemory), 144 + mute);
-    EXPECT_EQ(std::vector<std::uint8_t>(frames.end() - 4, frames.end()),
-              (std::vector<std::uint8_t>{CmdApplyImage, CmdSetNoiseGenerator, CmdSetStandby, CmdSetMasterMute}));
+    EXPECT_EQ(std::vector<std::uint8_t>(frames.end() - 2, frames.end()),
+              (std::vector<std::uint8_t>{CmdApplyImage, CmdSetStandby}));
     // Its own identity, password and network settings stay; the PC's settings arrived.
     EXPECT_EQ(d.MemoryRange(0, 22, 16), Text("Amp " + std::to_string(dev) + "           "));
     EXPECT_EQ(d.MemoryRange(0, 38, 6), Text("pw" + std::to_string(dev) + "xyz"));
@@ -201,7 +202,7 @@ TEST_F(GroupConnectTest, MembersThatFailAreShownOfflineAndToldOnce) {
   const std::vector<std::uint8_t> three = Commands(device(3));
   EXPECT_EQ(CountOf(three, CmdWriteMemory), 21) << "the load ends at the first unanswered write";
   EXPECT_EQ(CountOf(three, CmdApplyImage), 0) << "nothing is applied after a partly written image";
-  EXPECT_EQ(Commands(device(1)).back(), CmdSetMasterMute);
+  EXPECT_EQ(CountOf(Commands(device(1)), CmdApplyImage), 1);
   EXPECT_EQ(app.list.DeviceList[1].Connected, kTrue);
   for (int dev : {2, 3}) {
     SCOPED_TRACE(dev);
@@ -212,7 +213,14 @@ TEST_F(GroupConnectTest, MembersThatFailAreShownOfflineAndToldOnce) {
   EXPECT_EQ(w.LabelStatus[1].Caption(), "On-line");
   ASSERT_EQ(f_.Messages().Count(), 1) << "told once";
   const std::string text = f_.Messages().Transcript()[0].text;
-  EXPECT_EQ(text, std::string(kCommClosedStrictMessage) + "127.0.0.3, 127.0.0.4");
+  // The member that never answered is named; the one whose load stopped is told what the load left.
+  EXPECT_EQ(text, std::string(kCommClosedStrictMessage) +
+                      "127.0.0.3, 127.0.0.4\n\n"
+                      "The load stopped part-way: the device 127.0.0.4 is off-line and muted, and may hold part of "
+                      "the change.\n\n"
+                      "The PC keeps its settings of the device from before the load. To go on, connect the device "
+                      "with \"Load current settings to Device\" to give it those settings again, or with \"Read "
+                      "current settings from Device\" to take what it holds.");
 
   // Read mode: a member whose reads stop half-way is a failure too.
   f_.Messages().ClearTranscript();
@@ -239,11 +247,12 @@ TEST_F(GroupConnectTest, ALoadThatFailsAfterTheHeaderReadKeepsEveryPcRecord) {
   FrmGroup& w = MakeGroup();
   App& app = f_.t.app;
   // Each member stops answering at another step after its header was read: the header write (after the
-  // mute), the apply, the master mute (the noise generator and standby went out before it).
+  // mute), the apply, the standby (the noise generator went out before it; the master mute meant, 1, the
+  // device holds from the header image, so no command would follow).
   const struct {
     std::uint8_t command;
     int after;
-  } stops[] = {{CmdWriteMemory, 1}, {CmdApplyImage, 0}, {CmdSetMasterMute, 0}};
+  } stops[] = {{CmdWriteMemory, 1}, {CmdApplyImage, 0}, {CmdSetStandby, 0}};
   for (int dev = 1; dev <= 3; ++dev) {
     DeviceHeader& pc = app.devices.DeviceHeaders[dev];
     pc.MasterMute = 1;
@@ -391,20 +400,26 @@ TEST_F(GroupConnectTest, AMemberFailingAnywhereInTheGroupsSettingsAfterItsReadIs
       EXPECT_EQ(app.devices.ProgramBlocks[dev].InputBandQ(1, 7), p.Band(GroupParams::kInputBandQ, 1, 7));
     }
     const std::vector<std::string> told = f_.Messages().Texts();
-    EXPECT_EQ(told, answered < 0 ? std::vector<std::string>{}
-                                 : std::vector<std::string>{std::string(kCommClosedStrictMessage) + "127.0.0.3"});
+    if (answered < 0) {
+      EXPECT_TRUE(told.empty());
+    } else {
+      testsupport::ExpectToldWhatWasLeft(told, "127.0.0.3", "\"Apply Group settings\"",
+                                         logs[static_cast<std::size_t>(kFaulty - 1)]->Entries());
+    }
     return !::testing::Test::HasFailure();
   };
 
   // The frames member 2 takes after its read (model 1: two inputs and two outputs): the read of its quiet
-  // bytes, the mute when it is not muted, master gain, 2 x 17 + 2 x 8 channel frames, the final three.
+  // bytes, the mute when it is not muted, master gain, 2 x 17 + 2 x 8 channel frames, then the final
+  // commands it needs: the standby when it is in standby, and the master mute (its own noise generator
+  // it holds).
   const struct {
     const char* name;
     std::uint8_t mute, standby;
   } states[] = {{"playing", 0, 0}, {"muted", 1, 0}, {"in standby", 0, 1}};
   for (const auto& state : states) {
     SCOPED_TRACE(state.name);
-    const int frames = (state.mute == 1 ? 0 : 1) + 1 + 1 + 34 + 16 + 3;
+    const int frames = (state.mute == 1 ? 0 : 1) + 1 + 1 + 34 + 16 + (state.standby == 1 ? 1 : 0) + 1;
     ASSERT_TRUE(run(state.mute, state.standby, emu::Fault::None, -1)) << "healthy";
     ASSERT_EQ(device(kFaulty).FrameLog().size(), static_cast<std::size_t>(kReadFrames + frames));
     for (int n = 0; n < frames; ++n) {
@@ -416,6 +431,24 @@ TEST_F(GroupConnectTest, AMemberFailingAnywhereInTheGroupsSettingsAfterItsReadIs
       ASSERT_TRUE(run(state.mute, state.standby, emu::Fault::Silent, n));
     }
   }
+}
+
+// A junk reply to the second header read of the group read (bytes 48..95: master mute, standby, noise
+// generator and more) is taken, and "Apply Group settings" follows: the member's noise generator is never
+// switched on by it. The sync keeps the generator the member holds; the PC's header takes that.
+TEST_F(GroupConnectTest, AJunkHeaderReplyInTheReadNeverSwitchesTheNoiseGeneratorOn) {
+  FrmGroup& w = MakeGroup();
+  App& app = f_.t.app;
+  app.groups.Groups[0].Params.MasterMute() = 0;
+  app.groups.Groups[0].Params.Standby() = 0;
+  device(2).SetMemory(0, 48, {0, 0, 0, 1, 20});
+  device(2).InjectFault({emu::Fault::Garbage, CmdReadMemory, 1, 0, 5, 15});
+  Connect(w, true, true);
+  EXPECT_EQ(app.list.DeviceList[2].Connected, kTrue);
+  EXPECT_EQ(device(2).MemoryRange(0, 48, 5), (std::vector<std::uint8_t>{0, 0, 0, 1, 20}));
+  EXPECT_EQ(CountOf(Commands(device(2)), CmdSetNoiseGenerator), 0);
+  EXPECT_EQ(testsupport::QuietBytesOf(app.devices.DeviceHeaders[2]), (testsupport::QuietBytes{0, 0, 0, 1, 20}));
+  EXPECT_EQ(f_.Messages().Count(), 0);
 }
 
 // A member whose read fails at any step, in any way, takes nothing: every PC record of it is as it was (and

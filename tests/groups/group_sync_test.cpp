@@ -65,10 +65,11 @@ std::vector<std::string> Received(emu::Device& d) {
 
 // What a synchronisation sends to one member, in order: the read of its quiet bytes, the mute unless the
 // member is muted already, master gain; each input's 13 bands, EQ bypass, delay, mute, polarity; each
-// output's 4 bands and the same; then the noise generator, standby and master mute. `inputs` and `outputs`
-// are the channels the model has (none for a locked member). Nothing is written around a channel of a
-// member in standby: the whole member is muted.
-std::vector<std::string> ExpectedSync(int inputs, int outputs, bool muted) {
+// output's 4 bands and the same; then the final commands the member needs (`finals`: its standby and master
+// mute when it does not hold the group's; its own noise generator it keeps). `inputs` and `outputs` are
+// the channels the model has (none for a locked member). Nothing is written around a channel of a member
+// in standby: the whole member is muted.
+std::vector<std::string> ExpectedSync(int inputs, int outputs, bool muted, std::vector<std::string> finals) {
   std::vector<std::string> s = {"1F"};
   if (!muted) s.push_back("W48=1");
   s.push_back("04");
@@ -79,7 +80,7 @@ std::vector<std::string> ExpectedSync(int inputs, int outputs, bool muted) {
       for (const char* cmd : {"0B", "09", "08", "0A"}) s.push_back(cmd + cs + std::to_string(side));
     }
   }
-  for (const char* cmd : {"15", "01", "03"}) s.push_back(cmd);
+  s.insert(s.end(), finals.begin(), finals.end());
   return s;
 }
 
@@ -105,13 +106,15 @@ TEST(GroupSync, EveryModelLockedAndStandbyMembersGetTheirFramesInOrderAndHoldThe
     int inputs, outputs;
     std::size_t frames;
   };
-  // Every member starts muted (as a fresh device is); the one in standby takes no extra frame.
-  const Expect expect[] = {{4, 4, 105}, {2, 2, 55}, {2, 3, 63}, {0, 0, 5}, {4, 4, 105}};
+  // Every member starts muted (as a fresh device is), as the group means it: only the one in standby takes a
+  // final command, the group's standby.
+  const Expect expect[] = {{4, 4, 102}, {2, 2, 52}, {2, 3, 60}, {0, 0, 2}, {4, 4, 103}};
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE("member " + std::to_string(g.dev(i)));
     const auto got = Received(g.device(i));
     EXPECT_EQ(got.size(), expect[i].frames);
-    EXPECT_EQ(got, ExpectedSync(expect[i].inputs, expect[i].outputs, true));
+    EXPECT_EQ(got, ExpectedSync(expect[i].inputs, expect[i].outputs, true,
+                                i == 4 ? std::vector<std::string>{"01"} : std::vector<std::string>{}));
     // Every frame carries the member's id.
     for (const auto& f : g.device(i).FrameLog()) EXPECT_EQ(f.bytes[2], 20 + g.dev(i));
     // The device holds what the PC holds for it, and both hold the group's master values.
@@ -164,7 +167,7 @@ TEST(GroupSync, TheSyncTakesAMemberIntoStandbyAtItsEndAndAMemberInStandbyHasItsO
   g.params().Standby() = 1;
   g.params().MasterMute() = 0;
   ModGroupSenders(g.app()).SyncGroupToDevice(g.group(), 5);
-  EXPECT_EQ(Received(g.device(0)), ExpectedSync(2, 2, false));
+  EXPECT_EQ(Received(g.device(0)), ExpectedSync(2, 2, false, {"01", "03"}));
   EXPECT_EQ(g.device(0).Memory(0, kStandbyByte), 1);
   EXPECT_EQ(g.device(0).Memory(0, kMasterMuteByte), 0);
   EXPECT_EQ(g.app().list.DeviceList[5].Standby, 1);
@@ -278,11 +281,15 @@ TEST(GroupSync, AMemberThatStopsAnsweringCostsOneTimeOutAndTheOthersAreSynchroni
   EXPECT_TRUE(testsupport::HeldRecords(g.app(), 2) == before)
       << "changed: " << testsupport::RecordsThatDiffer(before, testsupport::HeldRecords(g.app(), 2));
   for (int i : {0, 2}) {
-    EXPECT_EQ(g.device(i).FrameLog().size(), 105u);
+    EXPECT_EQ(g.device(i).FrameLog().size(), 102u);
     EXPECT_EQ(g.DeviceProgramBlock(i), g.PcProgramBlock(i));
   }
   ASSERT_EQ(g.Messages().size(), 1u);
-  EXPECT_EQ(g.Messages()[0], " The system closed the communication with the device 127.0.0.3");
+  EXPECT_EQ(g.Messages()[0].rfind(" The system closed the communication with the device 127.0.0.3\n\nSynchronize "
+                                  "stopped part-way: the device 127.0.0.3 is off-line and muted",
+                                  0),
+            0u)
+      << g.Messages()[0];
 }
 
 // A member's own master mute and standby before a synchronisation.
@@ -358,7 +365,9 @@ TEST(GroupSync, AMemberFailingAtAnyFrameIsLeftQuietWithItsRecordsAsBeforeAndTheO
       for (int i : {0, 1}) c.ExpectSynchronised(i);
       EXPECT_TRUE(c.g.Messages().empty());
       frames = static_cast<int>(c.logs[0]->Entries().size());
-      EXPECT_EQ(frames, state.mute == 1 ? 55 : 56);
+      // The read, the mute unless it is muted, 51 frames of settings, then the standby when it was in
+      // standby and the master mute; its own noise generator it holds.
+      EXPECT_EQ(frames, (state.mute == 1 ? 53 : 54) + state.standby);
     }
     for (int n = 0; n < frames; ++n) {
       for (const emu::Fault fault : {emu::Fault::Close, emu::Fault::Silent}) {
@@ -385,20 +394,24 @@ TEST(GroupSync, AMemberFailingAtAnyFrameIsLeftQuietWithItsRecordsAsBeforeAndTheO
         EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
         EXPECT_EQ(c.g.app().list.DeviceList[1].Connected, kFalse);
         c.ExpectSynchronised(1);
-        EXPECT_EQ(c.g.Messages(),
-                  (std::vector<std::string>{" The system closed the communication with the device 127.0.0.2"}));
+        testsupport::ExpectToldWhatWasLeft(c.g.Messages(), "127.0.0.2", "Synchronize", log);
       }
     }
   }
 }
 
+// One message for a Synchronize over several members, in device order: the sender's text with every
+// address, then what the sync left on each (one was written to, one was not), the PC's settings and how
+// to go on.
 TEST(GroupSync, FailuresOfSeveralMembersAreToldOnceInDeviceOrder) {
   GroupMembers g({{30, 0}, {6, 0}, {15, 0}});
   ASSERT_TRUE(g.ok);
   emu::FaultPlan silent;
   silent.kind = emu::Fault::Silent;
   g.device(0).InjectFault(silent);
-  g.device(1).InjectFault(silent);
+  emu::FaultPlan silentAfterTwo = silent;
+  silentAfterTwo.after = 2;  // the read of its quiet bytes and its first write answered
+  g.device(1).InjectFault(silentAfterTwo);
   {
     StrictFailureReport outer(g.app());
     ModGroupSenders senders(g.app());
@@ -409,8 +422,15 @@ TEST(GroupSync, FailuresOfSeveralMembersAreToldOnceInDeviceOrder) {
     senders.SyncGroupToDevice(0, 15);
   }
   ASSERT_EQ(g.Messages().size(), 1u);
-  EXPECT_EQ(g.Messages()[0], " The system closed the communication with the device 127.0.0.3, 127.0.0.2");
-  EXPECT_EQ(g.device(2).FrameLog().size(), 105u);
+  EXPECT_EQ(g.Messages()[0],
+            " The system closed the communication with the device 127.0.0.3, 127.0.0.2\n\n"
+            "Synchronize stopped part-way: the device 127.0.0.3 is off-line and muted, and may hold part of the "
+            "change.\n\n"
+            "Synchronize stopped before it changed anything: the device 127.0.0.2 is off-line and untouched.\n\n"
+            "The PC keeps its settings of each device from before Synchronize. To go on, connect each device with "
+            "\"Load current settings to Device\" to give it those settings again, or with \"Read current settings "
+            "from Device\" to take what it holds, then repeat Synchronize.");
+  EXPECT_EQ(g.device(2).FrameLog().size(), 103u);
 
   // A synchronisation on its own tells at its end.
   GroupMembers h({{8, 0}});
@@ -420,7 +440,12 @@ TEST(GroupSync, FailuresOfSeveralMembersAreToldOnceInDeviceOrder) {
     testsupport::SilentDeviceWaits silentWaits(h.app());
     ModGroupSenders(h.app()).SyncGroupToDevice(0, 8);
   }
-  EXPECT_EQ(h.Messages(), (std::vector<std::string>{" The system closed the communication with the device 127.0.0.2"}));
+  ASSERT_EQ(h.Messages().size(), 1u);
+  EXPECT_EQ(h.Messages()[0].rfind(" The system closed the communication with the device 127.0.0.2\n\nSynchronize stopped "
+                                  "before it changed anything: the device 127.0.0.2 is off-line and untouched.",
+                                  0),
+            0u)
+      << h.Messages()[0];
   EXPECT_EQ(h.device(0).FrameLog().size(), 1u);
 
   // A failure a run finds itself is told with the others; telling early tells once.
@@ -458,7 +483,7 @@ TEST(GroupSync, TheDeviceEditorOnAnotherDeviceKeepsItsCurvesAndEveryCacheFileSta
   g.params() = DistinctParams();
   ModGroupSenders(app).SyncGroupToDevice(0, 5);
 
-  EXPECT_EQ(g.device(0).FrameLog().size(), 105u);
+  EXPECT_EQ(g.device(0).FrameLog().size(), 102u);
   EXPECT_TRUE(app.curves.Families().BandMagnitude == before->BandMagnitude);
   EXPECT_TRUE(app.curves.Families().TotalPhase == before->TotalPhase);
   EXPECT_EQ(ReadFile(tmp / "yf5"), "cache of yf5");
@@ -521,7 +546,7 @@ TEST(GroupSync, TheMemberOpenInTheDeviceEditorIsShownAsAFreshSetUpShowsItsNewRec
   EXPECT_EQ(app.devices.CurvesComputed[5], kTrue) << "computed from the new records";
   editor.InitGUI();
   EXPECT_TRUE(ShownIn(editor, app) == afterSync);
-  EXPECT_EQ(g.device(0).FrameLog().size(), 105u);
+  EXPECT_EQ(g.device(0).FrameLog().size(), 102u);
 }
 
 // An editor open on a member shows what the group's standby, master mute and channel mute senders put in

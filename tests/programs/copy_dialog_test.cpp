@@ -229,15 +229,21 @@ TEST(CopyDialog, ChannelsCopyOnlyTheShownTickedBoxesAndReportMissedDevices) {
   EXPECT_FALSE(dialog.Visible());
   for (int i : {0, 2}) {
     SCOPED_TRACE(i);
-    // Input A only, between the read of the quiet bytes and the three final commands.
-    EXPECT_EQ(b.device(i).FrameLog().size(), 1u + 21u + 3u);
+    // Input A only, after the read of the quiet bytes; the device, muted, holds its own bytes already, so no
+    // final command follows.
+    EXPECT_EQ(b.device(i).FrameLog().size(), 1u + 21u);
     EXPECT_EQ(b.device(i).Memory(0, 96 + 30), 150);
   }
   EXPECT_EQ(b.device(3).FrameLog().size(), 1u + 4u);
-  // One message, naming the destination that failed once.
-  ASSERT_EQ(b.Messages().size(), 1u);
-  EXPECT_NE(b.Messages()[0].find("127.0.0.5"), std::string::npos);
-  EXPECT_EQ(b.Messages()[0].find("The copy did not reach"), std::string::npos);
+  // One message, naming the destination that failed once, and what the copy left there.
+  EXPECT_EQ(b.Messages(), (std::vector<std::string>{
+                              " The system closed the communication with the device 127.0.0.5\n\n"
+                              "The copy stopped part-way: the device 127.0.0.5 is off-line and muted, and may hold "
+                              "part of the change.\n\n"
+                              "The PC keeps its settings of the device from before the copy. To go on, connect the "
+                              "device with \"Load current settings to Device\" to give it those settings again, or "
+                              "with \"Read current settings from Device\" to take what it holds, then repeat the "
+                              "copy."}));
 }
 
 // Whatever the copy did not reach, the user is told once: the destinations that failed on the way in the

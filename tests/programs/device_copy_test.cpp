@@ -15,7 +15,10 @@
 #include <vector>
 
 #include "devices/frm_connect.h"
+#include "editor/frm_device_editor.h"
+#include "editor_records_check.h"
 #include "engine/engine_refresh.h"
+#include "fir/fir_internal.h"
 #include "fir/mod_fir.h"
 #include "link/commands.h"
 #include "link/device_image.h"
@@ -24,6 +27,7 @@
 #include "pc_records.h"
 #include "programs/device_copy.h"
 #include "programs/device_load.h"
+#include "programs/preset_files.h"
 #include "programs/program_store.h"
 #include "programs_fixture.h"
 #include "quiet_upload_check.h"
@@ -47,20 +51,17 @@ std::vector<std::uint8_t> Commands(emu::Device& d) {
 std::vector<std::uint8_t> Args(const emu::LoggedFrame& f) { return {f.bytes.begin() + 4, f.bytes.begin() + 12}; }
 
 // The frames of a channel copy to a device that is muted already: the read of its master mute, standby and
-// noise generator bytes, the channel's own frames, then the noise generator, standby and master mute
-// commands. Returns the channel's own frames.
+// noise generator bytes, then the channel's own frames; no final command, since the copy leaves the
+// device's own bytes, which it holds. Returns the channel's own frames.
 std::vector<emu::LoggedFrame> ChannelFrames(emu::Device& d) {
   const auto log = d.FrameLog();
-  if (log.size() < 4) {
+  if (log.size() < 2) {
     ADD_FAILURE() << "only " << log.size() << " frames";
     return {};
   }
   EXPECT_EQ(log.front().command, CmdReadMemory);
   EXPECT_EQ(FrameAddress(log.front()), 48);
-  const std::size_t n = log.size();
-  EXPECT_EQ((std::vector<std::uint8_t>{log[n - 3].command, log[n - 2].command, log[n - 1].command}),
-            (std::vector<std::uint8_t>{CmdSetNoiseGenerator, CmdSetStandby, CmdSetMasterMute}));
-  return {log.begin() + 1, log.end() - 3};
+  return {log.begin() + 1, log.end()};
 }
 
 // Gives the source device's records settings that differ from every factory-fresh destination, in the
@@ -154,18 +155,18 @@ TEST(WholeDeviceCopy, TwoDestinationsTakeTheSourceAndKeepTheirIdentity) {
     emu::Device& d = b.device(i);
     const int dst = b.dev(i);
     // Two header reads, 2 + 14 header and block writes, 4 x 32 tap writes (a factory-fresh device is
-    // muted already), then apply, noise generator, standby and master mute.
+    // muted and in standby already), then apply, noise generator and master mute: the standby it holds is
+    // the source's, and no command sends it.
     std::vector<std::uint8_t> expected(2, CmdReadMemory);
     expected.insert(expected.end(), 16 + 128, CmdWriteMemory);
-    expected.insert(expected.end(), {CmdApplyImage, CmdSetNoiseGenerator, CmdSetStandby, CmdSetMasterMute});
+    expected.insert(expected.end(), {CmdApplyImage, CmdSetNoiseGenerator, CmdSetMasterMute});
     EXPECT_EQ(Commands(d), expected);
     const auto log = d.FrameLog();
     ASSERT_EQ(log.size(), expected.size());
     for (int k = 0; k < 16; ++k) EXPECT_EQ(FrameAddress(log[2 + k]), 48 * k);
     for (int k = 0; k < 128; ++k) EXPECT_EQ(FrameAddress(log[18 + k]), 768 + 48 * k);
     EXPECT_EQ(Args(log[147]), (std::vector<std::uint8_t>{1, 1, 33, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(Args(log[148])[0], 1);
-    EXPECT_EQ(Args(log[149])[0], 0);  // the copied master mute, last
+    EXPECT_EQ(Args(log[148])[0], 0);  // the copied master mute, last
 
     const auto memory = d.MemoryRange(0, 0, kImageSize);
     for (int a = 0; a < kHeaderSize; ++a) {
@@ -233,10 +234,12 @@ TEST(WholeDeviceCopy, ASourceOutOfRangeReachesEachDestinationInItsRanges) {
                                                              std::uint8_t(network ? 2 : 0), std::uint8_t(network ? 2 : 0), 1, 0}));
     EXPECT_EQ(d.Memory(0, kProgramBlockAddress + 28), 240) << "the master gain";
     const auto log = d.FrameLog();
-    ASSERT_GE(log.size(), 4u);
-    EXPECT_EQ(Args(log[log.size() - 3]), (std::vector<std::uint8_t>{1, 0, 40, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(Args(log[log.size() - 2])[0], 1);
-    EXPECT_EQ(Args(log[log.size() - 1])[0], 1);
+    // The destination holds standby and master mute on already (a factory-fresh device, then the quiet
+    // header image): only the noise generator's command follows the apply.
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2].command, CmdApplyImage);
+    EXPECT_EQ(log.back().command, CmdSetNoiseGenerator);
+    EXPECT_EQ(Args(log.back()), (std::vector<std::uint8_t>{1, 0, 40, 0, 0, 0, 0, 0}));
 
     // Every byte of the image is one the ranges keep as it is, and the records hold what was sent.
     const std::vector<std::uint8_t> memory = d.MemoryRange(0, 0, kImageSize);
@@ -282,7 +285,12 @@ TEST(WholeDeviceCopy, DestinationThatStopsAnsweringGetsNoApplyAndTheOthersAreDon
     EXPECT_EQ(std::count(failed.begin(), failed.end(), CmdApplyImage), 0);
     EXPECT_EQ(app.list.DeviceList[b.dev(2)].Connected, kFalse);
     for (int i : {1, 3}) EXPECT_EQ(Commands(b.device(i)).back(), CmdSetMasterMute);
-    EXPECT_EQ(b.Messages(), std::vector<std::string>{" The system closed the communication with the device 127.0.0.4"});
+    ASSERT_EQ(b.Messages().size(), 1u);
+    EXPECT_EQ(b.Messages()[0].rfind(" The system closed the communication with the device 127.0.0.4\n\nThe copy stopped "
+                                    "part-way: the device 127.0.0.4 is off-line and muted",
+                                    0),
+              0u)
+        << b.Messages()[0];
     // The failed destination's records are as they were; the others hold the copy.
     const testsupport::PcRecords after = testsupport::HeldRecords(app, b.dev(2));
     EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
@@ -666,6 +674,45 @@ TEST(ChannelCopy, SilentDestinationEndsTheChannelAtTheFirstUnansweredCommand) {
 // device again (a fresh connect read, or a store, another upload and a recall of the stored program),
 // which hold the FIR settings but not the taps of a designed FIR. Every copy still gives the destination
 // device the taps the source device plays.
+// The quiet rule refreshes an editor open on the device it changed: after a channel copy to the editor's
+// device (which refreshes nothing itself) the editor shows the copied gain, as the records hold it.
+TEST(ChannelCopy, TheEditorOpenOnTheDestinationShowsTheCopiedRecords) {
+  ProgramsBench b(2);
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  const int dst = b.dev(0), src = b.dev(1);
+  app.devices.ProgramBlocks[dst].InputGain[1] = 120;
+  app.devices.ProgramBlocks[src].InputGain[1] = 77;
+  FrmDeviceEditor editor(app);
+  app.shell.EditorDevice = static_cast<std::int16_t>(dst);
+  editor.Show();
+  app.list.DeviceList[dst].EditorOpen = kTrue;
+  ASSERT_EQ(editor.Slider1[1].Value(), kGainMax - 120);
+  ASSERT_EQ(DeviceCopy(app).CopyChannelToDevice(src, dst, 1), CopyResult::Done);
+  EXPECT_EQ(app.devices.ProgramBlocks[dst].InputGain[1], 77);
+  EXPECT_EQ(editor.Slider1[1].Value(), kGainMax - 77);
+  testsupport::ExpectEditorShowsRecords(app);
+}
+
+// The editor's refresh from the records sends nothing, and leaves sending suspended or not as it found it.
+TEST(ChannelCopy, TheEditorsRefreshKeepsTheSuspensionItFound) {
+  ProgramsBench b(1);
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  FrmDeviceEditor editor(app);
+  app.shell.EditorDevice = static_cast<std::int16_t>(b.dev(0));
+  editor.Show();
+  app.list.DeviceList[b.dev(0)].EditorOpen = kTrue;
+  for (const Bool16 suspended : {kTrue, kFalse}) {
+    SCOPED_TRACE(suspended);
+    app.link.SendSuspended = suspended;
+    b.device(0).ClearLog();
+    RefreshEditorFromRecords(app, true);
+    EXPECT_EQ(app.link.SendSuspended, suspended);
+    EXPECT_TRUE(b.device(0).FrameLog().empty());
+  }
+}
+
 TEST(CopiesOfDesignedFirs, DestinationPlaysTheTapsTheSourcePlays) {
   for (const bool recall : {false, true}) {
     SCOPED_TRACE(recall ? "after a store and recall" : "after a fresh connect read");
@@ -846,7 +893,8 @@ class QuietTable {
       EXPECT_TRUE(after == *before) << "device " << dev
                                     << " changed: " << testsupport::RecordsThatDiffer(*before, after);
     }
-    EXPECT_EQ(b_.Messages().size(), 1u) << "told once";
+    testsupport::ExpectToldWhatWasLeft(b_.Messages(), app.list.DeviceList[dst_].Address,
+                                       op_ == QuietOperation::Load ? "The load" : "The copy", log);
   }
 
   void ExpectWentThrough(const std::vector<testsupport::FrameMemoryLog::Entry>& log) {
@@ -896,5 +944,55 @@ TEST(QuietRule, ALoadFailingAtAnyFrame) { CheckEveryFrame(QuietOperation::Load);
 TEST(QuietRule, AWholeDeviceCopyFailingAtAnyFrame) { CheckEveryFrame(QuietOperation::WholeDevice); }
 TEST(QuietRule, AnInputCopyFailingAtAnyFrame) { CheckEveryFrame(QuietOperation::Input); }
 TEST(QuietRule, AnOutputCopyFailingAtAnyFrame) { CheckEveryFrame(QuietOperation::Output); }
+
+// The operations that change no header value (a preset load, a channel copy, a FIR upload) end with the
+// device's master mute, standby and noise generator as it held them when they began, ranged, whatever the
+// PC holds, and the PC's header takes them; only the final commands whose value the device does not hold
+// go out. A device that holds junk there (as the PC read it) gets its on/off bytes as 0 or 1, the noise type
+// and level on their lists; one muted at the device after the PC read it stays muted and gets no command.
+TEST(QuietRule, AnOperationThatChangesNoHeaderValueEndsWithTheDevicesOwnBytesRanged) {
+  const struct {
+    const char* what;
+    testsupport::QuietBytes pc, device, end;
+  } cases[] = {
+      {"junk as read", {0x5b, 0xc7, 0xd1, 0x09, 0xc8}, {0x5b, 0xc7, 0xd1, 0x09, 0xc8}, {1, 1, 1, 0, 40}},
+      {"muted at the device after the read", {0, 0, 0, 1, 20}, {1, 0, 0, 1, 20}, {1, 0, 0, 1, 20}},
+  };
+  const std::pair<const char*, std::function<bool(App&, int src, int dst)>> operations[] = {
+      {"preset load",
+       [](App& app, int, int dst) {
+         PresetContent content{app.devices.ProgramBlocks[dst], app.devices.FirTaps[dst]};
+         app.shell.CurrentDevice = static_cast<std::int16_t>(dst);
+         return PresetFiles(app).UploadPreset(content, "p.q41");
+       }},
+      {"input copy", [](App& app, int src, int dst) { return DeviceCopy(app).CopyChannelToDevice(src, dst, 1) == CopyResult::Done; }},
+      {"FIR upload",
+       [](App& app, int, int dst) {
+         fir::FirUpload upload;
+         upload.out = 2;
+         upload.takeRecords = [] {};
+         return fir::UploadFirs(app, dst, EncodeTaps(app.devices.FirTaps[dst][2]), upload);
+       }},
+  };
+  ProgramsBench b(2);
+  ASSERT_TRUE(b.ok);
+  App& app = b.app();
+  const int src = b.dev(0), dst = b.dev(1);
+  emu::Device& d = b.device(1);
+  for (const auto& [name, run] : operations) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(name) + ", " + c.what);
+      testsupport::SetQuietBytes(app.devices.DeviceHeaders[dst], c.pc);
+      d.SetMemory(0, testsupport::kQuietBytesAddress, {c.device.begin(), c.device.end()});
+      testsupport::FrameMemoryLog log(d, testsupport::kQuietBytesAddress, 5);
+      ASSERT_TRUE(run(app, src, dst));
+      testsupport::ExpectQuietOperation(log.Entries(), c.device, c.end);
+      EXPECT_EQ(d.MemoryRange(0, testsupport::kQuietBytesAddress, 5), std::vector<std::uint8_t>(c.end.begin(), c.end.end()));
+      EXPECT_EQ(testsupport::QuietBytesOf(app.devices.DeviceHeaders[dst]), c.end) << "the PC's header takes them";
+      EXPECT_EQ(app.list.DeviceList[dst].Standby, c.end[1]);
+    }
+  }
+  EXPECT_TRUE(b.Messages().empty());
+}
 
 }  // namespace

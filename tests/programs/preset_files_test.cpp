@@ -150,6 +150,7 @@ TEST(PresetFiles, LoadUploadsTheFileAndTheDeviceHoldsIt) {
   app.devices.DeviceSettings[b.dev()].ModelCode = 0;
   EditorControls editor(app.svc);
   app.views.Editor = &editor;
+  app.list.DeviceList[b.dev()].EditorOpen = kTrue;
   editor.GainText[8].SetText("?");
   b.device().ClearLog();
   b.Load(path);
@@ -162,9 +163,9 @@ TEST(PresetFiles, LoadUploadsTheFileAndTheDeviceHoldsIt) {
   EXPECT_EQ(editor.MousePointer(), ui::vbDefault);
 
   // The read of the device's quiet bytes, then (the factory-fresh device being muted already) the block,
-  // the taps, the apply and the noise generator, standby and master mute.
+  // the taps and the apply; no final command, since the device holds its own bytes already.
   const auto log = b.device().FrameLog();
-  ASSERT_EQ(log.size(), 1u + 14u + 128u + 1u + 3u);
+  ASSERT_EQ(log.size(), 1u + 14u + 128u + 1u);
   EXPECT_EQ(log[0].command, CmdReadMemory);
   // The first block write: 48 bytes at 96, bank 0.
   EXPECT_EQ(std::vector<std::uint8_t>(log[1].bytes.begin() + 3, log[1].bytes.begin() + 9),
@@ -172,8 +173,7 @@ TEST(PresetFiles, LoadUploadsTheFileAndTheDeviceHoldsIt) {
   // Output 1's first tap write at 2304: -1 is FF FF FF.
   EXPECT_EQ(std::vector<std::uint8_t>(log[1 + 14 + 32].bytes.begin() + 6, log[1 + 14 + 32].bytes.begin() + 13),
             (std::vector<std::uint8_t>{0x09, 0x00, 48, 0xFF, 0xFF, 0xFF, 0x00}));
-  EXPECT_EQ(log[1 + 14 + 128].command, CmdApplyImage);
-  EXPECT_EQ(log.back().command, CmdSetMasterMute);
+  EXPECT_EQ(log.back().command, CmdApplyImage);
 
   // Device memory: the block in device order, and the taps three bytes each, high byte first.
   DeviceImagePacking(app).PackProgramBlock(b.dev());
@@ -313,6 +313,7 @@ TEST(PresetFiles, OutOfRangeBytesReachTheDeviceAsTheEditorShowsThem) {
 
   EditorControls editor(app.svc);
   app.views.Editor = &editor;
+  app.list.DeviceList[b.dev()].EditorOpen = kTrue;  // the load refreshes the editor open on its device
   app.editor.CurrentChannel = 0;
   b.Load(path);
   DeviceImagePacking(app).PackProgramBlock(b.dev());
@@ -458,7 +459,7 @@ TEST_P(PresetLoadQuiet, AFailureAtAnyFrameLeavesItQuietAndEveryRecordAsItWas) {
     testsupport::ExpectFailureLeftItQuiet(entries, state.bytes, state.bytes);
     const testsupport::PcRecords after = testsupport::HeldRecords(app, b.dev());
     EXPECT_TRUE(after == before) << testsupport::RecordsThatDiffer(before, after);
-    EXPECT_EQ(b.Messages(), std::vector<std::string>{std::string(kCommClosedStrictMessage) + "127.0.0.2"});
+    testsupport::ExpectToldWhatWasLeft(b.Messages(), "127.0.0.2", "The preset load", entries);
     EXPECT_EQ(app.list.DeviceList[b.dev()].Connected, kFalse);
     EXPECT_EQ(b.caption, "untouched");
     if (::testing::Test::HasFailure()) return;
@@ -479,6 +480,41 @@ TEST_P(PresetLoadQuiet, AFailureAtAnyFrameLeavesItQuietAndEveryRecordAsItWas) {
   EXPECT_EQ(b.caption, "IP:127.0.0.2 Talvex - file loaded: p.q41");
   EXPECT_EQ(app.devices.DeviceSettings[b.dev()].LoadedProgramName, "p.q41");
   EXPECT_TRUE(b.Messages().empty());
+}
+
+// The one message of a failed preset load, word for word, before its first write (the read of the quiet
+// bytes goes unanswered: the device is untouched) and after it (muted, maybe holding part of the preset).
+TEST(PresetFiles, AFailedLoadSaysWhatItLeftAndHowToGoOn) {
+  PresetBench b;
+  ASSERT_TRUE(b.ok);
+  const std::string path = b.Save("p.q41");
+  SetQuietState(b, testsupport::kDeviceQuietStates[0]);
+  const std::string head = " The system closed the communication with the device 127.0.0.2\n\n";
+  const std::string goOn =
+      "\n\nThe PC keeps its settings of the device from before the preset load. To go on, connect the device with "
+      "\"Load current settings to Device\" to give it those settings again, or with \"Read current settings from "
+      "Device\" to take what it holds, then repeat the preset load.";
+  const struct {
+    int answered;
+    const char* left;
+  } cases[] = {
+      {0, "The preset load stopped before it changed anything: the device 127.0.0.2 is off-line and untouched."},
+      {1, "The preset load stopped part-way: the device 127.0.0.2 is off-line and muted, and may hold part of the "
+          "change."},
+      {40, "The preset load stopped part-way: the device 127.0.0.2 is off-line and muted, and may hold part of the "
+           "change."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answered);
+    Reconnect(b);
+    b.t.services.messages.ClearTranscript();
+    b.device().InjectFault({emu::Fault::Close, -1, -1, 0, 5, c.answered});
+    b.Load(path);
+    b.device().ClearFault();
+    EXPECT_EQ(b.Messages(), std::vector<std::string>{head + c.left + goOn});
+    ASSERT_EQ(b.t.services.messages.Transcript().size(), 1u);
+    EXPECT_EQ(b.t.services.messages.Transcript()[0].title, "Communication problem");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceStates, PresetLoadQuiet, ::testing::ValuesIn(testsupport::kDeviceQuietStates),

@@ -32,10 +32,12 @@ inline void GiveQuietState(App& app, int dev, emu::Device& device, const DeviceQ
   app.list.DeviceList[static_cast<std::size_t>(dev)].Standby = state.bytes[1];
 }
 
-// How many frames an operation of `frames` frames sends to a device in `state` (the mute written unless it is
-// muted already), given the frames it sends besides the quiet bytes' read, the mute and the final commands.
+// How many frames an operation that changes no header value (a preset load, a channel copy, a FIR upload)
+// sends to a device in `state`, given the frames it sends besides the quiet bytes' read, the mute and the
+// final commands: the mute written and taken back unless it is muted already; its standby and noise
+// generator it holds already.
 inline int QuietOperationFrames(const DeviceQuietState& state, int ownFrames) {
-  return 1 + (state.bytes[0] == 1 ? 0 : 1) + ownFrames + 3;
+  return 1 + (state.bytes[0] == 1 ? 0 : 2) + ownFrames;
 }
 
 struct FailurePoint {

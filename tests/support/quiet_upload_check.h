@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "common/device_records.h"
@@ -28,10 +30,41 @@ inline bool ChangesDevice(const FrameMemoryLog::Entry& e) {
   return e.command != CmdIdentify && e.command != CmdReadMemory;
 }
 
+inline bool FinalCommand(const FrameMemoryLog::Entry& e) {
+  return e.command == CmdSetNoiseGenerator || e.command == CmdSetStandby || e.command == CmdSetMasterMute;
+}
+
+// The final commands at the end of `log` that went through, from `final` on: the noise generator, standby
+// and master mute, in that order, each sent only when the device did not hold its value already, and the
+// device ends holding `meant`. `before` holds the device's bytes before them.
+inline void ExpectOnlyTheFinalCommandsNeeded(const std::vector<FrameMemoryLog::Entry>& log, std::size_t final,
+                                             const QuietBytes& before, const QuietBytes& meant) {
+  const std::vector<std::uint8_t> noiseBefore(before.begin() + 2, before.end()), noiseMeant(meant.begin() + 2, meant.end());
+  std::vector<std::uint8_t> expected;
+  if (noiseBefore != noiseMeant) expected.push_back(CmdSetNoiseGenerator);
+  if (before[1] != meant[1]) expected.push_back(CmdSetStandby);
+  if (before[0] != meant[0]) expected.push_back(CmdSetMasterMute);
+  std::vector<std::uint8_t> sent;
+  for (std::size_t i = final; i < log.size(); ++i) sent.push_back(log[i].command);
+  ASSERT_EQ(sent, expected) << "the final commands whose value the device did not hold";
+  for (std::size_t i = final; i < log.size(); ++i) {
+    const QuietBytes b = QuietBytesOf(log[i]);
+    if (log[i].command != CmdSetMasterMute) {
+      EXPECT_EQ(b[0], 1) << "still muted as it wakes or sleeps";
+    }
+    if (log[i].command == CmdSetNoiseGenerator) {
+      EXPECT_EQ(b[1] != 0, before[1] != 0);
+    }
+  }
+  if (!log.empty()) {
+    EXPECT_EQ(QuietBytesOf(log.back()), meant);
+  }
+}
+
 // `own`: the bytes the device held before the upload; `meant`: those it must hold at the end. Until its
 // first write the device is untouched; from then on, after every frame up to the apply, it is muted, in
 // standby exactly when it was, and its noise generator is never on unless it was (and is off once the header
-// image is in). Then the noise generator, standby and master mute commands follow, the mute last.
+// image is in). Then the final commands it needs follow (ExpectOnlyTheFinalCommandsNeeded).
 inline void ExpectQuietUntilTheFinalCommands(const std::vector<FrameMemoryLog::Entry>& log, const QuietBytes& own,
                                              const QuietBytes& meant) {
   std::size_t first = 0;
@@ -39,7 +72,7 @@ inline void ExpectQuietUntilTheFinalCommands(const std::vector<FrameMemoryLog::E
   ASSERT_LT(first, log.size()) << "no write";
   std::size_t apply = first;
   while (apply < log.size() && log[apply].command != CmdApplyImage) ++apply;
-  ASSERT_LT(apply + 3, log.size()) << "the apply and three commands";
+  ASSERT_LT(apply, log.size()) << "the apply";
   for (std::size_t i = 0; i < first; ++i) EXPECT_EQ(QuietBytesOf(log[i]), own) << "frame " << i << " writes nothing";
   for (std::size_t i = first; i <= apply; ++i) {
     SCOPED_TRACE("after frame " + std::to_string(i) + ", command " + std::to_string(log[i].command));
@@ -49,32 +82,21 @@ inline void ExpectQuietUntilTheFinalCommands(const std::vector<FrameMemoryLog::E
     EXPECT_TRUE(b[2] == 0 || b[2] == own[2]) << "no noise generator it did not have";
   }
   EXPECT_EQ(QuietBytesOf(log[apply])[2], 0) << "the header image has the noise generator off";
-
-  ASSERT_EQ(log[apply + 1].command, CmdSetNoiseGenerator);
-  ASSERT_EQ(log[apply + 2].command, CmdSetStandby);
-  ASSERT_EQ(log[apply + 3].command, CmdSetMasterMute);
-  const QuietBytes afterNoise = QuietBytesOf(log[apply + 1]);
-  EXPECT_EQ(afterNoise[0], 1);
-  EXPECT_EQ(afterNoise[1] != 0, own[1] != 0);
-  EXPECT_EQ(std::vector<std::uint8_t>(afterNoise.begin() + 2, afterNoise.end()),
-            std::vector<std::uint8_t>(meant.begin() + 2, meant.end()));
-  const QuietBytes afterStandby = QuietBytesOf(log[apply + 2]);
-  EXPECT_EQ(afterStandby[0], 1) << "still muted as it wakes or sleeps";
-  EXPECT_EQ(afterStandby[1], meant[1]);
-  EXPECT_EQ(QuietBytesOf(log[apply + 3]), meant);
+  ExpectOnlyTheFinalCommandsNeeded(log, apply + 1, QuietBytesOf(log[apply]), meant);
 }
 
 // Any operation of the quiet rule that went through: until its first write (ChangesDevice) the device is
-// untouched; from then on, after every frame before the final three, it is muted, in standby exactly when
-// it was, and its noise generator is not on unless it was. The last three frames are the noise generator,
-// standby and master mute commands, in that order, and leave `meant`.
+// untouched; from then on, after every frame before the final commands, it is muted, in standby exactly
+// when it was, and its noise generator is not on unless it was. The frames at the end are the final
+// commands it needed (ExpectOnlyTheFinalCommandsNeeded), and leave `meant`.
 inline void ExpectQuietOperation(const std::vector<FrameMemoryLog::Entry>& log, const QuietBytes& own,
                                  const QuietBytes& meant) {
   std::size_t first = 0;
   while (first < log.size() && !ChangesDevice(log[first])) ++first;
-  ASSERT_LE(first + 3, log.size()) << "the three final commands";
+  std::size_t final = log.size();
+  while (final > first && FinalCommand(log[final - 1])) --final;
+  ASSERT_LT(first, final) << "a write before the final commands";
   for (std::size_t i = 0; i < first; ++i) EXPECT_EQ(QuietBytesOf(log[i]), own) << "frame " << i << " writes nothing";
-  const std::size_t final = log.size() - 3;
   for (std::size_t i = first; i < final; ++i) {
     SCOPED_TRACE("after frame " + std::to_string(i) + ", command " + std::to_string(log[i].command));
     const QuietBytes b = QuietBytesOf(log[i]);
@@ -82,13 +104,31 @@ inline void ExpectQuietOperation(const std::vector<FrameMemoryLog::Entry>& log, 
     EXPECT_EQ(b[1] != 0, own[1] != 0) << "in standby as it was";
     EXPECT_TRUE(b[2] == 0 || b[2] == own[2]) << "no noise generator it did not have";
   }
-  ASSERT_EQ(log[final].command, CmdSetNoiseGenerator);
-  ASSERT_EQ(log[final + 1].command, CmdSetStandby);
-  ASSERT_EQ(log[final + 2].command, CmdSetMasterMute);
-  EXPECT_EQ(QuietBytesOf(log[final])[0], 1);
-  EXPECT_EQ(QuietBytesOf(log[final + 1])[0], 1) << "still muted as it wakes or sleeps";
-  EXPECT_EQ(QuietBytesOf(log[final + 1])[1], meant[1]);
-  EXPECT_EQ(QuietBytesOf(log[final + 2]), meant);
+  ExpectOnlyTheFinalCommandsNeeded(log, final, QuietBytesOf(log[final - 1]), meant);
+}
+
+// The one message of an operation of the quiet rule that failed on the device at `address`: the sender's
+// own text naming the device first (or the operation's own text, `head`), then the operation and what it
+// left: muted and maybe holding part of the change when `log`, every frame the device took, holds one that
+// changes it, else untouched; the PC's settings from before and how to go on.
+inline void ExpectToldWhatWasLeft(const std::vector<std::string>& told, const std::string& address,
+                                  const std::string& operation, const std::vector<FrameMemoryLog::Entry>& log,
+                                  const std::string& head = {}) {
+  ASSERT_EQ(told.size(), 1u) << "told once";
+  const std::string& text = told[0];
+  const std::string first = head.empty() ? " The system closed the communication with the device " + address : head;
+  EXPECT_EQ(text.rfind(first + "\n\n", 0), 0u) << text;
+  const bool touched = std::any_of(log.begin(), log.end(), ChangesDevice);
+  const std::string left =
+      touched ? operation + " stopped part-way: the device " + address +
+                    " is off-line and muted, and may hold part of the change."
+              : operation + " stopped before it changed anything: the device " + address + " is off-line and untouched.";
+  EXPECT_NE(text.find(left), std::string::npos) << text;
+  EXPECT_NE(text.find("The PC keeps its settings of the device from before "), std::string::npos) << text;
+  EXPECT_NE(text.find("\"Load current settings to Device\" to give it those settings again, or with \"Read current "
+                      "settings from Device\" to take what it holds"),
+            std::string::npos)
+      << text;
 }
 
 // An operation of the quiet rule that failed at some frame: after every frame the device took, it was

@@ -9,11 +9,15 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
 #include <string>
 
 #include "editor_desk.h"
 #include "editor_records_check.h"
 #include "link/device_memory.h"
+#include "qtview/dialogs.h"
 #include "screen_grab.h"
 
 namespace {
@@ -64,6 +68,24 @@ TEST(PresetLoadWindow, AFailedLoadLeavesTheEditorShowingThePcsRecords) {
   EXPECT_EQ(editor.ImgMuteG[5].Picture(), editor.ImgMuteOFF.Picture());
   EXPECT_EQ(editor.Caption().find("file loaded"), std::string::npos);
   ASSERT_TRUE(testsupport::SaveScreenshot(TALVEX_SCREENSHOT_DIR, "preset_failed.png"));
+
+  // The one message as the user sees it: it names the device and says what the load left.
+  const ui::MessageRecord told = desk.t.services.messages.Transcript()[0];
+  EXPECT_EQ(told.text.rfind(" The system closed the communication with the device " + app.list.DeviceList[kDev].Address +
+                                "\n\nThe preset load stopped part-way: the device " + app.list.DeviceList[kDev].Address +
+                                " is off-line and muted, and may hold part of the change.",
+                            0),
+            0u)
+      << told.text;
+  qtview::QtMessageBoxService qtMessages;
+  QTimer::singleShot(300, [] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (box == nullptr) return;
+    box->grab().save(QStringLiteral(TALVEX_SCREENSHOT_DIR "/preset_failed_message.png"), "PNG");
+    std::printf("screenshot: %s\n", TALVEX_SCREENSHOT_DIR "/preset_failed_message.png");
+    box->close();
+  });
+  qtMessages.Show(told.text, told.title, told.buttons, told.icon);
 }
 
 }  // namespace
