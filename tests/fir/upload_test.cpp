@@ -201,11 +201,12 @@ TEST_F(UploadTest, OfflineUploadUpdatesThePcOnly) {
 }
 
 // Output 3 with output 4 linked: one operation, the settings block once with both outputs' fields, then
-// each output's taps and its apply, and one set of final commands.
+// each output's taps and its apply, and one set of final commands: of those only the master mute goes, as
+// the device's standby and noise generator are still what it holds.
 TEST_F(UploadTest, ALinkedOutputGoesUpInTheSameOperation) {
   ASSERT_TRUE(ModFir(app()).UploadFir(6, {7}));
   const auto log = device().FrameLog();
-  ASSERT_EQ(log.size(), 2u + 2u + 2u * 33u + 3u);
+  ASSERT_EQ(log.size(), 2u + 2u + 2u * 33u + 1u);
   EXPECT_EQ(device().CountOf(CmdWriteMemory), 1 + 2 + 64);
   ASSERT_EQ(log[4 + 32].command, CmdApplyFir);
   EXPECT_EQ(log[4 + 32].bytes[4], 2);
@@ -269,7 +270,8 @@ TEST_F(UploadTest, AFailureInALinkedOutputSendsNothingMoreAndKeepsNoOutputsNewFi
   EXPECT_EQ(device().MemoryRange(0, 5376 + 48 * 6, 1536 - 48 * 6), tapsOf4);
   const testsupport::PcRecords after = testsupport::HeldRecords(app(), kDev);
   EXPECT_TRUE(after == before) << testsupport::RecordsThatDiffer(before, after);
-  EXPECT_EQ(f_.t.services.messages.Texts(), std::vector<std::string>{"FIR not updated"});
+  ASSERT_EQ(f_.t.services.messages.Count(), 1);
+  EXPECT_EQ(f_.t.services.messages.Texts()[0].rfind("FIR not updated\n\nThe FIR update stopped part-way", 0), 0u);
 }
 
 using testsupport::DeviceQuietState;

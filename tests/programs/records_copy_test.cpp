@@ -110,7 +110,7 @@ LIST_STATE(EditorState, EditorStateMirror, kEditorState, EDITOR_STATE_MEMBERS)
 
 #define LINK_STATE_MEMBERS(C, N, O)                                                               \
   N(DeviceIds, "the id byte of the device's frames: the link's state") O(TxData) O(RxBuffer)       \
-  O(SendSuspended) O(TransactionDone) O(SilentOffline) O(ShowCommError) O(StrictFailures) O(MaxReplyWaitMs)
+  O(SendSuspended) O(TransactionDone) O(SilentOffline) O(ShowCommError) O(StrictFailures) O(StrictReport) O(MaxReplyWaitMs)
 LIST_STATE(LinkState, LinkStateMirror, kLinkState, LINK_STATE_MEMBERS)
 
 #define SHELL_STATE_MEMBERS(C, N, O)                                                                         \

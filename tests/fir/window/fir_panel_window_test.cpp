@@ -207,7 +207,8 @@ TEST(FirPanelRealWindow, AFailedLinkedUpdateLeavesBothOutputsAsTheyWere) {
   // The read, the mute, the settings block, output 1's taps and apply, 10 of output 2's tap writes.
   device.InjectFault({emu::Fault::Close, -1, -1, 0, 5, 2 + 2 + 33 + 10});
   Click(renderer.WidgetOf(editor.ImgUpdateFIR));
-  EXPECT_EQ(w.t.services.messages.Texts(), std::vector<std::string>{"FIR not updated"});
+  ASSERT_EQ(w.t.services.messages.Count(), 1);
+  EXPECT_EQ(w.t.services.messages.Texts()[0].rfind("FIR not updated\n\n", 0), 0u);
   EXPECT_EQ(device.CountOf(CmdApplyFir), 1) << "output 2's apply never went";
   const testsupport::PcRecords after = testsupport::HeldRecords(app, kDev);
   EXPECT_TRUE(after == before) << testsupport::RecordsThatDiffer(before, after);
