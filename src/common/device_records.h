@@ -16,6 +16,14 @@
 #include "common/tables.h"
 #include "common/types.h"
 
+// The one reading of a stored on/off byte (standby, master mute, a flag of a file): any non-zero value
+// counts as on. SwitchByte gives it as 0 or 1; ToggledSwitch is the new value a click gives it.
+constexpr std::uint8_t SwitchByte(std::uint8_t stored) { return stored != 0 ? 1 : 0; }
+constexpr std::uint8_t ToggledSwitch(std::uint8_t stored) { return stored != 0 ? 0 : 1; }
+
+// The noise generator's highest level code (0 dBu); the editor's noise panel offers 0..40.
+inline constexpr int kNoiseLevelMax = 40;
+
 inline constexpr int kHeaderSize = 96;          // device memory 0..95
 inline constexpr int kProgramBlockSize = 672;   // device memory 96..767
 inline constexpr int kImageSize = kHeaderSize + kProgramBlockSize;
@@ -393,3 +401,8 @@ void ProgramBlockFromBytes(ProgramBlock& p, const std::uint8_t* bytes, FieldOrde
 
 // True when dev is a device number 0..100 that indexes the per-device arrays.
 inline constexpr bool ValidDevice(int dev) { return dev >= 0 && dev < kDeviceCount; }
+
+// A header's master mute, standby and noise generator bytes (48..52) brought into range: the on/off bytes 0
+// or 1, the noise type white (0) unless pink (1), the level code at most kNoiseLevelMax (0 dBu), as the
+// editor's noise panel offers them.
+void BringQuietBytesIntoRange(DeviceHeader& header);

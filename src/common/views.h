@@ -57,6 +57,9 @@ struct Views {
   std::function<void()> ListLockAll;              // FrmIdList.LabelLockAll_Click
   std::function<void(int dev)> ShowDeviceRow;     // ModIdList.ShowDeviceRow(dev)
   std::function<void(int dev)> ShowListStandbyState;  // ModIdList.ShowStandbyState(dev): the row's picture, tip
+  // ShowRecordsInEditor(app, dev, drawCurve, keepFirCurves) (engine/engine_refresh.h), for the device-change
+  // rule beneath the engine: set by the device editor's window (and by tests that stand in for it).
+  std::function<void(int dev, bool drawCurve, bool keepFirCurves)> ShowRecordsInEditor;
   // FrmIdList.LabelIp / LabelType / LabelStatus (dev).Caption, read when the group windows are reopened
   std::function<std::string(int dev)> GetListIpCaption;
   std::function<std::string(int dev)> GetListTypeCaption;

@@ -5,6 +5,7 @@
 #include "common/tables.h"
 #include "controls/editor_controls.h"
 #include "editor/program_dialogs.h"
+#include "engine/engine_refresh.h"
 #include "engine/flag_scope.h"
 #include "programs/device_copy.h"
 #include "programs/program_store.h"

@@ -63,6 +63,9 @@ void FrmDeviceEditor::SetHooks() {
   v.GetEditorCaption = [this] { return Caption(); };
   v.SetEditorCaption = [this](const std::string& caption) { SetCaption(caption); };
   v.CloseDeviceEditorByCode = [this](int dev) { CloseByCode(dev); };
+  v.ShowRecordsInEditor = [this](int dev, bool drawCurve, bool keepFirCurves) {
+    ShowRecordsInEditor(app_, dev, drawCurve, keepFirCurves);
+  };
 }
 
 void FrmDeviceEditor::ClearHooks() {
@@ -77,6 +80,7 @@ void FrmDeviceEditor::ClearHooks() {
   v.GetEditorCaption = nullptr;
   v.SetEditorCaption = nullptr;
   v.CloseDeviceEditorByCode = nullptr;
+  v.ShowRecordsInEditor = nullptr;
 }
 
 int FrmDeviceEditor::ScaledPixels(int pixels, double dpiScale) {

@@ -3,10 +3,11 @@
 // -40..0 dBu, header bytes 50, 51 and 52 (level code = dBu + 40). Every send carries all three bytes in
 // one CmdSetNoiseGenerator. While the generator is on, the source-priority panel is disabled.
 
+#include "common/device_records.h"
+
 struct App;
 
 // The level knob: slider s = -dBu, 0..40, Top 360 at 0 dBu down to 1580 at -40 dBu.
-inline constexpr int kNoiseLevelMax = 40;
 inline constexpr int kNoiseKnobTop = 360;
 inline constexpr int kNoiseKnobSpan = 1220;
 

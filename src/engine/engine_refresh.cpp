@@ -3,6 +3,7 @@
 #include "engine/engine_refresh.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "common/app.h"
@@ -131,12 +132,6 @@ void BringProgramBlockIntoRange(ProgramBlock& pb, bool networkInput) {
 DeviceOffer OfferOf(const App& app, int dev, const DeviceHeader& own) {
   const DeviceSettingsRecord& identity = app.devices.DeviceSettings[static_cast<std::size_t>(dev)];
   return {NetworkInputOffered(identity), identity.ModelCode, own.BridgeCh12, own.BridgeCh34};
-}
-
-void BringQuietBytesIntoRange(DeviceHeader& header) {
-  for (std::uint8_t* on : {&header.MasterMute, &header.Standby, &header.NoiseGenOn}) *on = SwitchByte(*on);
-  header.NoiseGenType = static_cast<std::uint8_t>(header.NoiseGenType == 1 ? 1 : 0);
-  header.NoiseGenLevel = AtMost(header.NoiseGenLevel, kNoiseLevelMax);
 }
 
 void BringDeviceHeaderIntoRange(DeviceHeader& header, const DeviceOffer& offer) {
@@ -549,4 +544,49 @@ void ModEditorRefresh::RefreshOutputPage(int ch) {
   ed->FrameIIR.SetEnabled(editable);
   ed->FrameFIR.SetEnabled(editable);
   ed->FrameSelIIRFIR.SetEnabled(editable);
+}
+
+void RefreshEditorFromRecords(App& app, bool suppressDrawing, bool keepFirCurves) {
+  const int dev = app.shell.CurrentDevice;
+  if (suppressDrawing) app.curves.SuppressDrawing = 1;
+  // Nothing is sent while the controls take the records; sending is then as it was before.
+  const Bool16 suspended = app.link.SendSuspended;
+  app.link.SendSuspended = kTrue;
+  // The FIR curves the records hold, when they are to stay.
+  std::optional<FirCurveSet> live;
+  std::array<std::vector<double>, 8> saved;
+  std::vector<double> graph;
+  const bool keep = keepFirCurves && ValidDevice(dev);
+  if (keep) {
+    const auto d = static_cast<std::size_t>(dev);
+    if (const FirCurveSet* curves = app.curves.FindFirCurves(dev)) live = *curves;
+    saved = app.fir.FirCurvesSaved[d];
+    graph = app.fir.FirGraphCurve[d];
+  }
+  if (ValidDevice(dev)) app.devices.CurvesComputed[static_cast<std::size_t>(dev)] = kFalse;
+  ModEditorRefresh(app).LoadProgramBlockIntoEditor();
+  const int page = app.editor.EditorPage;
+  if (page >= 0 && page < kEditorPageLevel) ModEditorRefresh(app).RefreshChannelPage();
+  if (keep) {
+    const auto d = static_cast<std::size_t>(dev);
+    if (live)
+      app.curves.FirCurves(dev) = *live;
+    else
+      app.curves.ForgetFirCurves(dev);
+    app.fir.FirCurvesSaved[d] = saved;
+    app.fir.FirGraphCurve[d] = graph;
+  }
+  if (page >= 0 && page < kEditorPageLevel) ModGraph(app).UpdateChannelCurve(static_cast<std::int16_t>(page));
+  app.link.SendSuspended = suspended;
+  if (suppressDrawing) app.curves.SuppressDrawing = 0;
+}
+
+void ShowRecordsInEditor(App& app, int dev, bool drawCurve, bool keepFirCurves) {
+  if (!ValidDevice(dev)) return;
+  const auto d = static_cast<std::size_t>(dev);
+  const bool shown =
+      app.views.Editor != nullptr && app.list.DeviceList[d].EditorOpen == kTrue && app.shell.CurrentDevice == dev;
+  if (shown) RefreshEditorFromRecords(app, !drawCurve, keepFirCurves);
+  // The editor's switch and cover when it is open, and the list row's lamp.
+  ModStandby(app).ShowStandbyOnly(dev, shown);
 }

@@ -52,9 +52,8 @@ DeviceOffer OfferOf(const App& app, int dev, const DeviceHeader& own);
 // to, and the editor reads every value of them (a field of 3 leaves a channel's link as it was). The block
 // goes with BringProgramBlockIntoRange(block, offer.networkInput).
 void BringDeviceHeaderIntoRange(DeviceHeader& header, const DeviceOffer& offer);
-// Its master mute, standby and noise generator bytes (48..52) alone: the on/off bytes 0 or 1, the noise type
-// white (0) unless pink (1), the level code at most 40 (0 dBu), as the editor's noise panel offers them.
-void BringQuietBytesIntoRange(DeviceHeader& header);
+// Its master mute, standby and noise generator bytes go as BringQuietBytesIntoRange (common/device_records.h)
+// brings them alone.
 
 // A group's parameter set brought into the ranges of the group editor, so that every sender, the display
 // and the response maths read one in-range set: master gain 0..240, band types 0..16, band frequencies
@@ -93,3 +92,19 @@ class ModEditorRefresh {
 
   App& app_;
 };
+
+// The editor's refresh after its device's records changed outside the editor (a recall, an operation's end):
+// nothing is sent meanwhile (sending is left suspended or not, as it was found), the curves are recomputed,
+// and the current channel page is redrawn. `suppressDrawing` keeps the curve painters quiet during the
+// refresh (the recall's way). `keepFirCurves` leaves the FIR curves as the records hold them (the refresh
+// would work them out of the edited FIR settings, a pending edit among them): a failed operation has put
+// them back, and they show what the device plays.
+void RefreshEditorFromRecords(App& app, bool suppressDrawing, bool keepFirCurves = false);
+
+// Shows the PC's records of `dev` in the device editor when it is open on that device (every control, the
+// channel page and its curves, the standby switch), and the device list's standby lamp; nothing is sent and
+// no record is written. Every operation and sender that changes a device's records, or puts them back,
+// calls it (an operation through Views::ShowRecordsInEditor). `drawCurve` draws the channel page's curve
+// too, as after a program brought into the editor (an operation's end); a sender's many small changes leave
+// it to be drawn when next shown. `keepFirCurves` as for RefreshEditorFromRecords.
+void ShowRecordsInEditor(App& app, int dev, bool drawCurve = false, bool keepFirCurves = false);

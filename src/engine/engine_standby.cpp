@@ -8,14 +8,14 @@
 #include "link/commands.h"
 #include "link/rxtx.h"
 
-void ModStandby::ShowStandby(int dev, bool inEditor) {
+void ModStandby::CopyStandbyToListAndShow(int dev, bool inEditor) {
   if (!ValidDevice(dev)) return;
   app_.list.DeviceList[static_cast<std::size_t>(dev)].Standby =
       app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)].Standby;
-  ShowStandbyState(dev, inEditor);
+  ShowStandbyOnly(dev, inEditor);
 }
 
-void ModStandby::ShowStandbyState(int dev, bool inEditor) {
+void ModStandby::ShowStandbyOnly(int dev, bool inEditor) {
   if (!ValidDevice(dev)) return;
   const auto d = static_cast<std::size_t>(dev);
   const std::uint8_t standby = app_.devices.DeviceHeaders[d].Standby;
@@ -43,7 +43,7 @@ void ModStandby::ToggleStandby() {
 void ModStandby::SendStandby() {
   const std::int16_t dev = app_.shell.CurrentDevice;
   if (!ValidDevice(dev) || !ModEditorLock(app_).EditAllowed()) return;
-  ShowStandby(dev, true);
+  CopyStandbyToListAndShow(dev, true);
   const std::uint8_t standby = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)].Standby;
   ModRxTx(app_).SendCommand(dev, CmdSetStandby, args::Standby(standby));
 }
@@ -53,7 +53,7 @@ std::int16_t ModStandby::SendDeviceStandby(int dev) {
   const auto d = static_cast<std::size_t>(dev);
   DeviceHeader& header = app_.devices.DeviceHeaders[d];
   header.Standby = app_.list.DeviceList[d].Standby;
-  ShowStandby(dev, app_.list.DeviceList[d].EditorOpen == kTrue && app_.shell.CurrentDevice == dev);
+  CopyStandbyToListAndShow(dev, app_.list.DeviceList[d].EditorOpen == kTrue && app_.shell.CurrentDevice == dev);
   return ModRxTx(app_).SendCommandStrict(static_cast<std::int16_t>(dev), CmdSetStandby,
                                          args::Standby(header.Standby));
 }

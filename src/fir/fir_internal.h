@@ -74,7 +74,7 @@ struct FirUpload {
 // The outputs (0..3) of linked channels (4..7) of an upload of channel ch; nullopt when one is not an
 // output, is ch itself or comes twice.
 std::optional<std::vector<int>> LinkedOutputs(int ch, const std::vector<int>& linkedChannels);
-// One quiet upload (programs/quiet_upload.h) of the FIR of output `out` and its linked outputs: every record
+// One quiet upload (change/quiet_change.h) of the FIR of output `out` and its linked outputs: every record
 // first (every output's FIR list fields brought into their lists, takeRecords, the linked outputs' copies,
 // FirTaps of each from `tapBytes`), then, with the device muted, the settings block packed from the program
 // block, and for each output in turn (out first) its 32 tap writes and its apply. True also for an off-line

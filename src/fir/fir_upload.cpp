@@ -1,6 +1,6 @@
 // The upload of an output's FIR and of the outputs linked to it: their fields into the program block, the
 // 96-byte settings block once, then each output's 512 taps and its apply command, as one quiet upload
-// (programs/quiet_upload.h): the device muted from the first write until its noise generator, standby and
+// (change/quiet_change.h): the device muted from the first write until its noise generator, standby and
 // master mute are set again after the last apply, and every record back as it was when a frame fails. The
 // editor's update button and the store of an imported FIR both go through UploadFirs.
 
@@ -17,7 +17,7 @@
 #include "fir/mod_fir.h"
 #include "link/commands.h"
 #include "link/device_memory.h"
-#include "programs/quiet_upload.h"
+#include "change/quiet_change.h"
 #include "ui/controls.h"
 
 namespace fir {
@@ -94,7 +94,7 @@ bool UploadFirs(App& app, int dev, const std::array<std::uint8_t, kTapBytes>& ta
   };
   std::vector<int> outputs{upload.out};
   outputs.insert(outputs.end(), upload.linked.begin(), upload.linked.end());
-  QuietUpload::Steps steps;
+  QuietChange::Steps steps;
   steps.prepare = [&](const DeviceHeader*) {
     // The settings block goes up packed from the program block, the other outputs' fields as stored: every
     // output's list fields go on their lists first, in the block and in both copies of its settings, so
@@ -107,7 +107,7 @@ bool UploadFirs(App& app, int dev, const std::array<std::uint8_t, kTapBytes>& ta
       DecodeTaps(tapBytes.data(), app.devices.FirTaps[static_cast<std::size_t>(dev)][static_cast<std::size_t>(o)]);
     return true;
   };
-  steps.write = [&](QuietUpload& quiet) {
+  steps.write = [&](QuietChange& quiet) {
     auto write = [&](int address, const std::uint8_t* data) {
       std::copy(data, data + kMemoryChunk, app.link.TxData.begin());
       if (!quiet.WriteMemory(static_cast<std::uint32_t>(address), kMemoryChunk)) return false;
@@ -133,7 +133,7 @@ bool UploadFirs(App& app, int dev, const std::array<std::uint8_t, kTapBytes>& ta
   steps.ownFailureText = upload.ownFailureText;
   steps.ownFailureTitle = upload.ownFailureTitle;
   // An off-line device takes the upload into its records only, as one that took it.
-  return QuietUpload::Run(app, dev, steps) != QuietOutcome::Failed;
+  return QuietChange::Run(app, dev, steps) != ChangeOutcome::Failed;
 }
 
 }  // namespace fir

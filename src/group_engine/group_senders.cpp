@@ -8,7 +8,8 @@
 #include "common/tables.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
-#include "programs/quiet_upload.h"
+#include "change/quiet_change.h"
+#include "engine/engine_refresh.h"
 
 namespace {
 
@@ -251,7 +252,7 @@ bool ModGroupSenders::ForEachSynced(int dev, const std::function<bool(const Para
 
 bool ModGroupSenders::SyncGroupToDevice(int g, int dev, const DeviceRecordsCopy* readBefore) {
   if (!IsMember(g, dev) || ListLocked(app_)) return true;  // a locked list is not synchronised
-  QuietUpload::Steps steps;
+  QuietChange::Steps steps;
   // The master mute and standby go into the header, where the operation's final commands take them from.
   // The member's own standby stays on the device until then, so no frame of the sync has to mute around a
   // member in standby: the whole device is muted already.
@@ -265,19 +266,19 @@ bool ModGroupSenders::SyncGroupToDevice(int g, int dev, const DeviceRecordsCopy*
     app_.devices.CurvesComputed[static_cast<std::size_t>(dev)] = kFalse;
     return true;
   };
-  steps.write = [&](QuietUpload& quiet) {
+  steps.write = [&](QuietChange& quiet) {
     return ForEachSynced(dev, [&](const Parameter& p) {
       const Frame f = FrameOf(dev, p);
       return quiet.Send(f.cmd, f.args);
     });
   };
-  steps.means = QuietUpload::Means::MuteAndStandby;
+  steps.means = QuietChange::Means::MuteAndStandby;
   steps.restoreTo = readBefore;
   steps.operation = readBefore != nullptr ? "\"Apply Group settings\"" : "Synchronize";
   // After a read the user goes on by connecting the member again.
   steps.repeatable = readBefore == nullptr;
   // Run shows the records in an editor open on the member; its curves are computed from them there.
-  if (TakenInRecords(QuietUpload::Run(app_, dev, steps))) return true;
+  if (TakenInRecords(QuietChange::Run(app_, dev, steps))) return true;
   Failed();
   return false;
 }

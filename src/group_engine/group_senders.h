@@ -3,7 +3,7 @@
 // and then sends it through the strict sender, so the PC's copy of a member always matches what was sent
 // to it (an off-line member gets its records written and no frame). An editor open on the member shows
 // its records again after each (ShowRecordsInEditor). SyncGroupToDevice brings one member wholly in line
-// with its group, through QuietUpload::Run.
+// with its group, through QuietChange::Run.
 //
 // A sender does nothing at all for a device that is not a member of the group (or a group or device number
 // out of range). The channel senders (mute, polarity, delay, EQ bypass, EQ band) also skip a locked member
@@ -45,7 +45,7 @@ class ModGroupSenders {
   bool MemberInputAvailable(int dev, int ch) const;
   bool MemberOutputAvailable(int dev, int ch) const;
 
-  // Every parameter of group g given to member dev as one operation of QuietUpload::Run: the group's
+  // Every parameter of group g given to member dev as one operation of QuietChange::Run: the group's
   // values into the member's records (master gain; each channel's bands, EQ bypass, delay, mute and
   // polarity; master mute and standby), then the device muted, the frames in that order (each input's 13
   // bands, EQ bypass, delay, mute and polarity, then each output's 4 bands and the same four, after the

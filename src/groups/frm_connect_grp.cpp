@@ -13,7 +13,7 @@
 #include "link/strict_failures.h"
 #include "platform/tcp_link.h"
 #include "programs/device_load.h"
-#include "programs/records_copy.h"
+#include "change/records_copy.h"
 #include "shell/editor_opening.h"
 
 FrmConnectGrp::FrmConnectGrp(App& app, GroupWindows& windows)

@@ -11,7 +11,7 @@
 #include "link/device_image.h"
 #include "link/device_memory.h"
 #include "link/rxtx.h"
-#include "programs/quiet_upload.h"
+#include "change/quiet_change.h"
 
 namespace {
 
@@ -64,12 +64,12 @@ bool DeviceCopy::Send(int dev, std::uint8_t cmd, std::uint8_t a1, std::uint8_t a
   return r == 0 && Connected(dev);
 }
 
-bool DeviceCopy::Send(QuietUpload& quiet, DeviceCommand cmd, std::uint8_t a1, std::uint8_t a2, std::uint8_t a3,
+bool DeviceCopy::Send(QuietChange& quiet, DeviceCommand cmd, std::uint8_t a1, std::uint8_t a2, std::uint8_t a3,
                       std::uint8_t a4, std::uint8_t a5, std::uint8_t a6, std::uint8_t a7, std::uint8_t a8) {
   return quiet.Send(cmd, CommandArgs{a1, a2, a3, a4, a5, a6, a7, a8});
 }
 
-bool DeviceCopy::WriteMemory(QuietUpload& quiet, int address, const std::uint8_t* bytes, int count) {
+bool DeviceCopy::WriteMemory(QuietChange& quiet, int address, const std::uint8_t* bytes, int count) {
   for (int k = 0; k < count; k += kMemoryChunk) {
     const int n = std::min(kMemoryChunk, count - k);
     std::copy_n(bytes + k, n, app_.link.TxData.begin());
@@ -78,13 +78,13 @@ bool DeviceCopy::WriteMemory(QuietUpload& quiet, int address, const std::uint8_t
   return true;
 }
 
-CopyResult DeviceCopy::Result(QuietOutcome outcome) {
+CopyResult DeviceCopy::Result(ChangeOutcome outcome) {
   switch (outcome) {
-    case QuietOutcome::Done:
+    case ChangeOutcome::Done:
       return CopyResult::Done;
-    case QuietOutcome::Offline:
+    case ChangeOutcome::Offline:
       return CopyResult::NotConnected;
-    case QuietOutcome::Failed:
+    case ChangeOutcome::Failed:
       break;
   }
   return CopyResult::Failed;
@@ -121,7 +121,7 @@ void DeviceCopy::CopyFirRecords(int src, int srcOut, int dst, int dstOut) {
   fir.ExternalFirResponseSource[d][dO] = fir.ExternalFirResponseSource[s][so];
 }
 
-bool DeviceCopy::WriteTaps(QuietUpload& quiet, int dst, int out) {
+bool DeviceCopy::WriteTaps(QuietChange& quiet, int dst, int out) {
   const auto bytes = EncodeTaps(app_.devices.FirTaps[static_cast<std::size_t>(dst)][static_cast<std::size_t>(out)]);
   return WriteMemory(quiet, FirTapAddresses[static_cast<std::size_t>(out)], bytes.data(), kTapBytes);
 }
@@ -132,7 +132,7 @@ CopyResult DeviceCopy::CopyDeviceToDevice(int src, int dst) {
   DeviceState& devices = app_.devices;
   const auto s = static_cast<std::size_t>(src), d = static_cast<std::size_t>(dst);
 
-  QuietUpload::Steps steps;
+  QuietChange::Steps steps;
   // The header goes back as the device holds it, with the source's operating bytes on it, so that its
   // identity never comes from bytes the PC may hold from an earlier read.
   steps.readOwn = [this, dst, d, &devices](DeviceHeader& own) {
@@ -159,7 +159,7 @@ CopyResult DeviceCopy::CopyDeviceToDevice(int src, int dst) {
     BringProgramBlockIntoRange(devices.ProgramBlocks[d], offer.networkInput);
     return true;
   };
-  steps.write = [this, dst, &devices](QuietUpload& quiet) {
+  steps.write = [this, dst, &devices](QuietChange& quiet) {
     DeviceImagePacking packing(app_);
     packing.PackDeviceHeader(static_cast<std::int16_t>(dst));
     quiet.QuietenHeaderImage();
@@ -169,9 +169,9 @@ CopyResult DeviceCopy::CopyDeviceToDevice(int src, int dst) {
       if (!WriteTaps(quiet, dst, o)) return false;
     return quiet.Send(CmdApplyImage);
   };
-  steps.means = QuietUpload::Means::All;
+  steps.means = QuietChange::Means::All;
   steps.operation = "The copy";
-  return Result(QuietUpload::Run(app_, dst, steps));
+  return Result(QuietChange::Run(app_, dst, steps));
 }
 
 CopyResult DeviceCopy::CopyChannelsToDevice(int src, int dst, const std::vector<int>& channels) {
@@ -200,7 +200,7 @@ CopyResult DeviceCopy::CopyChannel(int src, int srcCh, int dst, int dstCh) {
 }
 
 CopyResult DeviceCopy::CopyChannelPairs(int src, int dst, const std::vector<std::pair<int, int>>& pairs) {
-  QuietUpload::Steps steps;
+  QuietChange::Steps steps;
   steps.prepare = [&](const DeviceHeader*) {
     // The channels' values come from the source's block brought into the ranges the destination's editor
     // shows, as a load or a whole-device copy would send them; the destination's other channels stay as
@@ -215,7 +215,7 @@ CopyResult DeviceCopy::CopyChannelPairs(int src, int dst, const std::vector<std:
     }
     return true;
   };
-  steps.write = [&](QuietUpload& quiet) {
+  steps.write = [&](QuietChange& quiet) {
     for (const auto& [s, d] : pairs) {
       const bool sent = s < kInputCount ? SendInput(quiet, d) : SendOutput(quiet, d - kInputCount);
       if (!sent) return false;
@@ -223,7 +223,7 @@ CopyResult DeviceCopy::CopyChannelPairs(int src, int dst, const std::vector<std:
     return true;
   };
   steps.operation = "The copy";
-  return Result(QuietUpload::Run(app_, dst, steps));
+  return Result(QuietChange::Run(app_, dst, steps));
 }
 
 void DeviceCopy::CopyInputRecords(const ProgramBlock& from, int s, int dst, int d) {
@@ -256,7 +256,7 @@ void DeviceCopy::CopyInputRecords(const ProgramBlock& from, int s, int dst, int 
   CopyChannelValues(from.InputBandGain, s, to.InputBandGain, d);
 }
 
-bool DeviceCopy::SendInput(QuietUpload& quiet, int d) {
+bool DeviceCopy::SendInput(QuietChange& quiet, int d) {
   const int dst = quiet.Device();
   const ProgramBlock& b = app_.devices.ProgramBlocks[static_cast<std::size_t>(dst)];
   const auto c = static_cast<std::size_t>(d);
@@ -328,7 +328,7 @@ void DeviceCopy::CopyOutputRecords(const ProgramBlock& from, int src, int s, int
   fir.DesignFirTaps(dst, d);
 }
 
-bool DeviceCopy::SendOutput(QuietUpload& quiet, int d) {
+bool DeviceCopy::SendOutput(QuietChange& quiet, int d) {
   const int dst = quiet.Device();
   const ProgramBlock& b = app_.devices.ProgramBlocks[static_cast<std::size_t>(dst)];
   const auto c = static_cast<std::size_t>(d);

@@ -1,7 +1,7 @@
 #pragma once
 // Copying settings between devices: a whole device (program block, taps, operating header bytes) to
 // another device of the same model, and single channels field by field with the commands that set them
-// live. Each copy to one destination is one operation of the quiet rule (QuietUpload): the PC's records
+// live. Each copy to one destination is one operation of the quiet rule (QuietChange): the PC's records
 // of the destination take the copy, then the destination's memory or live settings are written while it
 // stays muted, and the final commands set its noise generator, standby and master mute. What is copied, a
 // whole block or one channel's fields and FIR settings, is brought into the ranges the destination's
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "link/commands.h"
-#include "programs/quiet_upload.h"
+#include "change/quiet_change.h"
 
 struct App;
 struct ProgramBlock;
@@ -47,7 +47,7 @@ class DeviceCopy {
   // the device holds them (its header is read afresh before the source's operating bytes go on it). The
   // source's operating bytes and block are brought into what dst offers (its "Network" input, the
   // speaker-drive lists of its model and own bridge bytes) before they go up, and dst's records keep what
-  // was sent. While the image goes up dst stays as quiet as it was (QuietUpload); only the final commands
+  // was sent. While the image goes up dst stays as quiet as it was (QuietChange); only the final commands
   // set the source's noise generator, standby and master mute. Like the channel copy between devices, it
   // changes nothing while the device list is locked.
   CopyResult CopyDeviceToDevice(int src, int dst);
@@ -72,12 +72,12 @@ class DeviceCopy {
   bool Send(int dev, std::uint8_t cmd, std::uint8_t a1, std::uint8_t a2, std::uint8_t a3, std::uint8_t a4,
             std::uint8_t a5);
   // One command of the copy's writes, through the operation's sender.
-  bool Send(QuietUpload& quiet, DeviceCommand cmd, std::uint8_t a1 = 0, std::uint8_t a2 = 0, std::uint8_t a3 = 0,
+  bool Send(QuietChange& quiet, DeviceCommand cmd, std::uint8_t a1 = 0, std::uint8_t a2 = 0, std::uint8_t a3 = 0,
             std::uint8_t a4 = 0, std::uint8_t a5 = 0, std::uint8_t a6 = 0, std::uint8_t a7 = 0, std::uint8_t a8 = 0);
   bool Connected(int dev) const;
   // `count` bytes from `bytes` to bank 0 at `address` in writes of 48 bytes; false at the first failure.
-  bool WriteMemory(QuietUpload& quiet, int address, const std::uint8_t* bytes, int count);
-  static CopyResult Result(QuietOutcome outcome);
+  bool WriteMemory(QuietChange& quiet, int address, const std::uint8_t* bytes, int count);
+  static CopyResult Result(ChangeOutcome outcome);
   // The destination's header as the device holds it now, into its record; false when a read failed.
   bool ReadHeaderAfresh(int dev);
   void CopyHeaderFields(int src, int dst);
@@ -87,9 +87,9 @@ class DeviceCopy {
   // records; an output takes its taps and FIR records from output s of src.
   void CopyInputRecords(const ProgramBlock& from, int s, int dst, int d);
   void CopyOutputRecords(const ProgramBlock& from, int src, int s, int dst, int d);
-  bool SendInput(QuietUpload& quiet, int d);
-  bool SendOutput(QuietUpload& quiet, int d);
-  bool WriteTaps(QuietUpload& quiet, int dst, int out);
+  bool SendInput(QuietChange& quiet, int d);
+  bool SendOutput(QuietChange& quiet, int d);
+  bool WriteTaps(QuietChange& quiet, int dst, int out);
 
   App& app_;
 };

@@ -9,9 +9,9 @@
 #include "link/device_image.h"
 #include "link/device_memory.h"
 #include "link/rxtx.h"
-#include "programs/quiet_upload.h"
+#include "change/quiet_change.h"
 
-bool DeviceLoad::WriteBlock(QuietUpload& quiet, int address, const std::uint8_t* data) {
+bool DeviceLoad::WriteBlock(QuietChange& quiet, int address, const std::uint8_t* data) {
   std::copy(data, data + kMemoryChunk, app_.link.TxData.begin());
   const bool done = quiet.WriteMemory(static_cast<std::uint32_t>(address), kMemoryChunk);
   Advance();
@@ -23,7 +23,7 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
   const auto d = static_cast<std::size_t>(dev);
   DeviceHeader& header = app_.devices.DeviceHeaders[d];
   const DeviceHeader saved = header;  // the PC's header
-  QuietUpload::Steps steps;
+  QuietChange::Steps steps;
   // Without the device's own header the load would write the PC's network settings, name, password,
   // bridge and lock bytes into the device: the load stops. The read is taken whole or not at all.
   steps.readOwn = [this, dev, &header](DeviceHeader& own) {
@@ -47,7 +47,7 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
     ModFir(app_).DesignAppliedTaps(dev);
     return true;
   };
-  steps.write = [this, dev, d](QuietUpload& quiet) {
+  steps.write = [this, dev, d](QuietChange& quiet) {
     DeviceImagePacking packing(app_);
     const DeviceImage& image = app_.devices.ImageBuffer;
     packing.PackDeviceHeader(dev);
@@ -70,9 +70,9 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
     return true;
   };
   steps.finalAnswered = [this] { Advance(); };
-  steps.means = QuietUpload::Means::All;
+  steps.means = QuietChange::Means::All;
   steps.operation = "The load";
   steps.repeatable = false;
   // Only a device that took the whole load is loaded; an off-line one has not been.
-  return QuietUpload::Run(app_, dev, steps) == QuietOutcome::Done;
+  return QuietChange::Run(app_, dev, steps) == ChangeOutcome::Done;
 }

@@ -5,7 +5,7 @@
 // password, bridge modes and lock it holds; then header and program block go up in 48-byte writes, the
 // taps of every output (designed afresh from the output's settings unless it holds an imported FIR), the
 // apply, and the PC's noise generator, standby and master mute by their commands. Until those the device
-// stays as quiet as it was (QuietUpload: muted, in standby if it was, its noise generator off). Used by
+// stays as quiet as it was (QuietChange: muted, in standby if it was, its noise generator off). Used by
 // the device list's connect and by the connect of a group's members.
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 
 #include "link/commands.h"
 
-class QuietUpload;
+class QuietChange;
 
 struct App;
 
@@ -40,7 +40,7 @@ class DeviceLoad {
 
  private:
   // One 48-byte write through the operation's sender; true only when the device answered it.
-  bool WriteBlock(QuietUpload& quiet, int address, const std::uint8_t* data);
+  bool WriteBlock(QuietChange& quiet, int address, const std::uint8_t* data);
   void Advance(int steps = 1) {
     if (advance_) advance_(steps);
   }

@@ -20,7 +20,7 @@
 #include "programs/binary_io.h"
 #include "programs/program_store.h"
 #include "programs/project_files.h"
-#include "programs/quiet_upload.h"
+#include "change/quiet_change.h"
 #include "programs/record_bytes.h"
 #include "ui/controls.h"
 
@@ -211,12 +211,12 @@ bool PresetFiles::UploadPreset(const PresetContent& content, const std::string& 
     return done;
   };
 
-  QuietUpload::Steps steps;
+  QuietChange::Steps steps;
   steps.prepare = [&](const DeviceHeader*) {
     TakePreset(dev, content);
     return true;
   };
-  steps.write = [&](QuietUpload& quiet) {
+  steps.write = [&](QuietChange& quiet) {
     auto write = [&](int address, const std::uint8_t* data) {
       std::copy_n(data, kMemoryChunk, app_.link.TxData.begin());
       if (!quiet.WriteMemory(static_cast<std::uint32_t>(address), kMemoryChunk)) return false;
@@ -244,7 +244,7 @@ bool PresetFiles::UploadPreset(const PresetContent& content, const std::string& 
   // editor shows them, and the caption stays. Either way the run has refreshed the editor, the channel
   // page's curve drawn.
   SetMainPointerBusy(true);
-  const QuietOutcome outcome = QuietUpload::Run(app_, dev, steps);
+  const ChangeOutcome outcome = QuietChange::Run(app_, dev, steps);
   SetMainPointerBusy(false);
   if (!TakenInRecords(outcome)) return end(false);
   if (app_.views.SetEditorCaption) app_.views.SetEditorCaption(EditorCaptionFor(app_, dev, " - file loaded: " + fileName));

@@ -4,7 +4,7 @@
 // no header. Each model keeps its presets in its own folder with its own extension.
 //
 // The save writes the editor device's block and the FIR it plays on each output; the load checks the whole
-// file before anything changes, then, as one quiet upload (programs/quiet_upload.h), puts it into the
+// file before anything changes, then, as one quiet upload (change/quiet_change.h), puts it into the
 // device's records with every value brought into its range, mutes the device, uploads the block and the
 // taps with memory writes, has the device apply them and gives it back its own noise generator, standby
 // and master mute; the upload refreshes the editor once, and the load names the file in its caption. A

@@ -12,7 +12,7 @@
 #include "link/device_image.h"
 #include "link/device_memory.h"
 #include "link/rxtx.h"
-#include "programs/quiet_upload.h"
+#include "change/quiet_change.h"
 #include "ui/controls.h"
 #include "ui/text.h"
 
@@ -52,23 +52,6 @@ std::string EditorCaptionFor(const App& app, int dev, const std::string& tail) {
   const DeviceListEntry& entry = app.list.DeviceList[static_cast<std::size_t>(dev)];
   const std::string prefix = entry.LinkKind == kLinkUsb ? std::string("USB ") : "IP:" + entry.Address + " ";
   return prefix + ui::Trim(app.list.DisplayNames[static_cast<std::size_t>(dev)]) + tail;
-}
-
-void RefreshEditorFromRecords(App& app, bool suppressDrawing) {
-  const int dev = app.shell.CurrentDevice;
-  if (suppressDrawing) app.curves.SuppressDrawing = 1;
-  // Nothing is sent while the controls take the records; sending is then as it was before.
-  const Bool16 suspended = app.link.SendSuspended;
-  app.link.SendSuspended = kTrue;
-  if (ValidDevice(dev)) app.devices.CurvesComputed[static_cast<std::size_t>(dev)] = kFalse;
-  ModEditorRefresh(app).LoadProgramBlockIntoEditor();
-  const int page = app.editor.EditorPage;
-  if (page >= 0 && page < kEditorPageLevel) {
-    ModEditorRefresh(app).RefreshChannelPage();
-    ModGraph(app).UpdateChannelCurve(static_cast<std::int16_t>(page));
-  }
-  app.link.SendSuspended = suspended;
-  if (suppressDrawing) app.curves.SuppressDrawing = 0;
 }
 
 bool ProgramStore::Connected(int dev) const {

@@ -93,7 +93,3 @@ class ProgramStore {
   App& app_;
 };
 
-// The editor's refresh after its device's program block changed outside the editor (recall, preset load):
-// nothing is sent meanwhile, the curves are recomputed, and the current channel page is redrawn.
-// `suppressDrawing` keeps the curve painters quiet during the refresh (the recall's way).
-void RefreshEditorFromRecords(App& app, bool suppressDrawing);

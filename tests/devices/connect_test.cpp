@@ -18,7 +18,7 @@
 #include "pc_records.h"
 #include "platform/tcp_link.h"
 #include "programs/device_load.h"
-#include "quiet_upload_check.h"
+#include "quiet_change_check.h"
 
 namespace {
 

@@ -124,7 +124,7 @@ TEST_P(EditorTabStopsTest, NothingUnderTheStandbyCoverOrABridgedPairsLockIsAStop
   };
   const auto standby = [&](bool on) {
     hdr.Standby = on ? 1 : 0;
-    ModStandby(t.app).ShowStandby(1, true);
+    ModStandby(t.app).CopyStandbyToListAndShow(1, true);
     ASSERT_EQ(editor.FrameStandByON.Visible(), on);
   };
   for (int tab : {0, 4, 12, 13}) {

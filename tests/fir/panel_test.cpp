@@ -302,12 +302,9 @@ TEST_F(FirPanelTest, AFailedUpdateCopiesNothingToTheLinkedOutput) {
   f_.device().InjectFault({emu::Fault::Close, -1, -1, 0, 5, 10});
   editor.ImgUpdateFIR.UserClick();
   const testsupport::PcRecords after = testsupport::HeldRecords(app(), kDev);
-  // The editor's refresh after the failure draws each output's FIR curve from its edited settings (output
-  // 2's high-pass, no longer the band-pass it played): the records before, with those curves.
-  before.Restore(app());
-  ModFir(app()).ComputeFirCurves();
-  const testsupport::PcRecords kept = testsupport::HeldRecords(app(), kDev);
-  EXPECT_TRUE(after == kept) << testsupport::RecordsThatDiffer(kept, after);
+  // Every record as before, the FIR curves too: the editor's refresh after the failure keeps output 2's
+  // curve of the band-pass it plays, not the high-pass edit that never reached it.
+  EXPECT_TRUE(after == before) << testsupport::RecordsThatDiffer(before, after);
   EXPECT_EQ(app().fir.FirSettingsApplied[kDev][2].FirType, kFirTypeBandPass);
   ASSERT_EQ(f_.t.services.messages.Count(), 1);
   EXPECT_EQ(f_.t.services.messages.Texts()[0].rfind("FIR not updated\n\nThe FIR update stopped", 0), 0u);

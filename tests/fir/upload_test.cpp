@@ -15,6 +15,7 @@
 
 #include "editor/frm_device_editor.h"
 #include "editor/frm_external_fir.h"
+#include "engine/engine_refresh.h"
 #include "engine/linking.h"
 #include "failure_points.h"
 #include "fir/mod_fir.h"
@@ -23,7 +24,7 @@
 #include "link/device_memory.h"
 #include "link/rxtx.h"
 #include "pc_records.h"
-#include "programs/quiet_upload.h"
+#include "change/quiet_change.h"
 
 namespace {
 

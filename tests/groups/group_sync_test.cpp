@@ -22,7 +22,7 @@
 #include "group_members.h"
 #include "link/strict_failures.h"
 #include "pc_records.h"
-#include "quiet_upload_check.h"
+#include "quiet_change_check.h"
 #include "shell/mdi_frm_main.h"
 
 namespace {

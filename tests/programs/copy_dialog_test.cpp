@@ -22,7 +22,7 @@
 #include "pc_records.h"
 #include "programs/device_load.h"
 #include "programs_fixture.h"
-#include "quiet_upload_check.h"
+#include "quiet_change_check.h"
 
 namespace {
 

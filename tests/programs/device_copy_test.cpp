@@ -30,7 +30,7 @@
 #include "programs/preset_files.h"
 #include "programs/program_store.h"
 #include "programs_fixture.h"
-#include "quiet_upload_check.h"
+#include "quiet_change_check.h"
 
 namespace {
 

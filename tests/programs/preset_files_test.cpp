@@ -25,7 +25,8 @@
 #include "pc_records.h"
 #include "programs/preset_files.h"
 #include "programs_fixture.h"
-#include "quiet_upload_check.h"
+#include "quiet_change_check.h"
+#include "stand_in_editor.h"
 
 namespace {
 
@@ -149,12 +150,12 @@ TEST(PresetFiles, LoadUploadsTheFileAndTheDeviceHoldsIt) {
   app.devices.FirTaps[b.dev()][3].fill(5);
   app.devices.DeviceSettings[b.dev()].ModelCode = 0;
   EditorControls editor(app.svc);
-  app.views.Editor = &editor;
+  testsupport::StandInEditor(app, &editor);
   app.list.DeviceList[b.dev()].EditorOpen = kTrue;
   editor.GainText[8].SetText("?");
   b.device().ClearLog();
   b.Load(path);
-  app.views.Editor = nullptr;
+  testsupport::StandInEditor(app, nullptr);
   // The editor's progress bar went through every write, the apply and the final commands, and is hidden
   // again.
   EXPECT_EQ(editor.ProgressBar1.Max(), 146);
@@ -312,7 +313,7 @@ TEST(PresetFiles, OutOfRangeBytesReachTheDeviceAsTheEditorShowsThem) {
   WriteFile(path, bytes);
 
   EditorControls editor(app.svc);
-  app.views.Editor = &editor;
+  testsupport::StandInEditor(app, &editor);
   app.list.DeviceList[b.dev()].EditorOpen = kTrue;  // the load refreshes the editor open on its device
   app.editor.CurrentChannel = 0;
   b.Load(path);
@@ -332,7 +333,7 @@ TEST(PresetFiles, OutOfRangeBytesReachTheDeviceAsTheEditorShowsThem) {
     ModEditorRefresh(app).RefreshChannelPage();
     app.link.SendSuspended = kFalse;
   }
-  app.views.Editor = nullptr;
+  testsupport::StandInEditor(app, nullptr);
   DeviceImagePacking(app).PackProgramBlock(b.dev());
   const std::vector<std::uint8_t> shown(app.devices.ImageBuffer.begin() + 96, app.devices.ImageBuffer.end());
   for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], sent[i]) << "program byte " << i;

@@ -21,6 +21,7 @@
 #include "programs_fixture.h"
 #include "ui/controls.h"
 #include "ui/form.h"
+#include "engine/engine_refresh.h"
 
 namespace {
 

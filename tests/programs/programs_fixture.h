@@ -14,6 +14,7 @@
 #include "link_app.h"
 #include "programs/program_store.h"
 #include "ui/text.h"
+#include "stand_in_editor.h"
 
 namespace progtest {
 
@@ -22,11 +23,11 @@ namespace progtest {
 class EditorFillProbe {
  public:
   explicit EditorFillProbe(App& app) : app_(app), editor(app.svc) {
-    app.views.Editor = &editor;
+    testsupport::StandInEditor(app, &editor);
     editor.GainText[8].SetText("?");
     editor.GainText[10].SetText("?");
   }
-  ~EditorFillProbe() { app_.views.Editor = nullptr; }
+  ~EditorFillProbe() { testsupport::StandInEditor(app_, nullptr); }
   bool EditorFilled() const { return editor.GainText[8].Text() != "?"; }
   bool PageFilled() const { return editor.GainText[10].Text() != "?"; }
 

@@ -13,6 +13,7 @@
 #include "common/curve_state.h"
 #include "common/fir_settings.h"
 #include "curves/mod_graph.h"
+#include "engine/engine_refresh.h"
 #include "fir/fir_internal.h"
 #include "fir/mod_fir.h"
 #include "link/commands.h"

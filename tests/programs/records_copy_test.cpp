@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "common/app.h"
-#include "programs/records_copy.h"
+#include "change/records_copy.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "emulator/device.h"
 #include "link_app.h"
 #include "platform/tcp_link.h"
-#include "quiet_upload_check.h"
+#include "quiet_change_check.h"
 
 namespace testsupport {
 

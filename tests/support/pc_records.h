@@ -12,7 +12,7 @@
 #include "common/tables.h"
 #include "emulator/device.h"
 #include "link/device_image.h"
-#include "programs/records_copy.h"
+#include "change/records_copy.h"
 
 namespace testsupport {
 

@@ -1,15 +1,12 @@
-#include "programs/quiet_upload.h"
+#include "change/quiet_change.h"
 
 #include <cstddef>
 #include <optional>
 
 #include "common/app.h"
-#include "engine/engine_refresh.h"
-#include "engine/engine_standby.h"
 #include "link/rxtx.h"
 #include "link/strict_failures.h"
-#include "programs/program_store.h"
-#include "programs/records_copy.h"
+#include "change/records_copy.h"
 
 namespace {
 
@@ -27,27 +24,36 @@ void FollowHeaderStandby(App& app, int dev) {
   app.list.DeviceList[d].Standby = app.devices.DeviceHeaders[d].Standby;
 }
 
+// The records shown: the editor's refresh when an editor window stands (it shows the list's lamp too),
+// else the device list's lamp alone. Nothing is sent and no record written.
+void ShowRecords(App& app, int dev, bool failed) {
+  if (app.views.ShowRecordsInEditor)
+    app.views.ShowRecordsInEditor(dev, true, failed);
+  else if (app.views.ShowListStandbyState)
+    app.views.ShowListStandbyState(dev);
+}
+
 bool NoiseDiffers(const DeviceHeader& a, const DeviceHeader& b) {
   return a.NoiseGenOn != b.NoiseGenOn || a.NoiseGenType != b.NoiseGenType || a.NoiseGenLevel != b.NoiseGenLevel;
 }
 
 }  // namespace
 
-QuietOutcome QuietUpload::Run(App& app, int dev, const Steps& steps) {
-  if (!ValidDevice(dev)) return QuietOutcome::Failed;
+ChangeOutcome QuietChange::Run(App& app, int dev, const Steps& steps) {
+  if (!ValidDevice(dev)) return ChangeOutcome::Failed;
   const auto d = static_cast<std::size_t>(dev);
   std::optional<DeviceRecordsCopy> taken;
   if (steps.restoreTo == nullptr) taken = DeviceRecordsCopy::Take(app, dev);
   const DeviceRecordsCopy& before = steps.restoreTo != nullptr ? *steps.restoreTo : *taken;
-  QuietUpload quiet(app, dev);
+  QuietChange quiet(app, dev);
   if (!quiet.Connected()) {
     const bool prepared = !steps.prepare || steps.prepare(nullptr);
     if (prepared)
       FollowHeaderStandby(app, dev);
     else
       before.Restore(app);
-    ShowRecordsInEditor(app, dev, true);
-    return prepared ? QuietOutcome::Offline : QuietOutcome::Failed;
+    ShowRecords(app, dev, !prepared);
+    return prepared ? ChangeOutcome::Offline : ChangeOutcome::Failed;
   }
 
   bool done = false;
@@ -70,15 +76,15 @@ QuietOutcome QuietUpload::Run(App& app, int dev, const Steps& steps) {
     }
   }
   if (done) FollowHeaderStandby(app, dev);
-  ShowRecordsInEditor(app, dev, true);
-  return done ? QuietOutcome::Done : QuietOutcome::Failed;
+  ShowRecords(app, dev, !done);
+  return done ? ChangeOutcome::Done : ChangeOutcome::Failed;
 }
 
-bool QuietUpload::Connected() const {
+bool QuietChange::Connected() const {
   return app_.list.DeviceList[static_cast<std::size_t>(dev_)].Connected == kTrue && app_.link.SendSuspended != kTrue;
 }
 
-bool QuietUpload::Send(DeviceCommand cmd, const CommandArgs& a) {
+bool QuietChange::Send(DeviceCommand cmd, const CommandArgs& a) {
   // The strict sender skips a device it has taken off-line and calls that success: the operation must not
   // go on as if the frame had arrived.
   if (failed_ || !Connected()) {
@@ -91,11 +97,11 @@ bool QuietUpload::Send(DeviceCommand cmd, const CommandArgs& a) {
   return !failed_;
 }
 
-bool QuietUpload::WriteMemory(std::uint32_t address, int count) {
+bool QuietChange::WriteMemory(std::uint32_t address, int count) {
   return Send(CmdWriteMemory, args::Memory(kBankLive, address, static_cast<std::uint8_t>(count)));
 }
 
-bool QuietUpload::ReadQuietBytes() {
+bool QuietChange::ReadQuietBytes() {
   if (!Send(CmdReadMemory, args::Memory(kBankLive, kMasterMuteAddress, kQuietRead))) return false;
   const auto& rx = app_.link.RxBuffer;
   own_.MasterMute = rx[4];
@@ -106,7 +112,7 @@ bool QuietUpload::ReadQuietBytes() {
   return true;
 }
 
-void QuietUpload::SettleFinal(Means means) {
+void QuietChange::SettleFinal(Means means) {
   DeviceHeader& header = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev_)];
   if (means == Means::Nothing) {
     header.MasterMute = own_.MasterMute;
@@ -120,7 +126,7 @@ void QuietUpload::SettleFinal(Means means) {
   BringQuietBytesIntoRange(header);
 }
 
-bool QuietUpload::MuteFirst() {
+bool QuietChange::MuteFirst() {
   if (own_.MasterMute == 1) return true;
   app_.link.TxData[0] = 1;
   if (!WriteMemory(kMasterMuteAddress, 1)) return false;
@@ -128,7 +134,7 @@ bool QuietUpload::MuteFirst() {
   return true;
 }
 
-void QuietUpload::QuietenHeaderImage() {
+void QuietChange::QuietenHeaderImage() {
   // These header fields lie at their record offsets in the image.
   DeviceImage& image = app_.devices.ImageBuffer;
   image[offsetof(DeviceHeader, MasterMute)] = 1;
@@ -141,7 +147,7 @@ void QuietUpload::QuietenHeaderImage() {
   holds_.NoiseGenLevel = image[offsetof(DeviceHeader, NoiseGenLevel)];
 }
 
-bool QuietUpload::SetFinal(const std::function<void()>& answered) {
+bool QuietChange::SetFinal(const std::function<void()>& answered) {
   const DeviceHeader& meant = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev_)];
   const struct {
     bool needed;
@@ -158,14 +164,4 @@ bool QuietUpload::SetFinal(const std::function<void()>& answered) {
     if (answered) answered();
   }
   return true;
-}
-
-void ShowRecordsInEditor(App& app, int dev, bool drawCurve) {
-  if (!ValidDevice(dev)) return;
-  const auto d = static_cast<std::size_t>(dev);
-  const bool shown =
-      app.views.Editor != nullptr && app.list.DeviceList[d].EditorOpen == kTrue && app.shell.CurrentDevice == dev;
-  if (shown) RefreshEditorFromRecords(app, !drawCurve);
-  // The editor's switch and cover when it is open, and the list row's lamp.
-  ModStandby(app).ShowStandbyState(dev, shown);
 }

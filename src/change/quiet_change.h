@@ -1,7 +1,7 @@
 #pragma once
 // The one way a device's settings change in more than one frame (the load of the PC's copy, the whole-device
 // copy, the preset load, the channel copy, the FIR upload, a group's Synchronize and the group read's "Apply
-// Group settings"): QuietUpload::Run owns the whole sequence.
+// Group settings"): QuietChange::Run owns the whole sequence.
 //
 //   1. The PC's records of the device are copied whole (DeviceRecordsCopy).
 //   2. The device's own header is read: by the operation when it needs it whole, else its master mute,
@@ -25,13 +25,18 @@
 // operation and says what it left (link/strict_failures.h).
 //
 // A device off-line from the start (or with sending suspended) gets the same outcome from every
-// operation: QuietOutcome::Offline. Its PC records take the operation's values (step 3), nothing is sent
+// operation: ChangeOutcome::Offline. Its PC records take the operation's values (step 3), nothing is sent
 // and nothing is told; the device takes them when it is next connected with "Load current settings to
 // Device". Every caller counts it as done in the PC, not as a failure (TakenInRecords); the load, whose
 // values are the PC's records already, changes nothing then and has not loaded the device.
 //
-// Whatever the outcome, an editor open on the device shows its records afterwards (ShowRecordsInEditor),
-// once: the caller does not refresh it again.
+// Whatever the outcome, an editor open on the device shows its records afterwards, once (the editor's
+// ShowRecordsInEditor, engine/engine_refresh.h, reached through Views::ShowRecordsInEditor; with no editor
+// window only the device list's standby lamp is shown): the caller does not refresh it again. After a
+// failure the FIR curves stay as the records were put back.
+//
+// The rule stands beneath every operation that uses it (the programs, the FIR upload, the group senders,
+// the copy dialog): it needs the records, the link and the windows' hooks only.
 
 #include <cstdint>
 #include <functional>
@@ -44,13 +49,13 @@
 struct App;
 class DeviceRecordsCopy;
 
-enum class QuietOutcome { Done, Offline, Failed };
+enum class ChangeOutcome { Done, Offline, Failed };
 
 // The operation's values are in the PC's records: it went through, or the device was off-line from the
 // start and takes them with its next load.
-constexpr bool TakenInRecords(QuietOutcome outcome) { return outcome != QuietOutcome::Failed; }
+constexpr bool TakenInRecords(ChangeOutcome outcome) { return outcome != ChangeOutcome::Failed; }
 
-class QuietUpload {
+class QuietChange {
  public:
   // Which of the device's master mute, standby and noise generator bytes the operation gives it from the
   // PC's header as prepare leaves it; the rest end as the device's own.
@@ -70,7 +75,7 @@ class QuietUpload {
     // stops the operation before any write, as a failure.
     std::function<bool(const DeviceHeader* own)> prepare;
     // The writes and the apply, every frame through Send; false when one failed.
-    std::function<bool(QuietUpload& quiet)> write;
+    std::function<bool(QuietChange& quiet)> write;
     // Told after each of the three final commands, whether the device needed it or not (a progress bar's
     // steps).
     std::function<void()> finalAnswered;
@@ -88,7 +93,7 @@ class QuietUpload {
     std::string ownFailureTitle;
   };
 
-  static QuietOutcome Run(App& app, int dev, const Steps& steps);
+  static ChangeOutcome Run(App& app, int dev, const Steps& steps);
 
   // One frame to the device through the strict sender: true only when it answered. Once one frame has
   // failed nothing more is sent, and every later call is false.
@@ -101,7 +106,7 @@ class QuietUpload {
   int Device() const { return dev_; }
 
  private:
-  QuietUpload(App& app, int dev) : app_(app), dev_(dev) {}
+  QuietChange(App& app, int dev) : app_(app), dev_(dev) {}
   bool Connected() const;
   bool ReadQuietBytes();
   // The final master mute, standby and noise generator, ranged, into the PC's header.
@@ -116,10 +121,3 @@ class QuietUpload {
   bool failed_ = false;
   bool touched_ = false;  // a frame that changes the device has gone out
 };
-
-// Shows the PC's records of `dev` in the device editor when it is open on that device (every control, the
-// channel page and its curves, the standby switch), and the device list's standby lamp; nothing is sent.
-// Every operation and sender that changes a device's records, or puts them back, calls it. `drawCurve`
-// draws the channel page's curve too, as after a program brought into the editor (an operation's end);
-// a sender's many small changes leave it to be drawn when next shown.
-void ShowRecordsInEditor(App& app, int dev, bool drawCurve = false);

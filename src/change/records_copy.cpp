@@ -1,4 +1,4 @@
-#include "programs/records_copy.h"
+#include "change/records_copy.h"
 
 #include <algorithm>
 #include <cstring>
