@@ -1,5 +1,7 @@
 #include "devices/frm_connect.h"
 
+#include <string>
+
 #include "common/app.h"
 #include "common/edit_lock.h"
 #include "devices/dialog_buttons.h"
@@ -60,17 +62,21 @@ void FrmConnect::ConnectOne() {
   ModIdList rows(app_);
   DeviceListEntry& entry = app_.list.DeviceList[t];
   ConnectOutcome outcome;
+  std::string left;
   {
-    // A failed frame of the load or the read is told below, in the words of this dialog, not by the sender.
+    // A failed frame of the load or the read is told below, in the words of this dialog, not by the sender;
+    // a load that failed part-way adds what it left on the device and how to go on.
     StrictFailureReport failures(app_);
     outcome = SendConnectDevice(t);
+    if (!ReadMode()) left = failures.Text();
     failures.Withdraw(t);
   }
   if (outcome.connected != kTrue) {
     entry.Connected = kFalse;
     rows.ShowStandbyState(t);
     rows.ShowDeviceOnlineState(t);
-    const char* text = !outcome.identified ? "Device not found" : ReadMode() ? kReadFailedMessage : kLoadFailedMessage;
+    std::string text = !outcome.identified ? "Device not found" : ReadMode() ? kReadFailedMessage : kLoadFailedMessage;
+    if (outcome.identified && !left.empty()) text += "\n\n" + left;
     app_.svc.messages->Show(text, "Connect", ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
     return;
   }

@@ -130,7 +130,11 @@ class ConnectFailures : public ::testing::Test {
     ASSERT_EQ(f_.Messages().Count(), 1);
     const auto& told = f_.Messages().Transcript()[0];
     if (r.mode == Mode::One) {
-      EXPECT_EQ(told.text, read ? kReadFailedMessage : kLoadFailedMessage);
+      if (read) {
+        EXPECT_EQ(told.text, kReadFailedMessage);
+      } else {
+        EXPECT_EQ(told.text.rfind(std::string(kLoadFailedMessage) + "\n\n", 0), 0u) << "what the load left follows";
+      }
       EXPECT_EQ(told.title, "Connect");
     } else {
       // A failed read is named; a failed load is told with what it left.
@@ -322,7 +326,7 @@ TEST(ConnectFlood, AUsbDeviceThatFloodsFailsTheConnectAndTheEventLoopGoesOn) {
   usb.device().ClearFault();
   EXPECT_EQ(app.list.DeviceList[kFaulty].Connected, kFalse);
   ASSERT_EQ(f.Messages().Count(), 1);
-  EXPECT_EQ(f.Messages().Transcript()[0].text, kLoadFailedMessage);
+  EXPECT_EQ(f.Messages().Transcript()[0].text.rfind(std::string(kLoadFailedMessage) + "\n\n", 0), 0u);
   EXPECT_EQ(usb.device().CountOf(CmdApplyImage), 0);
   EXPECT_TRUE(f.poster.RunUntil([&] { return ran; }));
 }

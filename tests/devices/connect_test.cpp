@@ -260,7 +260,13 @@ TEST_F(ConnectTest, LoadStopsWhenTheDeviceHeaderCannotBeRead) {
   EXPECT_EQ(app.list.DeviceList[kDev].Connected, kFalse);
   EXPECT_EQ(FieldText(app.devices.DeviceHeaders[kDev].DeviceName), "PC name         ");
   ASSERT_EQ(f_.Messages().Count(), 1);
-  EXPECT_EQ(f_.Messages().Transcript()[0].text, kLoadFailedMessage) << "the device was found";
+  // The dialog's own text, then what the load left: nothing written yet.
+  const std::string& text = f_.Messages().Transcript()[0].text;
+  EXPECT_EQ(text.rfind(std::string(kLoadFailedMessage) + "\n\n", 0), 0u) << "the device was found";
+  EXPECT_NE(text.find("The load stopped before it changed anything: the device " + dev_.Address() +
+                      " is off-line and untouched."),
+            std::string::npos)
+      << text;
 }
 
 TEST_F(ConnectTest, LoadStopsWhenTheFirstMuteTakesTheDeviceOffline) {
@@ -275,7 +281,12 @@ TEST_F(ConnectTest, LoadStopsWhenTheFirstMuteTakesTheDeviceOffline) {
   EXPECT_EQ(device().CountOf(CmdApplyImage), 0);
   EXPECT_EQ(app.list.DeviceList[kDev].Connected, kFalse);
   ASSERT_EQ(f_.Messages().Count(), 1) << "told once";
-  EXPECT_EQ(f_.Messages().Transcript()[0].text, kLoadFailedMessage) << "not reported as connected";
+  const std::string& text = f_.Messages().Transcript()[0].text;
+  EXPECT_EQ(text.rfind(std::string(kLoadFailedMessage) + "\n\n", 0), 0u) << "not reported as connected";
+  EXPECT_NE(text.find("The load stopped part-way: the device " + dev_.Address() +
+                      " is off-line and muted, and may hold part of the change."),
+            std::string::npos)
+      << text;
 }
 
 // The PC's values of every header byte a load writes, each other than the device's own below.
