@@ -440,8 +440,8 @@ class LinkedUploadQuiet : public ::testing::TestWithParam<std::tuple<LinkedStart
 // output's taps, and the progress bar counted every write, apply and final command.
 TEST_P(LinkedUploadQuiet, OneOperationWholeOrNothing) {
   testsupport::GiveQuietState(app(), kDev, device(), state());
-  // The editor shown from the records, as every operation leaves it: its refresh works the FIR curves and
-  // the FIR graph's curve out of the edited settings, which the comparisons below then leave out.
+  // The editor shown from the records, as the set-up leaves it (its refresh works the FIR curves out of the
+  // edited settings); a failure then keeps the curves as they are, which the comparisons below check.
   ShowRecordsInEditor(app(), kDev);
   const int outputs = static_cast<int>(Written().size());
   const int frames = testsupport::QuietOperationFrames(state(), 2 + 33 * outputs);
