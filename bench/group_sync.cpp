@@ -31,8 +31,9 @@ namespace {
 
 constexpr int kMaxMembers = 50;
 // The frames of one member's synchronisation: the read of its master mute, standby and noise generator
-// bytes, its mute, master gain, 4 x 17 + 4 x 8 channel frames, then noise generator, standby and master mute.
-constexpr int kSyncFrames = 1 + 1 + 1 + 100 + 3;
+// bytes, its mute, master gain, 4 x 17 + 4 x 8 channel frames, then its master mute given back (its noise
+// generator and standby are what it holds already, and a final command goes only where the value differs).
+constexpr int kSyncFrames = 1 + 1 + 1 + 100 + 1;
 
 using bench::Clock;
 using bench::Median;
