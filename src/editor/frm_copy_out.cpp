@@ -5,7 +5,6 @@
 #include "common/tables.h"
 #include "controls/editor_controls.h"
 #include "editor/program_dialogs.h"
-#include "engine/engine_refresh.h"
 #include "engine/flag_scope.h"
 #include "programs/device_copy.h"
 #include "programs/program_store.h"
@@ -73,9 +72,9 @@ void FrmCopyOut::LblShowCursor_Click(int Index) {
   if (Index == 0 && from >= 0 && to >= 0 && from < count && to < count && from != to && ValidDevice(dev) &&
       !RefuseIfLocked(app_, LockRule::EditorDevice)) {
     SetMousePointer(ui::vbArrowHourglass);
+    // The copy shows the records in the editor itself, good or failed.
     DeviceCopy(app_).CopyChannel(dev, offered_[static_cast<std::size_t>(from)], dev,
                                  offered_[static_cast<std::size_t>(to)]);
-    RefreshEditorFromRecords(app_, true);
     SetMousePointer(ui::vbDefault);
   }
   Unload();
