@@ -49,12 +49,30 @@ struct FailurePoint {
   }
 };
 
-// A closed connection after every count 0 .. frames - 1, and a silent frame, which costs a wait, after a
-// spread of them: the first three frames (the read, the mute, the first write), the last five (the last
-// writes, the apply and the final commands) and one in every `step` between.
+// Whether a table fails its operation at every frame. The optimised build does; under the sanitizers, where
+// each run costs several times as much, the tables take a spread of frames instead (the build defines
+// TALVEX_FAULT_FRAME_SPREAD there): the first frames (the read, the mute, the first writes), the last ones
+// (the last writes, the apply and the final commands) and one in every few between, so that each kind of
+// frame still fails somewhere in every run and every frame fails in the optimised one.
+#ifdef TALVEX_FAULT_FRAME_SPREAD
+inline constexpr bool kEveryFaultFrame = false;
+#else
+inline constexpr bool kEveryFaultFrame = true;
+#endif
+
+// Whether a closed connection after `n` of an operation's `frames` frames is tried in this build.
+inline bool CloseTriedAt(int n, int frames) {
+  return kEveryFaultFrame || n < 4 || n >= frames - 6 || n % 5 == 0;
+}
+
+// A closed connection after every count 0 .. frames - 1 (a spread of them under the sanitizers, above), and
+// a silent frame, which costs a wait, after a spread of them: the first three frames (the read, the mute,
+// the first write), the last five (the last writes, the apply and the final commands) and one in every
+// `step` between.
 inline std::vector<FailurePoint> FailurePoints(int frames, int step = 16) {
   std::vector<FailurePoint> points;
-  for (int n = 0; n < frames; ++n) points.push_back({emu::Fault::Close, n});
+  for (int n = 0; n < frames; ++n)
+    if (CloseTriedAt(n, frames)) points.push_back({emu::Fault::Close, n});
   for (int n = 0; n < frames; ++n)
     if (n < 3 || n >= frames - 5 || n % step == 0) points.push_back({emu::Fault::Silent, n});
   return points;
