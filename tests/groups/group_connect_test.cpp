@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/tables.h"
+#include "failure_points.h"
 #include "fir/mod_fir.h"
 #include "group_members.h"
 #include "groups_fixture.h"
@@ -333,11 +334,11 @@ TEST_F(GroupConnectTest, ReadModeWithTheGroupsSettingsLeavesThemOnTheMembers) {
 }
 
 // The group read with "Apply Group settings" on members playing, muted and in standby, with member 2
-// failing at each frame of the group's settings after its good read (the connection closed at every frame
-// and silence at two): until the final commands it is muted and in standby as it was; it ends off-line
-// with every PC record as before the connect; the other members are read and synchronised; the user is
-// told once. Without a failure every member goes through quietly and holds the group's values, on the
-// device as in the PC's records.
+// failing at each frame of the group's settings after its good read (the connection closed at every frame,
+// or a spread of them under the sanitizers, and silence at two): until the final commands it is muted and
+// in standby as it was; it ends off-line with every PC record as before the connect; the other members are
+// read and synchronised; the user is told once. Without a failure every member goes through quietly and
+// holds the group's values, on the device as in the PC's records.
 TEST_F(GroupConnectTest, AMemberFailingAnywhereInTheGroupsSettingsAfterItsReadIsLeftQuietWithItsRecordsAsBefore) {
   FrmGroup& w = MakeGroup();
   App& app = f_.t.app;
@@ -423,6 +424,7 @@ TEST_F(GroupConnectTest, AMemberFailingAnywhereInTheGroupsSettingsAfterItsReadIs
     ASSERT_TRUE(run(state.mute, state.standby, emu::Fault::None, -1)) << "healthy";
     ASSERT_EQ(device(kFaulty).FrameLog().size(), static_cast<std::size_t>(kReadFrames + frames));
     for (int n = 0; n < frames; ++n) {
+      if (!testsupport::CloseTriedAt(n, frames)) continue;
       SCOPED_TRACE("closed after " + std::to_string(n) + " frames");
       ASSERT_TRUE(run(state.mute, state.standby, emu::Fault::Close, n));
     }

@@ -18,6 +18,7 @@
 
 #include "editor/frm_device_editor.h"
 #include "engine/engine_level.h"
+#include "failure_points.h"
 #include "group_engine/group_senders.h"
 #include "group_members.h"
 #include "link/strict_failures.h"
@@ -351,9 +352,10 @@ struct SyncCase {
 bool SilentTriedAt(int n, int frames) { return n <= 2 || n == frames / 2 || n >= frames - 3; }
 
 // Synchronize with the first of two members failing at each frame of its sync in turn (the connection
-// closed at every frame, silence at a spread of them), for a member playing, muted and in standby: it is
-// muted before anything else changes and never wakes or plays until the final commands; it is off-line
-// with every PC record as before; the second member is synchronised; the user is told once.
+// closed at every frame, or a spread of them under the sanitizers; silence at a spread of them), for a
+// member playing, muted and in standby: it is muted before anything else changes and never wakes or plays
+// until the final commands; it is off-line with every PC record as before; the second member is
+// synchronised; the user is told once.
 TEST(GroupSync, AMemberFailingAtAnyFrameIsLeftQuietWithItsRecordsAsBeforeAndTheOtherIsSynchronised) {
   for (const OwnState& state : kOwnStates) {
     SCOPED_TRACE(state.name);
@@ -371,6 +373,7 @@ TEST(GroupSync, AMemberFailingAtAnyFrameIsLeftQuietWithItsRecordsAsBeforeAndTheO
     }
     for (int n = 0; n < frames; ++n) {
       for (const emu::Fault fault : {emu::Fault::Close, emu::Fault::Silent}) {
+        if (fault == emu::Fault::Close && !testsupport::CloseTriedAt(n, frames)) continue;
         if (fault == emu::Fault::Silent && !SilentTriedAt(n, frames)) continue;
         SCOPED_TRACE(std::string(fault == emu::Fault::Close ? "closed" : "silent") + " after " + std::to_string(n) +
                      " frames");
