@@ -105,7 +105,7 @@ TEST(EmulatorLink, SilentDeviceFailsAfterTheCommandsTimeoutAndGoesOffline) {
   EXPECT_EQ(emulated.device().Memory(0, 124), 120);  // the device got the command; only the reply was lost
 }
 
-TEST(EmulatorLink, AFrameOutsideTheCommandSetTakesTheDeviceOfflineThroughTheStrictSender) {
+TEST(EmulatorLink, AFrameOutsideTheCommandSetNeverLeavesAndTakesTheDeviceOfflineThroughTheStrictSender) {
   struct Case {
     const char* what;
     DeviceCommand cmd;
@@ -117,7 +117,6 @@ TEST(EmulatorLink, AFrameOutsideTheCommandSetTakesTheDeviceOfflineThroughTheStri
       {"unknown command", 0x1E, args::None()},
   };
   EmulatedTcpDevice emulated({5, 0}, "127.0.0.10");
-  emulated.SendsFramesOutsideTheCommandSet();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LinkTestApp t;
@@ -125,16 +124,11 @@ TEST(EmulatorLink, AFrameOutsideTheCommandSetTakesTheDeviceOfflineThroughTheStri
     emulated.device().ClearLog();
     const auto name = emulated.device().MemoryRange(0, 22, 16);
     for (int i = 0; i < 7; ++i) t.app.link.TxData[static_cast<std::size_t>(i)] = 'x';
-    {
-      testsupport::SilentDeviceWaits waits(t.app);
-      EXPECT_EQ(ModRxTx(t.app).SendCommandStrict(kDev, c.cmd, c.a), -1);
-    }
+    EXPECT_EQ(ModRxTx(t.app).SendCommandStrict(kDev, c.cmd, c.a), -1);
     EXPECT_EQ(t.app.list.DeviceList[kDev].Connected, kFalse);
     EXPECT_EQ(t.services.messages.Count(), 1);
+    EXPECT_TRUE(emulated.device().FrameLog().empty()) << "refused before it went out";
     EXPECT_EQ(emulated.device().MemoryRange(0, 22, 16), name);
-    const auto refused = emulated.device().UnknownFrames();
-    ASSERT_EQ(refused.size(), 1u);
-    EXPECT_EQ(refused[0].command, c.cmd);
   }
 }
 
