@@ -179,7 +179,9 @@ TEST(EmulatorLink, AReplyLaterThanItsWaitIsNeverTakenForTheNextOne) {
     device.InjectFault({emu::Fault::Late, CmdGetLevels, 1, 300});
     ModRxTx rxtx(t.app);
     EXPECT_EQ(rxtx.SendCommand(kDev, CmdGetLevels), -1);
-    if (usb) ASSERT_TRUE(testsupport::WaitUntil([&] { return pty.RepliesSent() >= 1; })) << "the late reply never came";
+    if (usb) {
+      ASSERT_TRUE(testsupport::WaitUntil([&] { return pty.RepliesSent() >= 1; })) << "the late reply never came";
+    }
     t.app.link.MaxReplyWaitMs = 0;  // the protocol's own wait for the requests that are answered
     device.SetTemperatures({40, 41, 42, 43});
     for (int round = 0; round < 3; ++round) {
