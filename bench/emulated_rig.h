@@ -2,7 +2,7 @@
 // What the benchmarks over several emulated devices share: an App whose devices 1..count are in-process
 // emulated devices on loopback TCP (127.0.0.2, .3, ...), listed and connected as after a connect, the
 // median and quantiles of a series, the printing of timings against bare round trips, and the keeping of
-// every thread on one CPU.
+// every thread on one CPU. A device that got a frame outside the command set fails the run.
 //
 // A benchmark against emulated devices keeps itself and the servers' threads on one CPU (PinToOneCpu): a
 // wake-up on another CPU costs this machine anything from a few to some hundred microseconds, drawn afresh
@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "command_set_check.h"
 #include "common/app.h"
 #include "emulator/device.h"
 #include "emulator/servers.h"
@@ -56,6 +57,12 @@ struct EmulatedRig {
   EmulatedRig() : app(services.Services()) {}
   // Forms shown through `forms` (a renderer) instead of staying headless.
   explicit EmulatedRig(ui::FormRunner& forms) : app(WithForms(services, forms)) {}
+  // A device that got a frame outside the command set ends the run with 1 (command_set_check.h).
+  ~EmulatedRig() {
+    for (const auto& device : devices) EndRunOnRefusedFrames(*device);
+  }
+  EmulatedRig(const EmulatedRig&) = delete;
+  EmulatedRig& operator=(const EmulatedRig&) = delete;
 
   ui::HeadlessServices services;
   App app;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "command_set_check.h"
 #include "emulator/device.h"
 #include "emulator/firmware_port.h"
 #include "emulator/servers.h"
@@ -26,6 +27,7 @@ int main() {
     return 1;
   }
   emu::Device device;
+  const bench::RefusedFramesEndTheRun refused(device);
   emu::FirmwarePort boot(device);
   emu::PtyServer server(device);
   std::string error;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "command_set_check.h"
 #include "common/app.h"
 #include "emulator/device.h"
 #include "emulator/servers.h"
@@ -67,6 +68,7 @@ double LinkToEcho(int n, int& failures) {
 // N status requests through the sender to the emulated device.
 double LinkTransactions(int n, int& failures) {
   emu::Device device({1, 0});
+  const bench::RefusedFramesEndTheRun refused(device);
   emu::TcpServer server(device, "127.0.0.1", 0);
   if (!server.Start()) return -1;
   LinkClient client(server.Port());

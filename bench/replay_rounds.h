@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "command_set_check.h"
 #include "common/app.h"
 #include "emulated_rig.h"
 #include "emulator/device.h"
@@ -139,6 +140,7 @@ class ReplayRig {
  private:
   struct Served {
     explicit Served(const std::string& address) : server(device, address, 0) {}
+    ~Served() { EndRunOnRefusedFrames(device); }  // a frame outside the command set fails the run
     emu::Device device;
     emu::TcpServer server;
   };

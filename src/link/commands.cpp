@@ -6,6 +6,19 @@ bool IsDeviceCommand(DeviceCommand cmd) {
   return std::find(kDeviceCommands.begin(), kDeviceCommands.end(), cmd) != kDeviceCommands.end();
 }
 
+bool MemoryReadCountListed(int count) { return count == 16 || count == 48; }
+
+bool MemoryWriteCountListed(int count) {
+  return count == 1 || count == 6 || count == 12 || count == 16 || count == 48;
+}
+
+bool FrameInCommandSet(DeviceCommand cmd, const CommandArgs& a) {
+  if (!IsDeviceCommand(cmd)) return false;
+  if (cmd == CmdReadMemory) return MemoryReadCountListed(a[4]);
+  if (cmd == CmdWriteMemory) return MemoryWriteCountListed(a[4]);
+  return true;
+}
+
 int ReplyLengthFor(DeviceCommand cmd, std::uint8_t a5) {
   if (cmd == CmdReadMemory) return ReadMemoryReplyLength(a5);
   if (cmd == CmdGetIpSettings) return kIpSettingsReplyLength;

@@ -65,7 +65,12 @@ inline constexpr std::uint8_t kSideInput = 0;
 inline constexpr std::uint8_t kSideOutput = 1;
 inline constexpr std::uint8_t kBankLive = 0;
 inline constexpr std::uint8_t kBankPrograms = 1;
-inline constexpr int kMaxWriteCount = 64;
+inline constexpr int kMaxWriteCount = 64;  // the most data bytes a memory write's frame can carry
+
+// The counts (a5) the command set lists: 16 or 48 bytes for a memory read; 1, 6, 12, 16 or 48 for a memory
+// write. A device answers no other count.
+bool MemoryReadCountListed(int count);
+bool MemoryWriteCountListed(int count);
 
 // Reply length of a short reply, of the IP settings reply, and the length of a memory read's reply.
 inline constexpr int kReplyLength = 13;
@@ -79,6 +84,10 @@ int ReplyTimeoutMsFor(DeviceCommand cmd);
 
 // Arguments a1..a8 of one command frame.
 using CommandArgs = std::array<std::uint8_t, 8>;
+
+// A frame the command set lists: a known command, and for a memory read or write a listed count (a5). The
+// senders send no other frame.
+bool FrameInCommandSet(DeviceCommand cmd, const CommandArgs& a);
 
 // Argument builders: each returns a1..a8 with every argument the command does not use set to 0.
 namespace args {

@@ -83,6 +83,8 @@ bool DeviceMemory::ReadMemory(int dev, std::uint8_t bank, std::int32_t address, 
   if (!ValidDevice(dev) || app_.link.SendSuspended == kTrue ||
       app_.list.DeviceList[static_cast<std::size_t>(dev)].Connected != kTrue)
     return false;
+  // Checked before it is narrowed to the frame's one byte, where 304 would go out as 48.
+  if (!MemoryReadCountListed(count)) return false;
   auto& ab = app_.devices.AddressBytes;
   PutLongBE(ab, address, 0);
   ModRxTx rx(app_);

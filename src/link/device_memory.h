@@ -84,7 +84,8 @@ class DeviceMemory {
   bool ReadTapBytes(std::int16_t dev, std::int16_t out, TapBytes& bytes);
   // Decodes tap bytes read from output `out` into its taps and computes their response into the FIR curves.
   void ApplyTaps(std::int16_t dev, std::int16_t out, const TapBytes& bytes);
-  // One memory read of `count` bytes into dest; false when the read failed or could not be made.
+  // One memory read of `count` bytes into dest; false when the read failed or could not be made (a count
+  // the command set does not list is never sent).
   bool ReadMemory(int dev, std::uint8_t bank, std::int32_t address, int count, std::uint8_t* dest);
 
   App& app_;

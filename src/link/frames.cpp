@@ -25,6 +25,7 @@ std::optional<std::vector<std::uint8_t>> BuildWriteMemoryFrame(std::uint8_t devi
 
 std::optional<std::vector<std::uint8_t>> BuildFrameFor(std::uint8_t deviceId, DeviceCommand cmd, const CommandArgs& a,
                                                        const std::uint8_t* txData) {
+  if (!FrameInCommandSet(cmd, a)) return std::nullopt;
   if (cmd == CmdWriteMemory) return BuildWriteMemoryFrame(deviceId, a, txData);
   return BuildCommandFrame(deviceId, cmd, a);
 }

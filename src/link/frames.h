@@ -18,7 +18,8 @@ std::vector<std::uint8_t> BuildCommandFrame(std::uint8_t deviceId, DeviceCommand
 // The memory write's frame of count + 10 bytes with `count` bytes of `data`; nullopt when count > 64.
 std::optional<std::vector<std::uint8_t>> BuildWriteMemoryFrame(std::uint8_t deviceId, const CommandArgs& a,
                                                                const std::uint8_t* data);
-// The frame the senders send for cmd: the long frame for CmdWriteMemory (a5 data bytes of `txData`).
+// The frame the senders send for cmd: the long frame for CmdWriteMemory (a5 data bytes of `txData`);
+// nullopt for a frame the command set does not list (FrameInCommandSet), which is never sent.
 std::optional<std::vector<std::uint8_t>> BuildFrameFor(std::uint8_t deviceId, DeviceCommand cmd, const CommandArgs& a,
                                                        const std::uint8_t* txData);
 // The identify frame: device id 0, command 0, all arguments 0.

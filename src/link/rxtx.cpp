@@ -46,7 +46,9 @@ ModRxTx::Outcome ModRxTx::Transact(int dev, DeviceCommand cmd, const CommandArgs
   const DeviceListEntry& entry = app_.list.DeviceList[dev];
   try {
     const auto frame = BuildFrameFor(static_cast<std::uint8_t>(link.DeviceIds[dev]), cmd, a, link.TxData.data());
-    if (!frame) return Outcome::Failed;  // a memory write of more than 64 bytes is never sent
+    // A frame the command set does not list (an unknown command, a memory read or write of a count it does
+    // not list) is never sent: the device would not answer it. It fails as an unanswered frame does.
+    if (!frame) return Outcome::Failed;
     std::vector<std::uint8_t> reply(static_cast<std::size_t>(ReplyLengthFor(cmd, a[4])));
     const int waitMs = CappedWait(ReplyTimeoutMsFor(cmd));
     if (entry.LinkKind == kLinkUsb) {

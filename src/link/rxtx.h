@@ -28,7 +28,8 @@ class ModRxTx {
 
   // One command to device dev; 0 = done (or skipped while sending is suspended or the device is
   // off-line), -1 = failed. The reply is in RxBuffer from index 0 after a 0. For CmdWriteMemory the a5
-  // data bytes come from TxData.
+  // data bytes come from TxData. A frame the command set does not list (FrameInCommandSet) is not sent:
+  // it fails as an unanswered frame does.
   std::int16_t SendCommand(std::int16_t dev, std::uint8_t cmd, std::uint8_t a1 = 0, std::uint8_t a2 = 0,
                            std::uint8_t a3 = 0, std::uint8_t a4 = 0, std::uint8_t a5 = 0, std::uint8_t a6 = 0,
                            std::uint8_t a7 = 0, std::uint8_t a8 = 0);

@@ -457,7 +457,11 @@ TEST_P(LinkedUploadQuiet, OneOperationWholeOrNothing) {
     log.Clear();
     device().InjectFault({f.kind, -1, -1, 0, 5, f.answered});
     {
-      testsupport::SilentDeviceWaits silentWaits(app());
+      // Only a row whose failing frame goes unanswered shortens the reply wait, the answered frames' too; on
+      // a closed connection every frame waits as long as the protocol has it, so that none of the answered
+      // ones fails on a busy machine.
+      std::optional<testsupport::SilentDeviceWaits> silentWaits;
+      if (f.kind == emu::Fault::Silent) silentWaits.emplace(app());
       Click();
     }
     device().ClearFault();

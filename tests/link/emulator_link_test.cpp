@@ -105,7 +105,7 @@ TEST(EmulatorLink, SilentDeviceFailsAfterTheCommandsTimeoutAndGoesOffline) {
   EXPECT_EQ(emulated.device().Memory(0, 124), 120);  // the device got the command; only the reply was lost
 }
 
-TEST(EmulatorLink, AFrameOutsideTheCommandSetTakesTheDeviceOfflineThroughTheStrictSender) {
+TEST(EmulatorLink, AFrameOutsideTheCommandSetNeverLeavesAndTakesTheDeviceOfflineThroughTheStrictSender) {
   struct Case {
     const char* what;
     DeviceCommand cmd;
@@ -117,7 +117,6 @@ TEST(EmulatorLink, AFrameOutsideTheCommandSetTakesTheDeviceOfflineThroughTheStri
       {"unknown command", 0x1E, args::None()},
   };
   EmulatedTcpDevice emulated({5, 0}, "127.0.0.10");
-  emulated.SendsFramesOutsideTheCommandSet();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LinkTestApp t;
@@ -125,16 +124,11 @@ TEST(EmulatorLink, AFrameOutsideTheCommandSetTakesTheDeviceOfflineThroughTheStri
     emulated.device().ClearLog();
     const auto name = emulated.device().MemoryRange(0, 22, 16);
     for (int i = 0; i < 7; ++i) t.app.link.TxData[static_cast<std::size_t>(i)] = 'x';
-    {
-      testsupport::SilentDeviceWaits waits(t.app);
-      EXPECT_EQ(ModRxTx(t.app).SendCommandStrict(kDev, c.cmd, c.a), -1);
-    }
+    EXPECT_EQ(ModRxTx(t.app).SendCommandStrict(kDev, c.cmd, c.a), -1);
     EXPECT_EQ(t.app.list.DeviceList[kDev].Connected, kFalse);
     EXPECT_EQ(t.services.messages.Count(), 1);
+    EXPECT_TRUE(emulated.device().FrameLog().empty()) << "refused before it went out";
     EXPECT_EQ(emulated.device().MemoryRange(0, 22, 16), name);
-    const auto refused = emulated.device().UnknownFrames();
-    ASSERT_EQ(refused.size(), 1u);
-    EXPECT_EQ(refused[0].command, c.cmd);
   }
 }
 
@@ -160,8 +154,13 @@ TEST(EmulatorLink, LateReplyFailsAndIsDiscardedBeforeTheNextCommand) {
 }
 
 TEST(EmulatorLink, AReplyLaterThanItsWaitIsNeverTakenForTheNextOne) {
-  // The meter request times out; the status request sent at once must get the status reply, not the
-  // meter reply that arrives meanwhile, and so must every request after it.
+  // The meter request times out; the status request sent next must get the status reply, not the meter
+  // reply that came meanwhile, and so must every request after it. Over TCP/IP the late reply goes to the
+  // connection the failed receive closed. Over USB it comes on the same port: the serial drain drops it
+  // when it comes within the drain's quiet, the next send's flush when it comes later. The status request
+  // waits until the reply has been written, however long a busy machine keeps the emulator's thread: a reply
+  // still on its way after the next request had been sent would be taken by length, as the device's
+  // replies are, and no wait of any length rules that out.
   for (const bool usb : {false, true}) {
     SCOPED_TRACE(usb ? "USB" : "TCP/IP");
     EmulatedTcpDevice tcp({5, 0}, "127.0.0.9");
@@ -180,6 +179,9 @@ TEST(EmulatorLink, AReplyLaterThanItsWaitIsNeverTakenForTheNextOne) {
     device.InjectFault({emu::Fault::Late, CmdGetLevels, 1, 300});
     ModRxTx rxtx(t.app);
     EXPECT_EQ(rxtx.SendCommand(kDev, CmdGetLevels), -1);
+    if (usb) {
+      ASSERT_TRUE(testsupport::WaitUntil([&] { return pty.RepliesSent() >= 1; })) << "the late reply never came";
+    }
     t.app.link.MaxReplyWaitMs = 0;  // the protocol's own wait for the requests that are answered
     device.SetTemperatures({40, 41, 42, 43});
     for (int round = 0; round < 3; ++round) {

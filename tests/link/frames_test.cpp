@@ -31,8 +31,7 @@ TEST(Frames, MemoryWriteFrameCarriesCountPlusTenBytes) {
   };
   for (const Case c : {Case{1, 11}, Case{6, 16}, Case{12, 22}, Case{16, 26}, Case{48, 58}, Case{64, 74}}) {
     SCOPED_TRACE(c.count);
-    const auto frame =
-        BuildFrameFor(3, CmdWriteMemory, args::Memory(0, 22, static_cast<std::uint8_t>(c.count)), data.data());
+    const auto frame = BuildWriteMemoryFrame(3, args::Memory(0, 22, static_cast<std::uint8_t>(c.count)), data.data());
     ASSERT_TRUE(frame.has_value());
     ASSERT_EQ(frame->size(), c.length);
     EXPECT_EQ(Bytes(frame->begin(), frame->begin() + 9),
@@ -40,7 +39,10 @@ TEST(Frames, MemoryWriteFrameCarriesCountPlusTenBytes) {
     EXPECT_EQ(Bytes(frame->begin() + 9, frame->end() - 1), Bytes(data.begin(), data.begin() + c.count));
     EXPECT_EQ(frame->back(), 0xF7);
   }
-  EXPECT_FALSE(BuildFrameFor(3, CmdWriteMemory, args::Memory(0, 0, 65), data.data()).has_value());
+  EXPECT_FALSE(BuildWriteMemoryFrame(3, args::Memory(0, 0, 65), data.data()).has_value());
+  // The senders' frame: the counts the command set lists, no other (SendCommand's table has them all).
+  EXPECT_EQ(BuildFrameFor(3, CmdWriteMemory, args::Memory(0, 22, 48), data.data())->size(), 58u);
+  EXPECT_FALSE(BuildFrameFor(3, CmdWriteMemory, args::Memory(0, 22, 64), data.data()).has_value());
 }
 
 TEST(Frames, ReplyLengthAndTimeoutPerCommand) {

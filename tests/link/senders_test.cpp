@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "link_app.h"
 
 namespace {
@@ -161,7 +165,7 @@ TEST(SendCommand, WaitsForTheCommandsReplyLengthAndTimeout) {
   EXPECT_EQ(link.receiveTimeouts.back(), 50);
 }
 
-TEST(SendCommand, MemoryWriteSendsTxDataAndRefusesMoreThan64Bytes) {
+TEST(SendCommand, MemoryWriteSendsTxData) {
   LinkTestApp t;
   auto& link = t.UseFakeTcp();
   t.AddFakeTcpDevice(kDev);
@@ -177,11 +181,51 @@ TEST(SendCommand, MemoryWriteSendsTxDataAndRefusesMoreThan64Bytes) {
   EXPECT_EQ(frame[9], 0);
   EXPECT_EQ(frame[56], 47);
   EXPECT_EQ(frame[57], 0xF7);
+  EXPECT_EQ(t.services.messages.Count(), 0);
+}
 
-  EXPECT_EQ(rxtx.SendCommand(kDev, CmdWriteMemory, 0, 0, 0, 96, 65), -1);
-  EXPECT_EQ(link.peer.sent.size(), 1u);  // nothing sent
-  EXPECT_EQ(t.app.list.DeviceList[kDev].Connected, kFalse);
-  EXPECT_EQ(t.services.messages.Count(), 1);
+// Only the frames of the command set go out: memory reads of 16 and 48 bytes, memory writes of 1, 6, 12, 16
+// and 48 bytes, and the known commands. Any other count or command byte fails, through either sender, as an
+// unanswered frame does (off-line, told), and nothing at all is sent.
+TEST(SendCommand, AFrameOutsideTheCommandSetFailsBeforeAnythingGoesOut) {
+  const std::vector<int> reads = {16, 48};
+  const std::vector<int> writes = {1, 6, 12, 16, 48};
+  const std::vector<int> commands = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C,
+                                     0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19,
+                                     0x1A, 0x1B, 0x1C, 0x1D, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x24, 0x27, 0x40};
+  auto listed = [](const std::vector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); };
+  struct Case {
+    DeviceCommand cmd;
+    std::uint8_t count;
+    bool goesOut;
+  };
+  std::vector<Case> cases;
+  for (int v = 0; v < 256; ++v) {
+    const auto b = static_cast<std::uint8_t>(v);
+    cases.push_back({CmdReadMemory, b, listed(reads, v)});
+    cases.push_back({CmdWriteMemory, b, listed(writes, v)});
+    if (v != CmdReadMemory && v != CmdWriteMemory) cases.push_back({b, 16, listed(commands, v)});
+  }
+  for (bool strict : {false, true}) {
+    LinkTestApp t;
+    auto& link = t.UseFakeTcp();
+    t.AddFakeTcpDevice(kDev, kAddress);
+    t.app.link.ShowCommError = kTrue;
+    ModRxTx rxtx(t.app);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(strict ? "strict, " : "") + "command " + std::to_string(c.cmd) + ", count " +
+                   std::to_string(c.count));
+      t.app.list.DeviceList[kDev].Connected = kTrue;
+      const std::size_t sentBefore = link.peer.sent.size();
+      const int toldBefore = t.services.messages.Count();
+      const CommandArgs a = args::Memory(kBankLive, 96, c.count);
+      EXPECT_EQ(strict ? rxtx.SendCommandStrict(kDev, c.cmd, a) : rxtx.SendCommand(kDev, c.cmd, a), c.goesOut ? 0 : -1);
+      EXPECT_EQ(link.peer.sent.size(), sentBefore + (c.goesOut ? 1u : 0u));
+      EXPECT_EQ(t.app.list.DeviceList[kDev].Connected, ToBool16(c.goesOut));
+      EXPECT_EQ(t.services.messages.Count(), toldBefore + (c.goesOut ? 0 : 1));
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
 }
 
 TEST(SendCommand, ReplyOfTheRightLengthIsTakenWhateverItsFraming) {

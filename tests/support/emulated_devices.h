@@ -31,6 +31,7 @@ class EmulatedTcpDevice {
   const std::string& Address() const { return server_->Address(); }
   int Port() const { return server_->Port(); }
   int RepliesSent() const { return server_->RepliesSent(); }
+  int ConnectionsServed() const { return server_->ConnectionsServed(); }
   long long FloodedBytes() const { return server_->FloodedBytes(); }
   long long FloodTakenBytes() const { return server_->FloodTakenBytes(); }
 

@@ -21,7 +21,12 @@ bool LinkTestApp::AddTcpDevice(int dev, EmulatedTcpDevice& device) {
   entry.Listed = kTrue;
   entry.LinkKind = kLinkTcp;
   entry.Address = device.Address();
+  const int served = device.ConnectionsServed();
   if (app.TcpLink->Connect(dev, entry.Address, 1001, 200) != 0) return false;
+  // The connect is through once the system has queued the connection; the device serves it once its
+  // server has taken it and started its thread, which a busy machine can hold up for longer than a test's
+  // short reply wait. The device is listed on-line when it serves.
+  if (!WaitUntil([&] { return device.ConnectionsServed() > served; })) return false;
   entry.Connected = kTrue;
   return true;
 }

@@ -42,8 +42,8 @@ class LinkTestApp {
   // Creates the real link components; TCP connects to `devices` land on their own ports.
   void UseRealLinks(const SerialLinkOptions& serial = {});
   // Lists dev as a TCP device at the emulated device's address and connects its slot (200 ms, as the
-  // connect procedure does). Creates the real links first when there are none, and keeps the links of
-  // devices added before. False when it cannot connect.
+  // connect procedure does), on-line once the device serves the connection. Creates the real links first
+  // when there are none, and keeps the links of devices added before. False when it cannot connect.
   bool AddTcpDevice(int dev, EmulatedTcpDevice& device);
   // Lists dev as the USB device (the serial component opens "COM" & InitConfig.ComPort on demand).
   void AddUsbDevice(int dev, int comPort);

@@ -186,6 +186,7 @@ void TcpServer::Serve() {
 void TcpServer::ServeClient(Client& client) {
   Device::Session session(device_);
   std::uint8_t buffer[4096];
+  ++connectionsServed_;
   for (;;) {
     const ssize_t n = ::recv(client.fd, buffer, sizeof buffer, 0);
     if (n < 0 && errno == EINTR) continue;

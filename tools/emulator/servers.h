@@ -28,6 +28,10 @@ class TcpServer {
   const std::string& Address() const { return address_; }
   // Replies written to the peers so far (a late reply counts once it has been written).
   int RepliesSent() const { return repliesSent_.load(); }
+  // Connections taken so far whose serving thread has started. A peer's connect returns once the system
+  // has queued the connection, before this server has taken it: the connection is served once this
+  // counts it.
+  int ConnectionsServed() const { return connectionsServed_.load(); }
   // Bytes of junk a flooding fault has written so far.
   long long FloodedBytes() const { return floodedBytes_.load(); }
   // Bytes of junk the peers' ends have acknowledged: in their buffers or read. The bytes written may still
@@ -47,6 +51,7 @@ class TcpServer {
   std::thread thread_;
   std::list<std::unique_ptr<Client>> clients_;  // touched by the accepting thread only
   std::atomic<int> repliesSent_{0};
+  std::atomic<int> connectionsServed_{0};
   std::atomic<long long> floodedBytes_{0};
   std::atomic<long long> floodTakenBytes_{0};
 };
