@@ -26,6 +26,7 @@ FrmAutoLock::FrmAutoLock(App& app) : ui::Form("FrmAutoLock", app.svc), app_(app)
   UpDown1.Change = [this](int) { UpDown1_Change(); };
   LblBtn.Wire([this](ui::Label& b) { b.Click = [this](int Index) { LblBtn_Click(Index); }; });
   ImgBtn.Wire([this](ui::Image& b) { b.Click = [this](int Index) { LblBtn_Click(Index); }; });
+  SetCancelControl(&LblBtn[1]);  // Escape cancels
 }
 
 void FrmAutoLock::Form_Load() {

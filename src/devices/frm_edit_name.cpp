@@ -27,6 +27,8 @@ FrmEditName::FrmEditName(App& app) : ui::Form("FrmEditName", app.svc), app_(app)
   }
   LabelButton.Wire([this](ui::Image& b) { b.Click = [this](int Index) { LabelButton_Click(Index); }; });
   LabelScan.Wire([this](ui::Label& b) { b.Click = [this](int Index) { LabelButton_Click(Index); }; });
+  SetCancelControl(&LabelScan[1]);   // Escape cancels
+  SetDefaultControl(&LabelScan[0]);  // Enter in the name box presses OK
 }
 
 void FrmEditName::Form_Load() { TextName.SetText(ModIdList(app_).GetDeviceName(app_.shell.CurrentDevice)); }

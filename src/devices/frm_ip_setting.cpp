@@ -65,6 +65,7 @@ FrmIPSetting::FrmIPSetting(App& app) : ui::Form("FrmIPSetting", app.svc), app_(a
   TextGatewaynew.Wire([this](ui::TextBox& b) { b.Change = [this](int Index) { TextGatewaynew_Change(Index); }; });
   LblBtn.Wire([this](ui::Label& b) { b.Click = [this](int Index) { LblBtn_Click(Index); }; });
   ImgBtn.Wire([this](ui::Image& b) { b.Click = [this](int Index) { LblBtn_Click(Index); }; });
+  SetCancelControl(&LblBtn[1]);  // Escape cancels
 }
 
 std::optional<double> FrmIPSetting::BoxNumber(const std::string& text) {

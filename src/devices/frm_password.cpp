@@ -3,6 +3,7 @@
 #include "common/app.h"
 #include "common/password_hash.h"
 #include "common/pc_config.h"
+#include "common/settings.h"
 #include "devices/dialog_buttons.h"
 #include "devices/frm_id_list.h"
 #include "link/rxtx.h"
@@ -15,6 +16,9 @@ constexpr int kBoxHeight = 315;
 }  // namespace
 
 bool ModPasswords::IsAdministratorPassword(const std::string& typed) const {
+  // The setting is read from the settings file each time, as a restart would read it: a password set or
+  // cleared with --set-admin-password while the program runs counts from the next prompt on.
+  app_.settings.AdminPasswordHash = LoadSettings(SettingsPath(app_.shell.AppPath)).AdminPasswordHash;
   return CheckAdminPassword(app_.settings, typed);
 }
 

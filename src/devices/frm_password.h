@@ -2,7 +2,8 @@
 // The password rules of the administration dialogs, and FrmPassword, the prompt that locks or unlocks the
 // device open in the device editor. Three passwords take part: the PC password (kept hashed in the PC
 // configuration), the device's own six-character password (header bytes 38..43) and the administrator
-// password (a setting kept only as a salted hash, accepted by every prompt; none when it is not set).
+// password (a setting kept only as a salted hash, accepted by every prompt; none when it is not set), read
+// from the settings file whenever a prompt checks it.
 
 #include <cstdint>
 #include <string>

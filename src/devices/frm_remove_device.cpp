@@ -59,6 +59,7 @@ FrmRemoveDevice::FrmRemoveDevice(App& app) : ui::Form("FrmRemoveDevice", app.svc
 
   LabelDev.Wire([this](ui::Label& l) { l.Click = [this](int i) { LabelDev_Click(i); }; });
   LabelButton.Wire([this](ui::Label& l) { l.Click = [this](int i) { LabelButton_Click(i); }; });
+  SetCancelControl(&LabelButton[1]);  // Escape cancels
   VScrollList.Change = [this](int) { VScrollList_Change(); };
   VScrollList.Scroll = [this](int) { VScrollList_Scroll(); };
 }

@@ -27,6 +27,7 @@ FrmSysType::FrmSysType(App& app) : ui::Form("FrmSysType", app.svc), app_(app) {
   Option1.Wire([this](ui::OptionButton& o) { o.Click = [this](int Index) { Option1_Click(Index); }; });
   LblBtn.Wire([this](ui::Label& b) { b.Click = [this](int Index) { LblBtn_Click(Index); }; });
   ImgBtn.Wire([this](ui::Image& b) { b.Click = [this](int Index) { LblBtn_Click(Index); }; });
+  SetCancelControl(&LblBtn[1]);  // Escape cancels
 }
 
 std::uint8_t& FrmSysType::PairByte() {

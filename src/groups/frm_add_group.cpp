@@ -23,7 +23,8 @@ FrmAddGroup::FrmAddGroup(App& app, GroupWindows& windows)
   devices::PlaceDialogButton(ImageButton, LabelScan, LabelButton, 0, nullptr, 540, 900, "OK");
   devices::PlaceDialogButton(ImageButton, LabelScan, LabelButton, 1, nullptr, 2205, 900, "Cancel");
   LabelButton.Wire([this](ui::Label& l) { l.Click = [this](int i) { LabelButton_Click(i); }; });
-  SetCancelControl(&LabelButton[1]);  // Escape cancels
+  SetCancelControl(&LabelButton[1]);   // Escape cancels
+  SetDefaultControl(&LabelButton[0]);  // Enter in the name box presses OK
 }
 
 void FrmAddGroup::Form_Load() {

@@ -26,8 +26,8 @@
 
 namespace qtview {
 
-// A form's own top-level window. Closing it asks the form; Escape is the form's business (its Cancel
-// button), not the dialog's.
+// A form's own top-level window. Closing it asks the form; Escape is the form's business (its Cancel, or its
+// close box: ui::Form::UserEscape, which the form view's key handling calls), not the dialog's.
 class FormDialog : public QDialog {
  public:
   FormDialog(std::function<bool()> closeQuery, std::function<void(Qt::WindowStates)> stateChanged)
@@ -92,6 +92,12 @@ ui::WindowState StateOf(Qt::WindowStates states) {
 void ClearFocusWithin(QWidget& w) {
   if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && (focus == &w || w.isAncestorOf(focus)))
     focus->clearFocus();
+}
+
+// Escape, or Enter on either key.
+bool IsFormKey(const QKeyEvent& event) {
+  const int key = event.key();
+  return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 bool IsNavigationKey(int key) {
@@ -949,14 +955,6 @@ bool FormView::HandleMouse(ui::Control& control, QWidget& widget, QMouseEvent& e
   }
 }
 
-ui::Control* FormView::FindDefaultButton() const {
-  for (ui::Control* c : form_.Controls()) {
-    if (c->Kind() != ui::ControlKind::CommandButton || !c->InputEnabled()) continue;
-    if (static_cast<ui::CommandButton*>(c)->Default()) return c;
-  }
-  return nullptr;
-}
-
 bool FormView::HandleClipboard(ui::Control& control, int keyAscii) {
   if (control.Kind() != ui::ControlKind::TextBox) return false;
   auto& box = static_cast<ui::TextBox&>(control);
@@ -985,30 +983,22 @@ bool FormView::HandleClipboard(ui::Control& control, int keyAscii) {
   }
 }
 
+bool FormView::HandleFormKey(const QKeyEvent& event) {
+  if (!IsFormKey(event) || (event.modifiers() & Qt::AltModifier)) return false;
+  const bool escape = event.key() == Qt::Key_Escape;
+  bool took = false;
+  Deliver([this, escape, &took] { took = escape ? form_.UserEscape() : form_.UserEnter(); });
+  return took;
+}
+
 bool FormView::HandleKey(ui::Control* control, QKeyEvent& event) {
   const int key = event.key();
   if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return false;  // Qt moves the focus
   if (event.modifiers() & Qt::AltModifier) return false;            // menus and their access keys
   const int shift = ShiftOf(event.modifiers());
-  // Escape presses the form's Cancel (ui::Form::EscapeControl); Enter its Default button, unless a button
-  // has the focus.
-  if (key == Qt::Key_Escape) {
-    if (ui::Control* cancel = form_.EscapeControl()) {
-      Deliver([cancel] { cancel->UserClick(); });
-      return true;
-    }
-  }
-  if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-      (control == nullptr || control->Kind() != ui::ControlKind::CommandButton)) {
-    const bool multiLine = control != nullptr && control->Kind() == ui::ControlKind::TextBox &&
-                           static_cast<ui::TextBox*>(control)->MultiLine();
-    if (!multiLine) {
-      if (ui::Control* def = FindDefaultButton()) {
-        Deliver([def] { def->UserClick(); });
-        return true;
-      }
-    }
-  }
+  // Escape and Enter are the form's first (ui::Form::UserEscape, UserEnter): its Cancel, or its close box,
+  // and its Default; what the form does not take goes on to the control as its key.
+  if (HandleFormKey(event)) return true;
   if (control == nullptr) {
     const int ascii = KeyAsciiOf(event);
     if (ascii != 0) Deliver([this, ascii] { form_.UserKeyPress(ascii); });
@@ -1115,6 +1105,10 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (watched == windowObject_) {
+    // The keys the window itself gets, with no control's widget focused (a dialog of labels and pictures):
+    // Escape and Enter are the form's there too, never the dialog's own rejection.
+    if (type == QEvent::KeyPress && kind_ != WindowKind::MainFrame && HandleFormKey(static_cast<QKeyEvent&>(*event)))
+      return true;
     if (type == QEvent::Close && kind_ == WindowKind::MdiChild) {
       event->ignore();
       CloseRequested();

@@ -115,7 +115,8 @@ class FormView : public QObject, public ui::FormObserver {
   bool HandleKey(ui::Control* control, QKeyEvent& event);
   bool HandleClipboard(ui::Control& control, int keyAscii);
   void HandleInputMethod(ui::Control& control, QInputMethodEvent& event);
-  ui::Control* FindDefaultButton() const;
+  // Escape and Enter for the form (ui::Form::UserEscape, UserEnter): whether it took the key.
+  bool HandleFormKey(const QKeyEvent& event);
   ui::Control* ControlOf(QObject* widget) const;
   bool CloseRequested();
 

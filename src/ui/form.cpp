@@ -31,6 +31,7 @@ void Form::Unregister(Control* c) {
   if (active_ == c) active_ = nullptr;
   if (capture_ == c) capture_ = nullptr;
   if (cancelControl_ == c) cancelControl_ = nullptr;
+  if (defaultControl_ == c) defaultControl_ = nullptr;
 }
 
 void Form::Changed(Prop p) {
@@ -274,16 +275,56 @@ void Form::UserKeyDown(int keyCode, int shift) {
   if (active_) active_->UserKeyDown(keyCode, shift);
 }
 
+namespace {
+
+bool IsCancelButton(const Control* c) {
+  return c->Kind() == ControlKind::CommandButton && static_cast<const CommandButton*>(c)->Cancel();
+}
+
+bool IsDefaultButton(const Control* c) {
+  return c->Kind() == ControlKind::CommandButton && static_cast<const CommandButton*>(c)->Default();
+}
+
+}  // namespace
+
 Control* Form::EscapeControl() const {
   for (Control* c : controls_) {
-    if (c->Kind() == ControlKind::CommandButton && static_cast<CommandButton*>(c)->Cancel() && c->InputEnabled())
-      return c;
+    if (IsCancelButton(c) && c->InputEnabled()) return c;
   }
   return cancelControl_ != nullptr && cancelControl_->InputEnabled() ? cancelControl_ : nullptr;
 }
 
+bool Form::EscapeCloses() const {
+  if (cancelControl_ != nullptr || std::any_of(controls_.begin(), controls_.end(), IsCancelButton)) return false;
+  if (mdiContainer_ || (mdiChild_ && !modal_)) return false;
+  return controlBox_ && borderStyle_ != 0;
+}
+
 bool Form::UserEscape() {
-  Control* c = EscapeControl();
+  if (!loaded_ || !enabled_) return false;
+  if (Control* c = EscapeControl()) {
+    c->UserClick();
+    return true;
+  }
+  if (!EscapeCloses()) return false;
+  UserClose();
+  return true;
+}
+
+Control* Form::EnterControl() const {
+  for (Control* c : controls_) {
+    if (IsDefaultButton(c) && c->InputEnabled()) return c;
+  }
+  return defaultControl_ != nullptr && defaultControl_->InputEnabled() ? defaultControl_ : nullptr;
+}
+
+bool Form::UserEnter() {
+  if (!loaded_ || !enabled_) return false;
+  if (active_ != nullptr) {
+    if (active_->Kind() == ControlKind::CommandButton) return false;
+    if (active_->Kind() == ControlKind::TextBox && static_cast<TextBox*>(active_)->MultiLine()) return false;
+  }
+  Control* c = EnterControl();
   if (c == nullptr) return false;
   c->UserClick();
   return true;

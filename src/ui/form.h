@@ -169,8 +169,23 @@ class Form {
   // (InputEnabled). nullptr when there is none.
   Control* EscapeControl() const;
   void SetCancelControl(Control* c) { cancelControl_ = c; }
-  // The user presses Escape: EscapeControl is clicked. Returns whether there was one.
+  // Whether Escape closes the form as its close box does: a form with no Cancel (neither a Cancel command
+  // button nor a cancel control) in a window of its own (not an MDI child in the frame, nor the frame) that
+  // has a close box (ControlBox, and a border).
+  bool EscapeCloses() const;
+  // The user presses Escape: EscapeControl is clicked; a form without a Cancel closes as with its close box
+  // (UserClose: Form_QueryUnload may refuse). A Cancel that takes no input now leaves Escape doing nothing.
+  // Returns whether Escape did either.
   bool UserEscape();
+  // The control Enter clicks: the form's Default command button, else the control named by
+  // SetDefaultControl (a dialog's OK drawn as a picture and its click area); only one that takes input.
+  // nullptr when there is none.
+  Control* EnterControl() const;
+  void SetDefaultControl(Control* c) { defaultControl_ = c; }
+  // The user presses Enter: EnterControl is clicked, unless the focus is on a command button (which takes
+  // Enter itself) or in a multi-line box (a new line). Returns whether it was clicked; when not, Enter is
+  // the focused control's key.
+  bool UserEnter();
   // The user clicks the form's own background (not a control): raises Form_Click.
   void UserClick() { Form_Click(); }
 
@@ -219,6 +234,7 @@ class Form {
   Control* active_ = nullptr;
   Control* capture_ = nullptr;
   Control* cancelControl_ = nullptr;
+  Control* defaultControl_ = nullptr;
   FormObserver* observer_ = nullptr;
   int refreshDeferrals_ = 0;
   std::shared_ptr<std::function<void()>> modalSubscription_;

@@ -27,7 +27,7 @@ class LockAllTest : public ::testing::Test {
     f.t.app.shell.PasswordHashIterations = 1;
     password_hash::SetMinimumIterations(1);  // quick hashes for the tests
     PcConfigStore(f.t.app).SetPcPassword(kPcPassword);
-    ASSERT_TRUE(SetAdminPassword(f.t.app.settings, kAdminPassword, 1));
+    f.StoreAdminPassword(kAdminPassword);
     first = &f.Emulate("127.0.0.2", emu::Identity{0x21, 0, 0, 0});
     second = &f.Emulate("127.0.0.3", emu::Identity{0x22, 0, 0, 0});
     f.Links();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "common/pc_config.h"
@@ -26,7 +27,7 @@ class PasswordsTest : public ::testing::Test {
     app().shell.PasswordHashIterations = 1;
     password_hash::SetMinimumIterations(1);  // quick hashes for the tests
     PcConfigStore(app()).SetPcPassword(kPcPassword);
-    ASSERT_TRUE(SetAdminPassword(app().settings, kAdminPassword, 1));
+    f.StoreAdminPassword(kAdminPassword);
     device = &f.Emulate("127.0.0.5", emu::Identity{0x31, 0, 0, 0});
     f.Links();
     f.ListTcp(4, "127.0.0.5");
@@ -93,10 +94,37 @@ TEST_F(PasswordsTest, RulesTable) {
 }
 
 TEST_F(PasswordsTest, WithoutTheSettingNoAdministratorPasswordIsAccepted) {
-  ASSERT_TRUE(SetAdminPassword(app().settings, "", 1));
+  f.StoreAdminPassword("");
   const ModPasswords passwords(app());
   EXPECT_FALSE(passwords.IsAdministratorPassword(""));
   EXPECT_FALSE(passwords.IsAdministratorPassword(kAdminPassword));
+  std::filesystem::remove(SettingsPath(app().shell.AppPath));
+  EXPECT_FALSE(passwords.IsAdministratorPassword(kAdminPassword)) << "no settings file: none, as after a restart";
+}
+
+// The administrator password set or cleared with --set-admin-password while the program runs counts from
+// the next prompt on, without a restart: the lock-all prompt refuses a new password, takes it once it is
+// set, and refuses the old one; once it is cleared, it takes none.
+TEST_F(PasswordsTest, AnAdministratorPasswordSetWhileTheProgramRunsCountsAtTheNextPrompt) {
+  app().shell.DialogTarget = 1;
+  const auto accepted = [this](const std::string& typed) {
+    FrmPwdMain prompt(app());
+    f.Forms().QueueModal([typed](ui::Form& form) {
+      Type(static_cast<FrmPwdMain&>(form).Text1, typed, true);
+      if (form.Loaded()) form.UserEscape();
+    });
+    app().svc.forms->ShowModal(prompt);
+    return app().admin.PasswordAccepted == kTrue;
+  };
+  constexpr const char* kNew = "New#99";
+  EXPECT_TRUE(accepted(kAdminPassword));
+  EXPECT_FALSE(accepted(kNew));
+  f.StoreAdminPassword(kNew);
+  EXPECT_TRUE(accepted(kNew));
+  EXPECT_FALSE(accepted(kAdminPassword));
+  f.StoreAdminPassword("");
+  EXPECT_FALSE(accepted(kNew));
+  EXPECT_TRUE(accepted(kPcPassword)) << "the PC password is not the setting's";
 }
 
 TEST_F(PasswordsTest, EmptyPcPasswordAcceptsTheEmptyBox) {

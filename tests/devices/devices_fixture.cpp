@@ -1,7 +1,11 @@
 #include "devices_fixture.h"
 
 #include <filesystem>
+#include <sstream>
 
+#include <gtest/gtest.h>
+
+#include "common/settings.h"
 #include "common/tables.h"
 #include "link/device_memory.h"
 #include "shell/mdi_frm_main.h"
@@ -18,6 +22,12 @@ void DevicesTest::ListTcp(int dev, const std::string& address) {
   entry.DisplayName = std::string(ModelNames[0]);
   t.app.devices.DeviceSettings[dev].ModelCode = 0;
   DeviceMemory(t.app).LoadDefaultImage(static_cast<std::uint8_t>(dev));
+}
+
+void DevicesTest::StoreAdminPassword(const std::string& password) {
+  std::istringstream typed(password + "\n");
+  std::ostringstream told;
+  EXPECT_EQ(RunSetAdminPassword(typed, told, t.app.shell.AppPath, 1), 0) << told.str();
 }
 
 void DevicesTest::ListUsb(int dev) {

@@ -62,6 +62,10 @@ class DevicesTest {
   void ListTcp(int dev, const std::string& address);
   void ListUsb(int dev);
 
+  // Sets the administrator password (an empty one clears it) as `talvex --set-admin-password` does beside
+  // the running program: in the base directory's settings file, with quick hashes.
+  void StoreAdminPassword(const std::string& password);
+
   // The main window's toolbar commands on a project file (the window need not be shown): Save writes the
   // list as it stands to `name` in the base directory's Project folder and returns the file's path; Open
   // reads it back.

@@ -805,6 +805,61 @@ TEST_F(RendererTest, ClosingAModalFormWithItsCloseBoxAsksTheForm) {
   EXPECT_FALSE(dialog.Loaded());
 }
 
+// Escape reaches the form wherever the key lands. In a box of a dialog without a Cancel, and sent to the
+// dialog's window itself (nothing focused), it closes the dialog as its close box does, asking the form; in
+// a frameless window it clicks the cancel control the form names; in an MDI child it closes nothing.
+TEST_F(RendererTest, EscapeGoesToTheFormInEveryKindOfWindow) {
+  const int closeBox = static_cast<int>(ui::UnloadMode::FormControlMenu);
+  for (const bool toTheWindow : {false, true}) {
+    SCOPED_TRACE(toTheWindow ? "the dialog's window" : "its text box");
+    AskedForm dialog(Services());
+    dialog.allow = true;
+    Open(dialog);
+    QWidget* target = toTheWindow ? renderer.ViewOf(dialog)->Window() : renderer.WidgetOf(dialog.Text1);
+    QTest::keyClick(target, Qt::Key_Escape);
+    EXPECT_EQ(dialog.modes, std::vector<int>{closeBox});
+    EXPECT_FALSE(dialog.Loaded());
+    EXPECT_FALSE(renderer.ViewOf(dialog)->Window()->isVisible());
+    renderer.Detach(dialog);
+  }
+  {
+    SCOPED_TRACE("frameless");
+    AskedForm frameless(Services());
+    frameless.SetBorderStyle(0);
+    frameless.SetControlBox(false);
+    ui::Label cancel(frameless, "LabelButton", 1);
+    int cancels = 0;
+    cancel.Click = [&cancels](int) { ++cancels; };
+    frameless.SetCancelControl(&cancel);
+    Open(frameless);
+    EXPECT_TRUE(renderer.ViewOf(frameless)->Window()->windowFlags() & Qt::FramelessWindowHint);
+    QTest::keyClick(renderer.ViewOf(frameless)->Window(), Qt::Key_Escape);
+    QTest::keyClick(renderer.WidgetOf(frameless.Text1), Qt::Key_Escape);
+    EXPECT_EQ(cancels, 2);
+    EXPECT_TRUE(frameless.modes.empty());
+    renderer.Detach(frameless);
+  }
+  {
+    SCOPED_TRACE("MDI child");
+    ui::Form frame("MDIFrmMain", Services());
+    frame.SetMdiContainer(true);
+    AskedForm child(Services());
+    child.allow = true;
+    child.SetMdiChild(true);
+    renderer.Attach(frame);
+    renderer.Attach(child);
+    frame.Show();
+    child.Show();
+    ASSERT_EQ(renderer.ViewOf(child)->Kind(), qtview::FormView::WindowKind::MdiChild);
+    QTest::keyClick(renderer.ViewOf(child)->Window(), Qt::Key_Escape);
+    QTest::keyClick(renderer.WidgetOf(child.Text1), Qt::Key_Escape);
+    EXPECT_TRUE(child.modes.empty());
+    EXPECT_TRUE(child.Loaded());
+    renderer.Detach(child);
+    renderer.Detach(frame);
+  }
+}
+
 class MenuForm : public ui::Form {
  public:
   explicit MenuForm(ui::Services s) : ui::Form("MenuForm", s) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,7 @@ TEST(FormTest, ABorderlessFormIsAllClientArea) {
 }
 
 // Escape clicks the Cancel command button when the form has one, else the cancel control it names, and
-// only one that takes input; a form without either ignores Escape.
+// only one that takes input; with a Cancel that takes none Escape does nothing (it does not close the form).
 TEST(FormTest, EscapeClicksTheCancelThatTakesInput) {
   HeadlessServices hs;
   Form f("FrmDialog", hs.Services());
@@ -103,8 +104,6 @@ TEST(FormTest, EscapeClicksTheCancelThatTakesInput) {
   area.Click = [&](int) { clicks.push_back("area"); };
   button.Click = [&](int) { clicks.push_back("button"); };
   f.Show();
-  EXPECT_EQ(f.EscapeControl(), nullptr);
-  EXPECT_FALSE(f.UserEscape());
   f.SetCancelControl(&area);
   EXPECT_TRUE(f.UserEscape());
   button.SetCancel(true);
@@ -112,7 +111,81 @@ TEST(FormTest, EscapeClicksTheCancelThatTakesInput) {
   button.SetEnabled(false);
   EXPECT_TRUE(f.UserEscape());
   area.SetVisible(false);
+  EXPECT_EQ(f.EscapeControl(), nullptr);
   EXPECT_FALSE(f.UserEscape());
+  EXPECT_TRUE(f.Loaded()) << "a Cancel that takes no input leaves the form open";
+  EXPECT_EQ(clicks, (std::vector<std::string>{"area", "button", "area"}));
+}
+
+// A form without a Cancel closes on Escape as with its close box (QueryUnload mode 0, which may refuse),
+// when it is a window of its own with a close box: not an MDI child in the frame, not the frame, not a
+// window without a control box or a border. A disabled form takes no Escape.
+TEST(FormTest, EscapeWithoutACancelIsTheCloseBox) {
+  HeadlessServices hs;
+  struct Row {
+    const char* what;
+    std::function<void(LifeForm&)> set;
+    bool closes;
+  };
+  const Row rows[] = {
+      {"a dialog", [](LifeForm& f) { f.SetMdiChild(false); }, true},
+      {"a fixed tool window", [](LifeForm& f) { f.SetMdiChild(false); f.SetBorderStyle(4); }, true},
+      {"an MDI child shown modally", [](LifeForm& f) { f.SetModal(true); }, true},
+      {"an MDI child", [](LifeForm&) {}, false},
+      {"the MDI frame", [](LifeForm& f) { f.SetMdiChild(false); f.SetMdiContainer(true); }, false},
+      {"without a control box", [](LifeForm& f) { f.SetMdiChild(false); f.SetControlBox(false); }, false},
+      {"frameless", [](LifeForm& f) { f.SetMdiChild(false); f.SetBorderStyle(0); }, false},
+      {"disabled", [](LifeForm& f) { f.SetMdiChild(false); f.SetEnabled(false); }, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    LifeForm f{hs.Services()};
+    r.set(f);
+    f.Show();
+    f.log.clear();
+    EXPECT_EQ(f.UserEscape(), r.closes);
+    EXPECT_EQ(f.Loaded(), !r.closes);
+    const std::vector<std::string> closing{"QueryUnload(0)", "Unload"};
+    EXPECT_EQ(f.log, r.closes ? closing : std::vector<std::string>());
+  }
+  LifeForm refusing{hs.Services()};
+  refusing.SetMdiChild(false);
+  refusing.cancelQuery = 1;
+  refusing.Show();
+  EXPECT_TRUE(refusing.UserEscape());
+  EXPECT_TRUE(refusing.Loaded()) << "the form's QueryUnload refused, as for its close box";
+}
+
+// Enter clicks the Default command button, else the default control the form names, and only one that
+// takes input; not while the focus is on a command button or in a multi-line box.
+TEST(FormTest, EnterClicksTheDefaultThatTakesInput) {
+  HeadlessServices hs;
+  Form f("FrmDialog", hs.Services());
+  TextBox name(f, "Text1");
+  TextBox notes(f, "Text2");
+  notes.SetMultiLine(true);
+  Label area(f, "LabelButton", 0);
+  CommandButton button(f, "Command1");
+  std::vector<std::string> clicks;
+  area.Click = [&](int) { clicks.push_back("area"); };
+  button.Click = [&](int) { clicks.push_back("button"); };
+  f.Show();
+  ASSERT_TRUE(name.UserFocus());
+  EXPECT_FALSE(f.UserEnter()) << "no default yet";
+  f.SetDefaultControl(&area);
+  EXPECT_EQ(f.EnterControl(), &area);
+  EXPECT_TRUE(f.UserEnter());
+  button.SetDefault(true);
+  EXPECT_TRUE(f.UserEnter());
+  ASSERT_TRUE(notes.UserFocus());
+  EXPECT_FALSE(f.UserEnter()) << "a new line";
+  ASSERT_TRUE(button.UserFocus());
+  EXPECT_FALSE(f.UserEnter()) << "the button takes Enter itself";
+  ASSERT_TRUE(name.UserFocus());
+  button.SetEnabled(false);
+  EXPECT_TRUE(f.UserEnter());
+  area.SetEnabled(false);
+  EXPECT_FALSE(f.UserEnter());
   EXPECT_EQ(clicks, (std::vector<std::string>{"area", "button", "area"}));
 }
 
