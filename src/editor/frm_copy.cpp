@@ -1,5 +1,9 @@
 #include "editor/frm_copy.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include "common/app.h"
 #include "common/edit_lock.h"
 #include "common/tables.h"
@@ -8,7 +12,6 @@
 #include "editor/program_dialogs.h"
 #include "link/strict_failures.h"
 #include "programs/device_copy.h"
-#include "shell/editor_opening.h"
 #include "ui/form_runner.h"
 #include "ui/text.h"
 
@@ -211,38 +214,82 @@ bool FrmCopy::DropOtherModels(int src) {
   return program_dialogs::Confirm(app_, text + "\ndo you want to continue?", "Copy Settings");
 }
 
-void FrmCopy::CopyChannels(int src, std::vector<int>& missed, std::int16_t& editorDevice) {
+void FrmCopy::Count(int dev, CopyResult r, Missed& missed) {
+  if (r == CopyResult::NotConnected) missed.offline.push_back(dev);
+  if (r == CopyResult::Failed) missed.failed.push_back(dev);
+}
+
+void FrmCopy::CopyChannels(int src, Missed& missed) {
   std::vector<int> chosen;
   for (int ch = 0; ch < kEditorChannelCount; ++ch)
     if (ChannelChosen(ch)) chosen.push_back(ch);
   DeviceCopy copy(app_);
   for (int dev : CheckedDestinations()) {
-    // Every chosen channel the destination takes, in one operation.
+    // Every chosen channel the destination takes, in one operation; one that takes none gets no frame.
     const CopyResult r = copy.CopyChannelsToDevice(src, dev, chosen);
-    if (r == CopyResult::Locked) break;
-    if (r == CopyResult::Failed || r == CopyResult::NotConnected) missed.push_back(dev);
-    app_.devices.CurvesComputed[static_cast<std::size_t>(dev)] = kFalse;
-    if (app_.list.DeviceList[static_cast<std::size_t>(dev)].EditorOpen == kTrue) {
-      app_.listFlags.EditorNeedsReload = kTrue;
-      editorDevice = static_cast<std::int16_t>(dev);
+    if (r == CopyResult::Locked) return;
+    Count(dev, r, missed);
+    const std::vector<int> taken = copy.ChannelsTaken(src, dev, chosen);
+    if (taken.size() < chosen.size()) {
+      std::vector<int> left;
+      std::set_difference(chosen.begin(), chosen.end(), taken.begin(), taken.end(), std::back_inserter(left));
+      missed.leftOut.push_back({dev, std::move(left), taken.empty()});
     }
+    app_.devices.CurvesComputed[static_cast<std::size_t>(dev)] = kFalse;
   }
 }
 
-void FrmCopy::CopySettings(int src, std::vector<int>& missed, std::int16_t& editorDevice) {
+void FrmCopy::CopySettings(int src, Missed& missed) {
   DeviceCopy copy(app_);
   for (int dev : CheckedDestinations()) {
     const CopyResult r = copy.CopyDeviceToDevice(src, dev);
     if (r == CopyResult::Locked) break;
     if (r == CopyResult::Done) ModIdList(app_).ShowStandbyState(static_cast<std::int16_t>(dev));
-    else missed.push_back(dev);
+    Count(dev, r, missed);
     app_.devices.CurvesComputed[static_cast<std::size_t>(dev)] = kFalse;
-    if (app_.list.DeviceList[static_cast<std::size_t>(dev)].EditorOpen == kTrue) {
-      app_.listFlags.EditorNeedsReload = kTrue;
-      editorDevice = static_cast<std::int16_t>(dev);
-    }
   }
   if (app_.views.RefreshGroupProgramLabels) app_.views.RefreshGroupProgramLabels();
+}
+
+std::string FrmCopy::MissedText(const Missed& missed, const StrictFailureReport& report) const {
+  auto lines = [this](const std::vector<int>& devs) {
+    std::string text;
+    for (int dev : devs) text += '\n' + DeviceText(dev);
+    return text;
+  };
+  std::vector<std::string> parts;
+  if (!missed.offline.empty()) {
+    const bool one = missed.offline.size() == 1;
+    parts.push_back("The copy did not reach the following device(s):" + lines(missed.offline) + "\n\n" +
+                    (one ? "It was off-line: the PC's records of it took the copy. Connecting it with \"Load current "
+                           "settings to Device\" gives it the copy."
+                         : "They were off-line: the PC's records of them took the copy. Connecting each with \"Load "
+                           "current settings to Device\" gives it the copy."));
+  }
+  // A failure the senders' report does not tell (it names every destination that went off-line on the way).
+  std::vector<int> untold;
+  std::copy_if(missed.failed.begin(), missed.failed.end(), std::back_inserter(untold),
+               [&report](int dev) { return !report.Failed(dev); });
+  if (!untold.empty()) {
+    parts.push_back("The copy failed on the following device(s), and the PC keeps its settings of them from before "
+                    "the copy:" +
+                    lines(untold));
+  }
+  if (!missed.leftOut.empty()) {
+    std::string text =
+        "The following device(s) do not take every chosen channel (a channel their model lacks, or the second output "
+        "of a pair they bridge), and the copy left those out:";
+    for (const LeftOut& l : missed.leftOut) {
+      text += '\n' + DeviceText(l.dev) + ": ";
+      for (std::size_t k = 0; k < l.channels.size(); ++k)
+        text += (k > 0 ? ", " : "") + std::string(kChannelCaptions[l.channels[k]]);
+      if (l.none) text += " (nothing was copied to it)";
+    }
+    parts.push_back(text);
+  }
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : "\n\n") + part;
+  return text;
 }
 
 void FrmCopy::LabelButton_Click(int Index) {
@@ -267,33 +314,20 @@ void FrmCopy::LabelButton_Click(int Index) {
     SetBusy(false);
     return;
   }
-  ListFlags& flags = app_.listFlags;
-  flags.EditorNeedsReload = kFalse;
-  std::int16_t editorDevice = app_.shell.CurrentDevice;
-  std::vector<int> missed;
   {
-    // One message for the whole copy: the destinations that failed on the way, then those it did not reach
-    // for another reason (off-line from the start), told together when the report ends.
+    // One message for the whole copy: the destinations that failed on the way, then (AddNote) what else the
+    // copy did not do, told together when the report ends. Each destination's operation has shown its
+    // records in an editor open on it, good or failed: the dialog does not set the editor up again, which
+    // would work the FIR curves out of a pending edit after a failure had put them back.
     StrictFailureReport report(app_);
+    Missed missed;
     // The list may have locked while the dialog or its question stood open: the copy stops at the lock (and
     // the copy has told the user).
-    if (channels) {
-      CopyChannels(src, missed, editorDevice);
-    } else {
-      CopySettings(src, missed, editorDevice);
-    }
-    std::int16_t reload = flags.EditorNeedsReload;
-    EditorOpening(app_).OpenDeviceEditor(editorDevice, reload);
-    flags.EditorNeedsReload = kFalse;
-    std::erase_if(missed, [&report](int dev) { return report.Failed(dev); });
-    if (!missed.empty()) {
-      std::string text = "The copy did not reach the following device(s):";
-      for (int dev : missed) {
-        text += '\n';
-        text += DeviceText(dev);
-      }
-      report.AddNote(text, kCopyTitle);
-    }
+    if (channels)
+      CopyChannels(src, missed);
+    else
+      CopySettings(src, missed);
+    report.AddNote(MissedText(missed, report), kCopyTitle);
   }
   SetBusy(false);
   Unload();

@@ -2,10 +2,11 @@
 // The copy dialog: one networked device of the list as the source, any others as destinations, and what
 // to copy: the whole current settings (destinations of another model are named and dropped after a
 // question) or the ticked channels, of those the source's editor shows. Destinations are handled in
-// device-number order, each in one operation of the quiet rule that takes every chosen channel it shows;
-// afterwards the device editor is rebuilt when it shows one of them, and the user is told in one message
-// which destinations the copy did not reach: those that failed on the way, then those off-line from the
-// start.
+// device-number order, each in one operation of the quiet rule that takes every chosen channel it shows
+// (a destination that takes none of them gets no frame). Each operation shows its records in an editor open
+// on its destination, good or failed; the dialog refreshes the editor no more. The user is told in one
+// message what the copy did not do: the destinations that failed on the way, those off-line from the start
+// (whose records took the copy, for their next load), and the chosen channels a destination did not take.
 
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "ui/form.h"
 
 struct App;
+class StrictFailureReport;
+enum class CopyResult;
 
 class FrmCopy : public ui::Form {
  public:
@@ -56,9 +59,23 @@ class FrmCopy : public ui::Form {
   std::string DeviceText(int dev) const;
   // False when the user answered No to dropping the destinations of another model.
   bool DropOtherModels(int src);
+  // What the copy did not do, for its one message: the destinations off-line from the start (their records
+  // took the copy), those that failed, and the chosen channels each destination does not take.
+  struct LeftOut {
+    int dev;
+    std::vector<int> channels;
+    bool none;  // the destination took none of the chosen channels
+  };
+  struct Missed {
+    std::vector<int> offline, failed;
+    std::vector<LeftOut> leftOut;
+  };
+  static void Count(int dev, CopyResult r, Missed& missed);
   // Both stop at a lock of the device list (the copy has told the user then).
-  void CopyChannels(int src, std::vector<int>& missed, std::int16_t& editorDevice);
-  void CopySettings(int src, std::vector<int>& missed, std::int16_t& editorDevice);
+  void CopyChannels(int src, Missed& missed);
+  void CopySettings(int src, Missed& missed);
+  // The dialog's own account of `missed`, after the failures the report tells ("" when there is nothing).
+  std::string MissedText(const Missed& missed, const StrictFailureReport& report) const;
   void SetBusy(bool busy);
 
   App& app_;

@@ -177,20 +177,26 @@ CopyResult DeviceCopy::CopyDeviceToDevice(int src, int dst) {
 CopyResult DeviceCopy::CopyChannelsToDevice(int src, int dst, const std::vector<int>& channels) {
   if (!ValidDevice(src) || !ValidDevice(dst) || src == dst) return CopyResult::Skipped;
   if (RefuseIfLocked(app_, LockRule::List)) return CopyResult::Locked;
+  std::vector<std::pair<int, int>> pairs;
+  for (const int ch : ChannelsTaken(src, dst, channels)) pairs.emplace_back(ch, ch);
+  if (pairs.empty()) return CopyResult::Skipped;
+  return CopyChannelPairs(src, dst, pairs);
+}
+
+std::vector<int> DeviceCopy::ChannelsTaken(int src, int dst, const std::vector<int>& channels) const {
+  std::vector<int> taken;
+  if (!ValidDevice(src) || !ValidDevice(dst) || src == dst) return taken;
   const int srcModel = app_.list.DeviceList[static_cast<std::size_t>(src)].ModelCode;
   const int dstModel = app_.list.DeviceList[static_cast<std::size_t>(dst)].ModelCode;
   const DeviceHeader& dstHeader = app_.devices.DeviceHeaders[static_cast<std::size_t>(dst)];
-  std::vector<std::pair<int, int>> pairs;
   for (int ch = 0; ch < kEditorChannelCount; ++ch) {
     // In channel order, each once: the inputs go before the outputs.
     if (std::find(channels.begin(), channels.end(), ch) == channels.end()) continue;
-    if (!ChannelCopyAllowed(srcModel, dstModel, ch) ||
-        !EditorShowsChannel(dstModel, dstHeader.BridgeCh12, dstHeader.BridgeCh34, ch))
-      continue;
-    pairs.emplace_back(ch, ch);
+    if (ChannelCopyAllowed(srcModel, dstModel, ch) &&
+        EditorShowsChannel(dstModel, dstHeader.BridgeCh12, dstHeader.BridgeCh34, ch))
+      taken.push_back(ch);
   }
-  if (pairs.empty()) return CopyResult::Skipped;
-  return CopyChannelPairs(src, dst, pairs);
+  return taken;
 }
 
 CopyResult DeviceCopy::CopyChannel(int src, int srcCh, int dst, int dstCh) {

@@ -56,6 +56,8 @@ class DeviceCopy {
   // the second output of a pair dst bridges) goes into dst's records, then all of them are written, then
   // one set of final commands. A failure puts back every record of dst. Skipped when dst takes none.
   CopyResult CopyChannelsToDevice(int src, int dst, const std::vector<int>& channels);
+  // The channels of `channels` that dst takes from src in that copy, in channel order, each once.
+  std::vector<int> ChannelsTaken(int src, int dst, const std::vector<int>& channels) const;
   // The same for one channel.
   CopyResult CopyChannelToDevice(int src, int dst, int ch) { return CopyChannelsToDevice(src, dst, {ch}); }
   // Channel srcCh of src to channel dstCh of dst, both inputs or both outputs; no model check.

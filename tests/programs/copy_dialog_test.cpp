@@ -1,9 +1,11 @@
 // The copy dialogs, headless: the lists of networked devices with their scrolling, the source's model
 // hiding channels, the three selection messages, the question for destinations of another model, the
-// copy by channel, the editor rebuilt for a destination it shows, and the one message of destinations the
-// copy did not reach. The copy input/output dialog's lists, the channels of the device's model alone, and
-// its copy within the editor's device; a bridged pair's second output offered by neither dialog. Last, the
-// channel copy as one quiet operation per destination, failing at every frame.
+// copy by channel, and the one message of what the copy did not do: the destinations it did not reach and
+// the ticked channels a destination did not take. The copy input/output dialog's lists, the channels of the
+// device's model alone, and its copy within the editor's device; a bridged pair's second output offered by
+// neither dialog. Last, the channel copy as one quiet operation per destination, failing at every frame,
+// and both kinds of copy to the device the editor shows with a FIR edit pending there, which the editor
+// shows once, failed or good.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +18,11 @@
 
 #include "editor/frm_copy.h"
 #include "editor/frm_copy_out.h"
+#include "editor/frm_device_editor.h"
 #include "controls/editor_controls.h"
 #include "failure_points.h"
+#include "fir/fir_internal.h"
+#include "fir/mod_fir.h"
 #include "link/commands.h"
 #include "pc_records.h"
 #include "programs/device_load.h"
@@ -199,7 +204,8 @@ TEST(CopyDialog, WholeSettingsAskAboutAnotherModelAndCopyTheRest) {
   EXPECT_TRUE(b.device(2).FrameLog().empty());
   EXPECT_EQ(b.device(1).MemoryRange(0, 728, 7), std::vector<std::uint8_t>({'C', 'o', 'p', 'i', 'e', 'd', ' '}));
   EXPECT_EQ(app.devices.CurvesComputed[b.dev(1)], kFalse);
-  EXPECT_EQ(rebuilt, std::vector<int>{b.dev(1)});
+  // The copy's own operation has shown the records: the editor is not set up again.
+  EXPECT_TRUE(rebuilt.empty());
   EXPECT_EQ(app.listFlags.EditorNeedsReload, kFalse);
   EXPECT_EQ(groupLabels, 1);
 }
@@ -278,7 +284,9 @@ TEST(CopyDialog, EveryDestinationTheCopyMissedIsToldInOneMessage) {
     const auto& told = b.t.services.messages.Transcript();
     ASSERT_EQ(told.size(), 1u);
     const std::string& text = told[0].text;
-    const std::string missed = "The copy did not reach the following device(s):\n127.0.0.5 Talvex";
+    const std::string missed =
+        "The copy did not reach the following device(s):\n127.0.0.5 Talvex\n\nIt was off-line: the PC's records "
+        "of it took the copy. Connecting it with \"Load current settings to Device\" gives it the copy.";
     EXPECT_EQ(text.find("127.0.0.4") != std::string::npos, c.failed) << text;
     EXPECT_EQ(text.find("127.0.0.3"), std::string::npos) << text;
     if (c.offline) {
@@ -296,10 +304,84 @@ TEST(CopyDialog, EveryDestinationTheCopyMissedIsToldInOneMessage) {
   }
 }
 
+// "Current Channels" with input C and output 4 ticked, from a source that has both: a destination of model
+// 1 takes neither and gets no frame, one of model 3 bridging outputs 3 and 4 takes input C alone, one of
+// the source's model takes both. The dialog's one message names the first two with the channels they did
+// not take, alone or after the failure of another destination; a destination off-line from the start is
+// named as not reached, its records holding the copy for its next load.
+TEST(CopyDialog, DestinationsThatTakeNoneOrSomeOfTheTickedChannelsAreNamed) {
+  const std::string leftOut =
+      "The following device(s) do not take every chosen channel (a channel their model lacks, or the second "
+      "output of a pair they bridge), and the copy left those out:\n"
+      "127.0.0.3 Talvex: Input C, Output 4 (nothing was copied to it)\n"
+      "127.0.0.4 Talvex: Output 4";
+  const std::string offline =
+      "The copy did not reach the following device(s):\n127.0.0.5 Talvex\n\n"
+      "It was off-line: the PC's records of it took the copy. Connecting it with \"Load current settings to "
+      "Device\" gives it the copy.";
+  enum class Third { TakesBoth, Fails, Offline };
+  for (const Third third : {Third::TakesBoth, Third::Fails, Third::Offline}) {
+    SCOPED_TRACE(static_cast<int>(third));
+    ProgramsBench b(4);
+    ASSERT_TRUE(b.ok);
+    App& app = b.app();
+    const int src = b.dev(0), none = b.dev(1), some = b.dev(2), all = b.dev(3);
+    app.list.DeviceList[none].ModelCode = 1;
+    app.list.DeviceList[some].ModelCode = 3;
+    app.devices.DeviceSettings[some].ModelCode = 3;
+    app.devices.DeviceHeaders[some].BridgeCh34 = 1;
+    app.devices.ProgramBlocks[src].InputGain[2] = 150;
+    app.devices.ProgramBlocks[src].OutputGain[3] = 60;
+    const std::vector<std::uint8_t> memory = b.device(3).MemoryRange(0, 0, kImageSize);
+    if (third == Third::Fails) b.device(3).InjectFault({emu::Fault::Silent, CmdSetChannelGain});
+    if (third == Third::Offline) app.list.DeviceList[all].Connected = kFalse;
+    ClearLogs(b);
+
+    FrmCopy dialog(app);
+    dialog.Show(ui::ShowMode::Modeless);
+    dialog.Option1[src].SetValue(true);
+    dialog.Option2[1].SetValue(true);
+    for (int ch : {2, 7}) dialog.Check2[ch].SetValue(1);
+    for (int dev : {none, some, all}) dialog.Check1[dev].SetValue(1);
+    {
+      testsupport::SilentDeviceWaits silentWaits(app);
+      dialog.LabelButton_Click(0);
+    }
+
+    EXPECT_TRUE(b.device(1).FrameLog().empty()) << "no frame to the destination that takes none";
+    EXPECT_EQ(b.device(2).Memory(0, 96 + 30 + 2), 150);
+    EXPECT_NE(b.device(2).Memory(0, 96 + 396 + 3), 60);
+    EXPECT_EQ(CountOf(b.device(2), CmdApplyFir), 0);
+    const auto& told = b.t.services.messages.Transcript();
+    ASSERT_EQ(told.size(), 1u);
+    switch (third) {
+      case Third::TakesBoth:
+        EXPECT_EQ(b.device(3).Memory(0, 96 + 30 + 2), 150);
+        EXPECT_EQ(b.device(3).Memory(0, 96 + 396 + 3), 60);
+        EXPECT_EQ(told[0].text, leftOut);
+        EXPECT_EQ(told[0].title, "Copy");
+        break;
+      case Third::Fails:
+        EXPECT_EQ(told[0].text.rfind(" The system closed the communication with the device 127.0.0.5\n\n", 0), 0u)
+            << told[0].text;
+        EXPECT_EQ(told[0].text.substr(told[0].text.size() - leftOut.size() - 2), "\n\n" + leftOut);
+        break;
+      case Third::Offline:
+        EXPECT_TRUE(b.device(3).FrameLog().empty());
+        EXPECT_EQ(b.device(3).MemoryRange(0, 0, kImageSize), memory);
+        EXPECT_EQ(app.devices.ProgramBlocks[all].InputGain[2], 150) << "the records took the copy";
+        EXPECT_EQ(app.devices.ProgramBlocks[all].OutputGain[3], 60);
+        EXPECT_EQ(told[0].text, offline + "\n\n" + leftOut);
+        EXPECT_EQ(told[0].title, "Copy");
+        break;
+    }
+  }
+}
+
 // On models 3 and 4 a bridged pair plays as one output, and the editor shows no tab for its second: neither
 // dialog offers it. Copy Output lists the outputs the editor shows and copies the one picked onto the one
 // picked; the copy dialog shows the source's boxes so, and a destination that bridges a ticked output's pair
-// does not take that output (the others do, and nobody is told of it).
+// does not take that output (the others do), and the dialog names the outputs it left out.
 TEST(CopyDialogs, ABridgedPairsSecondOutputIsNeverOffered) {
   struct Case {
     int model, bridge12, bridge34;
@@ -373,7 +455,17 @@ TEST(CopyDialogs, ABridgedPairsSecondOutputIsNeverOffered) {
       EXPECT_EQ(b.device(2).Memory(0, 96 + 396 + ch - 4), 40 + ch - 4) << "the other destination, " << ch;
     }
     EXPECT_EQ(CountOf(b.device(0), CmdApplyFir), static_cast<int>(c.outputs.size()));
-    EXPECT_TRUE(b.Messages().empty());
+    // The outputs the bridged destination did not take are named, once.
+    std::string hidden;
+    for (int ch = 4; ch < 8; ++ch)
+      if (std::find(c.outputs.begin(), c.outputs.end(), ch) == c.outputs.end())
+        hidden += (hidden.empty() ? "" : ", ") + std::string("Output ") + std::to_string(ch - 3);
+    if (hidden.empty()) {
+      EXPECT_TRUE(b.Messages().empty());
+    } else {
+      ASSERT_EQ(b.Messages().size(), 1u);
+      EXPECT_EQ(b.Messages()[0].substr(b.Messages()[0].find('\n') + 1), "127.0.0.2 Talvex: " + hidden);
+    }
   }
 }
 
@@ -539,6 +631,152 @@ INSTANTIATE_TEST_SUITE_P(, CopyDialogChannelsQuiet,
                                            ChannelsCase{2, testsupport::kDeviceQuietStates[2]}),
                          [](const ::testing::TestParamInfo<ChannelsCase>& info) {
                            return std::to_string(info.param.destinations) + "_destinations_" + info.param.state.what;
+                         });
+
+// The copy dialog to the device the editor shows (the editor set up on it), with a FIR edit pending on
+// output 1's page there, for both kinds of copy: the whole settings, and input A with output 2. The
+// connection closes after a spread of frame counts up to the one that lets the copy through, and falls
+// silent at two of them. A failure leaves every PC record of the device as before the click, the FIR curves
+// of what the device plays among them (not curves worked out of the pending edit), and the device untouched
+// while no change had gone out. Failed or good, the editor shows the records once, the copy's own refresh,
+// and is never set up again.
+class CopyDialogToTheEditorsDevice : public ::testing::TestWithParam<bool> {
+ protected:
+  static FirSettings LowPass(int edge) {
+    FirSettings s;
+    s.TapsIndex = 8;
+    s.FirType = kFirTypeLowPass;
+    s.LowPassEdge = static_cast<std::int16_t>(edge);
+    s.WindowIndex = 1;
+    s.AttenuationIndex = 59;
+    return s;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(b_.ok);
+    App& app = b_.app();
+    // The destination playing, every output on a designed FIR, the device holding the PC's copy.
+    testsupport::GiveQuietState(app, dst_, b_.device(1), {"playing", {0, 0, 0, 0, 20}});
+    ProgramBlock& block = app.devices.ProgramBlocks[dst_];
+    block.FirModeBits = 0x0F;
+    for (int o = 0; o < kOutputCount; ++o) {
+      app.fir.FirSettingsEdit[dst_][o] = app.fir.FirSettingsApplied[dst_][o] = LowPass(2000 + 1000 * o);
+      fir::StoreFirFields(block, o, app.fir.FirSettingsApplied[dst_][o]);
+      app.devices.DeviceSettings[dst_].CrossoverMode[static_cast<std::size_t>(4 + o)] = 1;
+    }
+    ASSERT_TRUE(DeviceLoad(app).LoadPcSettings(static_cast<std::int16_t>(dst_)));
+    ASSERT_EQ(testsupport::DeviceUnlikeThePc(app, dst_, b_.device(1)), "");
+    base_ = b_.device(1).MemoryRange(0, 0, kMemoryWithTaps);
+    app.devices.ProgramBlocks[src_].InputGain[0] = 150;
+    app.devices.ProgramBlocks[src_].OutputGain[1] = 77;
+
+    // The editor on the destination, and a band pass chosen on output 1's page, not yet sent.
+    app.shell.EditorDevice = static_cast<std::int16_t>(dst_);
+    app.list.DeviceList[dst_].EditorOpen = kTrue;
+    editor_.Show();
+    ASSERT_EQ(app.shell.CurrentDevice, dst_);
+    editor_.ImgNameTab[4].UserClick();
+    ModFir(app).ShowFirPanel();
+    editor_.ImgFirType[kFirTypeBandPass].UserClick();
+    b_.t.services.clock.Advance(2000);  // the timer finds the edit and offers the update
+    ASSERT_EQ(app.fir.FirUpdatePending[dst_][0], kTrue);
+    ASSERT_NE(app.fir.FirSettingsEdit[dst_][0], app.fir.FirSettingsApplied[dst_][0]);
+
+    // Every showing of the destination's records in the editor, and every set-up of the editor.
+    auto show = app.views.ShowRecordsInEditor;
+    ASSERT_TRUE(show);
+    app.views.ShowRecordsInEditor = [this, show](int dev, bool drawCurve, bool keepFirCurves) {
+      if (dev == dst_) ++refreshes_;
+      show(dev, drawCurve, keepFirCurves);
+    };
+    auto setUp = app.views.EditorInitGUI;
+    ASSERT_TRUE(setUp);
+    app.views.EditorInitGUI = [this, setUp] {
+      ++setUps_;
+      setUp();
+    };
+  }
+
+  void TearDown() override { editor_.UserClose(); }
+
+  // The destination on-line on a fresh connection as before, with the fault; then the click.
+  void Click(emu::Fault fault, int answered) {
+    App& app = b_.app();
+    emu::Device& d = b_.device(1);
+    d.ClearFault();
+    d.SetMemory(0, 0, base_);
+    app.TcpLink->Disconnect(dst_);
+    ASSERT_EQ(app.TcpLink->Connect(dst_, app.list.DeviceList[dst_].Address, 1001, 200), 0);
+    app.list.DeviceList[dst_].Connected = kTrue;
+    d.ClearLog();
+    b_.t.services.messages.ClearTranscript();
+    refreshes_ = setUps_ = 0;
+    d.InjectFault({fault, -1, -1, 0, 5, answered});
+    std::optional<testsupport::SilentDeviceWaits> silentWaits;
+    if (fault == emu::Fault::Silent) silentWaits.emplace(app);
+    FrmCopy dialog(app);
+    dialog.Show(ui::ShowMode::Modeless);
+    dialog.Option1[src_].SetValue(true);
+    dialog.Option2[GetParam() ? 0 : 1].SetValue(true);
+    for (int ch : {0, 5}) dialog.Check2[ch].SetValue(1);
+    dialog.Check1[dst_].SetValue(1);
+    dialog.LabelButton_Click(0);
+    EXPECT_FALSE(dialog.Visible());
+    d.ClearFault();
+  }
+
+  // A failed copy: the records as before the click, the device untouched while nothing had changed it.
+  void ExpectFailed(const testsupport::PcRecords& before) {
+    App& app = b_.app();
+    EXPECT_EQ(app.list.DeviceList[dst_].Connected, kFalse);
+    const testsupport::PcRecords after = testsupport::HeldRecords(app, dst_);
+    EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
+    const auto& log = b_.device(1).FrameLog();
+    if (std::all_of(log.begin(), log.end(), [](const emu::LoggedFrame& f) { return f.command == CmdReadMemory; })) {
+      EXPECT_EQ(b_.device(1).MemoryRange(0, 0, kMemoryWithTaps), base_) << "untouched";
+    }
+    ASSERT_EQ(b_.Messages().size(), 1u) << "told once";
+    EXPECT_NE(b_.Messages()[0].find(app.list.DeviceList[dst_].Address), std::string::npos);
+  }
+
+  static constexpr int kMemoryWithTaps = kImageSize + kOutputCount * kTapBytes;
+  progtest::ProgramsBench b_{2};
+  const int src_ = b_.dev(0);
+  const int dst_ = b_.dev(1);
+  FrmDeviceEditor editor_{b_.app()};
+  std::vector<std::uint8_t> base_;
+  int refreshes_ = 0;
+  int setUps_ = 0;
+};
+
+TEST_P(CopyDialogToTheEditorsDevice, FailedTheRecordsStayAsBeforeAndTheEditorShowsThemOnce) {
+  App& app = b_.app();
+  std::vector<testsupport::FailurePoint> points = {{emu::Fault::Silent, 1}, {emu::Fault::Silent, 20}};
+  for (int answered : {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233, 377}) points.push_back({emu::Fault::Close, answered});
+  bool through = false;
+  for (const testsupport::FailurePoint& p : points) {
+    SCOPED_TRACE(p.Describe());
+    const testsupport::PcRecords before = testsupport::HeldRecords(app, dst_);
+    Click(p.kind, p.answered);
+    EXPECT_EQ(refreshes_, 1) << "the copy's own refresh alone";
+    EXPECT_EQ(setUps_, 0) << "the editor is not set up again";
+    if (app.list.DeviceList[dst_].Connected == kTrue) {
+      // The copy went through: the device holds the PC's copy, with the source's values.
+      through = true;
+      EXPECT_TRUE(b_.Messages().empty());
+      EXPECT_EQ(testsupport::DeviceUnlikeThePc(app, dst_, b_.device(1)), "");
+      EXPECT_EQ(b_.device(1).Memory(0, 96 + 30), 150);
+      EXPECT_EQ(b_.device(1).Memory(0, 96 + 396 + 1), 77);
+      break;
+    }
+    ExpectFailed(before);
+  }
+  EXPECT_TRUE(through);
+}
+
+INSTANTIATE_TEST_SUITE_P(, CopyDialogToTheEditorsDevice, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "whole_settings" : "channels");
                          });
 
 // The lists offer the side's channels that the model of the editor's device has, as its editor shows them

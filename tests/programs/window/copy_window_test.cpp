@@ -2,8 +2,9 @@
 // in the program's own main window with the device list and the device editor open on a destination. A
 // user opens the copy dialog from the main toolbar's Copy button, picks the source and three destinations
 // with the mouse and copies the whole settings, then ticked channels; each destination's memory holds the
-// copy and the editor shows it. Then the editor's own copy button copies one input onto another.
-// Screenshots of the dialogs and of the editor are saved next to the test.
+// copy and the editor shows it. Then the editor's own copy button copies one input onto another. Ticked
+// channels that some destinations do not take are named in the dialog's one message, shown as the user
+// sees it. Screenshots of the dialogs and of the editor are saved next to the test.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -29,6 +31,7 @@
 #include "link/commands.h"
 #include "link/device_memory.h"
 #include "link_app.h"
+#include "qtview/dialogs.h"
 #include "qtview/form_view.h"
 #include "qtview/main_frame_window.h"
 #include "qtview/pictures.h"
@@ -224,6 +227,63 @@ TEST(CopyRealWindow, FromTheToolbarOneDeviceToThreeWholeThenByChannel) {
   ASSERT_EQ(desk.driver.driven, 3);
   EXPECT_EQ(desk.device(2).Memory(0, kBlock + 32), 180);
   desk.editor->UserClose();
+}
+
+// Ticked channels that some destinations do not take, picked with the mouse: input C and output 4 to a
+// device of model 1 (it takes neither), to one of model 3 bridging outputs 3 and 4 (it takes input C) and to
+// one off-line from the start. The one message names each with what it did not take, and says what the PC's
+// records of the off-line one hold and how it gets the copy; it is shown as the user sees it.
+TEST(CopyRealWindow, TheMessageNamesTheDestinationsThatTookNoneOrSomeOfTheChannels) {
+  CopyDesk desk;
+  ASSERT_TRUE(desk.ok);
+  App& app = desk.t.app;
+  qtview::Renderer& renderer = desk.renderer;
+  const int src = desk.dev(0), none = desk.dev(1), some = desk.dev(2), offline = desk.dev(3);
+  app.list.DeviceList[none].ModelCode = 1;
+  app.devices.DeviceSettings[none].ModelCode = 1;
+  app.list.DeviceList[some].ModelCode = 3;
+  app.devices.DeviceSettings[some].ModelCode = 3;
+  app.devices.DeviceHeaders[some].BridgeCh34 = 1;
+  app.list.DeviceList[offline].Connected = kFalse;
+  app.devices.ProgramBlocks[src].InputGain[2] = 180;
+  for (int i = 1; i <= 3; ++i) desk.device(i).ClearLog();
+  desk.driver.Next([&](ui::Form& form) {
+    auto& dialog = dynamic_cast<FrmCopy&>(form);
+    Click(renderer, dialog.Option1[src]);
+    for (int dev : {none, some, offline}) Click(renderer, dialog.Check1[dev]);
+    Click(renderer, dialog.Option2[1]);
+    Click(renderer, dialog.Check2[2]);
+    Click(renderer, dialog.Check2[7]);
+    Click(renderer, dialog.LabelButton[0]);
+  });
+  Click(renderer, desk.main->ImageButton[5]);
+  ASSERT_EQ(desk.driver.driven, 1);
+  EXPECT_TRUE(desk.device(1).FrameLog().empty());
+  EXPECT_TRUE(desk.device(3).FrameLog().empty());
+  EXPECT_EQ(desk.device(2).Memory(0, kBlock + 32), 180);
+  EXPECT_EQ(app.devices.ProgramBlocks[offline].InputGain[2], 180);
+
+  const auto& told = desk.t.services.messages.Transcript();
+  ASSERT_EQ(told.size(), 1u);
+  const std::string& text = told[0].text;
+  EXPECT_EQ(told[0].title, "Copy");
+  auto row = [&](int dev) { return app.list.DeviceList[dev].Address + " " + app.views.GetListTypeCaption(dev); };
+  EXPECT_EQ(text.rfind("The copy did not reach the following device(s):\n" + row(offline) + "\n\n", 0), 0u) << text;
+  EXPECT_NE(text.find("\"Load current settings to Device\" gives it the copy."), std::string::npos) << text;
+  EXPECT_NE(text.find("\n" + row(none) + ": Input C, Output 4 (nothing was copied to it)\n" + row(some) + ": Output 4"),
+            std::string::npos)
+      << text;
+
+  // The message as the user sees it.
+  qtview::QtMessageBoxService qtMessages;
+  QTimer::singleShot(300, [] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (box == nullptr) return;
+    box->grab().save(QStringLiteral(TALVEX_SCREENSHOT_DIR "/frm_copy_left_out.png"), "PNG");
+    std::printf("screenshot: %s\n", TALVEX_SCREENSHOT_DIR "/frm_copy_left_out.png");
+    box->close();
+  });
+  qtMessages.Show(told[0].text, told[0].title, told[0].buttons, told[0].icon);
 }
 
 // The editor's Copy Output button offers the outputs the editor's tabs show, in both lists, under the tabs'
