@@ -101,8 +101,25 @@ bool QuietChange::WriteMemory(std::uint32_t address, int count) {
   return Send(CmdWriteMemory, args::Memory(kBankLive, address, static_cast<std::uint8_t>(count)));
 }
 
+void BringQuietBytesIntoRange(DeviceHeader& header) {
+  header.MasterMute = SwitchByte(header.MasterMute);
+  header.Standby = SwitchByte(header.Standby);
+  const bool typeListed = header.NoiseGenType <= 1;
+  const bool levelListed = header.NoiseGenLevel <= kNoiseLevelMax;
+  header.NoiseGenOn = static_cast<std::uint8_t>(header.NoiseGenOn == 1 && typeListed && levelListed ? 1 : 0);
+  if (!typeListed) header.NoiseGenType = 0;
+  if (!levelListed) header.NoiseGenLevel = 0;
+}
+
 bool QuietChange::ReadQuietBytes() {
-  if (!Send(CmdReadMemory, args::Memory(kBankLive, kMasterMuteAddress, kQuietRead))) return false;
+  // These bytes decide what the device is left with: a reply whose frame is not a sane answer to this read
+  // counts as none, and the operation stops before it changes anything.
+  const auto d16 = static_cast<std::int16_t>(dev_);
+  const CommandArgs read = args::Memory(kBankLive, kMasterMuteAddress, kQuietRead);
+  if (!Connected() || ModRxTx(app_).SendCommandStrictFramed(d16, CmdReadMemory, read) != 0 || !Connected()) {
+    failed_ = true;
+    return false;
+  }
   const auto& rx = app_.link.RxBuffer;
   own_.MasterMute = rx[4];
   own_.Standby = rx[5];

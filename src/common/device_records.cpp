@@ -104,9 +104,3 @@ void DecodeTaps(const std::uint8_t* bytes, OutputTaps& taps) {
     taps[t] = bytes[3 * t] * 65536 + bytes[3 * t + 1] * 256 + bytes[3 * t + 2];
   }
 }
-
-void BringQuietBytesIntoRange(DeviceHeader& header) {
-  for (std::uint8_t* on : {&header.MasterMute, &header.Standby, &header.NoiseGenOn}) *on = SwitchByte(*on);
-  header.NoiseGenType = static_cast<std::uint8_t>(header.NoiseGenType == 1 ? 1 : 0);
-  if (header.NoiseGenLevel > kNoiseLevelMax) header.NoiseGenLevel = static_cast<std::uint8_t>(kNoiseLevelMax);
-}

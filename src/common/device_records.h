@@ -401,8 +401,3 @@ void ProgramBlockFromBytes(ProgramBlock& p, const std::uint8_t* bytes, FieldOrde
 
 // True when dev is a device number 0..100 that indexes the per-device arrays.
 inline constexpr bool ValidDevice(int dev) { return dev >= 0 && dev < kDeviceCount; }
-
-// A header's master mute, standby and noise generator bytes (48..52) brought into range: the on/off bytes 0
-// or 1, the noise type white (0) unless pink (1), the level code at most kNoiseLevelMax (0 dBu), as the
-// editor's noise panel offers them.
-void BringQuietBytesIntoRange(DeviceHeader& header);

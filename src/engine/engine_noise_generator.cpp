@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "change/quiet_change.h"
 #include "common/app.h"
 #include "controls/editor_controls.h"
 #include "engine/editor_lock.h"
@@ -63,11 +64,14 @@ void ModNoiseGenerator::SendNoiseGenTypeLevel() {
 void ModNoiseGenerator::ShowNoiseGenerator() {
   EditorControls* ed = app_.views.Editor;
   if (ed == nullptr) return;
-  const DeviceHeader& hdr = app_.devices.DeviceHeaders[static_cast<std::size_t>(app_.shell.CurrentDevice)];
+  // Bytes off their lists show as the quiet rule takes them: the generator off, never on. The senders
+  // below store what is shown.
+  DeviceHeader hdr = app_.devices.DeviceHeaders[static_cast<std::size_t>(app_.shell.CurrentDevice)];
+  BringQuietBytesIntoRange(hdr);
   app_.editor.RefreshInProgress = kTrue;
-  ed->CheckNoiseGenEnable.SetValue(hdr.NoiseGenOn != 0 ? 1 : 0);
-  ed->OptionNoiseGenType[hdr.NoiseGenType == 1 ? 1 : 0].SetValue(true);
-  ed->SliderNoiseLev.SetValue(kNoiseLevelMax - std::min<int>(hdr.NoiseGenLevel, kNoiseLevelMax));
+  ed->CheckNoiseGenEnable.SetValue(hdr.NoiseGenOn);
+  ed->OptionNoiseGenType[hdr.NoiseGenType].SetValue(true);
+  ed->SliderNoiseLev.SetValue(kNoiseLevelMax - hdr.NoiseGenLevel);
   app_.editor.RefreshInProgress = kFalse;
   SendNoiseGenEnable();
   SendNoiseGenTypeLevel();

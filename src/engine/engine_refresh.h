@@ -43,17 +43,16 @@ struct DeviceOffer {
 DeviceOffer OfferOf(const App& app, int dev, const DeviceHeader& own);
 
 // The header bytes a load writes from the PC's copy, brought into the ranges the editor shows them in on
-// a device that offers `offer`: the on/off bytes (master mute, standby, noise generator on, ADC headroom,
-// automatic source switch) 0 or 1 with any non-zero byte on, the noise type 1 (pink) or else 0 (white),
-// the noise level into 0..40, each speaker-drive field into the list the editor offers for that output on
-// the offer's model with its bridge bytes (SpeakerDriveIntoModelLists), and each source-priority byte as
-// PriorityAsOffered shows it for its own source (a "Network" choice of a device without that input
-// becomes "None"). The link bytes stay as they are: they tell the editor which channels an edit is copied
-// to, and the editor reads every value of them (a field of 3 leaves a channel's link as it was). The block
-// goes with BringProgramBlockIntoRange(block, offer.networkInput).
+// a device that offers `offer`: the master mute, standby and noise generator bytes as the quiet rule takes
+// them (BringQuietBytesIntoRange, change/quiet_change.h: a byte off its list is its quiet value, so the
+// generator is on only for 1 with a type and level on their lists), the ADC headroom and automatic source
+// switch 0 or 1 with any non-zero byte on, each speaker-drive field into the list the editor offers for
+// that output on the offer's model with its bridge bytes (SpeakerDriveIntoModelLists), and each
+// source-priority byte as PriorityAsOffered shows it for its own source (a "Network" choice of a device
+// without that input becomes "None"). The link bytes stay as they are: they tell the editor which channels
+// an edit is copied to, and the editor reads every value of them (a field of 3 leaves a channel's link as it
+// was). The block goes with BringProgramBlockIntoRange(block, offer.networkInput).
 void BringDeviceHeaderIntoRange(DeviceHeader& header, const DeviceOffer& offer);
-// Its master mute, standby and noise generator bytes go as BringQuietBytesIntoRange (common/device_records.h)
-// brings them alone.
 
 // A group's parameter set brought into the ranges of the group editor, so that every sender, the display
 // and the response maths read one in-range set: master gain 0..240, band types 0..16, band frequencies

@@ -31,3 +31,8 @@ std::optional<std::vector<std::uint8_t>> BuildFrameFor(std::uint8_t deviceId, De
 }
 
 std::vector<std::uint8_t> BuildIdentifyFrame() { return BuildCommandFrame(0, CmdIdentify, args::None()); }
+
+bool IsReplyFrameOf(const std::uint8_t* reply, int length, std::uint8_t deviceId, DeviceCommand cmd) {
+  return length >= 5 && reply[0] == kFrameStart0 && reply[1] == kFrameStart1 && reply[2] == deviceId &&
+         reply[3] == cmd && reply[length - 1] == kFrameEnd;
+}

@@ -24,3 +24,6 @@ std::optional<std::vector<std::uint8_t>> BuildFrameFor(std::uint8_t deviceId, De
                                                        const std::uint8_t* txData);
 // The identify frame: device id 0, command 0, all arguments 0.
 std::vector<std::uint8_t> BuildIdentifyFrame();
+// A reply of `length` bytes framed as an answer of device `deviceId` to `cmd`: F0 55 <id> <cmd> first and
+// F7 last. It says nothing of the bytes between.
+bool IsReplyFrameOf(const std::uint8_t* reply, int length, std::uint8_t deviceId, DeviceCommand cmd);

@@ -102,10 +102,22 @@ std::int16_t ModRxTx::SendCommand(std::int16_t dev, DeviceCommand cmd, const Com
 }
 
 std::int16_t ModRxTx::SendCommandStrict(std::int16_t dev, DeviceCommand cmd, const CommandArgs& a) {
+  return Strict(dev, cmd, a, false);
+}
+
+std::int16_t ModRxTx::SendCommandStrictFramed(std::int16_t dev, DeviceCommand cmd, const CommandArgs& a) {
+  return Strict(dev, cmd, a, true);
+}
+
+std::int16_t ModRxTx::Strict(std::int16_t dev, DeviceCommand cmd, const CommandArgs& a, bool framed) {
   if (app_.link.SendSuspended == kTrue) return 0;
   if (!InDeviceRange(dev)) return -1;
   if (app_.list.DeviceList[dev].Connected != kTrue) return 0;
-  const Outcome outcome = Transact(dev, cmd, a);
+  Outcome outcome = Transact(dev, cmd, a);
+  if (outcome == Outcome::Done && framed &&
+      !IsReplyFrameOf(app_.link.RxBuffer.data(), ReplyLengthFor(cmd, a[4]),
+                      static_cast<std::uint8_t>(app_.link.DeviceIds[dev]), cmd))
+    outcome = Outcome::Failed;
   if (outcome == Outcome::Done) return 0;
   if (outcome == Outcome::Failed) {
     MarkOffline(dev);

@@ -41,6 +41,10 @@ class ModRxTx {
   // The same with the arguments built by the args:: helpers.
   std::int16_t SendCommand(std::int16_t dev, DeviceCommand cmd, const CommandArgs& a);
   std::int16_t SendCommandStrict(std::int16_t dev, DeviceCommand cmd, const CommandArgs& a);
+  // The strict sender for a reply that must be more than the right length: one whose frame is not a sane
+  // answer to the frame sent (start bytes, the device's id, the command echoed, the end byte) counts as no
+  // reply, with all that the strict sender does then.
+  std::int16_t SendCommandStrictFramed(std::int16_t dev, DeviceCommand cmd, const CommandArgs& a);
 
   // Asks the device who it is; True when it answered with byte 4 = 0x55. Then DeviceIds(dev) and the
   // identify fields of DeviceSettings(dev) are set and the reply is in RxBuffer. Sends whatever
@@ -53,6 +57,7 @@ class ModRxTx {
  private:
   enum class Outcome { Done, OpenFailed, Failed };
   Outcome Transact(int dev, DeviceCommand cmd, const CommandArgs& a);
+  std::int16_t Strict(std::int16_t dev, DeviceCommand cmd, const CommandArgs& a, bool framed);
   // Opens "COM" & InitConfig.ComPort when the serial port is closed; false when that fails.
   bool EnsureSerialOpen();
   // Opens the device's TCP slot afresh when a failed receive (or the peer) closed it; false when that fails.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 #include <QKeyEvent>
 
@@ -62,7 +64,9 @@ double ContrastRatio(const QColor& a, const QColor& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor Faded(const QColor& fg, const QColor& bg) {
+namespace {
+
+QColor FadedWorkedOut(const QColor& fg, const QColor& bg) {
   const QColor half((fg.red() + bg.red()) / 2, (fg.green() + bg.green()) / 2, (fg.blue() + bg.blue()) / 2);
   if (ContrastRatio(half, bg) >= kMinFadedContrast) return half;
   // White or black, whichever stands out more from the background; on the way there the contrast only
@@ -76,6 +80,21 @@ QColor Faded(const QColor& fg, const QColor& bg) {
     (ContrastRatio(Toward(half, end, mid), bg) >= kMinFadedContrast ? hi : lo) = mid;
   }
   return Toward(half, end, hi);
+}
+
+}  // namespace
+
+// The search above costs some thousand operations a colour, and a window's controls share a few pairs of
+// colours: each pair is worked out once (the renderer runs on the GUI thread alone).
+QColor Faded(const QColor& fg, const QColor& bg) {
+  static std::unordered_map<std::uint64_t, QRgb> known;
+  const std::uint64_t key = (static_cast<std::uint64_t>(fg.rgb() & 0xFFFFFFu) << 24) | (bg.rgb() & 0xFFFFFFu);
+  if (const auto it = known.find(key); it != known.end())
+    return QColor(qRed(it->second), qGreen(it->second), qBlue(it->second));
+  const QColor faded = FadedWorkedOut(fg, bg);
+  if (known.size() >= 4096) known.clear();
+  known.emplace(key, faded.rgb());
+  return faded;
 }
 
 int ButtonOf(Qt::MouseButton button) {

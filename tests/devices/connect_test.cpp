@@ -408,7 +408,7 @@ TEST_F(ConnectTest, LoadBringsThePcsHeaderBytesIntoTheEditorsValues) {
     EXPECT_EQ(cell(2, 0), 1 + 4 * 1);
     EXPECT_EQ(cell(3, 2), network ? 0x04 : 15) << "lists only where the device has the source";
     EXPECT_EQ(cell(3, 1), 15);
-    EXPECT_EQ(device().Memory(0, 52), 40);
+    EXPECT_EQ(device().Memory(0, 52), 0) << "a noise level off its list is the quietest, -40 dBu";
     EXPECT_EQ(pc.SourcePriority(0, 0), cell(0, 0)) << "the PC's copy holds what the device got";
     EXPECT_EQ(pc.SpeakerDrive, 0x04);
   }

@@ -288,19 +288,22 @@ TEST_F(SourceSenders, NoiseGeneratorDisablesTheSourcePanelAndShowsTheModelsLists
   }
 }
 
-TEST_F(SourceSenders, NoiseBytesFromTheDeviceOutOfRangeAreClampedAtUse) {
+// Noise bytes off their lists, as a device's junk could leave them, show as the generator off, white, at
+// -40 dBu, and the header takes what is shown: never the generator on.
+TEST_F(SourceSenders, NoiseBytesFromTheDeviceOffTheirListsShowTheGeneratorOff) {
   hdr().NoiseGenOn = 3;
   hdr().NoiseGenType = 7;
   hdr().NoiseGenLevel = 90;
   t.app.link.SendSuspended = kTrue;
   ModNoiseGenerator(t.app).ShowNoiseGenerator();
   t.app.link.SendSuspended = kFalse;
+  EXPECT_EQ(ed.CheckNoiseGenEnable.Value(), 0);
   EXPECT_TRUE(ed.OptionNoiseGenType[0].Value());
-  EXPECT_EQ(ed.TextNoiseLev.Text(), "0");
-  EXPECT_EQ(ed.SlNoiseLev.Top(), 360);
-  EXPECT_EQ(hdr().NoiseGenOn, 1);
+  EXPECT_EQ(ed.TextNoiseLev.Text(), "-40");
+  EXPECT_EQ(ed.SlNoiseLev.Top(), 360 + 1220);
+  EXPECT_EQ(hdr().NoiseGenOn, 0);
   EXPECT_EQ(hdr().NoiseGenType, 0);
-  EXPECT_EQ(hdr().NoiseGenLevel, 40);
+  EXPECT_EQ(hdr().NoiseGenLevel, 0);
   EXPECT_TRUE(device().FrameLog().empty());
   EXPECT_EQ(t.app.editor.RefreshInProgress, kFalse);
 }

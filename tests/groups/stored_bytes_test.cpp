@@ -70,10 +70,11 @@ const std::vector<StoredByte> kBlockBytes = {
 };
 constexpr int kSourceOffset = 0 + 2;  // input C's source
 
-// Header bytes a load writes from the PC's copy.
+// Header bytes a load writes from the PC's copy. Quiet bytes off their lists are taken as their quiet
+// values: muted, in standby, the noise generator off (white, -40 dBu).
 const std::vector<StoredByte> kHeaderBytes = {
-    {"master mute", 48, 3, 1},      {"standby", 49, 2, 1},       {"noise generator on", 50, 5, 1},
-    {"noise type", 51, 7, 0},       {"noise level", 52, 90, 40}, {"ADC headroom", 61, 9, 1},
+    {"master mute", 48, 3, 1},      {"standby", 49, 2, 1},       {"noise generator on", 50, 5, 0},
+    {"noise type", 51, 7, 0},       {"noise level", 52, 90, 0},  {"ADC headroom", 61, 9, 1},
     {"automatic source switch", 63, 6, 1},
     {"speaker drive: fields 2 and 3 of outputs 3 and 4, which model 0's lists lack", 59, 0xE4, 0x04},
     {"source priority of input C on Analog, Analog second", 64 + 2, 0xF4, 3 + 4 * 1},

@@ -749,7 +749,7 @@ class CopyDialogToTheEditorsDevice : public ::testing::TestWithParam<bool> {
   int setUps_ = 0;
 };
 
-TEST_P(CopyDialogToTheEditorsDevice, FailedTheRecordsStayAsBeforeAndTheEditorShowsThemOnce) {
+TEST_P(CopyDialogToTheEditorsDevice, FailedTheRecordsStayAsBeforeAndFailedOrGoodTheEditorShowsThemOnce) {
   App& app = b_.app();
   std::vector<testsupport::FailurePoint> points = {{emu::Fault::Silent, 1}, {emu::Fault::Silent, 20}};
   for (int answered : {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233, 377}) points.push_back({emu::Fault::Close, answered});

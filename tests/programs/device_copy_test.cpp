@@ -223,8 +223,8 @@ TEST(WholeDeviceCopy, ASourceOutOfRangeReachesEachDestinationInItsRanges) {
     d.ClearLog();
     EXPECT_EQ(DeviceCopy(app).CopyDeviceToDevice(src, dst), CopyResult::Done);
 
-    EXPECT_EQ(d.MemoryRange(0, 48, 5), (std::vector<std::uint8_t>{1, 1, 1, 0, 40}))
-        << "master mute, standby, noise generator on, type and level";
+    EXPECT_EQ(d.MemoryRange(0, 48, 5), (std::vector<std::uint8_t>{1, 1, 0, 0, 0}))
+        << "muted, in standby, the noise generator off, white, -40 dBu";
     EXPECT_EQ(d.Memory(0, 59), 0) << "no list offers a field of 3";
     EXPECT_EQ(d.Memory(0, 61), 1);
     EXPECT_EQ(d.Memory(0, 63), 1);
@@ -235,11 +235,9 @@ TEST(WholeDeviceCopy, ASourceOutOfRangeReachesEachDestinationInItsRanges) {
     EXPECT_EQ(d.Memory(0, kProgramBlockAddress + 28), 240) << "the master gain";
     const auto log = d.FrameLog();
     // The destination holds standby and master mute on already (a factory-fresh device, then the quiet
-    // header image): only the noise generator's command follows the apply.
+    // header image), and the image's noise generator is off: no command follows the apply.
     ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2].command, CmdApplyImage);
-    EXPECT_EQ(log.back().command, CmdSetNoiseGenerator);
-    EXPECT_EQ(Args(log.back()), (std::vector<std::uint8_t>{1, 0, 40, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(log.back().command, CmdApplyImage);
 
     // Every byte of the image is one the ranges keep as it is, and the records hold what was sent.
     const std::vector<std::uint8_t> memory = d.MemoryRange(0, 0, kImageSize);
@@ -948,14 +946,15 @@ TEST(QuietRule, AnOutputCopyFailingAtAnyFrame) { CheckEveryFrame(QuietOperation:
 // The operations that change no header value (a preset load, a channel copy, a FIR upload) end with the
 // device's master mute, standby and noise generator as it held them when they began, ranged, whatever the
 // PC holds, and the PC's header takes them; only the final commands whose value the device does not hold
-// go out. A device that holds junk there (as the PC read it) gets its on/off bytes as 0 or 1, the noise type
-// and level on their lists; one muted at the device after the PC read it stays muted and gets no command.
+// go out. A device that holds junk there (as the PC read it) is left muted and in standby with its noise
+// generator off, the noise type and level on their lists; one muted at the device after the PC read it
+// stays muted and gets no command.
 TEST(QuietRule, AnOperationThatChangesNoHeaderValueEndsWithTheDevicesOwnBytesRanged) {
   const struct {
     const char* what;
     testsupport::QuietBytes pc, device, end;
   } cases[] = {
-      {"junk as read", {0x5b, 0xc7, 0xd1, 0x09, 0xc8}, {0x5b, 0xc7, 0xd1, 0x09, 0xc8}, {1, 1, 1, 0, 40}},
+      {"junk as read", {0x5b, 0xc7, 0xd1, 0x09, 0xc8}, {0x5b, 0xc7, 0xd1, 0x09, 0xc8}, {1, 1, 0, 0, 0}},
       {"muted at the device after the read", {0, 0, 0, 1, 20}, {1, 0, 0, 1, 20}, {1, 0, 0, 1, 20}},
   };
   const std::pair<const char*, std::function<bool(App&, int src, int dst)>> operations[] = {
