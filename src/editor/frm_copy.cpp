@@ -219,7 +219,7 @@ void FrmCopy::CopyChannels(int src, std::vector<int>& missed, std::int16_t& edit
     // Every chosen channel the destination takes, in one operation.
     const CopyResult r = copy.CopyChannelsToDevice(src, dev, chosen);
     if (r == CopyResult::Locked) break;
-    if (r == CopyResult::Failed || r == CopyResult::NotConnected) missed.push_back(dev);
+    if (r == CopyResult::Failed || r == CopyResult::Offline) missed.push_back(dev);
     app_.devices.CurvesComputed[static_cast<std::size_t>(dev)] = kFalse;
     if (app_.list.DeviceList[static_cast<std::size_t>(dev)].EditorOpen == kTrue) {
       app_.listFlags.EditorNeedsReload = kTrue;
