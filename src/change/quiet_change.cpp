@@ -39,8 +39,8 @@ bool NoiseDiffers(const DeviceHeader& a, const DeviceHeader& b) {
 
 }  // namespace
 
-ChangeOutcome QuietChange::Run(App& app, int dev, const Steps& steps) {
-  if (!ValidDevice(dev)) return ChangeOutcome::Failed;
+ChangeRun QuietChange::Run(App& app, int dev, const Steps& steps, StrictFailureReport& report) {
+  if (!ValidDevice(dev)) return {};
   const auto d = static_cast<std::size_t>(dev);
   std::optional<DeviceRecordsCopy> taken;
   if (steps.restoreTo == nullptr) taken = DeviceRecordsCopy::Take(app, dev);
@@ -53,31 +53,27 @@ ChangeOutcome QuietChange::Run(App& app, int dev, const Steps& steps) {
     else
       before.Restore(app);
     ShowRecords(app, dev, !prepared);
-    return prepared ? ChangeOutcome::Offline : ChangeOutcome::Failed;
+    return {prepared ? ChangeOutcome::Offline : ChangeOutcome::Failed};
   }
 
-  bool done = false;
-  {
-    // Told once, when the operation ends (or by an outer run over several devices).
-    StrictFailureReport report(app);
-    quiet.own_ = app.devices.DeviceHeaders[d];
-    const bool read = steps.readOwn ? steps.readOwn(quiet.own_) && !quiet.failed_ : quiet.ReadQuietBytes();
-    quiet.holds_ = quiet.own_;
-    const bool prepared = read && (!steps.prepare || steps.prepare(&quiet.own_));
-    if (prepared) quiet.SettleFinal(steps.means);
-    done = prepared && quiet.MuteFirst() && steps.write(quiet) && !quiet.failed_ &&
-           quiet.SetFinal(steps.finalAnswered) && quiet.Connected();
-    if (!done) {
-      before.Restore(app);
-      const auto d16 = static_cast<std::int16_t>(dev);
-      if (report.Failed(dev) && !steps.operation.empty())
-        report.Describe(d16, {steps.operation, quiet.touched_, steps.repeatable, steps.ownFailureText,
-                              steps.ownFailureTitle});
-    }
+  quiet.own_ = app.devices.DeviceHeaders[d];
+  const bool read = steps.readOwn ? steps.readOwn(quiet.own_) && !quiet.failed_ : quiet.ReadQuietBytes();
+  quiet.holds_ = quiet.own_;
+  const bool prepared = read && (!steps.prepare || steps.prepare(&quiet.own_));
+  if (prepared) quiet.SettleFinal(steps.finalFromPc);
+  bool done = prepared && quiet.MuteFirst();
+  if (done) {
+    quiet.stage_ = FailedFrame::Change;
+    done = steps.write(quiet) && !quiet.failed_ && quiet.SetFinal(steps.finalAnswered) && quiet.Connected();
+  }
+  ChangeRun run{done ? ChangeOutcome::Done : ChangeOutcome::Failed};
+  if (!done) {
+    before.Restore(app);
+    if (report.Failed(dev)) run.failedAt = quiet.stage_;
   }
   if (done) FollowHeaderStandby(app, dev);
   ShowRecords(app, dev, !done);
-  return done ? ChangeOutcome::Done : ChangeOutcome::Failed;
+  return run;
 }
 
 bool QuietChange::Connected() const {
@@ -91,8 +87,6 @@ bool QuietChange::Send(DeviceCommand cmd, const CommandArgs& a) {
     failed_ = true;
     return false;
   }
-  // A frame the device takes may change it even when its answer never comes.
-  if (cmd != CmdReadMemory && cmd != CmdIdentify) touched_ = true;
   if (ModRxTx(app_).SendCommandStrict(static_cast<std::int16_t>(dev_), cmd, a) != 0 || !Connected()) failed_ = true;
   return !failed_;
 }
@@ -129,13 +123,13 @@ bool QuietChange::ReadQuietBytes() {
   return true;
 }
 
-void QuietChange::SettleFinal(Means means) {
+void QuietChange::SettleFinal(FinalFromPc fromPc) {
   DeviceHeader& header = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev_)];
-  if (means == Means::Nothing) {
+  if (fromPc == FinalFromPc::Nothing) {
     header.MasterMute = own_.MasterMute;
     header.Standby = own_.Standby;
   }
-  if (means != Means::All) {
+  if (fromPc != FinalFromPc::All) {
     header.NoiseGenOn = own_.NoiseGenOn;
     header.NoiseGenType = own_.NoiseGenType;
     header.NoiseGenLevel = own_.NoiseGenLevel;
@@ -145,6 +139,7 @@ void QuietChange::SettleFinal(Means means) {
 
 bool QuietChange::MuteFirst() {
   if (own_.MasterMute == 1) return true;
+  stage_ = FailedFrame::FirstMute;
   app_.link.TxData[0] = 1;
   if (!WriteMemory(kMasterMuteAddress, 1)) return false;
   holds_.MasterMute = 1;
@@ -177,6 +172,8 @@ bool QuietChange::SetFinal(const std::function<void()>& answered) {
       {meant.MasterMute != holds_.MasterMute, CmdSetMasterMute, args::MasterMute(meant.MasterMute)},
   };
   for (const auto& c : commands) {
+    // A device that does not answer the master mute at the end may have carried it out: all else it took.
+    if (c.cmd == CmdSetMasterMute) stage_ = FailedFrame::LastCommand;
     if (c.needed && !Send(c.cmd, c.args)) return false;
     if (answered) answered();
   }

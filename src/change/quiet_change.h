@@ -9,10 +9,10 @@
 //      counts as none). Nothing is written yet.
 //   3. The operation puts its values into the PC's records. The device's master mute, standby and noise
 //      generator at the end are then settled, each byte off its list taken as its quiet value
-//      (BringQuietBytesIntoRange), and the PC's header takes them: the values the operation means
-//      (Steps::means), and for the others the device's own bytes as read in step 2, so an operation that
-//      changes no header value leaves the device as muted, asleep or generating as it found it, whatever
-//      the PC held, and never switches a generator on or unmutes it for a byte it cannot trust.
+//      (BringQuietBytesIntoRange), and the PC's header takes them: those Steps::finalFromPc chooses from
+//      the PC, and for the others the device's own bytes as read in step 2, so an operation that changes no
+//      header value leaves the device as muted, asleep or generating as it found it, whatever the PC held,
+//      and never switches a generator on or unmutes it for a byte it cannot trust.
 //   4. The device is muted, unless its own master mute byte already says so.
 //   5. The operation's writes and apply. An operation that writes the header image quietens it
 //      (QuietenHeaderImage): master mute on, the device's own standby, the noise generator off, so the
@@ -22,9 +22,12 @@
 //      what QuietenHeaderImage put there), so a device that wakes wakes muted.
 //
 // Every frame goes through the strict sender, and the first that goes unanswered ends the operation: the
-// device is off-line and muted (or untouched, when nothing had been written), every PC record is put back
-// as it was before step 1 (or at Steps::restoreTo), and the user is told once, in a message that names the
-// operation and says what it left (link/strict_failures.h).
+// device is off-line, every PC record is put back as it was before step 1 (or at Steps::restoreTo), and Run
+// returns which frame failed (ChangeRun::failedAt): a read (the device untouched), the mute of step 4 (it
+// may be muted), a frame of the change (muted, maybe holding part of it) or the final master mute (it took
+// the whole change and may be muted). The caller runs the operation inside its StrictFailureReport and
+// describes the failure there under its own name (StrictFailureReport::Describe), so the user is told once
+// what the operation left (link/strict_failures.h).
 //
 // A device off-line from the start (or with sending suspended) gets the same outcome from every
 // operation: ChangeOutcome::Offline. Its PC records take the operation's values (step 3), nothing is sent
@@ -43,10 +46,9 @@
 #include <cstdint>
 #include <functional>
 
-#include <string>
-
 #include "common/device_records.h"
 #include "link/commands.h"
+#include "link/strict_failures.h"
 
 struct App;
 class DeviceRecordsCopy;
@@ -65,17 +67,23 @@ constexpr bool TakenInRecords(ChangeOutcome outcome) { return outcome != ChangeO
 // becomes white, a level off its list 0 (-40 dBu, the quietest).
 void BringQuietBytesIntoRange(DeviceHeader& header);
 
+// What one run left: its outcome, and for a failure the frame that went unanswered (FailedFrame::None when
+// the operation stopped with every frame answered, or never reached the device).
+struct ChangeRun {
+  ChangeOutcome outcome = ChangeOutcome::Failed;
+  FailedFrame failedAt = FailedFrame::None;
+};
+
 class QuietChange {
  public:
-  // Which of the device's master mute, standby and noise generator bytes the operation gives it from the
-  // PC's header as prepare leaves it; the rest end as the device's own.
-  enum class Means { Nothing, MuteAndStandby, All };
+  // Which of the device's final master mute, standby and noise generator bytes come from the PC's header as
+  // prepare leaves it; the rest end as the device's own, as read at the start.
+  enum class FinalFromPc { Nothing, MuteAndStandby, All };
 
   // One operation. Run calls its functions in this order, each only when the one before succeeded: readOwn
   // (or, unset, its own read of the quiet bytes), prepare, then the mute, write, and the final commands
-  // with finalAnswered after each. The other members only shape the outcome: `means` which final values
-  // come from the PC, `restoreTo` where a failure puts the records back, and the texts the one message of
-  // a failure (`operation`, `repeatable`, `ownFailureText`/`ownFailureTitle`).
+  // with finalAnswered after each. The other members only shape the outcome: `finalFromPc` which final
+  // values come from the PC, and `restoreTo` where a failure puts the records back.
   struct Steps {
     // The operation's reads before its first write, giving the device's own header. Optional: without it
     // the entry reads the device's master mute, standby and noise generator bytes itself (one frame) and
@@ -89,21 +97,15 @@ class QuietChange {
     // Told after each of the three final commands, whether the device needed it or not (a progress bar's
     // steps).
     std::function<void()> finalAnswered;
-    Means means = Means::Nothing;
+    FinalFromPc finalFromPc = FinalFromPc::Nothing;
     // The point a failure puts the PC's records back to, when it lies before the run (a read that the
     // operation follows); unset, the records as they were when Run began.
     const DeviceRecordsCopy* restoreTo = nullptr;
-    // The operation as the one message of a failure names it, at the start of a sentence ("The preset
-    // load"); `repeatable` is false for a connect, which the user goes on from by connecting again.
-    std::string operation;
-    bool repeatable = true;
-    // The operation's own message for a failure ("FIR not updated" and its title), told by the report in
-    // place of the sender's text, with what the operation left: the caller tells nothing more.
-    std::string ownFailureText;
-    std::string ownFailureTitle;
   };
 
-  static ChangeOutcome Run(App& app, int dev, const Steps& steps);
+  // The operation on device dev. Its frames' failures go to `report`, the caller's, which describes what
+  // the run left (ChangeRun::failedAt) under the operation's name.
+  [[nodiscard]] static ChangeRun Run(App& app, int dev, const Steps& steps, StrictFailureReport& report);
 
   // One frame to the device through the strict sender: true only when it answered. Once one frame has
   // failed nothing more is sent, and every later call is false.
@@ -121,7 +123,7 @@ class QuietChange {
   bool ReadQuietBytes();
   // The final master mute, standby and noise generator, taken quietly (BringQuietBytesIntoRange), into the
   // PC's header.
-  void SettleFinal(Means means);
+  void SettleFinal(FinalFromPc fromPc);
   bool MuteFirst();
   bool SetFinal(const std::function<void()>& answered);
 
@@ -130,5 +132,5 @@ class QuietChange {
   DeviceHeader own_{};    // the device's own header (or its quiet bytes on the PC's) as read at the start
   DeviceHeader holds_{};  // its quiet bytes as the frames sent so far have left them
   bool failed_ = false;
-  bool touched_ = false;  // a frame that changes the device has gone out
+  FailedFrame stage_ = FailedFrame::BeforeChange;  // what a frame that fails now leaves
 };

@@ -215,7 +215,7 @@ bool FrmCopy::DropOtherModels(int src) {
 }
 
 void FrmCopy::Count(int dev, CopyResult r, Missed& missed) {
-  if (r == CopyResult::NotConnected) missed.offline.push_back(dev);
+  if (r == CopyResult::Offline) missed.offline.push_back(dev);
   if (r == CopyResult::Failed) missed.failed.push_back(dev);
 }
 

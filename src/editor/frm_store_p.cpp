@@ -7,6 +7,7 @@
 #include "ui/form_runner.h"
 #include "devices/dialog_buttons.h"
 #include "editor/program_dialogs.h"
+#include "link/strict_failures.h"
 #include "programs/program_store.h"
 #include "shell/editor_opening.h"
 
@@ -117,19 +118,23 @@ void FrmStoreP::RunRecall(std::int16_t& editorDevice) {
   flags.EditorNeedsReload = kFalse;
   std::vector<int> empty, offline;
   ProgramStore store(app_);
-  for (int dev = 1; dev <= kMaxDevice; ++dev) {
-    if (Check1[dev].Value() != 1) continue;
-    const auto d = static_cast<std::size_t>(dev);
-    const ProgramResult r = store.RecallOnDevice(dev, Combo1.ListIndex());
-    // The list may have locked while the question or a message of the run stood: the run stops there.
-    if (r == ProgramResult::Locked) break;
-    if (app_.list.DeviceList[d].EditorOpen == kTrue) {
-      flags.EditorNeedsReload = kTrue;
-      editorDevice = static_cast<std::int16_t>(dev);
+  {
+    // The devices that failed are told once, each with what the recall left on it.
+    StrictFailureReport report(app_);
+    for (int dev = 1; dev <= kMaxDevice; ++dev) {
+      if (Check1[dev].Value() != 1) continue;
+      const auto d = static_cast<std::size_t>(dev);
+      const ProgramResult r = store.RecallOnDevice(dev, Combo1.ListIndex());
+      // The list may have locked while the question or a message of the run stood: the run stops there.
+      if (r == ProgramResult::Locked) break;
+      if (app_.list.DeviceList[d].EditorOpen == kTrue) {
+        flags.EditorNeedsReload = kTrue;
+        editorDevice = static_cast<std::int16_t>(dev);
+      }
+      app_.devices.CurvesComputed[d] = kFalse;
+      if (r == ProgramResult::SlotEmpty) empty.push_back(dev);
+      if (r == ProgramResult::NotConnected) offline.push_back(dev);
     }
-    app_.devices.CurvesComputed[d] = kFalse;
-    if (r == ProgramResult::SlotEmpty) empty.push_back(dev);
-    if (r == ProgramResult::NotConnected) offline.push_back(dev);
   }
   if (!empty.empty())
     app_.svc.messages->Show(kPresetEmptyMessage + JoinAddresses(app_, empty), kRecallTitle, ui::MsgButtons::OK,
@@ -148,14 +153,18 @@ void FrmStoreP::RunStore(std::int16_t& editorDevice) {
   flags.ListBusy = kTrue;
   std::vector<int> offline;
   ProgramStore store(app_);
-  for (int dev = 1; dev <= kMaxDevice; ++dev) {
-    if (Check1[dev].Value() != 1) continue;
-    const ProgramResult r = store.StoreOnDevice(dev, Combo1.ListIndex(), name);
-    if (r == ProgramResult::Locked) break;  // locked while the question or a message of the run stood
-    if (r == ProgramResult::NotConnected) offline.push_back(dev);
-    if (app_.list.DeviceList[static_cast<std::size_t>(dev)].EditorOpen == kTrue) {
-      flags.EditorNeedsReload = kTrue;
-      editorDevice = static_cast<std::int16_t>(dev);
+  {
+    // The devices that failed are told once, each with what the store left on it.
+    StrictFailureReport report(app_);
+    for (int dev = 1; dev <= kMaxDevice; ++dev) {
+      if (Check1[dev].Value() != 1) continue;
+      const ProgramResult r = store.StoreOnDevice(dev, Combo1.ListIndex(), name);
+      if (r == ProgramResult::Locked) break;  // locked while the question or a message of the run stood
+      if (r == ProgramResult::NotConnected) offline.push_back(dev);
+      if (app_.list.DeviceList[static_cast<std::size_t>(dev)].EditorOpen == kTrue) {
+        flags.EditorNeedsReload = kTrue;
+        editorDevice = static_cast<std::int16_t>(dev);
+      }
     }
   }
   flags.ListBusy = kFalse;

@@ -18,6 +18,7 @@
 #include "link/commands.h"
 #include "link/device_memory.h"
 #include "change/quiet_change.h"
+#include "link/strict_failures.h"
 #include "ui/controls.h"
 
 namespace fir {
@@ -129,11 +130,14 @@ bool UploadFirs(App& app, int dev, const std::array<std::uint8_t, kTapBytes>& ta
     return true;
   };
   steps.finalAnswered = advance;
-  steps.operation = upload.operation;
-  steps.ownFailureText = upload.ownFailureText;
-  steps.ownFailureTitle = upload.ownFailureTitle;
+  StrictFailureReport report(app);
+  const ChangeRun run = QuietChange::Run(app, dev, steps, report);
+  report.Describe(static_cast<std::int16_t>(dev), {.name = upload.operation,
+                                                   .at = run.failedAt,
+                                                   .ownText = upload.ownFailureText,
+                                                   .ownTitle = upload.ownFailureTitle});
   // An off-line device takes the upload into its records only, as one that took it.
-  return QuietChange::Run(app, dev, steps) != ChangeOutcome::Failed;
+  return TakenInRecords(run.outcome);
 }
 
 }  // namespace fir

@@ -9,6 +9,7 @@
 #include "link/commands.h"
 #include "link/rxtx.h"
 #include "change/quiet_change.h"
+#include "link/strict_failures.h"
 #include "engine/engine_refresh.h"
 
 namespace {
@@ -272,13 +273,17 @@ bool ModGroupSenders::SyncGroupToDevice(int g, int dev, const DeviceRecordsCopy*
       return quiet.Send(f.cmd, f.args);
     });
   };
-  steps.means = QuietChange::Means::MuteAndStandby;
+  steps.finalFromPc = QuietChange::FinalFromPc::MuteAndStandby;
   steps.restoreTo = readBefore;
-  steps.operation = readBefore != nullptr ? "\"Apply Group settings\"" : "Synchronize";
-  // After a read the user goes on by connecting the member again.
-  steps.repeatable = readBefore == nullptr;
   // Run shows the records in an editor open on the member; its curves are computed from them there.
-  if (TakenInRecords(QuietChange::Run(app_, dev, steps))) return true;
+  StrictFailureReport report(app_);
+  const ChangeRun run = QuietChange::Run(app_, dev, steps, report);
+  // After a read the user goes on by connecting the member again.
+  report.Describe(static_cast<std::int16_t>(dev),
+                  {.name = readBefore != nullptr ? "\"Apply Group settings\"" : "Synchronize",
+                   .at = run.failedAt,
+                   .repeatable = readBefore == nullptr});
+  if (TakenInRecords(run.outcome)) return true;
   Failed();
   return false;
 }

@@ -15,6 +15,21 @@ std::string InSentence(const std::string& name) {
   return name.rfind("The ", 0) == 0 ? "the " + name.substr(4) : name;
 }
 
+// What `operation` left on a device, in the two parts of its sentence: the devices are named between
+// them ("... stopped part-way: " the device 127.0.0.2 " is off-line and ...").
+std::pair<std::string, std::string> LeftState(const FailedOperation& operation) {
+  switch (operation.at) {
+    case FailedFrame::Change:
+      return {" stopped part-way: ", " off-line and " + operation.partWay + "."};
+    case FailedFrame::LastCommand:
+      return {" stopped at its last command: ", " off-line and " + operation.whole + "."};
+    case FailedFrame::FirstMute:
+      return {" stopped at the mute it starts with: ", " off-line and may be muted, but untouched otherwise."};
+    default:
+      return {" stopped before it changed anything: ", " off-line and untouched."};
+  }
+}
+
 }  // namespace
 
 StrictFailureReport::StrictFailureReport(App& app)
@@ -53,6 +68,7 @@ void StrictFailureReport::Add(std::int16_t dev) {
 }
 
 void StrictFailureReport::Describe(std::int16_t dev, const FailedOperation& operation) {
+  if (operation.at == FailedFrame::None) return;
   Add(dev);
   auto& described = Outer().described_;
   std::erase_if(described, [dev](const Described& d) { return d.dev == dev; });
@@ -96,28 +112,33 @@ std::string StrictFailureReport::Text() const {
   }
   if (!named.empty()) text += (text.empty() ? "" : "\n\n") + std::string(kCommClosedStrictMessage) + addresses(named);
 
-  // What each operation left: the devices it stopped on part-way, those it had not touched yet, and how to
-  // go on, in the order the devices come.
+  // What each operation left: the devices it stopped on at each kind of frame, and how to go on, in the
+  // order the devices come.
   std::vector<std::string> operations;
   for (const Described& d : described)
     if (std::find(operations.begin(), operations.end(), d.operation.name) == operations.end())
       operations.push_back(d.operation.name);
   for (const std::string& name : operations) {
+    // Devices left alike share one sentence: the frame that failed, then the words for what it left.
+    std::vector<std::pair<std::pair<std::string, std::string>, std::vector<std::int16_t>>> left;
     std::vector<std::int16_t> all;
     bool repeatable = true;
-    for (const bool touched : {true, false}) {
-      std::vector<std::int16_t> these;
+    for (const FailedFrame at :
+         {FailedFrame::Change, FailedFrame::LastCommand, FailedFrame::FirstMute, FailedFrame::BeforeChange}) {
       for (const Described& d : described) {
-        if (d.operation.name != name || d.operation.touched != touched) continue;
-        these.push_back(d.dev);
+        if (d.operation.name != name || d.operation.at != at) continue;
+        const auto state = LeftState(d.operation);
+        auto same = std::find_if(left.begin(), left.end(), [&](const auto& l) { return l.first == state; });
+        if (same == left.end()) same = left.insert(left.end(), {state, {}});
+        same->second.push_back(d.dev);
+        all.push_back(d.dev);
         repeatable = repeatable && d.operation.repeatable;
       }
-      if (these.empty()) continue;
-      all.insert(all.end(), these.begin(), these.end());
+    }
+    for (const auto& [state, these] : left) {
       const bool one = these.size() == 1;
-      text += "\n\n" + name + (touched ? " stopped part-way: " : " stopped before it changed anything: ") +
-              (one ? "the device " : "the devices ") + addresses(these) + (one ? " is" : " are") +
-              (touched ? " off-line and muted, and may hold part of the change." : " off-line and untouched.");
+      text += "\n\n" + name + state.first + (one ? "the device " : "the devices ") + addresses(these) +
+              (one ? " is" : " are") + state.second;
     }
     const std::string which = all.size() == 1 ? "the device" : "each device";
     text += "\n\nThe PC keeps its settings of " + which + " from before " + InSentence(name) + ". To go on, connect " +
@@ -138,8 +159,11 @@ void StrictFailureReport::Tell() {
     return !d.operation.ownText.empty() && Failed(d.dev);
   });
   const bool ownMessage = own != described_.end();
+  const std::string title = ownMessage ? own->operation.ownTitle : std::string(kCommProblemTitle);
+  // An operation's own message is an error; the senders' words keep their warning, under their own title.
+  const bool ownError = ownMessage && title != kCommProblemTitle;
   if (app_.svc.messages != nullptr) {
-    app_.svc.messages->Show(text, ownMessage ? own->operation.ownTitle : std::string(kCommProblemTitle),
-                            ui::MsgButtons::OK, ownMessage ? ui::MsgIcon::Critical : ui::MsgIcon::Exclamation);
+    app_.svc.messages->Show(text, title, ui::MsgButtons::OK,
+                            ownError ? ui::MsgIcon::Critical : ui::MsgIcon::Exclamation);
   }
 }

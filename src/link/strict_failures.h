@@ -6,10 +6,11 @@
 // that failed. A report made while another is alive joins the outer one, which does the telling.
 //
 // The one message starts with the sender's own text and the devices' addresses. A device whose failure
-// came in an operation that changes its settings in several frames (Describe) is then named with what the
-// operation left: the device off-line and muted, maybe holding part of the change (or untouched, when no
-// write had gone out), the PC's settings as they were before it, and how to go on. An operation with a
-// message of its own ("FIR not updated") has that text and title in place of the sender's.
+// came in an operation of several frames is then named with what the operation left (Describe): which frame
+// went unanswered tells whether the device is untouched, may be muted, may hold part of the change or holds
+// it whole; then the PC's settings as they were before it, and how to go on. An operation with a message of
+// its own ("FIR not updated") has that text and title in place of the sender's. The run of the operation
+// says which frame failed; its caller describes it.
 
 #include <cstdint>
 #include <string>
@@ -17,13 +18,27 @@
 
 struct App;
 
+// Which frame of an operation of several frames went unanswered, as far as it tells what the device holds.
+enum class FailedFrame {
+  None,          // none: the operation went through, or stopped with every frame answered
+  BeforeChange,  // a read, before any frame that changes the device: it is untouched
+  FirstMute,     // the mute that comes first: the device may be muted, and is untouched otherwise
+  Change,        // a frame of the change itself: the device may hold part of it
+  LastCommand,   // the master mute that ends it: every other frame of the change reached the device, which
+                 // may be muted
+};
+
 // What a failed operation left on one device, for the one message.
 struct FailedOperation {
-  std::string name;          // "The preset load", at the start of a sentence
-  bool touched = false;      // a write had gone out: the device is muted and may hold part of the change
-  bool repeatable = true;    // false for a connect: connecting again is how the user goes on
-  std::string ownText;       // the operation's own message, when it has one, in place of the sender's
-  std::string ownTitle;
+  std::string name;  // "The preset load", at the start of a sentence
+  FailedFrame at = FailedFrame::None;
+  // What a device left at FailedFrame::Change may hold, and what one left at LastCommand holds, after "is
+  // off-line and" (the same words for one device and for several).
+  std::string partWay = "muted, and may hold part of the change";
+  std::string whole = "may be muted, having taken the whole change";
+  bool repeatable = true;  // false for a connect: connecting again is how the user goes on
+  std::string ownText{};   // the operation's own message, when it has one, in place of the sender's
+  std::string ownTitle{};
 };
 
 class StrictFailureReport {
@@ -35,7 +50,8 @@ class StrictFailureReport {
 
   // A failure the run found itself (a short read, a refused write), told with the others.
   void Add(std::int16_t dev);
-  // The device failed in `operation`: told with what the operation left on it.
+  // The device failed in `operation` at `operation.at`: told with what the operation left on it. Nothing
+  // when no frame of it failed (FailedFrame::None).
   void Describe(std::int16_t dev, const FailedOperation& operation);
   // A failure its caller tells in its own words: the report does not name it.
   void Withdraw(std::int16_t dev);

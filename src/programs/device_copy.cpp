@@ -56,16 +56,16 @@ bool DeviceCopy::Connected(int dev) const {
          app_.link.SendSuspended != kTrue;
 }
 
-bool DeviceCopy::Send(int dev, std::uint8_t cmd, std::uint8_t a1, std::uint8_t a2, std::uint8_t a3, std::uint8_t a4,
-                      std::uint8_t a5) {
+bool DeviceCopy::SendRead(int dev, std::uint8_t cmd, std::uint8_t a1, std::uint8_t a2, std::uint8_t a3, std::uint8_t a4,
+                          std::uint8_t a5) {
   // The senders skip an off-line device and call that success; a read must not go on as if it had arrived.
   if (!Connected(dev)) return false;
   const std::int16_t r = ModRxTx(app_).SendCommandStrict(static_cast<std::int16_t>(dev), cmd, a1, a2, a3, a4, a5);
   return r == 0 && Connected(dev);
 }
 
-bool DeviceCopy::Send(QuietChange& quiet, DeviceCommand cmd, std::uint8_t a1, std::uint8_t a2, std::uint8_t a3,
-                      std::uint8_t a4, std::uint8_t a5, std::uint8_t a6, std::uint8_t a7, std::uint8_t a8) {
+bool DeviceCopy::SendQuiet(QuietChange& quiet, DeviceCommand cmd, std::uint8_t a1, std::uint8_t a2, std::uint8_t a3,
+                           std::uint8_t a4, std::uint8_t a5, std::uint8_t a6, std::uint8_t a7, std::uint8_t a8) {
   return quiet.Send(cmd, CommandArgs{a1, a2, a3, a4, a5, a6, a7, a8});
 }
 
@@ -78,12 +78,15 @@ bool DeviceCopy::WriteMemory(QuietChange& quiet, int address, const std::uint8_t
   return true;
 }
 
-CopyResult DeviceCopy::Result(ChangeOutcome outcome) {
-  switch (outcome) {
+CopyResult DeviceCopy::Run(int dst, const QuietChange::Steps& steps) {
+  StrictFailureReport report(app_);
+  const ChangeRun run = QuietChange::Run(app_, dst, steps, report);
+  report.Describe(static_cast<std::int16_t>(dst), {.name = "The copy", .at = run.failedAt});
+  switch (run.outcome) {
     case ChangeOutcome::Done:
       return CopyResult::Done;
     case ChangeOutcome::Offline:
-      return CopyResult::NotConnected;
+      return CopyResult::Offline;
     case ChangeOutcome::Failed:
       break;
   }
@@ -95,7 +98,7 @@ bool DeviceCopy::ReadHeaderAfresh(int dev) {
   auto& image = app_.devices.ImageBuffer;
   for (int k = 0; k < kHeaderSize; k += kMemoryChunk) {
     PutLongBE(ab, k, 0);
-    if (!Send(dev, CmdReadMemory, kBankLive, ab[1], ab[2], ab[3], kMemoryChunk)) return false;
+    if (!SendRead(dev, CmdReadMemory, kBankLive, ab[1], ab[2], ab[3], kMemoryChunk)) return false;
     std::copy_n(app_.link.RxBuffer.begin() + 4, kMemoryChunk, image.begin() + k);
   }
   return DeviceImagePacking(app_).UnpackDeviceHeader(static_cast<std::int16_t>(dev));
@@ -169,9 +172,8 @@ CopyResult DeviceCopy::CopyDeviceToDevice(int src, int dst) {
       if (!WriteTaps(quiet, dst, o)) return false;
     return quiet.Send(CmdApplyImage);
   };
-  steps.means = QuietChange::Means::All;
-  steps.operation = "The copy";
-  return Result(QuietChange::Run(app_, dst, steps));
+  steps.finalFromPc = QuietChange::FinalFromPc::All;
+  return Run(dst, steps);
 }
 
 CopyResult DeviceCopy::CopyChannelsToDevice(int src, int dst, const std::vector<int>& channels) {
@@ -228,8 +230,7 @@ CopyResult DeviceCopy::CopyChannelPairs(int src, int dst, const std::vector<std:
     }
     return true;
   };
-  steps.operation = "The copy";
-  return Result(QuietChange::Run(app_, dst, steps));
+  return Run(dst, steps);
 }
 
 void DeviceCopy::CopyInputRecords(const ProgramBlock& from, int s, int dst, int d) {
@@ -267,22 +268,24 @@ bool DeviceCopy::SendInput(QuietChange& quiet, int d) {
   const ProgramBlock& b = app_.devices.ProgramBlocks[static_cast<std::size_t>(dst)];
   const auto c = static_cast<std::size_t>(d);
   const auto ch = static_cast<std::uint8_t>(d);
-  if (!Send(quiet, CmdSetInputSource, ch, b.InputSource[c])) return false;
-  if (!Send(quiet, CmdSetCompressor, ch, Bit(b.CompBypass, d), b.CompThreshold[c], b.CompRatio[c], b.CompKnee[c],
-            b.CompRelease[c], b.CompAttack[c], b.CompMakeUp[c]))
+  if (!SendQuiet(quiet, CmdSetInputSource, ch, b.InputSource[c])) return false;
+  if (!SendQuiet(quiet, CmdSetCompressor, ch, Bit(b.CompBypass, d), b.CompThreshold[c], b.CompRatio[c], b.CompKnee[c],
+                 b.CompRelease[c], b.CompAttack[c], b.CompMakeUp[c]))
     return false;
-  if (!Send(quiet, CmdSetChannelDelay, ch, 0, b.InputDelayHi[c], b.InputDelayLo[c], b.InputDelayFine[c])) return false;
-  if (!Send(quiet, CmdSetChannelGain, ch, 0, b.InputGain[c])) return false;
-  if (!Send(quiet, CmdSetChannelMute, ch, 0, Bit(b.InputMutes, d))) return false;
-  if (!Send(quiet, CmdSetChannelPolarity, ch, 0, Bit(b.InputPolarity, d))) return false;
-  if (!Send(quiet, CmdSetNoiseGate, ch, Bit(b.GateBypass, d), b.GateThreshold[c], b.GateRelease[c], b.GateAttack[c]))
+  if (!SendQuiet(quiet, CmdSetChannelDelay, ch, 0, b.InputDelayHi[c], b.InputDelayLo[c], b.InputDelayFine[c]))
     return false;
-  if (!Send(quiet, CmdSetEqBypass, ch, 0, Bit(b.InputEqBypass, d))) return false;
+  if (!SendQuiet(quiet, CmdSetChannelGain, ch, 0, b.InputGain[c])) return false;
+  if (!SendQuiet(quiet, CmdSetChannelMute, ch, 0, Bit(b.InputMutes, d))) return false;
+  if (!SendQuiet(quiet, CmdSetChannelPolarity, ch, 0, Bit(b.InputPolarity, d))) return false;
+  if (!SendQuiet(quiet, CmdSetNoiseGate, ch, Bit(b.GateBypass, d), b.GateThreshold[c], b.GateRelease[c],
+                 b.GateAttack[c]))
+    return false;
+  if (!SendQuiet(quiet, CmdSetEqBypass, ch, 0, Bit(b.InputEqBypass, d))) return false;
   const int mask = b.InputBandBypass(d, 1) * 256 + b.InputBandBypass(d, 0);
   for (int k = 0; k < kInputBands; ++k) {
-    if (!Send(quiet, CmdSetInputEqBand, ch, static_cast<std::uint8_t>(k), static_cast<std::uint8_t>((mask >> k) & 1),
-              b.InputBandType(d, k), b.InputBandFreqHi(d, k), b.InputBandFreqLo(d, k), b.InputBandQ(d, k),
-              b.InputBandGain(d, k)))
+    if (!SendQuiet(quiet, CmdSetInputEqBand, ch, static_cast<std::uint8_t>(k),
+                   static_cast<std::uint8_t>((mask >> k) & 1), b.InputBandType(d, k), b.InputBandFreqHi(d, k),
+                   b.InputBandFreqLo(d, k), b.InputBandQ(d, k), b.InputBandGain(d, k)))
       return false;
   }
   return true;
@@ -340,29 +343,31 @@ bool DeviceCopy::SendOutput(QuietChange& quiet, int d) {
   const auto c = static_cast<std::size_t>(d);
   const auto o = static_cast<std::uint8_t>(d);
   for (int i = 0; i < kInputCount; ++i)
-    if (!Send(quiet, CmdSetRouting, static_cast<std::uint8_t>(i), o, b.Routing(d, i))) return false;
-  if (!Send(quiet, CmdSetChannelDelay, o, kSideOutputs, b.OutputDelayHi[c], b.OutputDelayLo[c], b.OutputDelayFine[c]))
+    if (!SendQuiet(quiet, CmdSetRouting, static_cast<std::uint8_t>(i), o, b.Routing(d, i))) return false;
+  if (!SendQuiet(quiet, CmdSetChannelDelay, o, kSideOutputs, b.OutputDelayHi[c], b.OutputDelayLo[c],
+                 b.OutputDelayFine[c]))
     return false;
-  if (!Send(quiet, CmdSetChannelGain, o, kSideOutputs, b.OutputGain[c])) return false;
-  if (!Send(quiet, CmdSetChannelMute, o, kSideOutputs, Bit(b.OutputMutes, d))) return false;
-  if (!Send(quiet, CmdSetChannelPolarity, o, kSideOutputs, Bit(b.OutputPolarity, d))) return false;
-  if (!Send(quiet, CmdSetLimiter, o, Bit(b.LimiterFlags, d), b.LimiterAttack[c], b.LimiterRelease[c],
-            b.LimiterThreshold[c]))
+  if (!SendQuiet(quiet, CmdSetChannelGain, o, kSideOutputs, b.OutputGain[c])) return false;
+  if (!SendQuiet(quiet, CmdSetChannelMute, o, kSideOutputs, Bit(b.OutputMutes, d))) return false;
+  if (!SendQuiet(quiet, CmdSetChannelPolarity, o, kSideOutputs, Bit(b.OutputPolarity, d))) return false;
+  if (!SendQuiet(quiet, CmdSetLimiter, o, Bit(b.LimiterFlags, d), b.LimiterAttack[c], b.LimiterRelease[c],
+                 b.LimiterThreshold[c]))
     return false;
-  if (!Send(quiet, CmdSetEqBypass, o, kSideOutputs, Bit(b.OutputEqBypass, d))) return false;
+  if (!SendQuiet(quiet, CmdSetEqBypass, o, kSideOutputs, Bit(b.OutputEqBypass, d))) return false;
   for (int k = 0; k < kOutputBands; ++k) {
-    if (!Send(quiet, CmdSetOutputEqBand, o, static_cast<std::uint8_t>(k), Bit(b.OutputBandBypass[c], k),
-              b.OutputBandType(d, k), b.OutputBandFreqHi(d, k), b.OutputBandFreqLo(d, k), b.OutputBandQ(d, k),
-              b.OutputBandGain(d, k)))
+    if (!SendQuiet(quiet, CmdSetOutputEqBand, o, static_cast<std::uint8_t>(k), Bit(b.OutputBandBypass[c], k),
+                   b.OutputBandType(d, k), b.OutputBandFreqHi(d, k), b.OutputBandFreqLo(d, k), b.OutputBandQ(d, k),
+                   b.OutputBandGain(d, k)))
       return false;
   }
-  if (!Send(quiet, CmdSetCrossoverMode, o, Bit(b.FirModeBits, d))) return false;
-  if (!Send(quiet, CmdSetIirCrossover, o, 0, b.HighPassFreqHi[c], b.HighPassFreqLo[c], b.HighPassSlope[c]))
+  if (!SendQuiet(quiet, CmdSetCrossoverMode, o, Bit(b.FirModeBits, d))) return false;
+  if (!SendQuiet(quiet, CmdSetIirCrossover, o, 0, b.HighPassFreqHi[c], b.HighPassFreqLo[c], b.HighPassSlope[c]))
     return false;
-  if (!Send(quiet, CmdSetIirCrossover, o, 1, b.LowPassFreqHi[c], b.LowPassFreqLo[c], b.LowPassSlope[c])) return false;
+  if (!SendQuiet(quiet, CmdSetIirCrossover, o, 1, b.LowPassFreqHi[c], b.LowPassFreqLo[c], b.LowPassSlope[c]))
+    return false;
   if (ModFir(app_).PackFirSettings(dst) != kFirSettingsBlockSize) return false;
   if (!WriteMemory(quiet, kFirSettingsBlockAddress, app_.devices.ImageBuffer.data(), kFirSettingsBlockSize))
     return false;
   if (!WriteTaps(quiet, dst, d)) return false;
-  return Send(quiet, CmdApplyFir, o);
+  return SendQuiet(quiet, CmdApplyFir, o);
 }

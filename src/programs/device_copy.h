@@ -26,12 +26,12 @@ struct ProgramBlock;
 
 // What a copy to one destination came to.
 enum class CopyResult {
-  Done,          // every frame was answered
-  NotConnected,  // the destination was off-line (or sending suspended): records changed, nothing sent
-  Failed,        // a frame got no answer: the destination is off-line now and the copy to it ended there
-  Skipped,       // nothing to copy (the destination model lacks the channel, or a bad argument)
-  Locked,        // a copy between devices while the device list is locked: no record changed, nothing sent,
-                 // and the user has been told (the run stops there)
+  Done,     // every frame was answered
+  Offline,  // the destination was off-line (or sending suspended): records changed, nothing sent
+  Failed,   // a frame got no answer: the destination is off-line now and the copy to it ended there
+  Skipped,  // nothing to copy (the destination model lacks the channel, or a bad argument)
+  Locked,   // a copy between devices while the device list is locked: no record changed, nothing sent,
+            // and the user has been told (the run stops there)
 };
 
 inline constexpr int kCopyHeaderBlocks = 2;      // 96 header bytes in 48-byte writes
@@ -70,16 +70,19 @@ class DeviceCopy {
   // Channel pairs {source channel, destination channel} of src to dst in one operation; every pair both
   // inputs or both outputs, checked by the callers.
   CopyResult CopyChannelPairs(int src, int dst, const std::vector<std::pair<int, int>>& pairs);
-  // One read command to dev through the strict sender; true only when the device answered.
-  bool Send(int dev, std::uint8_t cmd, std::uint8_t a1, std::uint8_t a2, std::uint8_t a3, std::uint8_t a4,
-            std::uint8_t a5);
-  // One command of the copy's writes, through the operation's sender.
-  bool Send(QuietChange& quiet, DeviceCommand cmd, std::uint8_t a1 = 0, std::uint8_t a2 = 0, std::uint8_t a3 = 0,
-            std::uint8_t a4 = 0, std::uint8_t a5 = 0, std::uint8_t a6 = 0, std::uint8_t a7 = 0, std::uint8_t a8 = 0);
+  // One read command to dev straight through the strict sender, around the quiet rule (its reads before
+  // the first write); true only when the device answered.
+  bool SendRead(int dev, std::uint8_t cmd, std::uint8_t a1, std::uint8_t a2, std::uint8_t a3, std::uint8_t a4,
+                std::uint8_t a5);
+  // One command of the copy's writes, through the operation's sender (QuietChange::Send).
+  bool SendQuiet(QuietChange& quiet, DeviceCommand cmd, std::uint8_t a1 = 0, std::uint8_t a2 = 0, std::uint8_t a3 = 0,
+                 std::uint8_t a4 = 0, std::uint8_t a5 = 0, std::uint8_t a6 = 0, std::uint8_t a7 = 0,
+                 std::uint8_t a8 = 0);
   bool Connected(int dev) const;
   // `count` bytes from `bytes` to bank 0 at `address` in writes of 48 bytes; false at the first failure.
   bool WriteMemory(QuietChange& quiet, int address, const std::uint8_t* bytes, int count);
-  static CopyResult Result(ChangeOutcome outcome);
+  // The copy to dst as one operation of the quiet rule, a failure told with what it left there.
+  CopyResult Run(int dst, const QuietChange::Steps& steps);
   // The destination's header as the device holds it now, into its record; false when a read failed.
   bool ReadHeaderAfresh(int dev);
   void CopyHeaderFields(int src, int dst);

@@ -10,6 +10,7 @@
 #include "link/device_memory.h"
 #include "link/rxtx.h"
 #include "change/quiet_change.h"
+#include "link/strict_failures.h"
 
 bool DeviceLoad::WriteBlock(QuietChange& quiet, int address, const std::uint8_t* data) {
   std::copy(data, data + kMemoryChunk, app_.link.TxData.begin());
@@ -70,9 +71,11 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
     return true;
   };
   steps.finalAnswered = [this] { Advance(); };
-  steps.means = QuietChange::Means::All;
-  steps.operation = "The load";
-  steps.repeatable = false;
-  // Only a device that took the whole load is loaded; an off-line one has not been.
-  return QuietChange::Run(app_, dev, steps) == ChangeOutcome::Done;
+  steps.finalFromPc = QuietChange::FinalFromPc::All;
+  // Only a device that took the whole load is loaded; an off-line one has not been. A failure is told with
+  // the connect that the load is part of: the user goes on by connecting again.
+  StrictFailureReport report(app_);
+  const ChangeRun run = QuietChange::Run(app_, dev, steps, report);
+  report.Describe(dev, {.name = "The load", .at = run.failedAt, .repeatable = false});
+  return run.outcome == ChangeOutcome::Done;
 }

@@ -21,6 +21,7 @@
 #include "programs/program_store.h"
 #include "programs/project_files.h"
 #include "change/quiet_change.h"
+#include "link/strict_failures.h"
 #include "programs/record_bytes.h"
 #include "ui/controls.h"
 
@@ -239,12 +240,17 @@ bool PresetFiles::UploadPreset(const PresetContent& content, const std::string& 
     return true;
   };
   steps.finalAnswered = step;
-  steps.operation = "The preset load";
   // A device that stopped answering has not taken the preset: every record is as before the load, the
   // editor shows them, and the caption stays. Either way the run has refreshed the editor, the channel
   // page's curve drawn.
   SetMainPointerBusy(true);
-  const ChangeOutcome outcome = QuietChange::Run(app_, dev, steps);
+  ChangeOutcome outcome = ChangeOutcome::Failed;
+  {
+    StrictFailureReport report(app_);
+    const ChangeRun run = QuietChange::Run(app_, dev, steps, report);
+    report.Describe(static_cast<std::int16_t>(dev), {.name = "The preset load", .at = run.failedAt});
+    outcome = run.outcome;
+  }
   SetMainPointerBusy(false);
   if (!TakenInRecords(outcome)) return end(false);
   if (app_.views.SetEditorCaption) app_.views.SetEditorCaption(EditorCaptionFor(app_, dev, " - file loaded: " + fileName));

@@ -12,6 +12,7 @@
 #include "link/device_image.h"
 #include "link/device_memory.h"
 #include "link/rxtx.h"
+#include "link/strict_failures.h"
 #include "change/quiet_change.h"
 #include "ui/controls.h"
 #include "ui/text.h"
@@ -40,6 +41,35 @@ void ShowLabel(ui::Label* label, bool visible) {
   label->Refresh();
 }
 
+// In the editor the one message of a failure starts with the plain sender's words.
+void InEditorsWords(FailedOperation& operation) {
+  operation.ownText = kCommCloseMessage;
+  operation.ownTitle = kCommProblemTitle;
+}
+
+// A store into `slot` whose name write went unanswered (`storeSent` false: the device may hold the name in
+// its live program) or its store command (it may have stored the live program there).
+FailedOperation StoreLeft(int slot, bool storeSent, bool editor) {
+  const std::string position = "position " + std::to_string(slot + 1);
+  FailedOperation store{.name = kStoreOperation, .at = FailedFrame::Change};
+  store.partWay = storeSent ? "may have stored the live program in " + position + ", under the new name"
+                            : "may hold the new name in the live program, with " + position + " as it was";
+  if (editor) InEditorsWords(store);
+  return store;
+}
+
+// A recall that went unanswered from its command on: the device may run the recalled program, or, when
+// the recall reached it whole, runs it and may be muted (the mute given back at the end was lost). It was
+// muted for the recall when `muted`. The PC's settings from before are taken again with a load, the
+// device's with a read: a repeat is not the way on.
+FailedOperation RecallLeft(FailedFrame at, bool muted, bool editor) {
+  FailedOperation recall{.name = kRecallOperation, .at = at, .repeatable = false};
+  recall.partWay = muted ? "muted, and may now run the recalled program" : "may now run the recalled program";
+  recall.whole = "may be muted, running the recalled program";
+  if (editor) InEditorsWords(recall);
+  return recall;
+}
+
 }  // namespace
 
 std::string PadName(std::string& name) {
@@ -58,32 +88,24 @@ bool ProgramStore::Connected(int dev) const {
   return ValidDevice(dev) && app_.list.DeviceList[static_cast<std::size_t>(dev)].Connected == kTrue;
 }
 
-bool ProgramStore::Exchange(int dev, bool strict, std::uint8_t cmd, std::uint8_t a1, std::uint8_t a2,
-                            std::uint8_t a3, std::uint8_t a4, std::uint8_t a5) {
+bool ProgramStore::Exchange(int dev, std::uint8_t cmd, std::uint8_t a1, std::uint8_t a2, std::uint8_t a3,
+                            std::uint8_t a4, std::uint8_t a5) {
   if (!Connected(dev) || app_.link.SendSuspended == kTrue) return false;
-  ModRxTx rx(app_);
-  const auto d = static_cast<std::int16_t>(dev);
-  const std::int16_t result =
-      strict ? rx.SendCommandStrict(d, cmd, a1, a2, a3, a4, a5) : rx.SendCommand(d, cmd, a1, a2, a3, a4, a5);
+  const std::int16_t result = ModRxTx(app_).SendCommandStrict(static_cast<std::int16_t>(dev), cmd, a1, a2, a3, a4, a5);
   return result == 0 && Connected(dev);
 }
 
-bool ProgramStore::WriteName(int dev, bool strict, const std::string& name16) {
+bool ProgramStore::WriteName(int dev, const std::string& name16) {
   auto& tx = app_.link.TxData;
   for (int i = 0; i < kProgramNameLength; ++i) tx[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(name16[i]);
   auto& ab = app_.devices.AddressBytes;
   PutLongBE(ab, kProgramNameAddress, 0);
-  return Exchange(dev, strict, CmdWriteMemory, kBankLive, ab[1], ab[2], ab[3], kProgramNameLength);
+  return Exchange(dev, CmdWriteMemory, kBankLive, ab[1], ab[2], ab[3], kProgramNameLength);
 }
 
-bool ProgramStore::ReadBlockBack(int dev, bool strict) {
-  DeviceMemory memory(app_, strict ? DeviceMemory::Sender::Strict : DeviceMemory::Sender::Plain);
-  DeviceReading reading;
-  const auto d = static_cast<std::int16_t>(dev);
-  if (!memory.ReadProgramBlock(d, reading, strict ? DeviceMemory::TapsRead::Every : DeviceMemory::TapsRead::Imported))
-    return false;
-  memory.TakeReading(d, reading);
-  return true;
+bool ProgramStore::ReadBlockBack(int dev, DeviceMemory::TapsRead taps, DeviceReading& reading) {
+  return DeviceMemory(app_, DeviceMemory::Sender::Strict)
+      .ReadProgramBlock(static_cast<std::int16_t>(dev), reading, taps);
 }
 
 void ProgramStore::TakeStoredName(int dev, int slot, const std::string& name16) {
@@ -127,17 +149,18 @@ ProgramResult ProgramStore::StoreProgram(int slot, std::string& name, ui::Progre
   }
   const auto d = static_cast<std::size_t>(dev);
   const std::string name16 = PadName(name);
+  // Told once, when the store ends, with what it left.
+  StrictFailureReport report(app_);
+  auto failed = [&](bool storeSent) {
+    report.Describe(static_cast<std::int16_t>(dev), StoreLeft(slot, storeSent, true));
+    HideBar(bar);
+    return ProgramResult::Failed;
+  };
 
   ShowBar(bar, 3);
-  if (!WriteName(dev, false, name16)) {
-    HideBar(bar);
-    return ProgramResult::Failed;
-  }
+  if (!WriteName(dev, name16)) return failed(false);
   StepBar(bar);
-  if (!Exchange(dev, false, CmdStoreProgram, static_cast<std::uint8_t>(slot))) {
-    HideBar(bar);
-    return ProgramResult::Failed;
-  }
+  if (!Exchange(dev, CmdStoreProgram, static_cast<std::uint8_t>(slot))) return failed(true);
   StepBar(bar);
   TakeStoredName(dev, slot, name16);
   DeviceSettingsRecord& settings = app_.devices.DeviceSettings[d];
@@ -169,20 +192,24 @@ ProgramResult ProgramStore::RecallProgram(int slot, ui::ProgressBar* bar, ui::La
     ShowLabel(waitLabel, false);
     return r;
   };
-  // The sender has told the user and taken the device off-line; no PC record has changed, and the editor
-  // shows them as they are.
+  // The sender has taken the device off-line; no PC record has changed, and the editor shows them as they
+  // are before the user is told, once, what the recall left.
+  StrictFailureReport report(app_);
   auto failed = [&] {
+    report.Describe(static_cast<std::int16_t>(dev), RecallLeft(FailedFrame::Change, false, true));
     ShowRecordsInEditor(app_, dev);
     return finish(ProgramResult::Failed);
   };
 
-  if (!Exchange(dev, false, CmdRecallProgram, static_cast<std::uint8_t>(slot))) return failed();
+  if (!Exchange(dev, CmdRecallProgram, static_cast<std::uint8_t>(slot))) return failed();
   if (app_.link.RxBuffer[4] == kEmptySlotReply) {
     app_.svc.messages->Show(kPresetEmptyMessage, kRecallTitle, ui::MsgButtons::OK, ui::MsgIcon::Critical);
     return finish(ProgramResult::SlotEmpty);
   }
   StepBar(bar);
-  if (!ReadBlockBack(dev, false)) return failed();
+  DeviceReading reading;
+  if (!ReadBlockBack(dev, DeviceMemory::TapsRead::Imported, reading)) return failed();
+  DeviceMemory(app_).TakeReading(static_cast<std::int16_t>(dev), reading);
   for (int read = 0; read < kProgramBlockSize / kMemoryChunk; ++read) StepBar(bar);
   // A designed FIR's taps are not read: they are the design of the recalled settings, as the device plays
   // them.
@@ -208,8 +235,14 @@ ProgramResult ProgramStore::StoreOnDevice(int dev, int slot, const std::string& 
   std::string name16 = name;
   name16 = PadName(name16);
 
-  if (!WriteName(dev, true, name16)) return ProgramResult::Failed;
-  if (!Exchange(dev, true, CmdStoreProgram, static_cast<std::uint8_t>(slot))) return ProgramResult::Failed;
+  // Told once (with the run's other failures), with what it left.
+  StrictFailureReport report(app_);
+  auto failed = [&](bool storeSent) {
+    report.Describe(static_cast<std::int16_t>(dev), StoreLeft(slot, storeSent, false));
+    return ProgramResult::Failed;
+  };
+  if (!WriteName(dev, name16)) return failed(false);
+  if (!Exchange(dev, CmdStoreProgram, static_cast<std::uint8_t>(slot))) return failed(true);
 
   TakeStoredName(dev, slot, name16);
   DeviceSettingsRecord& settings = app_.devices.DeviceSettings[d];
@@ -229,23 +262,41 @@ ProgramResult ProgramStore::RecallOnDevice(int dev, int slot) {
   auto writeMute = [&](std::uint8_t value) {
     app_.link.TxData[0] = value;
     PutLongBE(ab, kMasterMuteAddress, 0);
-    Exchange(dev, true, CmdWriteMemory, kBankLive, ab[1], ab[2], ab[3], 1);
+    return Exchange(dev, CmdWriteMemory, kBankLive, ab[1], ab[2], ab[3], 1);
   };
-  // However the recall ends, a muted device in standby gets the PC's mute byte back.
-  auto finish = [&](ProgramResult r) {
-    if (standby) writeMute(app_.devices.DeviceHeaders[d].MasterMute);
-    return r;
+  // Told once (with the run's other failures), with what it left.
+  StrictFailureReport report(app_);
+  auto failed = [&](FailedFrame at) {
+    report.Describe(static_cast<std::int16_t>(dev), RecallLeft(at, standby, false));
+    return ProgramResult::Failed;
   };
+  // However the recall ends, a muted device in standby gets the PC's mute byte back; a device that no
+  // longer answers gets nothing more.
+  auto muteBack = [&] { return !standby || !Connected(dev) || writeMute(app_.devices.DeviceHeaders[d].MasterMute); };
 
-  if (standby) writeMute(1);
-  if (!Exchange(dev, true, CmdRecallProgram, static_cast<std::uint8_t>(slot))) return finish(ProgramResult::Failed);
-  if (app_.link.RxBuffer[4] == kEmptySlotReply) return finish(ProgramResult::SlotEmpty);
+  if (standby && !writeMute(1)) return failed(FailedFrame::FirstMute);
+  if (!Exchange(dev, CmdRecallProgram, static_cast<std::uint8_t>(slot))) return failed(FailedFrame::Change);
+  if (app_.link.RxBuffer[4] == kEmptySlotReply) {
+    if (muteBack()) return ProgramResult::SlotEmpty;
+    // Nothing was recalled: the device may keep the mute, and is untouched otherwise.
+    FailedOperation left = RecallLeft(FailedFrame::LastCommand, true, false);
+    left.whole = "may be muted, but untouched otherwise";
+    report.Describe(static_cast<std::int16_t>(dev), left);
+    return ProgramResult::Failed;
+  }
   // A device that stops answering is off-line at its first failed read, and the recall ends there for it
-  // with its records as they were.
-  if (!ReadBlockBack(dev, true)) return finish(ProgramResult::Failed);
+  // with its records as they were. The records take the recalled program once the device has its mute
+  // back, so that a failure anywhere leaves the PC's settings from before the recall.
+  DeviceReading reading;
+  if (!ReadBlockBack(dev, DeviceMemory::TapsRead::Every, reading)) {
+    muteBack();
+    return failed(FailedFrame::Change);
+  }
+  if (!muteBack()) return failed(FailedFrame::LastCommand);
+  DeviceMemory(app_).TakeReading(static_cast<std::int16_t>(dev), reading);
 
   DeviceSettingsRecord& settings = app_.devices.DeviceSettings[d];
   settings.LoadedProgramName = FieldText(app_.devices.ProgramBlocks[d].ProgramName);
   SetLiveProgram(dev, slot);
-  return finish(ProgramResult::Done);
+  return ProgramResult::Done;
 }

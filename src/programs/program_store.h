@@ -6,11 +6,19 @@
 // A device that is not connected is never "stored to" or "recalled from": the senders would skip every
 // command and report success, so these procedures look at the connection first and after every command.
 // A store changes the PC's name of the slot and of the live program only once the device has stored. A
-// recall takes the recalled program into the PC's records whole, once every read of it has succeeded, or
-// not at all.
+// recall takes the recalled program into the PC's records whole, once every read of it has succeeded (and
+// on several devices the mute given back), or not at all.
+//
+// Every frame goes through the strict sender, and a failure is told once (StrictFailureReport, joining the
+// run's over several devices): the senders' own words first (in the editor " The system will be close the
+// communication with this device"), then the device, what the store or recall left on it (untouched, maybe
+// muted, maybe holding the new name or the stored program, maybe running the recalled program), that the PC
+// keeps its settings from before, and how to go on.
 
 #include <cstdint>
 #include <string>
+
+#include "link/device_memory.h"
 
 struct App;
 
@@ -28,13 +36,16 @@ inline constexpr const char* kStoreTitle = "Store Program";
 inline constexpr const char* kRecallTitle = "Recall Program";
 inline constexpr const char* kPresetEmptyMessage = "Preset empty";
 inline constexpr const char* kEepromDumpName = "\\Eeprom.txt";
+// The operations as the one message of a failure names them.
+inline constexpr const char* kStoreOperation = "The program store";
+inline constexpr const char* kRecallOperation = "The program recall";
 
 // What a store or recall on one device came to.
 enum class ProgramResult {
   Done,          // the device answered every command; the PC's records follow it
   NotConnected,  // the device was off-line before anything was sent; nothing changed
-  Failed,        // a command got no reply (the sender has told the user); the run ended at that step, and
-                 // a recall has changed no record
+  Failed,        // a command got no reply (told with what it left); the run ended at that step, and no
+                 // record has changed
   SlotEmpty,     // recall only: the device holds no program in that slot; the records are unchanged
   Locked,        // on several devices only: the device list is locked; nothing was sent or changed, and the
                  // user has been told
@@ -74,17 +85,17 @@ class ProgramStore {
   std::string EepromDumpText() const;
 
  private:
-  // One command through SendCommand (strict = false) or SendCommandStrict; true only when the device
-  // answered, so a command that the sender skipped (sending suspended, device off-line) counts as failed.
-  bool Exchange(int dev, bool strict, std::uint8_t cmd, std::uint8_t a1 = 0, std::uint8_t a2 = 0,
-                std::uint8_t a3 = 0, std::uint8_t a4 = 0, std::uint8_t a5 = 0);
+  // One command through SendCommandStrict; true only when the device answered, so a command that the
+  // sender skipped (sending suspended, device off-line) counts as failed.
+  bool Exchange(int dev, std::uint8_t cmd, std::uint8_t a1 = 0, std::uint8_t a2 = 0, std::uint8_t a3 = 0,
+                std::uint8_t a4 = 0, std::uint8_t a5 = 0);
   bool Connected(int dev) const;
-  bool WriteName(int dev, bool strict, const std::string& name16);
-  // The live program block read back (14 reads) with the taps of the outputs it sets to an imported FIR, or
-  // on several devices (`strict`) with the taps of every output, and taken into the device's records (block,
-  // FIR settings rebuilt from it, taps and their responses) only once every read has succeeded. False, with
-  // no record changed, when one failed.
-  bool ReadBlockBack(int dev, bool strict);
+  bool WriteName(int dev, const std::string& name16);
+  // The live program block read back (14 reads) into `reading`, with the taps of the outputs it sets to an
+  // imported FIR (TapsRead::Imported, the editor's) or of every output (TapsRead::Every, on several
+  // devices). False when one read failed. DeviceMemory::TakeReading then takes it into the device's records
+  // (block, FIR settings rebuilt from it, taps and their responses).
+  bool ReadBlockBack(int dev, DeviceMemory::TapsRead taps, DeviceReading& reading);
   // The slot's entry in the PC's list of names and the live block's name, once the device has stored.
   void TakeStoredName(int dev, int slot, const std::string& name16);
   void SetLiveProgram(int dev, int slot);

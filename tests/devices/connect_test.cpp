@@ -283,8 +283,8 @@ TEST_F(ConnectTest, LoadStopsWhenTheFirstMuteTakesTheDeviceOffline) {
   ASSERT_EQ(f_.Messages().Count(), 1) << "told once";
   const std::string& text = f_.Messages().Transcript()[0].text;
   EXPECT_EQ(text.rfind(std::string(kLoadFailedMessage) + "\n\n", 0), 0u) << "not reported as connected";
-  EXPECT_NE(text.find("The load stopped part-way: the device " + dev_.Address() +
-                      " is off-line and muted, and may hold part of the change."),
+  EXPECT_NE(text.find("The load stopped at the mute it starts with: the device " + dev_.Address() +
+                      " is off-line and may be muted, but untouched otherwise."),
             std::string::npos)
       << text;
 }

@@ -447,7 +447,8 @@ TEST(LockAtTheChange, EveryPathRefusesTheChangeOnceTheListLockedInsideItsDialog)
 }  // namespace
 
 // A run over several devices that the lock overtakes half-way (inside the message about a device that did
-// not answer) stops at the lock (Connect all, which tells its failures after the run, is done by then): the devices after it get no frame and keep their PC records, and the user
+// not answer) stops at the lock (Connect all and the store on several devices, which tell their failures
+// after the run, are done by then): the devices after it get no frame and keep their PC records, and the user
 // is told once, with no report of devices "not found" or "not connected" for the ones left out.
 TEST(LockAtTheChange, ARunOverSeveralDevicesStopsWhereTheListLocked) {
   struct Run {
@@ -456,8 +457,9 @@ TEST(LockAtTheChange, ARunOverSeveralDevicesStopsWhereTheListLocked) {
     std::uint8_t command;
     int spared;   // the device after it in the run
     std::function<void(Bench&)> run;
-    // Connect all names its failing devices once, after the run: a lock landing inside that message finds
-    // the run over (the device after the failing one was reached before it) and nothing left to refuse.
+    // Connect all and the store on several devices name their failing devices once, after the run: a lock
+    // landing inside that message finds the run over (the device after the failing one was reached before
+    // it) and nothing left to refuse.
     bool toldAfterTheRun = false;
   };
   const Run runs[] = {
@@ -480,7 +482,8 @@ TEST(LockAtTheChange, ARunOverSeveralDevicesStopsWhereTheListLocked) {
            d.LabelButton_Click(0);
          });
          b.main->ImageButton_Click(3);
-       }},
+       },
+       true},
   };
   for (const Run& r : runs) {
     SCOPED_TRACE(r.name);

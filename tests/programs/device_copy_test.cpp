@@ -303,7 +303,7 @@ TEST(WholeDeviceCopy, OfflineDestinationTakesTheRecordsAndNoFrame) {
   MakeSourceDistinct(app, b.dev(0));
   app.list.DeviceList[b.dev(1)].Connected = kFalse;
   b.device(1).ClearLog();
-  EXPECT_EQ(DeviceCopy(app).CopyDeviceToDevice(b.dev(0), b.dev(1)), CopyResult::NotConnected);
+  EXPECT_EQ(DeviceCopy(app).CopyDeviceToDevice(b.dev(0), b.dev(1)), CopyResult::Offline);
   EXPECT_TRUE(b.device(1).FrameLog().empty());
   EXPECT_EQ(ImageOf(app, b.dev(1)).at(600), ImageOf(app, b.dev(0)).at(600));
   EXPECT_EQ(app.devices.FirTaps[b.dev(1)][2], app.devices.FirTaps[b.dev(0)][2]);
@@ -664,7 +664,7 @@ TEST(ChannelCopy, SilentDestinationEndsTheChannelAtTheFirstUnansweredCommand) {
   EXPECT_EQ(Commands(b.device(1)).back(), CmdSetChannelGain);
   EXPECT_EQ(b.device(1).FrameLog().size(), 1u + 4u) << "the read of its quiet bytes and the input's first four";
   EXPECT_EQ(app.list.DeviceList[b.dev(1)].Connected, kFalse);
-  EXPECT_EQ(DeviceCopy(app).CopyChannelToDevice(b.dev(0), b.dev(1), 5), CopyResult::NotConnected);
+  EXPECT_EQ(DeviceCopy(app).CopyChannelToDevice(b.dev(0), b.dev(1), 5), CopyResult::Offline);
   EXPECT_EQ(b.device(1).FrameLog().size(), 1u + 4u);
 }
 

@@ -101,7 +101,7 @@ TEST(FirSettingsOffTheirLists, AWholeDeviceCopyGivesEachDestinationThemOnTheirLi
   // An off-line destination takes the records alone, in the same ranges.
   app.list.DeviceList[static_cast<std::size_t>(b.dev(2))].Connected = kFalse;
   b.device(2).ClearLog();
-  EXPECT_EQ(DeviceCopy(app).CopyDeviceToDevice(src, b.dev(2)), CopyResult::NotConnected);
+  EXPECT_EQ(DeviceCopy(app).CopyDeviceToDevice(src, b.dev(2)), CopyResult::Offline);
   EXPECT_TRUE(b.device(2).FrameLog().empty());
   ExpectFirOnItsLists(app, b.dev(2), nullptr);
   EXPECT_TRUE(b.Messages().empty());

@@ -484,7 +484,8 @@ TEST_P(PresetLoadQuiet, AFailureAtAnyFrameLeavesItQuietAndEveryRecordAsItWas) {
 }
 
 // The one message of a failed preset load, word for word, before its first write (the read of the quiet
-// bytes goes unanswered: the device is untouched) and after it (muted, maybe holding part of the preset).
+// bytes goes unanswered: the device is untouched), at the mute (it may be muted), after it (muted, maybe
+// holding part of the preset) and at the final master mute (it holds the preset and may be muted).
 TEST(PresetFiles, AFailedLoadSaysWhatItLeftAndHowToGoOn) {
   PresetBench b;
   ASSERT_TRUE(b.ok);
@@ -500,14 +501,18 @@ TEST(PresetFiles, AFailedLoadSaysWhatItLeftAndHowToGoOn) {
     const char* left;
   } cases[] = {
       {0, "The preset load stopped before it changed anything: the device 127.0.0.2 is off-line and untouched."},
-      {1, "The preset load stopped part-way: the device 127.0.0.2 is off-line and muted, and may hold part of the "
-          "change."},
+      {1, "The preset load stopped at the mute it starts with: the device 127.0.0.2 is off-line and may be muted, "
+          "but untouched otherwise."},
       {40, "The preset load stopped part-way: the device 127.0.0.2 is off-line and muted, and may hold part of the "
            "change."},
+      {testsupport::QuietOperationFrames(testsupport::kDeviceQuietStates[0], 14 + 128 + 1) - 1,
+       "The preset load stopped at its last command: the device 127.0.0.2 is off-line and may be muted, having "
+       "taken the whole change."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answered);
     Reconnect(b);
+    SetQuietState(b, testsupport::kDeviceQuietStates[0]);
     b.t.services.messages.ClearTranscript();
     b.device().InjectFault({emu::Fault::Close, -1, -1, 0, 5, c.answered});
     b.Load(path);

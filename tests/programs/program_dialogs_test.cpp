@@ -311,6 +311,58 @@ TEST(FrmStoreP, StoreOnThreeDevicesOneSilentRebuildsTheEditorOnce) {
   EXPECT_FALSE(dialog.Loaded());
 }
 
+// Two devices lose the reply to the recall (or the store) itself: one message names both with what the
+// run left; the PC keeps their records, and the editor open on one of them is set up again from them.
+TEST(FrmStoreP, TwoDevicesLosingTheReplyAreToldOnceAndTheEditorShowsThePcsRecords) {
+  for (const int mode : {0, 1}) {
+    SCOPED_TRACE(mode == 0 ? "store" : "recall");
+    ProgramsBench b(2);
+    App& app = b.app();
+    progtest::FillSlots(b);
+    const std::vector<std::uint8_t> block = b.device(0).MemoryRange(1, 8192 * 3, 672);
+    b.device(1).SetMemory(1, 8192 * 3, block);
+    b.device(1).SetSlotEmpty(3, false);
+    const auto before = app.devices.ProgramBlocks[b.dev(1)].InputBandGain.raw;
+    const auto names = app.devices.DeviceSettings[b.dev(1)].ProgramNames;
+    for (int i = 0; i < 2; ++i) b.device(i).InjectFault({emu::Fault::Silent, mode == 0 ? CmdStoreProgram : CmdRecallProgram});
+    app.list.DeviceList[b.dev(1)].EditorOpen = kTrue;
+    int setups = 0;
+    app.views.EditorInitGUI = [&] { ++setups; };
+    app.shell.DialogAction = static_cast<std::int16_t>(mode);
+    FrmStoreP dialog(app);
+    dialog.Show();
+    for (int i = 0; i < 2; ++i) dialog.Check1[b.dev(i)].UserClick();
+    dialog.Combo1.UserChoose(3);
+    dialog.Text1.SetText("Eve");
+    b.t.services.messages.QueueAnswer(MsgResult::Yes);
+    {
+      testsupport::SilentDeviceWaits silentWaits(app);
+      dialog.LabelButton[0].UserClick();
+    }
+    const std::string both = "127.0.0.2, 127.0.0.3";
+    const std::string left = mode == 0 ? "may have stored the live program in position 4, under the new name"
+                                       : "muted, and may now run the recalled program";  // each in standby
+    const std::string operation = mode == 0 ? "program store" : "program recall";
+    const std::vector<std::string> told = b.Messages();
+    ASSERT_EQ(told.size(), 2u);  // the question, then the one message
+    EXPECT_EQ(told[1], " The system closed the communication with the device " + both + "\n\nThe " + operation +
+                           " stopped part-way: the devices " + both + " are off-line and " + left +
+                           ".\n\nThe PC keeps its settings of each device from before the " + operation +
+                           ". To go on, connect each device with \"Load current settings to Device\" to give it "
+                           "those settings again, or with \"Read current settings from Device\" to take what it holds" +
+                           (mode == 0 ? ", then repeat the program store." : "."));
+    EXPECT_EQ(app.devices.ProgramBlocks[b.dev(1)].InputBandGain.raw, before);
+    EXPECT_EQ(app.devices.DeviceSettings[b.dev(1)].ProgramNames, names);
+    EXPECT_EQ(setups, 1);
+    EXPECT_EQ(app.shell.EditorDevice, b.dev(1));
+    if (mode == 1) {
+      EXPECT_EQ(progtest::LiveName(b.device(1)), "Show4") << "the device ran the recall";
+    } else {
+      EXPECT_EQ(b.device(1).MemoryRange(1, 8192 * 3 + 632, 16), Bytes("Eve             ")) << "the device stored";
+    }
+  }
+}
+
 TEST(FrmStoreP, RecallReportsTheEmptySlotsAndLeavesAnUntickedEditorAlone) {
   ProgramsBench b(2);
   App& app = b.app();

@@ -45,6 +45,35 @@ std::vector<emu::LoggedFrame> FramesOf(emu::Device& d, std::uint8_t cmd) {
 
 std::string EepromPath(App& app) { return app.shell.AppPath + "/Eeprom.txt"; }
 
+const std::string kEditorHead = " The system will be close the communication with this device";
+std::string SeveralHead(const std::string& address) {
+  return " The system closed the communication with the device " + address;
+}
+const std::string kRecallWay =
+    "\n\nThe PC keeps its settings of the device from before the program recall. To go on, connect the device "
+    "with \"Load current settings to Device\" to give it those settings again, or with \"Read current settings from "
+    "Device\" to take what it holds.";
+const std::string kStoreWay =
+    "\n\nThe PC keeps its settings of the device from before the program store. To go on, connect the device with "
+    "\"Load current settings to Device\" to give it those settings again, or with \"Read current settings from "
+    "Device\" to take what it holds, then repeat the program store.";
+
+// The one message of a recall that failed on the device at `address` from its command on: the sender's
+// words, then that it may now run the recalled program (muted for it when `muted`), and how to go on.
+std::string RecallFailedText(const std::string& head, const std::string& address, bool muted) {
+  return head + "\n\nThe program recall stopped part-way: the device " + address + " is off-line and " +
+         (muted ? "muted, and " : "") + "may now run the recalled program." + kRecallWay;
+}
+
+// The same for a store into position `position` that failed at its name write or at the store itself.
+std::string StoreFailedText(const std::string& head, const std::string& address, int position, bool storeSent) {
+  const std::string where = "position " + std::to_string(position);
+  return head + "\n\nThe program store stopped part-way: the device " + address + " is off-line and " +
+         (storeSent ? "may have stored the live program in " + where + ", under the new name"
+                    : "may hold the new name in the live program, with " + where + " as it was") +
+         "." + kStoreWay;
+}
+
 // A program stored in the emulated device's slot: a recognisable block, with its name, and taps.
 void PutStoredProgram(emu::Device& d, int slot, const std::string& name16, std::uint8_t fill) {
   std::vector<std::uint8_t> block(kProgramBlockSize);
@@ -173,7 +202,7 @@ TEST(StoreProgram, DeviceThatStopsAnsweringKeepsTheOldStateAndWritesNoDump) {
   EXPECT_EQ(app.devices.DeviceHeaders[b.dev()].CurrentProgram, 0);
   EXPECT_EQ(b.caption, "untouched");
   EXPECT_FALSE(std::filesystem::exists(EepromPath(app)));
-  EXPECT_EQ(b.Messages(), std::vector<std::string>{" The system will be close the communication with this device"});
+  EXPECT_EQ(b.Messages(), std::vector<std::string>{StoreFailedText(kEditorHead, "127.0.0.2", 4, true)});
 }
 
 // ---- recall on the edited device ------------------------------------------------------------------------
@@ -297,7 +326,7 @@ TEST(RecallProgram, OfflineDeviceOrFailedReadLeavesTheRecordsAsTheyWere) {
     EXPECT_EQ(app.list.DeviceList[b.dev()].Connected, kFalse);
     ASSERT_EQ(b.Messages().size(), 1u);
     EXPECT_EQ(b.Messages()[0], offline ? "The device is not connected: no program was recalled."
-                                       : " The system will be close the communication with this device");
+                                       : RecallFailedText(kEditorHead, "127.0.0.2", false));
   }
 }
 
@@ -413,9 +442,8 @@ TEST(RecallReadBack, AFailedReadBackTakesNothingAndTheNextLoadWritesThePcsOwnCop
         EXPECT_EQ(r, ProgramResult::Failed);
         EXPECT_EQ(f.b.device().CountOf(CmdReadMemory), answered + 1);
         EXPECT_EQ(app.list.DeviceList[d].Connected, kFalse);
-        const std::string told = recall == Recall::Editor
-                                     ? " The system will be close the communication with this device"
-                                     : " The system closed the communication with the device 127.0.0.2";
+        const std::string told = recall == Recall::Editor ? RecallFailedText(kEditorHead, "127.0.0.2", false)
+                                                          : RecallFailedText(SeveralHead("127.0.0.2"), "127.0.0.2", true);
         EXPECT_EQ(f.b.Messages(), std::vector<std::string>{told});
         const testsupport::PcRecords after = testsupport::HeldRecords(app, f.b.dev());
         EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
@@ -446,6 +474,66 @@ TEST(RecallReadBack, AFailedReadBackTakesNothingAndTheNextLoadWritesThePcsOwnCop
               << "output " << o;
         }
       }
+    }
+  }
+}
+
+// A recall whose reply is lost, at the recall itself, at the first or the last read-back, or (on several
+// devices) at the mute given back at the end: one message, the sender's words first, then what the device
+// may run and how to go on; no PC record changes and the editor shows them; the device ran the recall.
+TEST(RecallReadBack, AReplyLostTellsOnceWhatTheRecallLeft) {
+  struct Point {
+    const char* what;
+    emu::FaultPlan fault;
+    bool severalOnly;
+  };
+  for (const Recall recall : {Recall::Editor, Recall::Several}) {
+    // The editor reads outputs 1 and 3's taps, the recall on several devices every output's.
+    const int lastRead = 14 + (recall == Recall::Editor ? 2 : 4) * 32 - 1;
+    const Point points[] = {
+        {"the recall itself", {emu::Fault::Silent, CmdRecallProgram}, false},
+        {"the first read-back", {emu::Fault::Silent, CmdReadMemory}, false},
+        {"the last read-back", {emu::Fault::Silent, CmdReadMemory, -1, 0, 5, lastRead}, false},
+        {"the mute given back", {emu::Fault::Silent, CmdWriteMemory, -1, 0, 5, 1}, true},
+    };
+    for (const Point& p : points) {
+      if (p.severalOnly && recall == Recall::Editor) continue;
+      SCOPED_TRACE(std::string(recall == Recall::Editor ? "editor's recall, " : "recall on several, ") + p.what);
+      RecallReadBack f;
+      ASSERT_TRUE(f.b.ok);
+      App& app = f.b.app();
+      const testsupport::PcRecords before = testsupport::HeldRecords(app, f.b.dev());
+      f.b.device().InjectFault(p.fault);
+      const ProgramResult r = [&] {
+        testsupport::SilentDeviceWaits silentWaits(app);
+        return f.Run(recall);
+      }();
+      EXPECT_EQ(r, ProgramResult::Failed);
+      EXPECT_EQ(app.list.DeviceList[f.d()].Connected, kFalse);
+
+      std::string told;
+      if (recall == Recall::Editor) {
+        told = RecallFailedText(kEditorHead, "127.0.0.2", false);
+      } else if (p.severalOnly) {
+        told = SeveralHead("127.0.0.2") +
+               "\n\nThe program recall stopped at its last command: the device 127.0.0.2 is off-line and may be "
+               "muted, running the recalled program." +
+               kRecallWay;
+      } else {
+        told = RecallFailedText(SeveralHead("127.0.0.2"), "127.0.0.2", true);
+      }
+      EXPECT_EQ(f.b.Messages(), std::vector<std::string>{told});
+      const testsupport::PcRecords after = testsupport::HeldRecords(app, f.b.dev());
+      EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
+      if (recall == Recall::Editor) {
+        EXPECT_EQ(f.probe.editor.GainText[8].Text(), f.pcMasterGain) << "the editor shows the PC's records";
+        EXPECT_EQ(f.b.caption, "untouched");
+      }
+      // The device carried the recall out: it runs the slot's program, muted for it on several devices (its
+      // own mute back when that was the frame lost).
+      EXPECT_EQ(f.b.device().MemoryRange(0, kProgramBlockAddress, kProgramBlockSize),
+                f.b.device().MemoryRange(1, 8192 * RecallReadBack::kSlot, kProgramBlockSize));
+      if (recall == Recall::Several) EXPECT_EQ(f.b.device().Memory(0, kMasterMuteAddress), p.severalOnly ? 0 : 1);
     }
   }
 }
@@ -492,6 +580,47 @@ TEST(RecallReadBack, AGoodRecallTakesTheBlockTheFirSettingsAndTheTaps) {
   }
 }
 
+// A store whose reply is lost at the name's write or at the store itself, in the editor and on one device
+// of several: one message with what it left; the PC keeps its names; the device holds the new name in its
+// live program, and in the slot only when the store reached it.
+TEST(StoreProgram, AReplyLostTellsOnceWhatTheStoreLeft) {
+  for (const bool editor : {true, false}) {
+    for (const std::uint8_t lost : {std::uint8_t{CmdWriteMemory}, std::uint8_t{CmdStoreProgram}}) {
+      SCOPED_TRACE(std::string(editor ? "editor's store, " : "store on several, ") +
+                   (lost == CmdWriteMemory ? "the name's write" : "the store itself"));
+      ProgramsBench b;
+      ASSERT_TRUE(b.ok);
+      App& app = b.app();
+      EditorFillProbe probe(app);
+      const testsupport::PcRecords before = testsupport::HeldRecords(app, b.dev());
+      const auto names = app.devices.DeviceSettings[b.dev()].ProgramNames;
+      const std::vector<std::uint8_t> slot = b.device().MemoryRange(1, 8192 * 6, kProgramBlockSize);
+      b.device().InjectFault({emu::Fault::Silent, lost});
+      std::string name = "Lost";
+      const ProgramResult r = [&] {
+        testsupport::SilentDeviceWaits silentWaits(app);
+        return editor ? ProgramStore(app).StoreProgram(6, name) : ProgramStore(app).StoreOnDevice(b.dev(), 6, "Lost");
+      }();
+      EXPECT_EQ(r, ProgramResult::Failed);
+      const bool storeSent = lost == CmdStoreProgram;
+      EXPECT_EQ(b.Messages(), std::vector<std::string>{StoreFailedText(editor ? kEditorHead : SeveralHead("127.0.0.2"),
+                                                                       "127.0.0.2", 7, storeSent)});
+      const testsupport::PcRecords after = testsupport::HeldRecords(app, b.dev());
+      EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
+      EXPECT_EQ(app.devices.DeviceSettings[b.dev()].ProgramNames, names);
+      EXPECT_FALSE(probe.EditorFilled()) << "the editor keeps showing the PC's records";
+      EXPECT_EQ(b.caption, "untouched");
+      EXPECT_EQ(progtest::LiveName(b.device()), "Lost");
+      if (storeSent) {
+        EXPECT_EQ(b.device().MemoryRange(1, 8192 * 6, kProgramBlockSize),
+                  b.device().MemoryRange(0, kProgramBlockAddress, kProgramBlockSize));
+      } else {
+        EXPECT_EQ(b.device().MemoryRange(1, 8192 * 6, kProgramBlockSize), slot);
+      }
+    }
+  }
+}
+
 // ---- several devices ------------------------------------------------------------------------------------
 
 TEST(ProgramsOnSeveralDevices, PadNameFillsToSixteenAndKeepsLongerNames) {
@@ -525,7 +654,7 @@ TEST(ProgramsOnSeveralDevices, StoreOnThreeDevicesWithOneSilent) {
   EXPECT_EQ(app.list.DeviceList[b.dev(1)].Connected, kFalse);
   EXPECT_EQ(app.devices.DeviceHeaders[b.dev(1)].CurrentProgram, 0);
   EXPECT_NE(app.devices.DeviceSettings[b.dev(1)].ProgramNames[12], "Hal             ");  // never stored there
-  EXPECT_EQ(b.Messages(), std::vector<std::string>{" The system closed the communication with the device 127.0.0.3"});
+  EXPECT_EQ(b.Messages(), std::vector<std::string>{StoreFailedText(SeveralHead("127.0.0.3"), "127.0.0.3", 13, false)});
   EXPECT_EQ(b.device(1).FrameLog().size(), 1u);  // one time-out: nothing more is sent to the silent device
   EXPECT_EQ(b.t.StatusCaption(b.dev(1)), "Off-line");
 }
@@ -577,7 +706,12 @@ TEST(ProgramsOnSeveralDevices, RecallOnThreeDevicesInStandbyWithOneSilentAndOneE
   EXPECT_EQ(FramesOf(b.device(3), CmdWriteMemory).size(), 2u);
   EXPECT_EQ(app.devices.ProgramBlocks[b.dev(3)].InputBandGain.raw, emptyBefore);
   EXPECT_EQ(app.devices.DeviceHeaders[b.dev(3)].CurrentProgram, 0);
-  EXPECT_EQ(b.Messages(), std::vector<std::string>{" The system closed the communication with the device 127.0.0.3"});
+  // The silent device failed at its mute: nothing was recalled there.
+  EXPECT_EQ(b.Messages(), std::vector<std::string>{SeveralHead("127.0.0.3") +
+                                                   "\n\nThe program recall stopped at the mute it starts with: the "
+                                                   "device 127.0.0.3 is off-line and may be muted, but untouched "
+                                                   "otherwise." +
+                                                   kRecallWay});
 }
 
 TEST(ProgramsOnSeveralDevices, DeviceNotInStandbyGetsNoMuteWrites) {

@@ -342,7 +342,13 @@ TEST_F(RecallFirOnSeveral, ADeviceSilentDuringTheTapReadsIsOfflineAndKeepsItsPro
   EXPECT_EQ(app.list.DeviceList[d].Connected, kFalse);
   const testsupport::PcRecords after = testsupport::HeldRecords(app, b.dev(0));
   EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
-  EXPECT_EQ(b.Messages(), std::vector<std::string>{" The system closed the communication with the device 127.0.0.2"});
+  ASSERT_EQ(b.Messages().size(), 1u);
+  EXPECT_EQ(b.Messages()[0].rfind(" The system closed the communication with the device 127.0.0.2\n\nThe program recall "
+                                  "stopped part-way: the device 127.0.0.2 is off-line and may now run the recalled "
+                                  "program.",
+                                  0),
+            0u)
+      << b.Messages()[0];
 }
 
 }  // namespace

@@ -107,10 +107,27 @@ inline void ExpectQuietOperation(const std::vector<FrameMemoryLog::Entry>& log, 
   ExpectOnlyTheFinalCommandsNeeded(log, final, QuietBytesOf(log[final - 1]), meant);
 }
 
+// What an operation of the quiet rule that failed says it left on the device at `address`, from `log`, every
+// frame the device took, the failed one last: untouched when none changed it; maybe muted when the failed
+// frame was its first change, the mute; maybe muted with the whole change when it was the master mute at the
+// end; else muted, maybe holding part of the change.
+inline std::string LeftSentence(const std::string& operation, const std::string& address,
+                                const std::vector<FrameMemoryLog::Entry>& log) {
+  const auto first = std::find_if(log.begin(), log.end(), ChangesDevice);
+  const std::string device = "the device " + address + " is off-line and ";
+  if (first == log.end()) return operation + " stopped before it changed anything: " + device + "untouched.";
+  const bool mutedFirst = first + 1 == log.end() && first->command == CmdWriteMemory && first->bytes[0] == 1 &&
+                          first != log.begin() && (first - 1)->bytes[0] == 0;
+  if (mutedFirst)
+    return operation + " stopped at the mute it starts with: " + device + "may be muted, but untouched otherwise.";
+  if (log.back().command == CmdSetMasterMute)
+    return operation + " stopped at its last command: " + device + "may be muted, having taken the whole change.";
+  return operation + " stopped part-way: " + device + "muted, and may hold part of the change.";
+}
+
 // The one message of an operation of the quiet rule that failed on the device at `address`: the sender's
 // own text naming the device first (or the operation's own text, `head`), then the operation and what it
-// left: muted and maybe holding part of the change when `log`, every frame the device took, holds one that
-// changes it, else untouched; the PC's settings from before and how to go on.
+// left (LeftSentence, from `log`); the PC's settings from before and how to go on.
 inline void ExpectToldWhatWasLeft(const std::vector<std::string>& told, const std::string& address,
                                   const std::string& operation, const std::vector<FrameMemoryLog::Entry>& log,
                                   const std::string& head = {}) {
@@ -118,12 +135,7 @@ inline void ExpectToldWhatWasLeft(const std::vector<std::string>& told, const st
   const std::string& text = told[0];
   const std::string first = head.empty() ? " The system closed the communication with the device " + address : head;
   EXPECT_EQ(text.rfind(first + "\n\n", 0), 0u) << text;
-  const bool touched = std::any_of(log.begin(), log.end(), ChangesDevice);
-  const std::string left =
-      touched ? operation + " stopped part-way: the device " + address +
-                    " is off-line and muted, and may hold part of the change."
-              : operation + " stopped before it changed anything: the device " + address + " is off-line and untouched.";
-  EXPECT_NE(text.find(left), std::string::npos) << text;
+  EXPECT_NE(text.find(LeftSentence(operation, address, log)), std::string::npos) << text;
   EXPECT_NE(text.find("The PC keeps its settings of the device from before "), std::string::npos) << text;
   EXPECT_NE(text.find("\"Load current settings to Device\" to give it those settings again, or with \"Read current "
                       "settings from Device\" to take what it holds"),
