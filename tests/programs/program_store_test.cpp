@@ -533,7 +533,9 @@ TEST(RecallReadBack, AReplyLostTellsOnceWhatTheRecallLeft) {
       // own mute back when that was the frame lost).
       EXPECT_EQ(f.b.device().MemoryRange(0, kProgramBlockAddress, kProgramBlockSize),
                 f.b.device().MemoryRange(1, 8192 * RecallReadBack::kSlot, kProgramBlockSize));
-      if (recall == Recall::Several) EXPECT_EQ(f.b.device().Memory(0, kMasterMuteAddress), p.severalOnly ? 0 : 1);
+      if (recall == Recall::Several) {
+        EXPECT_EQ(f.b.device().Memory(0, kMasterMuteAddress), p.severalOnly ? 0 : 1);
+      }
     }
   }
 }
