@@ -106,6 +106,9 @@ class ReplayRig {
     entry.Address = address_;
     entry.LinkKind = kLinkTcp;
     entry.Listed = kTrue;
+    // The id the served devices answer with, as their identify would have left it: replies naming another
+    // device are refused.
+    app_.link.DeviceIds[static_cast<std::size_t>(slot_)] = emu::Identity{}.id;
   }
 
   // False when no emulated device could be started.
