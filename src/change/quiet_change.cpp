@@ -80,14 +80,19 @@ bool QuietChange::Connected() const {
   return app_.list.DeviceList[static_cast<std::size_t>(dev_)].Connected == kTrue && app_.link.SendSuspended != kTrue;
 }
 
-bool QuietChange::Send(DeviceCommand cmd, const CommandArgs& a) {
+bool QuietChange::Send(DeviceCommand cmd, const CommandArgs& a) { return Exchange(cmd, a, false); }
+
+bool QuietChange::Exchange(DeviceCommand cmd, const CommandArgs& a, bool framed) {
   // The strict sender skips a device it has taken off-line and calls that success: the operation must not
   // go on as if the frame had arrived.
   if (failed_ || !Connected()) {
     failed_ = true;
     return false;
   }
-  if (ModRxTx(app_).SendCommandStrict(static_cast<std::int16_t>(dev_), cmd, a) != 0 || !Connected()) failed_ = true;
+  ModRxTx rx(app_);
+  const auto d16 = static_cast<std::int16_t>(dev_);
+  const std::int16_t sent = framed ? rx.SendCommandStrictFramed(d16, cmd, a) : rx.SendCommandStrict(d16, cmd, a);
+  if (sent != 0 || !Connected()) failed_ = true;
   return !failed_;
 }
 
@@ -108,12 +113,7 @@ void BringQuietBytesIntoRange(DeviceHeader& header) {
 bool QuietChange::ReadQuietBytes() {
   // These bytes decide what the device is left with: a reply whose frame is not a sane answer to this read
   // counts as none, and the operation stops before it changes anything.
-  const auto d16 = static_cast<std::int16_t>(dev_);
-  const CommandArgs read = args::Memory(kBankLive, kMasterMuteAddress, kQuietRead);
-  if (!Connected() || ModRxTx(app_).SendCommandStrictFramed(d16, CmdReadMemory, read) != 0 || !Connected()) {
-    failed_ = true;
-    return false;
-  }
+  if (!Exchange(CmdReadMemory, args::Memory(kBankLive, kMasterMuteAddress, kQuietRead), true)) return false;
   const auto& rx = app_.link.RxBuffer;
   own_.MasterMute = rx[4];
   own_.Standby = rx[5];

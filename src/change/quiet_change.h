@@ -120,6 +120,8 @@ class QuietChange {
  private:
   QuietChange(App& app, int dev) : app_(app), dev_(dev) {}
   bool Connected() const;
+  // Send's frame, with its reply's frame checked too when `framed` (ModRxTx::SendCommandStrictFramed).
+  bool Exchange(DeviceCommand cmd, const CommandArgs& a, bool framed);
   bool ReadQuietBytes();
   // The final master mute, standby and noise generator, taken quietly (BringQuietBytesIntoRange), into the
   // PC's header.

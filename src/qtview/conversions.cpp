@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 
 #include <QKeyEvent>
 
+#include "common/recent_results.h"
 #include "qtview/pictures.h"
 #include "qtview/text.h"
 #include "ui/text.h"
@@ -85,15 +85,13 @@ QColor FadedWorkedOut(const QColor& fg, const QColor& bg) {
 }  // namespace
 
 // The search above costs some thousand operations a colour, and a window's controls share a few pairs of
-// colours: each pair is worked out once (the renderer runs on the GUI thread alone).
+// colours: each pair is worked out once while it is in use (the renderer runs on the GUI thread alone).
 QColor Faded(const QColor& fg, const QColor& bg) {
-  static std::unordered_map<std::uint64_t, QRgb> known;
+  static RecentResults<std::uint64_t, QRgb> known(256);
   const std::uint64_t key = (static_cast<std::uint64_t>(fg.rgb() & 0xFFFFFFu) << 24) | (bg.rgb() & 0xFFFFFFu);
-  if (const auto it = known.find(key); it != known.end())
-    return QColor(qRed(it->second), qGreen(it->second), qBlue(it->second));
+  if (const QRgb* kept = known.Find(key)) return QColor(qRed(*kept), qGreen(*kept), qBlue(*kept));
   const QColor faded = FadedWorkedOut(fg, bg);
-  if (known.size() >= 4096) known.clear();
-  known.emplace(key, faded.rgb());
+  known.Keep(key) = faded.rgb();
   return faded;
 }
 

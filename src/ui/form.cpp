@@ -287,12 +287,14 @@ bool IsDefaultButton(const Control* c) {
 
 }  // namespace
 
-Control* Form::EscapeControl() const {
+Control* Form::UsableButton(bool (*isKind)(const Control*), Control* set) const {
   for (Control* c : controls_) {
-    if (IsCancelButton(c) && c->InputEnabled()) return c;
+    if (isKind(c) && c->InputEnabled()) return c;
   }
-  return cancelControl_ != nullptr && cancelControl_->InputEnabled() ? cancelControl_ : nullptr;
+  return set != nullptr && set->InputEnabled() ? set : nullptr;
 }
+
+Control* Form::EscapeControl() const { return UsableButton(IsCancelButton, cancelControl_); }
 
 bool Form::EscapeCloses() const {
   if (cancelControl_ != nullptr || std::any_of(controls_.begin(), controls_.end(), IsCancelButton)) return false;
@@ -311,12 +313,7 @@ bool Form::UserEscape() {
   return true;
 }
 
-Control* Form::EnterControl() const {
-  for (Control* c : controls_) {
-    if (IsDefaultButton(c) && c->InputEnabled()) return c;
-  }
-  return defaultControl_ != nullptr && defaultControl_->InputEnabled() ? defaultControl_ : nullptr;
-}
+Control* Form::EnterControl() const { return UsableButton(IsDefaultButton, defaultControl_); }
 
 bool Form::UserEnter() {
   if (!loaded_ || !enabled_) return false;

@@ -208,6 +208,9 @@ class Form {
   void Register(Control* c);
   void Unregister(Control* c);
   void MoveFocus(Control* to);
+  // EscapeControl's and EnterControl's one rule: the first command button of the kind that takes input,
+  // else `set` when it takes input; nullptr when neither does.
+  Control* UsableButton(bool (*isKind)(const Control*), Control* set) const;
   void Changed(Prop p);
   void StateChanged();
   Control* HitIn(const std::vector<Control*>& list, float x, float y) const;
