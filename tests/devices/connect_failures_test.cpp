@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,9 +114,12 @@ class ConnectFailures : public ::testing::Test {
     taps_ = app().devices.FirTaps[kFaulty];
   }
 
-  // Runs the dialog's OK in the chosen mode; the frames meant to go unanswered cost a short wait.
-  void Connect(bool read) {
-    testsupport::SilentDeviceWaits silentWaits(app());
+  // Runs the dialog's OK in the chosen mode; the frames meant to go unanswered cost a short wait. A connect
+  // with no fault to meet (`faultMet` false) keeps the protocol's own waits: a loaded machine may hold the
+  // answer to the first frame on a new connection past the short one.
+  void Connect(bool read, bool faultMet = true) {
+    std::optional<testsupport::SilentDeviceWaits> silentWaits;
+    if (faultMet) silentWaits.emplace(app());
     FrmConnect dialog(app());
     dialog.Load();
     dialog.OptionModeConnect[read ? 1 : 0].SetValue(true);
@@ -265,7 +269,7 @@ TEST_F(ConnectFailures, AReadFailingAtAnyStepTakesNothingAndTheNextLoadWritesThe
       faulty_.device().ClearFault();
       app().listFlags.ConnectOneMode = kTrue;
       app().TcpLink->Disconnect(kFaulty);
-      Connect(false);
+      Connect(false, false);
       ASSERT_EQ(app().list.DeviceList[kFaulty].Connected, kTrue);
       std::vector<std::uint8_t> block(kProgramBlockSize);
       ProgramBlockToBytes(block_, block.data(), FieldOrder::Device);
