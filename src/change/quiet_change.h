@@ -51,7 +51,7 @@
 #include "link/strict_failures.h"
 
 struct App;
-class DeviceRecordsCopy;
+struct DeviceRecordsCopy;
 
 enum class ChangeOutcome { Done, Offline, Failed };
 

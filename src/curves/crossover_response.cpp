@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/fast_math.h"
+#include "platform/vector_clones.h"
 #include "curves/phase.h"
 
 namespace curves {
@@ -165,7 +166,7 @@ ResponsePoint CrossoverValue(PhaseTurnState& t, int code, bool lowPass, double f
   return p;
 }
 
-[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void SweepCrossover(PhaseTurnState& t, int code, bool lowPass, double f0, const float* freqs, int last,
+TALVEX_VECTOR_CLONES("arch=x86-64-v4", "avx2", "default") void SweepCrossover(PhaseTurnState& t, int code, bool lowPass, double f0, const float* freqs, int last,
                     double* magnitude, double* phase) {
   StartSweepB(t);
   if (last < 0) return;

@@ -8,6 +8,7 @@
 
 #include "common/tables.h"
 #include "platform/fast_math.h"
+#include "platform/vector_clones.h"
 #include "curves/phase.h"
 
 namespace curves {
@@ -180,7 +181,7 @@ ResponsePoint BandEvaluator::AtOf(PhaseTurnState& t, double f) const {
 }
 
 template <int T>
-[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void BandEvaluator::SweepOf(PhaseTurnState& t, const float* freqs, int last, double* magnitude, double* phase) const {
+TALVEX_VECTOR_CLONES("arch=x86-64-v4", "avx2", "default") void BandEvaluator::SweepOf(PhaseTurnState& t, const float* freqs, int last, double* magnitude, double* phase) const {
   const auto n = static_cast<std::size_t>(last + 1);
   // 1. Every point at once: the magnitude (a ratio's dB), the phase ratio and its arctangent. The 0 Hz
   //    points get 0.
@@ -305,7 +306,7 @@ void SweepBand(PhaseTurnState& t, const BandParams& band, const float* freqs, in
   eval.Sweep(t, freqs, last, magnitude, phase);
 }
 
-[[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]] void SumBandCurves(const ResponseCurve* bandMagnitude,
+TALVEX_VECTOR_CLONES("arch=x86-64-v4", "avx2", "default") void SumBandCurves(const ResponseCurve* bandMagnitude,
                                                              const ResponseCurve* bandPhase, int count, bool bypassed,
                                                              int last, ResponseCurve& magnitude, ResponseCurve& phase) {
   if (last < 0) return;

@@ -23,7 +23,7 @@
 
 struct App;
 struct GroupParams;
-class DeviceRecordsCopy;
+struct DeviceRecordsCopy;
 
 class ModGroupSenders {
  public:

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/fast_math.h"
+#include "platform/vector_clones.h"
 
 struct FftPlanCache::Plan {
   explicit Plan(int size)
@@ -94,7 +95,7 @@ struct FftPlanCache::HalfPlan {
 namespace {
 
 // The transforms' inputs, all rows at once.
-[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void HalfInputs(
+TALVEX_VECTOR_CLONES("arch=x86-64-v4", "arch=x86-64-v3", "default") void HalfInputs(
     const double* z, const double* zMirror, const double* plus, const double* minus, int width, int rows, int stride,
     double* in) {
   for (int r = 0; r < rows; ++r) {
@@ -263,7 +264,7 @@ double KaiserNorm(int window, double attenuationDb) {
 
 // The Bessel series of every tap summed in step for `steps` terms, each tap's ending where its own would
 // end (its term no longer above 1e-16 of its sum), so that the loop over the taps runs several at a time.
-[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void BesselSeriesInStep(const double* x,
+TALVEX_VECTOR_CLONES("arch=x86-64-v4", "arch=x86-64-v3", "default") void BesselSeriesInStep(const double* x,
                                                                                               double* term, double* sum,
                                                                                               std::size_t n,
                                                                                               int steps) {
@@ -469,12 +470,12 @@ double PowerDb(double power) { return power <= kPowerFloor ? kFloorDb : fastmath
 
 // 10 log10 of each power, floored, all of them at once. Every clone gives the same bits: the file is built
 // without contracting a multiply and an add into one.
-[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void PowersToDb(const std::complex<double>* h,
+TALVEX_VECTOR_CLONES("arch=x86-64-v4", "arch=x86-64-v3", "default") void PowersToDb(const std::complex<double>* h,
                                                                                       std::size_t n, double* db) {
   for (std::size_t k = 0; k < n; ++k) db[k] = PowerDb(h[k].real() * h[k].real() + h[k].imag() * h[k].imag());
 }
 // The same of real amplitudes, in their place.
-[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void AmplitudesToDb(double* a, std::size_t n) {
+TALVEX_VECTOR_CLONES("arch=x86-64-v4", "arch=x86-64-v3", "default") void AmplitudesToDb(double* a, std::size_t n) {
   for (std::size_t k = 0; k < n; ++k) a[k] = PowerDb(a[k] * a[k]);
 }
 

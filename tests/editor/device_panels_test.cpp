@@ -192,7 +192,7 @@ TEST_F(DevicePanels, TheModeCaptionOpensThePairsModeDialog) {
     const float x = static_cast<float>(caption.FormLeft() + caption.Width() / 2);
     const float y = static_cast<float>(caption.FormTop() + caption.Height() / 2);
     ASSERT_EQ(editor.ControlAt(x, y), &caption);
-    t.services.forms.QueueModal([this, pair](ui::Form& dialog) {
+    t.services.forms.QueueModal([pair](ui::Form& dialog) {
       EXPECT_EQ(dialog.Name(), "FrmSysType");
       EXPECT_EQ(dialog.Caption(), pair == 0 ? "Mode Ch12" : "Mode Ch34");
       auto& d = static_cast<FrmSysType&>(dialog);

@@ -596,8 +596,12 @@ TEST_P(CopyDialogChannelsQuiet, FailingAtAnyFrameOfTheFirstDestination) {
   const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
   const int partsBefore = result->total_part_count();
   int frames = 0;
+  // The frames the copy takes when it goes through (ExpectWentThrough checks them): every count before it
+  // closes the connection in the optimised build, a spread of them under the sanitizers.
+  const int meant = testsupport::QuietOperationFrames(GetParam().state, kChannelFrames);
   // A fault that shows at one count is told once: the table stops there.
   for (int answered = 0; answered < 1000 && result->total_part_count() == partsBefore; ++answered) {
+    if (answered < meant && !testsupport::CloseTriedAt(answered, meant)) continue;
     SCOPED_TRACE("closed after " + std::to_string(answered) + " answered frames");
     const auto logs = Click(emu::Fault::Close, answered);
     if (GetParam().destinations == 2) ExpectWentThrough(2, logs[1]);

@@ -18,6 +18,7 @@
 #include "editor/frm_device_editor.h"
 #include "editor_records_check.h"
 #include "engine/engine_refresh.h"
+#include "failure_points.h"
 #include "fir/fir_internal.h"
 #include "fir/mod_fir.h"
 #include "link/commands.h"
@@ -806,14 +807,22 @@ class QuietTable {
     ready = true;
   }
 
-  // The connection closed after every count of answered frames until the operation goes through, then the
+  // The frames the operation sends when nothing fails (the table's records then hold what went through).
+  int FramesWhenThrough() {
+    const auto log = RunWith(emu::Fault::None, 0);
+    return done_ ? static_cast<int>(log.size()) : 0;
+  }
+
+  // The connection closed after every count of answered frames until the operation goes through (with
+  // `spreadOver`, the frames of an operation that goes through: a spread of the counts before it), then the
   // device silent at a spread of those frames.
-  void Check() {
+  void Check(int spreadOver = 0) {
     // A fault that shows at one count is told once: the table stops there.
     const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
     const int partsBefore = result->total_part_count();
     int frames = 0, firstWrite = 0;
     for (int answered = 0; answered < 1000 && result->total_part_count() == partsBefore; ++answered) {
+      if (answered < spreadOver && !testsupport::CloseTriedAt(answered, spreadOver)) continue;
       SCOPED_TRACE("closed after " + std::to_string(answered) + " answered frames");
       const auto log = RunWith(emu::Fault::Close, answered);
       if (done_) {
@@ -932,9 +941,18 @@ class QuietTable {
 void CheckEveryFrame(QuietOperation op) {
   for (const OwnQuietState& state : kOwnQuietStates) {
     SCOPED_TRACE(std::string("a device ") + state.name);
+    // Under the sanitizers the connection closes at a spread of counts, which needs the operation's length
+    // first: a table of its own learns it.
+    int spreadOver = 0;
+    if (!testsupport::kEveryFaultFrame) {
+      QuietTable probe(op, state.own);
+      ASSERT_TRUE(probe.ready);
+      spreadOver = probe.FramesWhenThrough();
+      ASSERT_GT(spreadOver, 0);
+    }
     QuietTable table(op, state.own);
     ASSERT_TRUE(table.ready);
-    table.Check();
+    table.Check(spreadOver);
   }
 }
 

@@ -57,7 +57,7 @@ class InputForm : public ui::Form {
     Front.Place(nullptr, 300, 3000, 1000, 1000);
     OK.Place(nullptr, 6500, 5000, 1000, 400);
     OK.SetCaption("OK");
-    Text1.KeyPress = [this](int, int& key) {
+    Text1.KeyPress = [](int, int& key) {
       if (key >= '0' && key <= '9') key = 0;  // digits are refused
       if (key == 'a') key = 'A';              // and "a" typed as "A"
     };

@@ -40,7 +40,7 @@ bool WriteCountTaken(int count) { return count == 1 || count == 6 || count == 12
 constexpr int kAddrCurrentProgram = 1;
 constexpr int kAddrFirmware = 2;
 constexpr int kAddrIp = 4, kAddrMask = 8, kAddrGateway = 12;
-constexpr int kAddrName = 22, kAddrPassword = 38;
+constexpr int kAddrName = 22;
 constexpr const char* kFactoryPassword = "000000";
 constexpr int kAddrBridge12 = 44, kAddrBridge34 = 45;
 constexpr int kAddrMasterMute = 48, kAddrStandby = 49, kAddrNoise = 50;

@@ -90,7 +90,7 @@ TEST(TalvexWindow, StartsShowsTheMainWindowAndTheDeviceListAndExitsThroughTheQue
     return RunTalvex(program, [&](App&, MDIFrmMain& mainFrame) {
       // One poll does it all, each step once its window is up: no step hangs on a fixed delay.
       auto* poll = new QTimer(QApplication::instance());
-      QObject::connect(poll, &QTimer::timeout, [&, poll] {
+      QObject::connect(poll, &QTimer::timeout, [&] {
         // Answer the exit question once it is open.
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
           question = box->text().toStdString();
