@@ -740,13 +740,8 @@ TEST_F(RendererTest, AFormEndingWhileShownMovesTheFocusToNoneOfItsControls) {
 // none of its controls (Qt would leave the focus in the hidden window, after a walk of the frame's widgets).
 TEST_F(RendererTest, AnMdiWindowClosedWithTheFocusKeepsNone) {
   ui::Form frame("MDIFrmMain", Services());
-  frame.SetMdiContainer(true);
   InputForm child(Services());
-  child.SetMdiChild(true);
-  renderer.Attach(frame);
-  renderer.Attach(child);
-  frame.Show();
-  child.Show();
+  OpenInFrame(frame, child);
   ASSERT_EQ(renderer.ViewOf(child)->Kind(), qtview::FormView::WindowKind::MdiChild);
   QWidget* window = renderer.ViewOf(child)->Window();
   child.Text1.SetFocus();
@@ -870,14 +865,9 @@ TEST_F(RendererTest, EscapeGoesToTheFormInEveryKindOfWindow) {
   {
     SCOPED_TRACE("MDI child");
     ui::Form frame("MDIFrmMain", Services());
-    frame.SetMdiContainer(true);
     AskedForm child(Services());
     child.allow = true;
-    child.SetMdiChild(true);
-    renderer.Attach(frame);
-    renderer.Attach(child);
-    frame.Show();
-    child.Show();
+    OpenInFrame(frame, child);
     ASSERT_EQ(renderer.ViewOf(child)->Kind(), qtview::FormView::WindowKind::MdiChild);
     QTest::keyClick(renderer.ViewOf(child)->Window(), Qt::Key_Escape);
     QTest::keyClick(renderer.WidgetOf(child.Text1), Qt::Key_Escape);
