@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -113,11 +114,42 @@ struct GraphScale {
 };
 
 struct CurveState {
-  // The families of the editor's device; allocated on first use.
-  CurveFamilies& Families() { return stores_.Current(); }
+  // The families of the editor's device, every channel's band rows and totals current; allocated on first
+  // use.
+  CurveFamilies& Families() {
+    for (int ch = 0; ch < kCurveChannels; ++ch) Complete(ch);
+    return stores_.Current();
+  }
+  // The families with channel ch's band rows and totals current: for what reads or writes that channel's
+  // bands or totals (the other channels' may still be to compute).
+  CurveFamilies& Families(int ch) {
+    Complete(ch);
+    return stores_.Current();
+  }
+  // The families for the crossover rows alone, which no deferral leaves to compute.
+  CurveFamilies& CrossoverFamilies() { return stores_.Current(); }
   bool FamiliesAllocated() const { return stores_.Allocated(); }
-  // The families and the set that holds the curves of the device the editor left until they are saved.
-  CurveStores<CurveFamilies>& Stores() { return stores_; }
+  // The families, whole, and the set that holds the curves of the device the editor left until they are
+  // saved: for the cache file's read and write and the editor's leaving.
+  CurveStores<CurveFamilies>& Stores() {
+    Families();
+    return stores_;
+  }
+
+  // Computes channel ch's band rows and totals into the families.
+  using ChannelFill = std::function<void(int ch)>;
+  // Leaves channels (bit ch) of the families to fill(ch), in place of what was left before: each is
+  // computed when it is first reached (Families), and what is left once the windows have painted. The
+  // phase counters are as they were around each such computation, as if it had run at once.
+  void Defer(std::uint8_t channels, ChannelFill fill, ui::EventPoster& events) {
+    fill_ = std::move(fill);
+    pending_ = channels;
+    events.PostAfterPaint([this, alive = std::weak_ptr<const bool>(alive_)] {
+      if (!alive.expired()) Families();
+    });
+  }
+  // Channels (bit ch) whose band rows and totals are still to be computed.
+  std::uint8_t PendingChannels() const { return pending_; }
 
   // FirCurves(dev, output, point): allocated for a device when first asked for; dev must be 0..100.
   FirCurveSet& FirCurves(int dev) {
@@ -173,7 +205,19 @@ struct CurveState {
   GraphScale Scale;
 
  private:
+  void Complete(int ch) {
+    const auto bit = ch >= 0 && ch < kCurveChannels ? static_cast<std::uint8_t>(1u << ch) : 0;
+    if ((pending_ & bit) == 0) return;
+    pending_ = static_cast<std::uint8_t>(pending_ & ~bit);
+    const PhaseTurnState turns = Turns;
+    fill_(ch);
+    Turns = turns;
+  }
+
   CurveStores<CurveFamilies> stores_;
+  std::uint8_t pending_ = 0;
+  ChannelFill fill_;
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
   std::vector<float> decadesGrid_;
   const float* decadesData_ = nullptr;
   std::vector<double> decades_;

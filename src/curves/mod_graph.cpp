@@ -31,8 +31,12 @@ namespace {
 
 struct EditorAccess {
   App& app;
+  int device = -1;  // the device whose settings are read; the editor's when not a valid one
 
-  int Device() const { return ValidDevice(app.shell.CurrentDevice) ? app.shell.CurrentDevice : 0; }
+  int Device() const {
+    if (ValidDevice(device)) return device;
+    return ValidDevice(app.shell.CurrentDevice) ? app.shell.CurrentDevice : 0;
+  }
   const DeviceSettingsRecord& Settings() const { return app.devices.DeviceSettings[U(Device())]; }
   BandParams Band(int band) const {
     const DeviceSettingsRecord& s = Settings();
@@ -134,21 +138,20 @@ namespace {
 // as the sweep would leave them: a sweep starts its counters afresh, so its curves and the counters it ends
 // with depend on the filter's parameters, the grid and the last point only.
 template <class Sweep>
-void SweepOnce(App& app, Swept& swept, const SweepKey& key, Sweep&& sweep) {
+void SweepOnce(App& app, CurveFamilies& c, Swept& swept, const SweepKey& key, Sweep&& sweep) {
   if (swept.Valid && swept.Key == key) {
     app.curves.Turns = swept.TurnsAfter;
     return;
   }
   swept.Valid = false;
   sweep();
-  CurveFamilies& c = app.curves.Families();
   swept = {key, app.curves.Turns, true, ++c.SweepsMade};
 }
 
 // With `keepReplaced`, the rows a sweep of another filter is about to replace are kept in
 // app.curves.ReplacedSweeps, and a filter found there takes its rows from there instead of being swept.
 void SweepBandRows(App& app, const EditorAccess& ed, int band, bool keepReplaced = false) {
-  CurveFamilies& c = app.curves.Families();
+  CurveFamilies& c = app.curves.Families(ModGraph::BandChannel(band));
   const BandParams b = ed.Band(band);
   const SweepKey key{{b.Gain, b.Freq, b.Q, static_cast<double>(b.Type), static_cast<double>(b.Bypass)},
                      ed.Frequencies(), ed.PointLast()};
@@ -174,19 +177,19 @@ void SweepBandRows(App& app, const EditorAccess& ed, int band, bool keepReplaced
       return;
     }
   }
-  SweepOnce(app, swept, key, [&] {
+  SweepOnce(app, c, swept, key, [&] {
     curves::SweepBand(app.curves.Turns, b, key.Grid, key.Last, c.BandMagnitude[U(band)].data(),
                       c.BandPhase[U(band)].data());
   });
 }
 
 void SweepCrossoverRows(App& app, const EditorAccess& ed, int k) {
-  CurveFamilies& c = app.curves.Families();
+  CurveFamilies& c = app.curves.CrossoverFamilies();
   const int code = curves::SlopeCode(ed.CrossoverSlope(k));
   const bool lowPass = (k % 2) == 1;
   const double f0 = ed.CrossoverFreq(k);
   const SweepKey key{{static_cast<double>(code), lowPass ? 1.0 : 0.0, f0, 0, 0}, ed.Frequencies(), ed.PointLast()};
-  SweepOnce(app, c.CrossoverSwept[U(k)], key, [&] {
+  SweepOnce(app, c, c.CrossoverSwept[U(k)], key, [&] {
     curves::SweepCrossover(app.curves.Turns, code, lowPass, f0, key.Grid, key.Last, c.CrossoverMagnitude[U(k)].data(),
                            c.CrossoverPhase[U(k)].data());
   });
@@ -275,7 +278,7 @@ void ModGraph::UpdateBandCurve(std::int16_t band) {
   if (ch < 0) return;
   const EditorAccess ed{app_};
   BeginRedraw();
-  CurveFamilies& c = app_.curves.Families();
+  CurveFamilies& c = app_.curves.Families(ch);
   const int last = ed.PointLast();
   SweepBandRows(app_, ed, band);
   TotalsAndCurve(*this, c, ed, ch, last, ed.PhaseView());
@@ -285,7 +288,7 @@ void ModGraph::UpdateChannelCurve(std::int16_t ch) {
   if (ch < 0 || ch >= kCurveChannels) return;
   const EditorAccess ed{app_};
   BeginRedraw();
-  CurveFamilies& c = app_.curves.Families();
+  CurveFamilies& c = app_.curves.Families(ch);
   TotalsAndCurve(*this, c, ed, ch, ed.PointLast(), ed.PhaseView());
 }
 
@@ -293,18 +296,39 @@ void ModGraph::ComputeChannelCurve(std::int16_t band) {
   const int ch = BandChannel(band);
   if (ch < 0) return;
   const EditorAccess ed{app_};
-  CurveFamilies& c = app_.curves.Families();
+  CurveFamilies& c = app_.curves.Families(ch);
   const bool phaseView = ed.PhaseView();
   const int last = ed.PointLast();
   ChannelTotals(c, ed, ch, last, phaseView);
 }
 
+namespace {
+
+// Every band of channel ch of the device `ed` reads and the channel's totals, nothing drawn.
+void SweepChannel(App& app, const EditorAccess& ed, int ch) {
+  const int first = ChannelFirstBand[U(ch)];
+  for (int b = first; b <= first + ChannelLastBand[U(ch)]; ++b) SweepBandRows(app, ed, b, true);
+  ChannelTotals(app.curves.Families(ch), ed, ch, ed.PointLast(), false);
+}
+
+}  // namespace
+
 void ModGraph::ComputeBandCurveAndTotal(std::int16_t ch) {
   if (ch < 0 || ch >= kCurveChannels) return;
-  const EditorAccess ed{app_};
-  const int first = ChannelFirstBand[U(ch)];
-  for (int b = first; b <= first + ChannelLastBand[U(ch)]; ++b) SweepBandRows(app_, ed, b, true);
-  ChannelTotals(app_.curves.Families(), ed, ch, ed.PointLast(), false);
+  SweepChannel(app_, EditorAccess{app_}, ch);
+}
+
+void ModGraph::ComputeAllBandCurves(int shown) {
+  ui::EventPoster* events = app_.svc.events;
+  if (shown < 0 || shown >= kCurveChannels || events == nullptr) {
+    for (int ch = 0; ch < kCurveChannels; ++ch) ComputeBandCurveAndTotal(static_cast<std::int16_t>(ch));
+    return;
+  }
+  // The other channels of this very device, whenever they are reached.
+  const int dev = EditorAccess{app_}.Device();
+  const auto others = static_cast<std::uint8_t>(0xFFu & ~(1u << shown));
+  app_.curves.Defer(others, [&app = app_, dev](int ch) { SweepChannel(app, EditorAccess{app, dev}, ch); }, *events);
+  ComputeBandCurveAndTotal(static_cast<std::int16_t>(shown));
 }
 
 // ---- IIR crossovers
@@ -314,7 +338,7 @@ void ModGraph::UpdateCrossoverCurve(std::int16_t k) {
   const EditorAccess ed{app_};
   const int ch = 4 + k / 2;
   BeginRedraw();
-  CurveFamilies& c = app_.curves.Families();
+  CurveFamilies& c = app_.curves.Families(ch);
   const bool phaseView = ed.PhaseView();
   const float* freqs = ed.Frequencies();
   const int last = ed.PointLast();
@@ -403,7 +427,7 @@ void ModGraph::DrawChannelCurve(std::int16_t ch) {
   if (!phaseView) graph->SetDrawWidth(2);
   const float* freqs = ed.Frequencies();
   const GraphScale& s = cs.Scale;
-  const CurveFamilies& c = cs.Families();
+  const CurveFamilies& c = cs.Families(ch);
   const double* decades = cs.Decades(app_.shell.GraphFrequencies);
   auto x = [&](int k) {
     return Rounded(s.GraphLogScale * (decades ? decades[k] : Log10(static_cast<double>(freqs[k]) / 20)));

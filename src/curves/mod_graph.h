@@ -8,7 +8,8 @@
 //   UpdateBandCurve(band)          a band changed: the band, its channel's total, redraw
 //   UpdateChannelCurve(ch)         show another channel, or after a whole program was refreshed
 //   ComputeChannelCurve(band)      the total of the band's channel, no redraw (polarity copied by a link)
-//   ComputeBandCurveAndTotal(ch)   every band of the channel and its total, no drawing (program load)
+//   ComputeBandCurveAndTotal(ch)   every band of the channel and its total, no drawing
+//   ComputeAllBandCurves(shown)    every channel's, the one shown first (program load)
 //   ComputeBandCurve(band)         the band alone
 //   UpdateCrossoverCurve(k)        crossover filter k = 2 x output + edge changed: recompute, redraw
 //   ComputeCrossoverCurve(k)       the filter alone, no drawing (program load)
@@ -60,6 +61,11 @@ class ModGraph {
   void UpdateChannelCurve(std::int16_t ch);
   void ComputeChannelCurve(std::int16_t band);
   void ComputeBandCurveAndTotal(std::int16_t ch);
+  // Every channel's bands and totals, no drawing (a program block brought into the editor): channel
+  // `shown` at once, the others once the windows have painted (with no event poster, or no channel 0..7
+  // shown, all at once). Whatever reaches a channel's rows before then computes them first
+  // (CurveState::Families).
+  void ComputeAllBandCurves(int shown);
 
   // ---- IIR crossovers (k = 0..7).
   void UpdateCrossoverCurve(std::int16_t k);

@@ -330,7 +330,8 @@ void ModEditorRefresh::LoadProgramBlockIntoEditor() {
   }
   graph.DrawGraphGrid(app_.editor.GraphViewMode[dev]);
   if (app_.devices.CurvesComputed[dev] == kFalse) {
-    for (int ch = 0; ch < 8; ++ch) graph.ComputeBandCurveAndTotal(static_cast<std::int16_t>(ch));
+    // The channel the editor shows at once, the others after the paint.
+    graph.ComputeAllBandCurves(app_.editor.CurrentChannel);
     app_.devices.CurvesComputed[dev] = kTrue;
   }
   for (int f = 0; f < kCrossoverFilterCount; ++f) graph.ComputeCrossoverCurve(static_cast<std::int16_t>(f));

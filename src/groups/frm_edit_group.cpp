@@ -73,7 +73,12 @@ void FrmEditGroup::Form_Load() {
   OptionGraph[view].SetForeColor(col::kOn);
   OptionGraph[1 - view].SetForeColor(col::kOff);
   ge.GroupEditorChannel = 4;
-  InitFrom();
+  {
+    // The set-up passes through output 1's page on its way to input A's: output 1's curve would be drawn
+    // only to be cleared by input A's, so it is not drawn (its totals are summed all the same).
+    FlagScope passing(app_.curves.SuppressDrawing, 1);
+    InitFrom();
+  }
   ge.GroupEditorChannel = 0;
   SetChannelTab(0);
   setGuiLockGroup();

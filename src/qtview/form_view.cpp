@@ -903,6 +903,10 @@ void FormView::FormStateChanged(ui::Form&) {
   if (form_.Loaded() && form_.Visible()) {
     ShowWindow();
   } else {
+    // An MDI window that goes away keeps no focus. Left to Qt, hiding it would walk the whole focus chain
+    // of the frame (every widget of every MDI window) for a widget inside it to take the focus, and leave
+    // the focus in the hidden window either way.
+    if (kind_ == WindowKind::MdiChild && !form_.Loaded() && subWindow_ != nullptr) ClearFocusWithin(*subWindow_);
     HideWindow();
     renderer_.FormClosed(form_);
   }

@@ -1,7 +1,8 @@
 // Switching the device editor between devices as the device list's double click does: the curves of the
 // device left reach its cache file once the new device is shown, a file is written only where the curves
 // changed, a save cut short is not trusted, and a device shown again has the curves a fresh computation
-// gives it.
+// gives it. A first showing computes the channel on show at once and the others after the paint, unless
+// something reaches them first.
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -10,10 +11,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "curves/curve_cache.h"
+#include "curves/mod_graph.h"
 #include "editor/frm_device_editor.h"
 #include "file_size_limit.h"
 #include "link/device_memory.h"
@@ -75,6 +79,36 @@ std::unique_ptr<CurveFamilies> FreshCurvesOfA() {
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Device A's curves, and the phase counters, as an editor opened on A with no event loop computes them: all
+// at once.
+struct AtOnce {
+  AtOnce() {
+    Bench b;
+    b.t.app.svc.events = nullptr;
+    b.Open(kA);
+    EXPECT_EQ(b.t.app.curves.PendingChannels(), 0);
+    curves = std::make_unique<CurveFamilies>(b.t.app.curves.Families());
+    turns = b.t.app.curves.Turns;
+    ModGraph(b.t.app).SaveCurveCache(kA);
+    file = FileBytes(b.CacheFile(kA));
+  }
+  std::unique_ptr<CurveFamilies> curves;
+  PhaseTurnState turns;
+  std::string file;  // A's cache file
+};
+
+// Channel ch's band rows and totals in `got` against `want`.
+bool SameChannel(const CurveFamilies& got, const CurveFamilies& want, int ch) {
+  auto same = [](const ResponseCurve& a, const ResponseCurve& b) { return std::memcmp(a.data(), b.data(), sizeof a) == 0; };
+  const auto c = static_cast<std::size_t>(ch);
+  bool right = same(got.TotalMagnitude[c], want.TotalMagnitude[c]) && same(got.TotalPhase[c], want.TotalPhase[c]);
+  for (int b = ChannelFirstBand[c]; b <= ChannelFirstBand[c] + ChannelLastBand[c]; ++b) {
+    const auto k = static_cast<std::size_t>(b);
+    right = right && same(got.BandMagnitude[k], want.BandMagnitude[k]) && same(got.BandPhase[k], want.BandPhase[k]);
+  }
+  return right;
 }
 
 // Back-dates a file's modification time, so that any write to it shows.
@@ -167,3 +201,48 @@ TEST(EditorSwitch, AFileASaveLeftTornIsNotTrusted) {
 }
 
 }  // namespace
+
+// The first showing of A leaves every channel but the one on show to after the paint; whatever reaches
+// them before then (a read of a channel, of them all, the cache file's save, a switch to another device)
+// gets them computed first, and the paint, the file and the phase counters end as with no deferral.
+TEST(EditorSwitch, TheChannelsNotOnShowAreComputedAfterThePaintOrWhenReachedFirst) {
+  const AtOnce want;
+  constexpr int kShown = 5;
+  struct Case {
+    const char* what;
+    std::function<void(Bench&)> first;  // what comes before the event loop runs
+  };
+  const std::vector<Case> cases = {
+      {"the event loop", [](Bench&) {}},
+      {"a read of one channel",
+       [&](Bench& b) {
+         EXPECT_TRUE(SameChannel(b.t.app.curves.Families(2), *want.curves, 2));
+         EXPECT_EQ(b.t.app.curves.PendingChannels(), 0xFF & ~(1u << kShown) & ~(1u << 2));
+       }},
+      {"a read of every channel", [&](Bench& b) { ExpectSameCurves(b.t.app.curves.Families(), *want.curves); }},
+      {"the cache file's save", [](Bench& b) { ModGraph(b.t.app).SaveCurveCache(kA); }},
+      {"a switch to another device", [](Bench& b) { b.Open(kB); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bench b;
+    b.t.app.editor.CurrentChannel = kShown;
+    // Rows as another device left them, so that a row not computed shows.
+    CurveFamilies& rows = b.t.app.curves.Families();
+    for (auto* family : {&rows.BandMagnitude, &rows.BandPhase}) std::memset(family->data(), 0x55, sizeof *family);
+    for (auto* family : {&rows.TotalMagnitude, &rows.TotalPhase}) std::memset(family->data(), 0x55, sizeof *family);
+    b.Open(kA);
+    ASSERT_EQ(b.t.app.shell.CurrentDevice, kA);
+    EXPECT_EQ(b.t.app.curves.PendingChannels(), 0xFF & ~(1u << kShown));
+    EXPECT_TRUE(SameChannel(b.t.app.curves.CrossoverFamilies(), *want.curves, kShown));  // on show
+    c.first(b);
+    b.Shown();
+    EXPECT_EQ(b.t.app.curves.PendingChannels(), 0);
+    if (b.t.app.shell.CurrentDevice == kA) {
+      ExpectSameCurves(b.t.app.curves.Families(), *want.curves);
+      EXPECT_EQ(b.t.app.curves.Turns, want.turns);
+    }
+    ModGraph(b.t.app).SaveCurveCache(b.t.app.shell.CurrentDevice);
+    EXPECT_TRUE(FileBytes(b.CacheFile(kA)) == want.file);  // compared whole, not printed
+  }
+}

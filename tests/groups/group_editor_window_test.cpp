@@ -255,6 +255,20 @@ TEST_F(GroupEditorWindowTest, OpeningInThePhaseViewDrawsTheGraphNoMoreOftenThanI
   EXPECT_EQ(clears[1], clears[0]);
 }
 
+// The opening draws input A's graph as a tab click on input A does, whatever passing through output 1's
+// page left undrawn; output 1's totals are summed all the same, as its tab would sum them.
+TEST_F(GroupEditorWindowTest, OpeningDrawsInputAsGraphAsItsTabDoesAndSumsOutput1sTotals) {
+  OpenGroupEditor(app, 0);
+  FrmEditGroup& w = W();
+  const std::vector<ui::DrawOp> opened = w.Picture1[0].DisplayList();
+  const ResponseCurve output1 = app.groupEditor.Curves.Channel(4).GroupTotalMagnitude[4];
+  w.LblImgNameTab[4].UserClick();
+  EXPECT_TRUE(app.groupEditor.Curves.Channel(4).GroupTotalMagnitude[4] == output1);
+  w.LblImgNameTab[0].UserClick();
+  EXPECT_FALSE(opened.empty());
+  EXPECT_TRUE(w.Picture1[0].DisplayList() == opened);  // compared whole, not printed
+}
+
 // The old group's curves reach its file once the new group is shown (at the latest before that file is
 // read again).
 TEST_F(GroupEditorWindowTest, SwitchingWritesTheOldGroupsCacheOnceTheNewGroupIsShown) {

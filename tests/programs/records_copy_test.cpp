@@ -162,6 +162,9 @@ struct CurveStateMirror {
   decltype(CurveState::Turns) Turns;
   decltype(CurveState::Scale) Scale;
   CurveStores<CurveFamilies> stores;
+  std::uint8_t pending;
+  CurveState::ChannelFill fill;
+  std::shared_ptr<const bool> alive;
   std::vector<float> decadesGrid;
   const float* decadesData;
   std::vector<double> decades;
@@ -172,6 +175,7 @@ static_assert(sizeof(CurveStateMirror) == sizeof(CurveState), "CurveState has a 
 const std::vector<Listed> kCurveState = {
     {"GraphPlaces", false, false, ""}, {"ReplacedSweeps", false, false, ""}, {"SuppressDrawing", false, false, ""},
     {"Turns", false, false, ""},       {"Scale", false, false, ""},          {"stores", false, false, ""},
+    {"pending", false, false, ""},     {"fill", false, false, ""},           {"alive", false, false, ""},
     {"decadesGrid", false, false, ""}, {"decadesData", false, false, ""},    {"decades", false, false, ""},
     {"decadesMade", false, false, ""}, {"FirCurves", true, true, ""}};
 

@@ -27,6 +27,15 @@ class RendererTest : public ::testing::Test {
     renderer.Attach(form);
     form.Show();
   }
+  // Attaches `frame` as the MDI frame and `child` as an MDI window inside it, and shows both.
+  void OpenInFrame(ui::Form& frame, ui::Form& child) {
+    frame.SetMdiContainer(true);
+    child.SetMdiChild(true);
+    renderer.Attach(frame);
+    renderer.Attach(child);
+    frame.Show();
+    child.Show();
+  }
   // The widget of a control, asserting that it has one.
   template <class W = QWidget>
   W* WidgetOf(const ui::Control& control) {

@@ -736,6 +736,29 @@ TEST_F(RendererTest, AFormEndingWhileShownMovesTheFocusToNoneOfItsControls) {
   EXPECT_EQ(focusEvents, 0);
 }
 
+// An MDI window that closes takes the focus with it: no widget of its keeps it, so the keys typed next reach
+// none of its controls (Qt would leave the focus in the hidden window, after a walk of the frame's widgets).
+TEST_F(RendererTest, AnMdiWindowClosedWithTheFocusKeepsNone) {
+  ui::Form frame("MDIFrmMain", Services());
+  InputForm child(Services());
+  OpenInFrame(frame, child);
+  ASSERT_EQ(renderer.ViewOf(child)->Kind(), qtview::FormView::WindowKind::MdiChild);
+  QWidget* window = renderer.ViewOf(child)->Window();
+  child.Text1.SetFocus();
+  QWidget* text = WidgetOf(child.Text1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return text->hasFocus(); }, 2000));
+  int keys = 0;
+  child.Text1.KeyPress = [&keys](int, int&) { ++keys; };
+  child.Unload();
+  QApplication::processEvents();
+  QWidget* focus = QApplication::focusWidget();
+  EXPECT_TRUE(focus == nullptr || !(focus == window || window->isAncestorOf(focus)));
+  if (focus != nullptr) QTest::keyClicks(focus, "12");  // where the keys go
+  EXPECT_EQ(keys, 0);
+  renderer.Detach(child);
+  renderer.Detach(frame);
+}
+
 TEST_F(RendererTest, ControlsAddedOrRemovedLaterGetAndLoseTheirWidgets) {
   InputForm form(Services());
   ui::ControlArray<ui::Label> marks(form, "Mark");
@@ -842,14 +865,9 @@ TEST_F(RendererTest, EscapeGoesToTheFormInEveryKindOfWindow) {
   {
     SCOPED_TRACE("MDI child");
     ui::Form frame("MDIFrmMain", Services());
-    frame.SetMdiContainer(true);
     AskedForm child(Services());
     child.allow = true;
-    child.SetMdiChild(true);
-    renderer.Attach(frame);
-    renderer.Attach(child);
-    frame.Show();
-    child.Show();
+    OpenInFrame(frame, child);
     ASSERT_EQ(renderer.ViewOf(child)->Kind(), qtview::FormView::WindowKind::MdiChild);
     QTest::keyClick(renderer.ViewOf(child)->Window(), Qt::Key_Escape);
     QTest::keyClick(renderer.WidgetOf(child.Text1), Qt::Key_Escape);
