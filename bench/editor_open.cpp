@@ -18,7 +18,8 @@
 // bare Qt windows of the very widgets of the program's device list, device editor and group editor as the
 // first child found them on the screen (bench/bare_window.h: the same kinds, count, geometry, texts, fonts
 // and palettes, nothing of ours): the device list as its start-up, then each editor's window timed from its
-// building to the end of its first paint, then, for each switch of the program child, every value of the
+// building to the end of its first paint (the group window's from closing the device window, as the group
+// editor's first opening closes the device editor), then, for each switch of the program child, every value of the
 // window changed until idle, with a write of the size of the curve cache file the switch writes where a
 // first visit writes one. Printed per editor, as medians with their spread over the rounds (one program
 // child and one bare child), are the first opening against the bare window's build and paint (goal within
@@ -434,18 +435,28 @@ int BareChild(const fs::path& folder, long deviceCacheBytes, long groupCacheByte
                        [&] { return built.window; }));
     }
   };
+  // The window the next first opening closes: the program's first group opening closes the device editor,
+  // so the bare group window's first opening closes the bare device window.
+  QWidget* open = nullptr;
   auto editor = [&](const char* first, const char* fresh, const char* seen, const bench::BareWindow& d, long cacheBytes,
                     int freshCount, int seenCount) {
     bench::BuiltBareWindow built;
-    Report(first, Timed(watch, [&] { built = bench::Build(d, *area); }, [&] { return built.window; }));
+    Report(first, Timed(
+                      watch,
+                      [&] {
+                        delete open;
+                        built = bench::Build(d, *area);
+                      },
+                      [&] { return built.window; }));
+    open = built.window;
     switches(fresh, built, std::vector<char>(static_cast<std::size_t>(cacheBytes), '\x5a'), freshCount);
     switches(seen, built, {}, seenCount);
-    delete built.window;
   };
   editor("bare_device_first", "bare_device_new", "bare_device_seen", device, deviceCacheBytes, NewDeviceSwitches(),
          SeenDeviceSwitches());
   editor("bare_group_first", "bare_group_new", "bare_group_seen", group, groupCacheBytes, kGroupCount - 1,
          kSeenGroupSwitches);
+  delete open;
   std::fflush(stdout);
   std::error_code ec;
   fs::remove_all(scratch, ec);
