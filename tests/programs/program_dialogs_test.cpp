@@ -25,6 +25,18 @@ using ui::MsgResult;
 
 std::vector<std::uint8_t> Bytes(const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); }
 
+// The dialog for several devices shown, the bench's first `devices` devices ticked, position `slot` chosen
+// with the name "Eve" and OK confirmed; a silent device costs the short reply wait.
+void ConfirmOnDevices(ProgramsBench& b, FrmStoreP& dialog, int devices, int slot) {
+  dialog.Show();
+  for (int i = 0; i < devices; ++i) dialog.Check1[b.dev(i)].UserClick();
+  dialog.Combo1.UserChoose(slot);
+  dialog.Text1.SetText("Eve");
+  b.t.services.messages.QueueAnswer(MsgResult::Yes);
+  testsupport::SilentDeviceWaits silentWaits(b.app());
+  dialog.LabelButton[0].UserClick();
+}
+
 TEST(FrmStore, OpensOnPositionOneWithTheNameOfSlotZero) {
   ProgramsBench b;
   App& app = b.app();
@@ -288,15 +300,7 @@ TEST(FrmStoreP, StoreOnThreeDevicesOneSilentRebuildsTheEditorOnce) {
   app.views.EditorInitGUI = [&] { ++setups; };
   app.shell.DialogAction = 0;
   FrmStoreP dialog(app);
-  dialog.Show();
-  for (int i = 0; i < 3; ++i) dialog.Check1[b.dev(i)].UserClick();
-  dialog.Combo1.UserChoose(2);
-  dialog.Text1.SetText("Eve");
-  b.t.services.messages.QueueAnswer(MsgResult::Yes);
-  {
-    testsupport::SilentDeviceWaits silentWaits(app);
-    dialog.LabelButton[0].UserClick();
-  }
+  ConfirmOnDevices(b, dialog, 3, 2);
 
   for (int i : {0, 1}) {
     EXPECT_EQ(b.device(i).MemoryRange(1, 8192 * 2 + 632, 16), Bytes("Eve             "));
@@ -330,15 +334,7 @@ TEST(FrmStoreP, TwoDevicesLosingTheReplyAreToldOnceAndTheEditorShowsThePcsRecord
     app.views.EditorInitGUI = [&] { ++setups; };
     app.shell.DialogAction = static_cast<std::int16_t>(mode);
     FrmStoreP dialog(app);
-    dialog.Show();
-    for (int i = 0; i < 2; ++i) dialog.Check1[b.dev(i)].UserClick();
-    dialog.Combo1.UserChoose(3);
-    dialog.Text1.SetText("Eve");
-    b.t.services.messages.QueueAnswer(MsgResult::Yes);
-    {
-      testsupport::SilentDeviceWaits silentWaits(app);
-      dialog.LabelButton[0].UserClick();
-    }
+    ConfirmOnDevices(b, dialog, 2, 3);
     const std::string both = "127.0.0.2, 127.0.0.3";
     const std::string left = mode == 0 ? "may have stored the live program in position 4, under the new name"
                                        : "muted, and may now run the recalled program";  // each in standby
