@@ -117,7 +117,7 @@ struct CurveState {
   // The families of the editor's device, every channel's band rows and totals current; allocated on first
   // use.
   CurveFamilies& Families() {
-    for (int ch = 0; ch < kCurveChannels; ++ch) Complete(ch);
+    CompleteAll();
     return stores_.Current();
   }
   // The families with channel ch's band rows and totals current: for what reads or writes that channel's
@@ -130,9 +130,9 @@ struct CurveState {
   CurveFamilies& CrossoverFamilies() { return stores_.Current(); }
   bool FamiliesAllocated() const { return stores_.Allocated(); }
   // The families, whole, and the set that holds the curves of the device the editor left until they are
-  // saved: for the cache file's read and write and the editor's leaving.
+  // saved: for the cache file's read and write and the editor's leaving (families never allocated stay so).
   CurveStores<CurveFamilies>& Stores() {
-    Families();
+    CompleteAll();
     return stores_;
   }
 
@@ -145,7 +145,7 @@ struct CurveState {
     fill_ = std::move(fill);
     pending_ = channels;
     events.PostAfterPaint([this, alive = std::weak_ptr<const bool>(alive_)] {
-      if (!alive.expired()) Families();
+      if (!alive.expired()) CompleteAll();
     });
   }
   // Channels (bit ch) whose band rows and totals are still to be computed.
@@ -205,6 +205,9 @@ struct CurveState {
   GraphScale Scale;
 
  private:
+  void CompleteAll() {
+    for (int ch = 0; ch < kCurveChannels; ++ch) Complete(ch);
+  }
   void Complete(int ch) {
     const auto bit = ch >= 0 && ch < kCurveChannels ? static_cast<std::uint8_t>(1u << ch) : 0;
     if ((pending_ & bit) == 0) return;
