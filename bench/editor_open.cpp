@@ -15,11 +15,12 @@
 // never showed, or showed another device or group than the one clicked, fails the benchmark.
 //
 // The floor beside them: after each program child a bare child (the same binary, Qt alone at work) builds
-// bare Qt windows of the very widgets of the program's device list, device editor and group editor as the
-// first child found them on the screen (bench/bare_window.h: the same kinds, count, geometry, texts, fonts
-// and palettes, nothing of ours): the device list as its start-up, then each editor's window timed from its
-// building to the end of its first paint (the group window's from closing the device window, as the group
-// editor's first opening closes the device editor), then, for each switch of the program child, every value of the
+// bare Qt windows of the very widgets of the program's device list, device editor and group editor as that
+// program child found them on the screen, its first device's editor and its first group's (the models'
+// editors differ; bench/bare_window.h: the same kinds, count, geometry, texts, fonts and palettes, nothing
+// of ours): the device list as its start-up, then each editor's window timed from its building to the end
+// of its first paint (the group window's from closing the device window, as the group editor's first
+// opening closes the device editor), then, for each switch of the program child, every value of the
 // window changed until idle, with a write of the size of the curve cache file the switch writes where a
 // first visit writes one. Printed per editor, as medians with their spread over the rounds (one program
 // child and one bare child), are the first opening against the bare window's build and paint (goal within
@@ -579,10 +580,13 @@ int main(int argc, char** argv) {
                                                    {"group_first", false},  {"group_new", true},  {"group_seen", true}};
   for (int c = 0; c < children; ++c) {
     const bool last = c == children - 1;
-    // The first child leaves the descriptions of the windows as it showed them, for every bare child.
+    // Each program child leaves the descriptions of the windows as it showed them (its first device is one
+    // of its own drawing, and the models' editors differ) for the bare child of its round.
     ChildLines program, bare;
+    const fs::path described = scratch / ("round" + std::to_string(c + 1));
+    fs::create_directories(described);
     const std::string command = std::string(argv[0]) + " --child " + (scratch / "tmpPrj.pgm").string() +
-                                (last ? " 1 " : " 0 ") + (c == 0 ? scratch.string() : std::string("-"));
+                                (last ? " 1 " : " 0 ") + described.string();
     if (!RunChild(command, program) || !program.described) {
       std::fprintf(stderr, "editor_open: child %d failed\n", c + 1);
       fs::remove_all(scratch);
@@ -592,7 +596,7 @@ int main(int argc, char** argv) {
       deviceCacheBytes = program.deviceCacheBytes;
       groupCacheBytes = program.groupCacheBytes;
     }
-    if (!RunChild(std::string(argv[0]) + " --bare " + scratch.string() + " " + std::to_string(deviceCacheBytes) + " " +
+    if (!RunChild(std::string(argv[0]) + " --bare " + described.string() + " " + std::to_string(deviceCacheBytes) + " " +
                       std::to_string(groupCacheBytes),
                   bare)) {
       std::fprintf(stderr, "editor_open: bare child %d failed\n", c + 1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -103,11 +104,40 @@ Qt::Alignment AlignmentOf(int alignment) {
   }
 }
 
+// What a widget's colours were last made from: the palette they started from, the palette that came of
+// them, and its control's colours. A control is synced whole on every change of it (a list filled item by
+// item once an item, a text box on every text), and building and setting the same palette again is most of
+// such a sync: when nothing it is made from has changed, the palette stays as it is.
+struct ColorsMadeFrom {
+  qint64 base = 0, made = 0;
+  int fore = 0, back = 0;
+  bool fill = false;
+};
+constexpr char kColorsMadeFrom[] = "talvexColorsMadeFrom";
+
+bool SameColors(const QWidget& w, const ColorsMadeFrom& now) {
+  const QVariant last = w.property(kColorsMadeFrom);
+  if (!last.isValid()) return false;
+  const QByteArray bytes = last.toByteArray();
+  if (bytes.size() != static_cast<int>(sizeof(ColorsMadeFrom))) return false;
+  ColorsMadeFrom was;
+  std::memcpy(&was, bytes.constData(), sizeof was);
+  return was.base == now.base && was.made == now.made && was.fore == now.fore && was.back == now.back &&
+         was.fill == now.fill;
+}
+
 // Text and background colours through the palette; system colours keep the style's own. A control that is
 // disabled, or inside a disabled container (its widget is then disabled too), shows its own text colour
 // faded into its background, as the style fades its own colours.
 void ApplyColors(const ui::Control& c, QWidget& w, bool fillBackground) {
-  QPalette pal = w.parentWidget() != nullptr ? w.parentWidget()->palette() : w.palette();
+  const bool autoFill = fillBackground && !IsSystemColor(c.BackColor());
+  const QPalette& base = w.parentWidget() != nullptr ? w.parentWidget()->palette() : w.palette();
+  ColorsMadeFrom now{base.cacheKey(), w.palette().cacheKey(), c.ForeColor(), c.BackColor(), fillBackground};
+  if (SameColors(w, now)) {
+    w.setAutoFillBackground(autoFill);
+    return;
+  }
+  QPalette pal = base;
   if (fillBackground && !IsSystemColor(c.BackColor())) {
     const QColor bg = ToQColor(c.BackColor(), pal);
     pal.setColor(QPalette::Window, bg);
@@ -125,7 +155,11 @@ void ApplyColors(const ui::Control& c, QWidget& w, bool fillBackground) {
     }
   }
   w.setPalette(pal);
-  w.setAutoFillBackground(fillBackground && !IsSystemColor(c.BackColor()));
+  w.setAutoFillBackground(autoFill);
+  // Read after the set: setting a palette on a widget without a parent changes the one it started from.
+  now.base = (w.parentWidget() != nullptr ? w.parentWidget()->palette() : w.palette()).cacheKey();
+  now.made = w.palette().cacheKey();
+  w.setProperty(kColorsMadeFrom, QByteArray(reinterpret_cast<const char*>(&now), sizeof now));
 }
 
 // ---- Label

@@ -123,6 +123,38 @@ TEST_F(RendererTest, LabelsShowPlainTextAndFollowCodeWrites) {
   EXPECT_TRUE(label->isHidden());
 }
 
+// A control is synced whole on every change of it; its colours are made again only when what they are made
+// from changed: its own colours, or the palette of the widget it sits in.
+TEST_F(RendererTest, ColoursFollowTheControlAndItsContainerThroughOtherWrites) {
+  InputForm form(Services());
+  Open(form);
+  auto* box = WidgetOf<QLineEdit>(form.Text1);
+  auto* check = WidgetOf<QCheckBox>(form.CheckInFrame);
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(check, nullptr);
+  form.Text1.SetBackColor(0x0000FF);   // red, as the toolkit writes colours (BGR)
+  form.Text1.SetForeColor(0xFFFFFF);
+  for (const char* text : {"1", "12", "12 dB"}) form.Text1.SetText(text);
+  EXPECT_EQ(box->palette().color(QPalette::Base), QColor(255, 0, 0));
+  EXPECT_EQ(box->palette().color(QPalette::Active, QPalette::Text), QColor(255, 255, 255));
+  EXPECT_TRUE(box->autoFillBackground());
+  form.Text1.SetBackColor(0x00FF00);
+  form.Text1.SetText("24 dB");
+  EXPECT_EQ(box->palette().color(QPalette::Base), QColor(0, 255, 0));
+  EXPECT_EQ(box->palette().color(QPalette::Active, QPalette::Text), QColor(255, 255, 255));
+
+  // The check box inside the frame starts from the frame's palette: a new frame colour reaches it at its
+  // next sync, whatever that sync is for.
+  form.CheckInFrame.SetForeColor(0x000000);
+  form.Frame1.SetBackColor(0xFF0000);  // blue
+  form.CheckInFrame.SetCaption("Gate on");
+  EXPECT_EQ(check->palette().color(QPalette::Window), QColor(0, 0, 255));
+  form.Frame1.SetBackColor(0x00FFFF);  // yellow
+  form.CheckInFrame.SetCaption("Gate");
+  EXPECT_EQ(check->palette().color(QPalette::Window), QColor(255, 255, 0));
+  EXPECT_EQ(check->palette().color(QPalette::Active, QPalette::WindowText), QColor(0, 0, 0));
+}
+
 TEST_F(RendererTest, ClickingACheckBoxRunsItsHandlerOnceAndCodeWritesShowUp) {
   ui::SampleForm form(Services());
   Open(form);
