@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <functional>
+#include <tuple>
 #include <utility>
 
 #include <QFontMetricsF>
@@ -505,6 +507,7 @@ PictureRegistry::PictureRegistry() {
 
 void PictureRegistry::Register(const std::string& id, QSize naturalSize, Painter paint) {
   entries_[id] = Entry{naturalSize, std::move(paint)};
+  drawn_.clear();
 }
 
 bool PictureRegistry::Has(const std::string& id) const { return entries_.count(id) != 0; }
@@ -526,12 +529,90 @@ QPixmap PictureRegistry::Render(const std::string& id, QSize size) const {
   return pixmap;
 }
 
+namespace {
+
+// The pictures kept drawn: beyond this many (a picture stretched to many sizes) they start again.
+constexpr std::size_t kDrawnKept = 256;
+
+// The largest surface a picture is kept drawn for, in pixels.
+constexpr int kDrawnArea = 640 * 640;
+
+// Whether a picture can be drawn once and copied: at whole pixels on a surface of a size kept, the painter
+// blending as it copies and neither moving nor turning it. It is drawn on a copy of the whole surface (a
+// picture may draw beyond its rectangle, as far as the surface goes).
+bool Copyable(const QPainter& painter, const QRectF& target) {
+  const QPaintDevice* device = painter.device();
+  return device != nullptr && target.toRect() == target && !target.isEmpty() &&
+         device->width() * device->height() <= kDrawnArea &&
+         painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+         painter.transform().type() == QTransform::TxNone;
+}
+
+}  // namespace
+
+bool PictureRegistry::DrawnKey::operator<(const DrawnKey& o) const {
+  const auto tie = [](const DrawnKey& k) {
+    return std::make_tuple(std::cref(k.id), k.place.x(), k.place.y(), k.place.width(), k.place.height(),
+                           k.surface.width(), k.surface.height(), k.ratio, k.opacity, k.penWidth, k.pen, k.brush,
+                           k.penStyle, k.brushStyle, k.hints);
+  };
+  if (tie(*this) < tie(o)) return true;
+  if (tie(o) < tie(*this)) return false;
+  return font < o.font;
+}
+
 void PictureRegistry::Paint(const std::string& id, QPainter& painter, const QRectF& target) const {
   const auto it = entries_.find(id);
   if (it == entries_.end()) return;
-  painter.save();
-  it->second.paint(painter, target);
-  painter.restore();
+  if (!Copyable(painter, target)) {
+    painter.save();
+    it->second.paint(painter, target);
+    painter.restore();
+    return;
+  }
+  const QPaintDevice& device = *painter.device();
+  const QRect place = target.toRect();
+  DrawnKey key{id,
+               place,
+               QSize(device.width(), device.height()),
+               device.devicePixelRatioF(),
+               painter.opacity(),
+               painter.pen().widthF(),
+               painter.pen().color().rgba(),
+               painter.brush().color().rgba(),
+               static_cast<int>(painter.pen().style()),
+               static_cast<int>(painter.brush().style()),
+               static_cast<int>(painter.renderHints()),
+               painter.font()};
+  if (drawn_.size() >= kDrawnKept && drawn_.count(key) == 0) drawn_.clear();
+  Drawn& drawn = drawn_[key];
+  if (drawn.pixmap.isNull()) {
+    if (++drawn.asked < 2) {
+      painter.save();
+      it->second.paint(painter, target);
+      painter.restore();
+      return;
+    }
+    // Drawn onto a clear surface with the painter's state, opacity included, then laid over what lies under
+    // it as it is: the same blend of each stroke as drawing straight.
+    QPixmap pixmap(key.surface * key.ratio);
+    pixmap.setDevicePixelRatio(key.ratio);
+    pixmap.fill(Qt::transparent);
+    {
+      QPainter p(&pixmap);
+      p.setFont(painter.font());
+      p.setPen(painter.pen());
+      p.setBrush(painter.brush());
+      p.setRenderHints(painter.renderHints());
+      p.setOpacity(painter.opacity());
+      it->second.paint(p, target);
+    }
+    drawn.pixmap = std::move(pixmap);
+  }
+  const qreal opacity = painter.opacity();
+  painter.setOpacity(1);
+  painter.drawPixmap(QPoint(0, 0), drawn.pixmap);
+  painter.setOpacity(opacity);
 }
 
 }  // namespace qtview

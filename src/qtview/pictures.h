@@ -5,7 +5,9 @@
 #include <map>
 #include <string>
 
+#include <QFont>
 #include <QPixmap>
+#include <QRect>
 #include <QRectF>
 #include <QSize>
 
@@ -27,6 +29,10 @@ class PictureRegistry {
   // The picture drawn into size pixels (its natural size when size is empty); a transparent pixmap for an
   // unknown id.
   QPixmap Render(const std::string& id, QSize size = {}) const;
+  // Draws the picture into target. One drawn again at the same place in whole pixels, on a surface of the
+  // same size and with the same painter state (font, pen, brush, opacity) is a copy of its second drawing
+  // from then on: a window shows many of one picture at one size (its knobs, its faders, its dimmed
+  // buttons).
   void Paint(const std::string& id, QPainter& painter, const QRectF& target) const;
 
  private:
@@ -34,7 +40,24 @@ class PictureRegistry {
     QSize naturalSize;
     Painter paint;
   };
+  // A picture as drawn once: what it was drawn with beyond its id, and the pixmap, made when it is asked
+  // for the second time (one picture drawn once costs less drawn straight).
+  struct DrawnKey {
+    std::string id;
+    QRect place;
+    QSize surface;
+    qreal ratio = 1, opacity = 1, penWidth = 0;
+    unsigned pen = 0, brush = 0;
+    int penStyle = 0, brushStyle = 0, hints = 0;
+    QFont font;
+    bool operator<(const DrawnKey& o) const;
+  };
+  struct Drawn {
+    int asked = 0;
+    QPixmap pixmap;
+  };
   std::map<std::string, Entry> entries_;
+  mutable std::map<DrawnKey, Drawn> drawn_;
 };
 
 }  // namespace qtview

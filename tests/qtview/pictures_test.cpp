@@ -1,8 +1,15 @@
 // The pictures drawn by us: every built-in id draws something at its natural size and stretched.
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFont>
 #include <QImage>
+#include <QPainter>
 
 #include "qt_app.h"
 #include "qtview/pictures.h"
@@ -50,4 +57,63 @@ TEST(Pictures, PairedPicturesDifferAndUnknownIdsDrawNothing) {
   EXPECT_EQ(OpaquePixels(blank), 0);
 }
 
+// Paint() as a window paints: onto a background, with the painter's state, after `before` paintings of the
+// same picture elsewhere. The first drawing is straight, the later ones copies of the second: each must show
+// what drawing straight shows, dimmed or not, but for the rounding of a blend (a step or two of 255 where
+// two strokes' edges meet).
+QImage PaintedOn(const qtview::PictureRegistry& pictures, const std::string& id, QSize size, qreal opacity,
+                 const QFont& font, int before) {
+  auto paint = [&](QImage& image) {
+    image.fill(QColor(40, 90, 160));
+    QPainter p(&image);
+    p.setFont(font);
+    p.setOpacity(opacity);
+    pictures.Paint(id, p, QRectF(QPointF(3, 3), QSizeF(size)));
+  };
+  QImage image(size + QSize(6, 6), QImage::Format_ARGB32_Premultiplied);
+  for (int i = 0; i < before; ++i) paint(image);
+  paint(image);
+  return image;
+}
+
+int LargestDifference(const QImage& a, const QImage& b) {
+  int most = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb u = a.pixel(x, y), v = b.pixel(x, y);
+      most = std::max({most, std::abs(qRed(u) - qRed(v)), std::abs(qGreen(u) - qGreen(v)),
+                       std::abs(qBlue(u) - qBlue(v))});
+    }
+  }
+  return most;
+}
+
+TEST(Pictures, APictureDrawnAgainShowsAsDrawnStraight) {
+  qtview_test::EnsureApplication();
+  QFont big = QApplication::font();
+  big.setPixelSize(20);
+  big.setItalic(true);
+  struct Case {
+    const char* id;
+    QSize size;
+    qreal opacity;
+  };
+  for (const Case& c : {Case{"fader_track", {16, 89}, 0.45}, Case{"fader_track", {16, 229}, 1.0},
+                        Case{"knob", {17, 17}, 0.45}, Case{"button_dark", {40, 15}, 0.45}, Case{"logo", {33, 33}, 1.0},
+                        Case{"led_off", {21, 14}, 1.0}}) {
+    for (const QFont& font : {QApplication::font(), big}) {
+      qtview::PictureRegistry pictures;
+      const QImage straight = PaintedOn(pictures, c.id, c.size, c.opacity, font, 0);
+      qtview::PictureRegistry again;
+      for (int before : {1, 2, 3})
+        EXPECT_LE(LargestDifference(PaintedOn(again, c.id, c.size, c.opacity, font, before), straight), 2)
+            << c.id << " at " << c.opacity << ", drawn " << before << " times before";
+    }
+  }
+  // Another font is another drawing: the logo's name is written in the painter's font.
+  qtview::PictureRegistry pictures;
+  const QImage small = PaintedOn(pictures, "logo", {160, 48}, 1.0, QApplication::font(), 2);
+  const QImage large = PaintedOn(pictures, "logo", {160, 48}, 1.0, big, 2);
+  EXPECT_GT(LargestDifference(small, large), 2);
+}
 }  // namespace
