@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 #include <QObject>
 #include <QPointer>
@@ -137,8 +138,8 @@ class FormView : public QObject, public ui::FormObserver {
   QPointer<MainFrameWindow> mainFrame_;
   QPointer<QMdiSubWindow> subWindow_;
   QPointer<FormDialog> dialog_;
-  std::map<const ui::Control*, QPointer<QWidget>> widgets_;
-  std::map<QObject*, ui::Control*> controlsByWidget_;
+  std::unordered_map<const ui::Control*, QPointer<QWidget>> widgets_;
+  std::unordered_map<QObject*, ui::Control*> controlsByWidget_;
   std::set<ui::Control*> pending_;
   std::set<const ui::Control*> restackPending_;  // nullptr: the form's own children
   std::vector<ui::Control*> visibilityPending_;    // in the order first changed
