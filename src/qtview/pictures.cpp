@@ -508,6 +508,7 @@ PictureRegistry::PictureRegistry() {
 void PictureRegistry::Register(const std::string& id, QSize naturalSize, Painter paint) {
   entries_[id] = Entry{naturalSize, std::move(paint)};
   drawn_.clear();
+  drawnArea_ = 0;
 }
 
 bool PictureRegistry::Has(const std::string& id) const { return entries_.count(id) != 0; }
@@ -531,8 +532,10 @@ QPixmap PictureRegistry::Render(const std::string& id, QSize size) const {
 
 namespace {
 
-// The pictures kept drawn: beyond this many (a picture stretched to many sizes) they start again.
+// The pictures kept drawn, and the pixels they may hold in all (16 MB): beyond either (a picture stretched
+// to many sizes) they start again.
 constexpr std::size_t kDrawnKept = 256;
+constexpr long kDrawnPixels = 4L * 1024 * 1024;
 
 // The largest surface a picture is kept drawn for, in pixels.
 constexpr int kDrawnArea = 640 * 640;
@@ -564,12 +567,12 @@ bool PictureRegistry::DrawnKey::operator<(const DrawnKey& o) const {
 void PictureRegistry::Paint(const std::string& id, QPainter& painter, const QRectF& target) const {
   const auto it = entries_.find(id);
   if (it == entries_.end()) return;
-  if (!Copyable(painter, target)) {
+  const auto straight = [&] {
     painter.save();
     it->second.paint(painter, target);
     painter.restore();
-    return;
-  }
+  };
+  if (!Copyable(painter, target)) return straight();
   const QPaintDevice& device = *painter.device();
   const QRect place = target.toRect();
   DrawnKey key{id,
@@ -584,15 +587,14 @@ void PictureRegistry::Paint(const std::string& id, QPainter& painter, const QRec
                static_cast<int>(painter.brush().style()),
                static_cast<int>(painter.renderHints()),
                painter.font()};
-  if (drawn_.size() >= kDrawnKept && drawn_.count(key) == 0) drawn_.clear();
+  const long pixels = static_cast<long>(key.surface.width()) * key.surface.height();
+  if ((drawn_.size() >= kDrawnKept || drawnArea_ + pixels > kDrawnPixels) && drawn_.count(key) == 0) {
+    drawn_.clear();
+    drawnArea_ = 0;
+  }
   Drawn& drawn = drawn_[key];
   if (drawn.pixmap.isNull()) {
-    if (++drawn.asked < 2) {
-      painter.save();
-      it->second.paint(painter, target);
-      painter.restore();
-      return;
-    }
+    if (++drawn.asked < 2) return straight();
     // Drawn onto a clear surface with the painter's state, opacity included, then laid over what lies under
     // it as it is: the same blend of each stroke as drawing straight.
     QPixmap pixmap(key.surface * key.ratio);
@@ -608,6 +610,7 @@ void PictureRegistry::Paint(const std::string& id, QPainter& painter, const QRec
       it->second.paint(p, target);
     }
     drawn.pixmap = std::move(pixmap);
+    drawnArea_ += pixels;
   }
   const qreal opacity = painter.opacity();
   painter.setOpacity(1);

@@ -58,6 +58,7 @@ class PictureRegistry {
   };
   std::map<std::string, Entry> entries_;
   mutable std::map<DrawnKey, Drawn> drawn_;
+  mutable long drawnArea_ = 0;  // the pixels of the surfaces kept drawn
 };
 
 }  // namespace qtview
