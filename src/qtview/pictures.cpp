@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <functional>
+#include <string>
 #include <tuple>
 #include <utility>
 
