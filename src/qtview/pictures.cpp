@@ -588,17 +588,22 @@ void PictureRegistry::Paint(const std::string& id, QPainter& painter, const QRec
                static_cast<int>(painter.renderHints()),
                painter.font()};
   const long pixels = static_cast<long>(key.surface.width()) * key.surface.height();
-  if ((drawn_.size() >= kDrawnKept || drawnArea_ + pixels > kDrawnPixels) && drawn_.count(key) == 0) {
-    drawn_.clear();
-    drawnArea_ = 0;
+  auto found = drawn_.find(key);
+  if (found == drawn_.end()) {
+    if (drawn_.size() >= kDrawnKept || drawnArea_ + pixels > kDrawnPixels) {
+      drawn_.clear();
+      drawnArea_ = 0;
+    }
+    found = drawn_.emplace(std::move(key), Drawn{}).first;
   }
-  Drawn& drawn = drawn_[key];
+  const DrawnKey& kept = found->first;
+  Drawn& drawn = found->second;
   if (drawn.pixmap.isNull()) {
     if (++drawn.asked < 2) return straight();
     // Drawn onto a clear surface with the painter's state, opacity included, then laid over what lies under
     // it as it is: the same blend of each stroke as drawing straight.
-    QPixmap pixmap(key.surface * key.ratio);
-    pixmap.setDevicePixelRatio(key.ratio);
+    QPixmap pixmap(kept.surface * kept.ratio);
+    pixmap.setDevicePixelRatio(kept.ratio);
     pixmap.fill(Qt::transparent);
     {
       QPainter p(&pixmap);
