@@ -131,13 +131,16 @@ bool SameColors(const QWidget& w, const ColorsMadeFrom& now) {
 // faded into its background, as the style fades its own colours.
 void ApplyColors(const ui::Control& c, QWidget& w, bool fillBackground) {
   const bool autoFill = fillBackground && !IsSystemColor(c.BackColor());
-  const QPalette& base = w.parentWidget() != nullptr ? w.parentWidget()->palette() : w.palette();
-  ColorsMadeFrom now{base.cacheKey(), w.palette().cacheKey(), c.ForeColor(), c.BackColor(), fillBackground};
+  // The palette the colours start from: the container's, or its own for a widget without one.
+  const auto base = [&w]() -> const QPalette& {
+    return w.parentWidget() != nullptr ? w.parentWidget()->palette() : w.palette();
+  };
+  ColorsMadeFrom now{base().cacheKey(), w.palette().cacheKey(), c.ForeColor(), c.BackColor(), fillBackground};
   if (SameColors(w, now)) {
     w.setAutoFillBackground(autoFill);
     return;
   }
-  QPalette pal = base;
+  QPalette pal = base();
   if (fillBackground && !IsSystemColor(c.BackColor())) {
     const QColor bg = ToQColor(c.BackColor(), pal);
     pal.setColor(QPalette::Window, bg);
@@ -157,7 +160,7 @@ void ApplyColors(const ui::Control& c, QWidget& w, bool fillBackground) {
   w.setPalette(pal);
   w.setAutoFillBackground(autoFill);
   // Read after the set: setting a palette on a widget without a parent changes the one it started from.
-  now.base = (w.parentWidget() != nullptr ? w.parentWidget()->palette() : w.palette()).cacheKey();
+  now.base = base().cacheKey();
   now.made = w.palette().cacheKey();
   w.setProperty(kColorsMadeFrom, QByteArray(reinterpret_cast<const char*>(&now), sizeof now));
 }
