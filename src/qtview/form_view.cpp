@@ -614,17 +614,8 @@ void FormView::EnsureWindow() {
       subWindow_ = new QMdiSubWindow();
       subWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
       subWindow_->setWidget(surface_);
-      Qt::WindowFlags flags = Qt::SubWindow;
-      if (form_.BorderStyle() == 0) {
-        flags |= Qt::FramelessWindowHint;
-      } else if (!form_.ControlBox()) {
-        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-      } else {
-        flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint;
-        if (form_.BorderStyle() == 2) flags |= Qt::WindowMaximizeButtonHint;
-      }
-      subWindow_->setWindowFlags(flags);
+      subWindowFlags_ = MdiChildFlags();
+      subWindow_->setWindowFlags(subWindowFlags_);
       renderer_.MdiArea()->addSubWindow(subWindow_);
       subWindow_->installEventFilter(this);
       connect(subWindow_, &QMdiSubWindow::windowStateChanged, this,
@@ -661,6 +652,29 @@ void FormView::EnsureWindow() {
     RebuildMenuBar();
     UpdateBand();
   }
+}
+
+Qt::WindowFlags FormView::MdiChildFlags() const {
+  Qt::WindowFlags flags = Qt::SubWindow;
+  if (form_.BorderStyle() == 0) {
+    flags |= Qt::FramelessWindowHint;
+  } else if (!form_.ControlBox()) {
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  } else {
+    flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+             Qt::WindowCloseButtonHint;
+    if (form_.BorderStyle() == 2) flags |= Qt::WindowMaximizeButtonHint;
+  }
+  return flags;
+}
+
+void FormView::PrepareWindow() {
+  const QMdiArea* area = renderer_.MdiArea();
+  if (kind_ != WindowKind::None || !form_.MdiChild() || form_.IsModal() || area == nullptr || !area->isVisible())
+    return;
+  EnsureWindow();
+  // Hidden until the form shows: not shown with the frame when it first shows.
+  if (subWindow_ != nullptr) subWindow_->hide();
 }
 
 bool FormView::CloseRequested() {
@@ -826,8 +840,15 @@ void FormView::ShowWindow() {
     case WindowKind::MainFrame:
       // The frame opens in the state its form asks for (maximized, as the program's main window does).
       ShowInFormState(*mainFrame_);
+      // Once the area shows: a window it holds by then it would make active, hidden as it is.
+      if (first) renderer_.PrepareMdiChildren();
       break;
     case WindowKind::MdiChild:
+      // A window made ahead takes the flags of the form as it now is.
+      if (const Qt::WindowFlags flags = MdiChildFlags(); flags != subWindowFlags_) {
+        subWindowFlags_ = flags;
+        subWindow_->setWindowFlags(flags);
+      }
       subWindow_->show();
       SyncFormGeometry();  // the area places a new subwindow itself when it first shows
       if (first) subWindow_->raise();

@@ -60,6 +60,10 @@ class FormView : public QObject, public ui::FormObserver {
   // Whether the platform has painted the form's window or its client area at least once.
   bool Painted() const { return painted_; }
 
+  // Makes the hidden MDI window of a form that opens as an MDI child, once the frame's MDI area shows
+  // (the renderer asks): the subwindow then takes the form's widgets, a walk over every one of them, hidden
+  // ones included, before the form's first opening rather than in it.
+  void PrepareWindow();
   // Runs the form's dialog modally until the form is hidden or unloaded.
   void RunModal();
   bool InModalLoop() const { return modalDepth_ > 0; }
@@ -102,6 +106,8 @@ class FormView : public QObject, public ui::FormObserver {
   // The focus policy the control's widget was made with.
   Qt::FocusPolicy MadePolicy(ui::Control& control, const QWidget& widget) const;
   void EnsureWindow();
+  // The window flags of the form's MDI window, from its border style and control box.
+  Qt::WindowFlags MdiChildFlags() const;
   void ShowWindow();
   void HideWindow();
   // Shows the top-level window in the form's window state (minimized, maximized or normal).
@@ -137,6 +143,7 @@ class FormView : public QObject, public ui::FormObserver {
   WindowKind kind_ = WindowKind::None;
   QPointer<MainFrameWindow> mainFrame_;
   QPointer<QMdiSubWindow> subWindow_;
+  Qt::WindowFlags subWindowFlags_;  // as last asked of subWindow_
   QPointer<FormDialog> dialog_;
   std::unordered_map<const ui::Control*, QPointer<QWidget>> widgets_;
   std::unordered_map<QObject*, ui::Control*> controlsByWidget_;

@@ -29,6 +29,7 @@ FormView& Renderer::Attach(ui::Form& form) {
   auto& slot = views_[&form];
   if (!slot) {
     slot = std::make_unique<FormView>(*this, form);
+    if (MdiArea() != nullptr) slot->PrepareWindow();
     if (form.Loaded() && form.Visible()) slot->FormStateChanged(form);
   }
   return *slot;
@@ -70,6 +71,10 @@ MainFrameWindow* Renderer::MainFrame() const {
 QMdiArea* Renderer::MdiArea() const {
   MainFrameWindow* frame = MainFrame();
   return frame != nullptr ? frame->Area() : nullptr;
+}
+
+void Renderer::PrepareMdiChildren() {
+  for (const auto& [form, view] : views_) view->PrepareWindow();
 }
 
 void Renderer::FormClosed(ui::Form& form) {

@@ -43,6 +43,9 @@ class Renderer : public ui::FormRunner {
   // The main frame's window and MDI area, once the MDI container form has been shown.
   MainFrameWindow* MainFrame() const;
   QMdiArea* MdiArea() const;
+  // Makes the hidden MDI windows of the attached forms that open as MDI children (FormView::PrepareWindow);
+  // the frame asks once its area first shows, and a form attached later has its window made at once.
+  void PrepareMdiChildren();
 
   // When set, the event loop ends once no attached form is shown any more or the main frame unloads.
   void SetQuitWhenClosed(bool quit) { quitWhenClosed_ = quit; }

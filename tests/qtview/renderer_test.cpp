@@ -975,6 +975,54 @@ TEST_F(RendererTest, MdiChildrenOpenInsideTheMainFrameFramelessWhenAsked) {
   renderer.Detach(frame);
 }
 
+// The MDI windows of forms attached before the frame shows are made once it shows, and those attached
+// later at once: hidden, neither shown with the frame nor taking the activation from the window shown with
+// it, and shown with the form as it is by then.
+TEST_F(RendererTest, MdiWindowsAreMadeAheadHiddenAndShowTheFormAsItIsWhenItOpens) {
+  ui::Form frame("MDIFrmMain", Services());
+  frame.SetMdiContainer(true);
+  frame.Move(0, 0, 15360, 11520);
+  ui::SampleForm early(Services()), list(Services());
+  early.SetMdiChild(true);
+  early.Move(1500, 750);
+  list.SetMdiChild(true);
+  renderer.Attach(frame);
+  renderer.Attach(early);
+  renderer.Attach(list);
+  EXPECT_EQ(renderer.ViewOf(early)->Kind(), qtview::FormView::WindowKind::None) << "no area yet";
+  frame.Show();
+  list.Show();  // as the program shows its device list with the frame
+  QApplication::processEvents();
+  qtview::MainFrameWindow* main = renderer.MainFrame();
+  ASSERT_NE(main, nullptr);
+  ASSERT_EQ(main->Area()->subWindowList().size(), 2);
+  ASSERT_EQ(renderer.ViewOf(early)->Kind(), qtview::FormView::WindowKind::MdiChild);
+  auto* earlyWindow = static_cast<QMdiSubWindow*>(renderer.ViewOf(early)->Window());
+  EXPECT_EQ(earlyWindow->widget(), renderer.ViewOf(early)->Surface());
+  EXPECT_FALSE(earlyWindow->isVisible());
+  EXPECT_EQ(main->Area()->activeSubWindow(), renderer.ViewOf(list)->Window());
+
+  ui::SampleForm late(Services());
+  late.SetMdiChild(true);
+  renderer.Attach(late);
+  ASSERT_EQ(main->Area()->subWindowList().size(), 3);
+  EXPECT_FALSE(renderer.ViewOf(late)->Window()->isVisible());
+
+  early.SetBorderStyle(0);  // after its window was made
+  early.Show();
+  QApplication::processEvents();
+  EXPECT_TRUE(earlyWindow->isVisible());
+  EXPECT_TRUE(earlyWindow->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(earlyWindow->pos(), QPoint(100, 50));
+  EXPECT_FALSE(renderer.ViewOf(late)->Window()->isVisible());
+  early.Hide();
+  EXPECT_FALSE(earlyWindow->isVisible());
+  renderer.Detach(late);
+  renderer.Detach(list);
+  renderer.Detach(early);
+  renderer.Detach(frame);
+}
+
 }  // namespace
 
 namespace {
