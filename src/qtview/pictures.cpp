@@ -202,6 +202,9 @@ void PaintLogo(QPainter& p, const QRectF& r) {
   p.setPen(QPen(QColor(255, 170, 40), std::max(1.5, r.height() / 16), Qt::SolidLine, Qt::RoundCap));
   p.setBrush(Qt::NoBrush);
   p.drawPath(wave);
+  // The name stands right of the mark, a height in from the left: a picture no wider than tall (an icon)
+  // has no room for it, and its font is not loaded for nothing.
+  if (r.width() <= r.height()) return;
   QFont font = p.font();
   font.setBold(true);
   font.setPixelSize(std::max(8, static_cast<int>(r.height() * 0.45)));

@@ -116,4 +116,25 @@ TEST(Pictures, APictureDrawnAgainShowsAsDrawnStraight) {
   const QImage large = PaintedOn(pictures, "logo", {160, 48}, 1.0, big, 2);
   EXPECT_GT(LargestDifference(small, large), 2);
 }
+
+// The logo as a square icon (the editor's Version button) is its mark alone: nothing of the name right of it
+// lands on the surface beyond the picture.
+TEST(Pictures, ASquareLogoDrawsNothingBeyondItself) {
+  qtview_test::EnsureApplication();
+  qtview::PictureRegistry pictures;
+  for (const QSize size : {QSize(33, 33), QSize(24, 24)}) {
+    QImage image(size.width() * 4, size.height(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+      QPainter p(&image);
+      pictures.Paint("logo", p, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    int touched = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = size.width() + 1; x < image.width(); ++x)
+        touched += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    }
+    EXPECT_EQ(touched, 0) << size.width() << " x " << size.height();
+  }
+}
 }  // namespace
