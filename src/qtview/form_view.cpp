@@ -581,7 +581,7 @@ void FormView::DeferredRefreshRequested(ui::Form&, ui::Control* control) {
 
 // ---- The form's window
 
-void FormView::EnsureWindow() {
+void FormView::EnsureWindow(bool showSurface) {
   WindowKind wanted = WindowKind::Dialog;
   if (form_.MdiContainer()) {
     wanted = WindowKind::MainFrame;
@@ -646,7 +646,8 @@ void FormView::EnsureWindow() {
   }
   windowObject_ = Window();
   if (windowObject_ == surfaceObject_) windowObject_ = nullptr;
-  surface_->show();
+  // An MDI window shows itself when its widget does.
+  if (showSurface) surface_->show();
   SyncFormProps();
   if (kind_ == WindowKind::MainFrame) {
     RebuildMenuBar();
@@ -672,8 +673,8 @@ void FormView::PrepareWindow() {
   const QMdiArea* area = renderer_.MdiArea();
   if (kind_ != WindowKind::None || !form_.MdiChild() || form_.IsModal() || area == nullptr || !area->isVisible())
     return;
-  EnsureWindow();
-  // Hidden until the form shows: not shown with the frame when it first shows.
+  EnsureWindow(false);
+  // Hidden until the form shows, and not shown with the frame should the frame be shown again.
   if (subWindow_ != nullptr) subWindow_->hide();
 }
 
@@ -849,6 +850,7 @@ void FormView::ShowWindow() {
         subWindowFlags_ = flags;
         subWindow_->setWindowFlags(flags);
       }
+      surface_->show();
       subWindow_->show();
       SyncFormGeometry();  // the area places a new subwindow itself when it first shows
       if (first) subWindow_->raise();

@@ -105,7 +105,9 @@ class FormView : public QObject, public ui::FormObserver {
   void SyncCovers();
   // The focus policy the control's widget was made with.
   Qt::FocusPolicy MadePolicy(ui::Control& control, const QWidget& widget) const;
-  void EnsureWindow();
+  // Makes the window the form is shown in now, if it has another or none; `showSurface` false leaves the
+  // client area hidden in it (an MDI window made ahead, which would show with it).
+  void EnsureWindow(bool showSurface = true);
   // The window flags of the form's MDI window, from its border style and control box.
   Qt::WindowFlags MdiChildFlags() const;
   void ShowWindow();

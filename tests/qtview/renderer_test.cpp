@@ -990,9 +990,12 @@ TEST_F(RendererTest, MdiWindowsAreMadeAheadHiddenAndShowTheFormAsItIsWhenItOpens
   renderer.Attach(early);
   renderer.Attach(list);
   EXPECT_EQ(renderer.ViewOf(early)->Kind(), qtview::FormView::WindowKind::None) << "no area yet";
+  qtview_test::EventCount shows(QEvent::Show);  // every widget shown, the made window's included
+  qApp->installEventFilter(&shows);
   frame.Show();
   list.Show();  // as the program shows its device list with the frame
   QApplication::processEvents();
+  qApp->removeEventFilter(&shows);
   qtview::MainFrameWindow* main = renderer.MainFrame();
   ASSERT_NE(main, nullptr);
   ASSERT_EQ(main->Area()->subWindowList().size(), 2);
@@ -1000,6 +1003,7 @@ TEST_F(RendererTest, MdiWindowsAreMadeAheadHiddenAndShowTheFormAsItIsWhenItOpens
   auto* earlyWindow = static_cast<QMdiSubWindow*>(renderer.ViewOf(early)->Window());
   EXPECT_EQ(earlyWindow->widget(), renderer.ViewOf(early)->Surface());
   EXPECT_FALSE(earlyWindow->isVisible());
+  EXPECT_EQ(shows.counts.count(earlyWindow), 0u) << "made without being shown and hidden again";
   EXPECT_EQ(main->Area()->activeSubWindow(), renderer.ViewOf(list)->Window());
 
   ui::SampleForm late(Services());
