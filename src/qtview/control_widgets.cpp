@@ -141,7 +141,7 @@ void ApplyColors(const ui::Control& c, QWidget& w, bool fillBackground) {
     return;
   }
   QPalette pal = base();
-  if (fillBackground && !IsSystemColor(c.BackColor())) {
+  if (autoFill) {
     const QColor bg = ToQColor(c.BackColor(), pal);
     pal.setColor(QPalette::Window, bg);
     pal.setColor(QPalette::Base, bg);
