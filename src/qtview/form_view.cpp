@@ -670,9 +670,9 @@ Qt::WindowFlags FormView::MdiChildFlags() const {
 }
 
 void FormView::PrepareWindow() {
+  if (kind_ != WindowKind::None || !form_.MdiChild() || form_.IsModal()) return;
   const QMdiArea* area = renderer_.MdiArea();
-  if (kind_ != WindowKind::None || !form_.MdiChild() || form_.IsModal() || area == nullptr || !area->isVisible())
-    return;
+  if (area == nullptr || !area->isVisible()) return;
   EnsureWindow(false);
   // Hidden until the form shows, and not shown with the frame should the frame be shown again.
   if (subWindow_ != nullptr) subWindow_->hide();

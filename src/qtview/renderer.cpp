@@ -29,7 +29,7 @@ FormView& Renderer::Attach(ui::Form& form) {
   auto& slot = views_[&form];
   if (!slot) {
     slot = std::make_unique<FormView>(*this, form);
-    if (MdiArea() != nullptr) slot->PrepareWindow();
+    slot->PrepareWindow();
     if (form.Loaded() && form.Visible()) slot->FormStateChanged(form);
   }
   return *slot;
