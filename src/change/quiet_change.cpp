@@ -58,7 +58,10 @@ ChangeRun QuietChange::Run(App& app, int dev, const Steps& steps, StrictFailureR
 
   quiet.own_ = app.devices.DeviceHeaders[d];
   const bool read = steps.readOwn ? steps.readOwn(quiet.own_) && !quiet.failed_ : quiet.ReadQuietBytes();
+  // What the device holds is what it sent, off its lists or not, so that the frames below bring every
+  // byte to its final value; what it ends with is taken safely when the reply is in doubt.
   quiet.holds_ = quiet.own_;
+  if (read) TakeQuietBytesInDoubt(quiet.own_);
   const bool prepared = read && (!steps.prepare || steps.prepare(&quiet.own_));
   if (prepared) quiet.SettleFinal(steps.finalFromPc);
   bool done = prepared && quiet.MuteFirst();
@@ -80,9 +83,7 @@ bool QuietChange::Connected() const {
   return app_.list.DeviceList[static_cast<std::size_t>(dev_)].Connected == kTrue && app_.link.SendSuspended != kTrue;
 }
 
-bool QuietChange::Send(DeviceCommand cmd, const CommandArgs& a) { return Exchange(cmd, a, false); }
-
-bool QuietChange::Exchange(DeviceCommand cmd, const CommandArgs& a, bool framed) {
+bool QuietChange::Send(DeviceCommand cmd, const CommandArgs& a) {
   // The strict sender skips a device it has taken off-line and calls that success: the operation must not
   // go on as if the frame had arrived.
   if (failed_ || !Connected()) {
@@ -91,7 +92,7 @@ bool QuietChange::Exchange(DeviceCommand cmd, const CommandArgs& a, bool framed)
   }
   ModRxTx rx(app_);
   const auto d16 = static_cast<std::int16_t>(dev_);
-  const std::int16_t sent = framed ? rx.SendCommandStrictFramed(d16, cmd, a) : rx.SendCommandStrict(d16, cmd, a);
+  const std::int16_t sent = rx.SendCommandStrict(d16, cmd, a);
   if (sent != 0 || !Connected()) failed_ = true;
   return !failed_;
 }
@@ -110,10 +111,22 @@ void BringQuietBytesIntoRange(DeviceHeader& header) {
   if (!levelListed) header.NoiseGenLevel = 0;
 }
 
+bool QuietBytesListed(const DeviceHeader& header) {
+  const auto onOff = [](std::uint8_t b) { return b <= 1; };
+  return onOff(header.MasterMute) && onOff(header.Standby) && onOff(header.NoiseGenOn) &&
+         header.NoiseGenType <= 1 && header.NoiseGenLevel <= kNoiseLevelMax;
+}
+
+void TakeQuietBytesInDoubt(DeviceHeader& own) {
+  if (QuietBytesListed(own)) return;
+  own.MasterMute = 1;
+  own.NoiseGenOn = 0;
+}
+
 bool QuietChange::ReadQuietBytes() {
-  // These bytes decide what the device is left with: a reply whose frame is not a sane answer to this read
-  // counts as none, and the operation stops before it changes anything.
-  if (!Exchange(CmdReadMemory, args::Memory(kBankLive, kMasterMuteAddress, kQuietRead), true)) return false;
+  // These bytes decide what the device is left with: a reply that is no sane answer to this read counts as
+  // none (as every reply does), and the operation stops before it changes anything.
+  if (!Send(CmdReadMemory, args::Memory(kBankLive, kMasterMuteAddress, kQuietRead))) return false;
   const auto& rx = app_.link.RxBuffer;
   own_.MasterMute = rx[4];
   own_.Standby = rx[5];
@@ -138,7 +151,7 @@ void QuietChange::SettleFinal(FinalFromPc fromPc) {
 }
 
 bool QuietChange::MuteFirst() {
-  if (own_.MasterMute == 1) return true;
+  if (holds_.MasterMute == 1) return true;
   stage_ = FailedFrame::FirstMute;
   app_.link.TxData[0] = 1;
   if (!WriteMemory(kMasterMuteAddress, 1)) return false;

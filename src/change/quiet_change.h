@@ -66,6 +66,13 @@ constexpr bool TakenInRecords(ChangeOutcome outcome) { return outcome != ChangeO
 // are on their lists; any other on byte, type or level reads as the generator off. A type off its list
 // becomes white, a level off its list 0 (-40 dBu, the quietest).
 void BringQuietBytesIntoRange(DeviceHeader& header);
+// True when all five of those bytes are on their lists (master mute, standby and generator on 0 or 1, type
+// 0 or 1, level 0..kNoiseLevelMax).
+bool QuietBytesListed(const DeviceHeader& header);
+// The device's own quiet bytes as a read took them, made safe to end with: a byte off its list casts doubt
+// on the whole reply, so then the master mute is taken as on and the generator as off (its standby stays as
+// read). The device never ends a change less muted, or with more noise, than it was.
+void TakeQuietBytesInDoubt(DeviceHeader& own);
 
 // What one run left: its outcome, and for a failure the frame that went unanswered (FailedFrame::None when
 // the operation stopped with every frame answered, or never reached the device).
@@ -120,8 +127,6 @@ class QuietChange {
  private:
   QuietChange(App& app, int dev) : app_(app), dev_(dev) {}
   bool Connected() const;
-  // Send's frame, with its reply's frame checked too when `framed` (ModRxTx::SendCommandStrictFramed).
-  bool Exchange(DeviceCommand cmd, const CommandArgs& a, bool framed);
   bool ReadQuietBytes();
   // The final master mute, standby and noise generator, taken quietly (BringQuietBytesIntoRange), into the
   // PC's header.

@@ -73,7 +73,7 @@ void FrmConnect::ConnectOne() {
     failures.Withdraw(t);
   }
   if (outcome.connected != kTrue) {
-    entry.Connected = kFalse;
+    ModRxTx(app_).TakeOffline(t);
     rows.ShowStandbyState(t);
     rows.ShowDeviceOnlineState(t);
     std::string text = !outcome.identified ? "Device not found" : ReadMode() ? kReadFailedMessage : kLoadFailedMessage;
@@ -109,7 +109,7 @@ void FrmConnect::ConnectAll() {
       }
       const ConnectOutcome outcome = SendConnectDevice(dev);
       if (outcome.connected != kTrue) {
-        entry.Connected = kFalse;
+        ModRxTx(app_).TakeOffline(dev);
         if (outcome.identified) {
           found = true;  // it answered: told as a failure, not as a device not found
           failures.Add(dev);
@@ -150,11 +150,7 @@ ConnectOutcome FrmConnect::SendConnectDevice(std::int16_t dev) {
   if (entry.LinkKind == kLinkUsb) {
     if (rxtx.FindComPort(dev) != kTrue) return {};
   } else {
-    if (!app_.TcpLink) return {};
-    // The slot is the device number. A connection still open from before may carry bytes of an old
-    // exchange, so the device gets a fresh one.
-    if (app_.TcpLink->IsConnected(dev)) app_.TcpLink->Disconnect(dev);
-    if (app_.TcpLink->Connect(dev, entry.Address, kDeviceTcpPort, kDeviceConnectTimeoutMs) != 0) return {};
+    if (!rxtx.ConnectTcpAfresh(dev)) return {};
   }
   if (rxtx.IdentifyDevice(dev) != kTrue) return {};
   // Both go through the strict sender, whether or not an editor has been set up: a frame that fails

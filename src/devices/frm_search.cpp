@@ -246,15 +246,20 @@ Bool16 FrmSearch::TxTmpCheckCom(std::uint8_t command) {
     return kFalse;
   if (command == CmdIdentify) SearchDeviceId = 0;
   const auto id = static_cast<std::uint8_t>(command == CmdIdentify ? 0 : SearchDeviceId);
+  const auto frame = BuildFrameFor(id, command, args::None(), app_.link.TxData.data());
+  if (!frame) return kFalse;
   // A failed send leaves the port open, and what a flooding peer sent would be read as the reply.
-  if (serial->Send(BuildCommandFrame(id, command, args::None())) != 0) return kFalse;
+  if (serial->Send(*frame) != 0) return kFalse;
   std::vector<std::uint8_t> reply(kReplyLength);
   if (serial->Receive(reply, Wait(kSearchSerialMs)) != 0) return kFalse;
+  return TakeReply(reply, id, command);
+}
+
+Bool16 FrmSearch::TakeReply(const std::vector<std::uint8_t>& reply, std::uint8_t id, std::uint8_t command) {
+  // Only a sane answer to the frame sent counts: junk of the right length is no device.
+  if (!IsSaneAnswer(reply.data(), static_cast<int>(reply.size()), id, command)) return kFalse;
   std::copy(reply.begin(), reply.end(), app_.link.RxBuffer.begin());
-  if (command == CmdIdentify) {
-    SearchDeviceId = reply[2];
-    return ToBool16(reply[4] == 0x55);
-  }
+  if (command == CmdIdentify) SearchDeviceId = reply[2];
   return kTrue;
 }
 
@@ -264,15 +269,12 @@ Bool16 FrmSearch::TxTmpCheckTcpIp(std::uint8_t slot, std::uint8_t command, std::
   if (!TCP1) return kFalse;
   if (command == CmdIdentify) SearchDeviceId = 0;
   const auto id = static_cast<std::uint8_t>(command == CmdIdentify ? 0 : SearchDeviceId);
-  TCP1->Send(slot, BuildCommandFrame(id, command, {a1, a2, a3, a4, a5, a6, a7, a8}));
+  const auto frame = BuildFrameFor(id, command, {a1, a2, a3, a4, a5, a6, a7, a8}, app_.link.TxData.data());
+  if (!frame) return kFalse;
+  TCP1->Send(slot, *frame);
   std::vector<std::uint8_t> reply(kReplyLength);
   if (TCP1->Receive(slot, reply, Wait(kSearchIdentifyTcpMs)) != 0) return kFalse;
-  std::copy(reply.begin(), reply.end(), app_.link.RxBuffer.begin());
-  if (command == CmdIdentify) {
-    SearchDeviceId = reply[2];
-    return ToBool16(reply[4] == 0x55);
-  }
-  return kTrue;
+  return TakeReply(reply, id, command);
 }
 
 bool FrmSearch::ConnectCheckTcpIp(const std::string& address, std::int16_t slot) {

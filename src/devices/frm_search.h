@@ -43,6 +43,9 @@ class FrmSearch : public ui::Form {
                          std::uint8_t a3 = 0, std::uint8_t a4 = 0, std::uint8_t a5 = 0, std::uint8_t a6 = 0,
                          std::uint8_t a7 = 0, std::uint8_t a8 = 0);
   Bool16 TxTmpCheckCom(std::uint8_t command);
+  // Takes a reply of the search's own exchange into RxBuffer (and the id an identify reply gives) when it
+  // is a sane answer to the frame sent; False otherwise.
+  Bool16 TakeReply(const std::vector<std::uint8_t>& reply, std::uint8_t id, std::uint8_t command);
 
   std::vector<std::string> LocalAddresses;
   std::string HostAddress;

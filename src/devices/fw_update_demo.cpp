@@ -178,17 +178,19 @@ bool FwUpdateDemo::CheckDevUSB(std::int16_t command) {
     const std::size_t dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
     std::int16_t& id = app_.link.DeviceIds[dev];
     if (command == CmdIdentify) id = 0;
-    const std::vector<std::uint8_t> frame =
-        BuildCommandFrame(static_cast<std::uint8_t>(id), static_cast<DeviceCommand>(command), args::None());
+    const auto cmd = static_cast<DeviceCommand>(command);
+    const auto frame = BuildFrameFor(static_cast<std::uint8_t>(id), cmd, args::None(), app_.link.TxData.data());
+    if (!frame) return false;
     if (!serial->IsOpen() && serial->Open(ComName(app_.init.InitConfig.ComPort), kSerialBaud) != 0) return false;
-    if (serial->Send(frame) != 0) return false;
+    if (serial->Send(*frame) != 0) return false;
     std::vector<std::uint8_t> reply(kReplyLength);
     const int waitMs = command == CmdIdentify ? kIdentifyTimeoutMs : kCommandTimeoutMs;
     if (serial->Receive(reply, waitMs) != 0) return false;
+    // Only a sane answer to the frame sent counts: junk of the right length is no device.
+    if (!IsSaneAnswer(reply.data(), kReplyLength, static_cast<std::uint8_t>(id), cmd)) return false;
     std::copy(reply.begin(), reply.end(), app_.link.RxBuffer.begin());
-    if (command != CmdIdentify) return true;
-    id = reply[2];
-    return reply[4] == 0x55;
+    if (cmd == CmdIdentify) id = reply[2];
+    return true;
   } catch (...) {
     return false;
   }

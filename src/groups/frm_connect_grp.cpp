@@ -102,7 +102,7 @@ void FrmConnectGrp::ConnectMembers() {
         flags.ConnectTargetDevice = dev;
       }
     } else {
-      entry.Connected = kFalse;
+      ModRxTx(app_).TakeOffline(dev);
       rows.ShowDeviceOnlineState(dev);
       windows_.RefreshGroupOnlineLabels();
       report.Add(dev);
@@ -116,12 +116,11 @@ Bool16 FrmConnectGrp::SendConnectGrpDevice(int g, std::int16_t dev) {
   DeviceListEntry& entry = app_.list.DeviceList[static_cast<std::size_t>(dev)];
   entry.Connected = kTrue;
   app_.link.SendSuspended = kFalse;
-  if (!app_.TcpLink) return kFalse;
   ModRxTx rxtx(app_);
-  // The slot is the member's device number, whatever DeviceNumber a file gave its entry. A connection
-  // still open counts only when the device answers on it.
-  if (app_.TcpLink->IsConnected(dev)) return rxtx.IdentifyDevice(dev);
-  if (app_.TcpLink->Connect(dev, entry.Address, kDeviceTcpPort, kDeviceConnectTimeoutMs) != 0) return kFalse;
+  // The slot is the member's device number, whatever DeviceNumber a file gave its entry. Every member
+  // connected gets a fresh connection and is read or loaded as chosen: a connection still open from an
+  // earlier exchange says nothing of what the PC holds of it.
+  if (!rxtx.ConnectTcpAfresh(dev)) return kFalse;
   if (rxtx.IdentifyDevice(dev) != kTrue) return kFalse;
   if (ReadMode()) return ReadMember(g, dev);
   ShowProgress(kLoadProgressMax);

@@ -14,8 +14,9 @@ bool MemoryWriteCountListed(int count) {
 
 bool FrameInCommandSet(DeviceCommand cmd, const CommandArgs& a) {
   if (!IsDeviceCommand(cmd)) return false;
-  if (cmd == CmdReadMemory) return MemoryReadCountListed(a[4]);
-  if (cmd == CmdWriteMemory) return MemoryWriteCountListed(a[4]);
+  // a1 is the bank: a read takes the live memory or the stored programs, a write the live memory alone.
+  if (cmd == CmdReadMemory) return (a[0] == kBankLive || a[0] == kBankPrograms) && MemoryReadCountListed(a[4]);
+  if (cmd == CmdWriteMemory) return a[0] == kBankLive && MemoryWriteCountListed(a[4]);
   return true;
 }
 

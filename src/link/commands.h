@@ -85,8 +85,8 @@ int ReplyTimeoutMsFor(DeviceCommand cmd);
 // Arguments a1..a8 of one command frame.
 using CommandArgs = std::array<std::uint8_t, 8>;
 
-// A frame the command set lists: a known command, and for a memory read or write a listed count (a5). The
-// senders send no other frame.
+// A frame the command set lists: a known command, and for a memory read a listed bank (live or programs)
+// and count (a5), for a memory write the live bank and a listed count. The senders send no other frame.
 bool FrameInCommandSet(DeviceCommand cmd, const CommandArgs& a);
 
 // Argument builders: each returns a1..a8 with every argument the command does not use set to 0.

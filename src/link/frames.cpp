@@ -36,3 +36,13 @@ bool IsReplyFrameOf(const std::uint8_t* reply, int length, std::uint8_t deviceId
   return length >= 5 && reply[0] == kFrameStart0 && reply[1] == kFrameStart1 && reply[2] == deviceId &&
          reply[3] == cmd && reply[length - 1] == kFrameEnd;
 }
+
+bool IsIdentifyReply(const std::uint8_t* reply, int length) {
+  constexpr std::uint8_t kAnswered = 0x55;
+  return length == kShortFrameLength && reply[0] == kFrameStart0 && reply[1] == kFrameStart1 &&
+         reply[3] == CmdIdentify && reply[4] == kAnswered && reply[length - 1] == kFrameEnd;
+}
+
+bool IsSaneAnswer(const std::uint8_t* reply, int length, std::uint8_t deviceId, DeviceCommand cmd) {
+  return cmd == CmdIdentify ? IsIdentifyReply(reply, length) : IsReplyFrameOf(reply, length, deviceId, cmd);
+}

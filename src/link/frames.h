@@ -25,5 +25,12 @@ std::optional<std::vector<std::uint8_t>> BuildFrameFor(std::uint8_t deviceId, De
 // The identify frame: device id 0, command 0, all arguments 0.
 std::vector<std::uint8_t> BuildIdentifyFrame();
 // A reply of `length` bytes framed as an answer of device `deviceId` to `cmd`: F0 55 <id> <cmd> first and
-// F7 last. It says nothing of the bytes between.
+// F7 last. It says nothing of the bytes between. Every reply a sender takes is one; any other counts as no
+// reply (a late answer to an earlier command included).
 bool IsReplyFrameOf(const std::uint8_t* reply, int length, std::uint8_t deviceId, DeviceCommand cmd);
+// An answer to the identify frame (13 bytes): F0 55 first, the command 00 echoed, 0x55 at byte 4 (a device
+// answered) and F7 last. Byte 2 is the id the device gives itself, which the PC learns from it.
+bool IsIdentifyReply(const std::uint8_t* reply, int length);
+// The one check of every reply taken, by the senders and the dialogs' own exchanges alike: an identify
+// reply for CmdIdentify (whose frame carries id 0), else a reply framed as device `deviceId`'s answer to cmd.
+bool IsSaneAnswer(const std::uint8_t* reply, int length, std::uint8_t deviceId, DeviceCommand cmd);

@@ -9,10 +9,6 @@
 #include "platform/serial_link.h"
 #include "platform/tcp_link.h"
 
-namespace {
-constexpr std::uint8_t kIdentifyAnswered = 0x55;
-}
-
 Bool16 ModRxTx::IdentifyDevice(std::int16_t dev) {
   if (dev < 0 || dev > kMaxDevice) return kFalse;
   try {
@@ -28,8 +24,8 @@ Bool16 ModRxTx::IdentifyDevice(std::int16_t dev) {
       if (app_.SerialLink->Send(frame) != 0) return kFalse;
       if (app_.SerialLink->Receive(reply, CappedWait(kIdentifySerialTimeoutMs)) != 0) return kFalse;
     }
+    if (!IsSaneAnswer(reply.data(), kReplyLength, 0, CmdIdentify)) return kFalse;
     std::copy(reply.begin(), reply.end(), app_.link.RxBuffer.begin());
-    if (reply[4] != kIdentifyAnswered) return kFalse;
     // The model code is kept as sent; every user of it checks its range before it indexes a table.
     DeviceSettingsRecord& settings = app_.devices.DeviceSettings[static_cast<std::size_t>(dev)];
     settings.IdentifyByte5 = reply[5];

@@ -41,6 +41,14 @@ bool ModRxTx::EnsureTcpOpen(int dev) {
   return tcp->Connect(dev, entry.Address, kDeviceTcpPort, kDeviceConnectTimeoutMs) == 0;
 }
 
+bool ModRxTx::ConnectTcpAfresh(std::int16_t dev) {
+  TcpLinkComponent* tcp = app_.TcpLink.get();
+  if (tcp == nullptr || !InDeviceRange(dev)) return false;
+  if (tcp->IsConnected(dev)) tcp->Disconnect(dev);
+  const DeviceListEntry& entry = app_.list.DeviceList[static_cast<std::size_t>(dev)];
+  return tcp->Connect(dev, entry.Address, kDeviceTcpPort, kDeviceConnectTimeoutMs) == 0;
+}
+
 ModRxTx::Outcome ModRxTx::Transact(int dev, DeviceCommand cmd, const CommandArgs& a) {
   LinkState& link = app_.link;
   const DeviceListEntry& entry = app_.list.DeviceList[dev];
@@ -49,7 +57,8 @@ ModRxTx::Outcome ModRxTx::Transact(int dev, DeviceCommand cmd, const CommandArgs
     // A frame the command set does not list (an unknown command, a memory read or write of a count it does
     // not list) is never sent: the device would not answer it. It fails as an unanswered frame does.
     if (!frame) return Outcome::Failed;
-    std::vector<std::uint8_t> reply(static_cast<std::size_t>(ReplyLengthFor(cmd, a[4])));
+    const int length = ReplyLengthFor(cmd, a[4]);
+    std::vector<std::uint8_t> reply(static_cast<std::size_t>(length));
     const int waitMs = CappedWait(ReplyTimeoutMsFor(cmd));
     if (entry.LinkKind == kLinkUsb) {
       if (!EnsureSerialOpen()) return Outcome::OpenFailed;
@@ -62,6 +71,13 @@ ModRxTx::Outcome ModRxTx::Transact(int dev, DeviceCommand cmd, const CommandArgs
       if (tcp->Send(dev, *frame) != 0) return Outcome::Failed;
       if (tcp->Receive(dev, reply, waitMs) != 0) return Outcome::Failed;
     }
+    // Only a sane answer to this frame is taken: junk of the right length, another device's answer or a
+    // late answer to an earlier command counts as no reply. What else the line carries can be placed no
+    // better, so the link goes with it and the next transaction opens it afresh.
+    if (!IsSaneAnswer(reply.data(), length, static_cast<std::uint8_t>(link.DeviceIds[dev]), cmd)) {
+      CloseLink(dev);
+      return Outcome::Failed;
+    }
     std::copy(reply.begin(), reply.end(), link.RxBuffer.begin());
     return Outcome::Done;
   } catch (const std::exception&) {
@@ -69,7 +85,22 @@ ModRxTx::Outcome ModRxTx::Transact(int dev, DeviceCommand cmd, const CommandArgs
   }
 }
 
-void ModRxTx::MarkOffline(int dev) { app_.list.DeviceList[dev].Connected = kFalse; }
+void ModRxTx::CloseLink(int dev) {
+  if (!InDeviceRange(dev)) return;
+  if (app_.list.DeviceList[static_cast<std::size_t>(dev)].LinkKind == kLinkUsb) {
+    if (app_.SerialLink && app_.SerialLink->IsOpen()) app_.SerialLink->Close();
+  } else if (app_.TcpLink && app_.TcpLink->IsConnected(dev)) {
+    app_.TcpLink->Disconnect(dev);
+  }
+}
+
+void ModRxTx::TakeOffline(std::int16_t dev) {
+  // A device taken off-line keeps no connection: its next connect opens a fresh one, identifies it and
+  // reads or loads it, and nothing of the failed exchange is read as an answer meanwhile.
+  if (!InDeviceRange(dev)) return;
+  app_.list.DeviceList[static_cast<std::size_t>(dev)].Connected = kFalse;
+  CloseLink(dev);
+}
 
 void ModRxTx::ShowCommMessage(const std::string& text) {
   if (app_.svc.messages != nullptr) {
@@ -90,9 +121,9 @@ std::int16_t ModRxTx::SendCommand(std::int16_t dev, DeviceCommand cmd, const Com
   }
   if (outcome == Outcome::Failed) {
     if (link.SilentOffline == kTrue) {
-      MarkOffline(dev);
+      TakeOffline(dev);
     } else if (link.ShowCommError == kTrue) {
-      MarkOffline(dev);
+      TakeOffline(dev);
       ShowCommMessage(kCommCloseMessage);
       if (app_.views.SetListStatusCaption) app_.views.SetListStatusCaption(dev, kOfflineCaption);
     }
@@ -102,25 +133,13 @@ std::int16_t ModRxTx::SendCommand(std::int16_t dev, DeviceCommand cmd, const Com
 }
 
 std::int16_t ModRxTx::SendCommandStrict(std::int16_t dev, DeviceCommand cmd, const CommandArgs& a) {
-  return Strict(dev, cmd, a, false);
-}
-
-std::int16_t ModRxTx::SendCommandStrictFramed(std::int16_t dev, DeviceCommand cmd, const CommandArgs& a) {
-  return Strict(dev, cmd, a, true);
-}
-
-std::int16_t ModRxTx::Strict(std::int16_t dev, DeviceCommand cmd, const CommandArgs& a, bool framed) {
   if (app_.link.SendSuspended == kTrue) return 0;
   if (!InDeviceRange(dev)) return -1;
   if (app_.list.DeviceList[dev].Connected != kTrue) return 0;
-  Outcome outcome = Transact(dev, cmd, a);
-  if (outcome == Outcome::Done && framed &&
-      !IsReplyFrameOf(app_.link.RxBuffer.data(), ReplyLengthFor(cmd, a[4]),
-                      static_cast<std::uint8_t>(app_.link.DeviceIds[dev]), cmd))
-    outcome = Outcome::Failed;
+  const Outcome outcome = Transact(dev, cmd, a);
   if (outcome == Outcome::Done) return 0;
   if (outcome == Outcome::Failed) {
-    MarkOffline(dev);
+    TakeOffline(dev);
     if (app_.link.StrictFailures != nullptr) {
       app_.link.StrictFailures->push_back(dev);
     } else {

@@ -29,7 +29,9 @@ class ModRxTx {
   // One command to device dev; 0 = done (or skipped while sending is suspended or the device is
   // off-line), -1 = failed. The reply is in RxBuffer from index 0 after a 0. For CmdWriteMemory the a5
   // data bytes come from TxData. A frame the command set does not list (FrameInCommandSet) is not sent:
-  // it fails as an unanswered frame does.
+  // it fails as an unanswered frame does. Both senders take only a reply that is a sane answer to the frame
+  // sent (IsReplyFrameOf: start bytes, the device's id, the command echoed, the end byte); any other fails
+  // as no reply does, and the device's link is closed. A device taken off-line has its link closed too.
   std::int16_t SendCommand(std::int16_t dev, std::uint8_t cmd, std::uint8_t a1 = 0, std::uint8_t a2 = 0,
                            std::uint8_t a3 = 0, std::uint8_t a4 = 0, std::uint8_t a5 = 0, std::uint8_t a6 = 0,
                            std::uint8_t a7 = 0, std::uint8_t a8 = 0);
@@ -41,15 +43,17 @@ class ModRxTx {
   // The same with the arguments built by the args:: helpers.
   std::int16_t SendCommand(std::int16_t dev, DeviceCommand cmd, const CommandArgs& a);
   std::int16_t SendCommandStrict(std::int16_t dev, DeviceCommand cmd, const CommandArgs& a);
-  // The strict sender for a reply that must be more than the right length: one whose frame is not a sane
-  // answer to the frame sent (start bytes, the device's id, the command echoed, the end byte) counts as no
-  // reply, with all that the strict sender does then.
-  std::int16_t SendCommandStrictFramed(std::int16_t dev, DeviceCommand cmd, const CommandArgs& a);
 
-  // Asks the device who it is; True when it answered with byte 4 = 0x55. Then DeviceIds(dev) and the
-  // identify fields of DeviceSettings(dev) are set and the reply is in RxBuffer. Sends whatever
+  // Asks the device who it is; True when it answered (IsIdentifyReply: 0x55 at byte 4 of a sane frame).
+  // Then DeviceIds(dev) and the identify fields of DeviceSettings(dev) are set and the reply is in RxBuffer. Sends whatever
   // SendSuspended and Connected say, and never marks the device off-line or shows a message.
   Bool16 IdentifyDevice(std::int16_t dev);
+  // Device dev off-line, its link closed (its TCP slot, or the serial port of the USB device): whatever
+  // failed, its next connect opens a fresh link and reads or loads it.
+  void TakeOffline(std::int16_t dev);
+  // A fresh TCP connection to device dev (slot dev, its listed address, port 1001): one still open from
+  // before is closed first, as it may carry bytes of an old exchange. True when the connection opened.
+  bool ConnectTcpAfresh(std::int16_t dev);
   // Tries COM1..COM64 in turn until one answers IdentifyDevice; then InitConfig.ComPort holds it and
   // "\init.cfg" is written. The serial port is closed on return.
   Bool16 FindComPort(std::int16_t dev);
@@ -57,13 +61,13 @@ class ModRxTx {
  private:
   enum class Outcome { Done, OpenFailed, Failed };
   Outcome Transact(int dev, DeviceCommand cmd, const CommandArgs& a);
-  std::int16_t Strict(std::int16_t dev, DeviceCommand cmd, const CommandArgs& a, bool framed);
+  // Closes the device's link: its TCP slot, or the serial port for the USB device.
+  void CloseLink(int dev);
   // Opens "COM" & InitConfig.ComPort when the serial port is closed; false when that fails.
   bool EnsureSerialOpen();
   // Opens the device's TCP slot afresh when a failed receive (or the peer) closed it; false when that fails.
   bool EnsureTcpOpen(int dev);
   int CappedWait(int timeoutMs) const;
-  void MarkOffline(int dev);
   void ShowCommMessage(const std::string& text);
 
   App& app_;

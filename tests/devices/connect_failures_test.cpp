@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "common/tables.h"
 #include "devices/frm_connect.h"
 #include "devices_fixture.h"
+#include "failure_points.h"
 #include "pc_records.h"
 #include "fir/mod_fir.h"
 #include "link/commands.h"
@@ -192,12 +194,12 @@ TEST_F(ConnectFailures, ALoadFailingAtAnyStepFailsTheConnectKeepsThePcsCopyAndIs
                         {"noise generator", CmdSetNoiseGenerator, 0},
                         {"standby", CmdSetStandby, 0},
                         {"master mute", CmdSetMasterMute, 0}};
-  const emu::Fault faults[] = {emu::Fault::Silent, emu::Fault::ShortReply, emu::Fault::Close, emu::Fault::Flood};
+  // Junk of the right length is no answer either, to a write as to a read: the load fails at that frame.
+  const emu::Fault faults[] = {emu::Fault::Silent, emu::Fault::ShortReply, emu::Fault::Close, emu::Fault::Flood,
+                               emu::Fault::Garbage};
   int row = 0;
   for (const Step& s : steps) {
     for (const emu::Fault fault : faults) {
-      // A flood is caught by the frame after the one it answers: the last frame has none.
-      if (fault == emu::Fault::Flood && s.command == CmdSetMasterMute) continue;
       const Pairing& r = kRuns[row++ % 4];
       SCOPED_TRACE(std::string(s.what) + ", " + FaultName(fault) + ", " + Describe(r));
       Prepare(r);
@@ -223,41 +225,28 @@ TEST_F(ConnectFailures, ALoadFailingAtAnyStepFailsTheConnectKeepsThePcsCopyAndIs
   }
 }
 
-// A reply of junk of the right length is the device's answer as far as the senders can tell: a load whose
-// frames were all executed but answered with junk is done, and the device holds the PC's copy.
-TEST_F(ConnectFailures, ALoadAnsweredWithJunkIsDoneAndTheDeviceHoldsThePcsTaps) {
-  int row = 0;
-  for (const Step& s : {Step{"tap write", CmdWriteMemory, 17 + 64 + 3}, Step{"apply", CmdApplyImage, 0}}) {
-    const Pairing& r = kRuns[row++ % 4];
-    SCOPED_TRACE(std::string(s.what) + ", " + Describe(r));
-    Prepare(r);
-    faulty_.device().InjectFault({emu::Fault::Garbage, s.command, 1, 0, 5, s.after});
-    Connect(false);
-    EXPECT_EQ(app().list.DeviceList[kFaulty].Connected, kTrue);
-    EXPECT_EQ(f_.Messages().Count(), 0);
-    const auto bytes = EncodeTaps(taps_[2]);
-    EXPECT_EQ(faulty_.device().MemoryRange(0, FirTapAddresses[2], kTapBytes),
-              std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    ExpectPcKept();
-  }
-}
-
 // The read by the same rule: a read that fails at any step fails the connect and is told once, and it
 // takes nothing: every PC record of the device is as it was, so the load that follows writes the PC's own
 // block and taps (output 2's imported FIR with its taps, the others designed from the PC's settings), never
 // the device's imported-FIR settings over the PC's old taps.
 TEST_F(ConnectFailures, AReadFailingAtAnyStepTakesNothingAndTheNextLoadWritesThePcsOwnCopy) {
-  const emu::Fault faults[] = {emu::Fault::Silent, emu::Fault::ShortReply, emu::Fault::Close};
+  // No reply, a short one, a closed connection, and every reply of the right length that is no sane answer.
+  std::vector<testsupport::ReplySpoil> faults = {{"silent", emu::Fault::Silent, 0},
+                                                 {"short", emu::Fault::ShortReply, 0},
+                                                 {"closed", emu::Fault::Close, 0}};
+  faults.insert(faults.end(), std::begin(testsupport::kReplySpoils), std::end(testsupport::kReplySpoils));
   int row = 0;
   for (const testsupport::ReadFailurePoint& s : testsupport::kReadFailurePoints) {
-    for (const emu::Fault fault : faults) {
+    for (const testsupport::ReplySpoil& fault : faults) {
       const Pairing& r = kRuns[row++ % 4];
-      SCOPED_TRACE(std::string(s.what) + ", " + FaultName(fault) + ", " + Describe(r));
+      SCOPED_TRACE(std::string(s.what) + ", " + fault.what + ", " + Describe(r));
       Prepare(r);
       testsupport::GiveDeviceSettingsUnlikeThePc(faulty_.device());
       testsupport::GivePcHeaderRecordsUnlikeTheDevice(app(), kFaulty);
       const testsupport::PcRecords before = testsupport::HeldRecords(app(), kFaulty);
-      faulty_.device().InjectFault({fault, CmdReadMemory, -1, 0, 5, s.answered});
+      emu::FaultPlan plan = testsupport::SpoilPlan(fault, CmdReadMemory, s.answered);
+      plan.count = -1;
+      faulty_.device().InjectFault(plan);
       Connect(true);
       ExpectFailedAndToldOnce(r, true);
       const testsupport::PcRecords after = testsupport::HeldRecords(app(), kFaulty);

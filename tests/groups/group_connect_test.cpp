@@ -6,17 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "common/tables.h"
 #include "failure_points.h"
 #include "fir/mod_fir.h"
+#include "group_engine/group_senders.h"
 #include "group_members.h"
 #include "groups_fixture.h"
 #include "link/commands.h"
 #include "link/device_memory.h"
 #include "link/rxtx.h"
+#include "link/strict_failures.h"
 #include "pc_records.h"
 #include "platform/tcp_link.h"
 #include "quiet_change_check.h"
@@ -293,14 +296,21 @@ TEST_F(GroupConnectTest, ALoadThatFailsAfterTheHeaderReadKeepsEveryPcRecord) {
   for (int dev = 1; dev <= 3; ++dev) EXPECT_EQ(device(dev).Memory(0, 48), 1) << dev << " is left muted";
 }
 
-TEST_F(GroupConnectTest, AnOpenLinkIsOnlyAskedWhoItIs) {
+TEST_F(GroupConnectTest, AMemberWithALinkStillOpenIsConnectedAfreshAndLoaded) {
+  // A connection left open says nothing of what the PC holds of the member: it gets a fresh one and the
+  // load, as every member connected does.
   FrmGroup& w = MakeGroup();
   App& app = f_.t.app;
   ASSERT_EQ(app.TcpLink->Connect(2, app.list.DeviceList[2].Address, kDeviceTcpPort, 200), 0);
+  app.devices.ProgramBlocks[2].MasterGain = 61;
   app.list.DeviceList[1].Connected = kTrue;  // on-line already: not touched
   app.list.DeviceList[3].Connected = kTrue;
   Connect(w, false);
-  EXPECT_EQ(Commands(device(2)), (std::vector<std::uint8_t>{CmdIdentify}));
+  const auto commands = Commands(device(2));
+  ASSERT_FALSE(commands.empty());
+  EXPECT_EQ(commands.front(), CmdIdentify);
+  EXPECT_GT(CountOf(commands, CmdWriteMemory), 0);
+  EXPECT_EQ(device(2).Memory(0, 96 + 28), 61) << "the PC's copy loaded";
   EXPECT_TRUE(device(1).FrameLog().empty());
   EXPECT_EQ(app.list.DeviceList[2].Connected, kTrue);
   EXPECT_EQ(w.LabelStatus[2].Caption(), "On-line");
@@ -438,19 +448,56 @@ TEST_F(GroupConnectTest, AMemberFailingAnywhereInTheGroupsSettingsAfterItsReadIs
 // A junk reply to the second header read of the group read (bytes 48..95: master mute, standby, noise
 // generator and more) is taken, and "Apply Group settings" follows: the member's noise generator is never
 // switched on by it. The sync keeps the generator the member holds; the PC's header takes that.
-TEST_F(GroupConnectTest, AJunkHeaderReplyInTheReadNeverSwitchesTheNoiseGeneratorOn) {
-  FrmGroup& w = MakeGroup();
+TEST_F(GroupConnectTest, AMemberThatFailedOnAJunkReplyIsReadOrLoadedByTheNextConnect) {
+  // Synchronize meets a junk reply to its quiet read on member 2: the member goes off-line with its link
+  // closed. The group's connect then reads it (with or without the group's settings) or loads it, as
+  // chosen: never only asks who it is, and with the group's settings no member ends with its generator on
+  // or less muted than the group says.
   App& app = f_.t.app;
-  app.groups.Groups[0].Params.MasterMute() = 0;
+  struct Mode {
+    const char* what;
+    bool read, apply;
+  };
+  FrmGroup& w = MakeGroup();
+  app.groups.Groups[0].Params.MasterMute() = 1;
   app.groups.Groups[0].Params.Standby() = 0;
-  device(2).SetMemory(0, 48, {0, 0, 0, 1, 20});
-  device(2).InjectFault({emu::Fault::Garbage, CmdReadMemory, 1, 0, 5, 15});
-  Connect(w, true, true);
-  EXPECT_EQ(app.list.DeviceList[2].Connected, kTrue);
-  EXPECT_EQ(device(2).MemoryRange(0, 48, 5), (std::vector<std::uint8_t>{0, 0, 0, 1, 20}));
-  EXPECT_EQ(CountOf(Commands(device(2)), CmdSetNoiseGenerator), 0);
-  EXPECT_EQ(testsupport::QuietBytesOf(app.devices.DeviceHeaders[2]), (testsupport::QuietBytes{0, 0, 0, 1, 20}));
-  EXPECT_EQ(f_.Messages().Count(), 0);
+  for (const Mode mode : {Mode{"read", true, false}, Mode{"read, group settings", true, true}, Mode{"load", false, false}}) {
+    SCOPED_TRACE(mode.what);
+    for (int dev = 1; dev <= 3; ++dev) {
+      app.TcpLink->Disconnect(dev);
+      app.list.DeviceList[dev].Connected = kFalse;
+    }
+    Connect(w, true);
+    for (int dev = 1; dev <= 3; ++dev) ASSERT_EQ(app.list.DeviceList[dev].Connected, kTrue);
+    device(2).SetMemory(0, 48, {0, 0, 1, 1, 20});
+    device(2).InjectFault({emu::Fault::Garbage, CmdReadMemory, 1});
+    {
+      StrictFailureReport report(app);
+      ModGroupSenders(app).SyncGroupToDevice(0, 2);
+    }
+    ASSERT_EQ(app.list.DeviceList[2].Connected, kFalse);
+    EXPECT_FALSE(app.TcpLink->IsConnected(2)) << "a failure closes the member's link";
+    device(2).ClearFault();
+    device(2).SetMemory(0, 96 + 28, {47});
+    app.devices.ProgramBlocks[2].MasterGain = 61;
+    device(2).ClearLog();
+    f_.Messages().ClearTranscript();
+    Connect(w, mode.read, mode.apply);
+    ASSERT_EQ(app.list.DeviceList[2].Connected, kTrue);
+    const auto commands = Commands(device(2));
+    if (mode.read) {
+      EXPECT_GE(CountOf(commands, CmdReadMemory), 14 + 2 + 50) << "the block, the header and the names read";
+      EXPECT_EQ(app.devices.ProgramBlocks[2].MasterGain, mode.apply ? app.groups.Groups[0].Params.MasterGain() : 47);
+    } else {
+      EXPECT_EQ(device(2).Memory(0, 96 + 28), 61) << "the PC's copy loaded";
+    }
+    if (mode.apply) {
+      const auto quiet = device(2).MemoryRange(0, 48, 5);
+      EXPECT_EQ(quiet[0], 1) << "muted as the group is";
+      EXPECT_EQ(quiet[2], 1) << "its own generator, as it was";
+    }
+    EXPECT_EQ(f_.Messages().Count(), 0);
+  }
 }
 
 // A member whose read fails at any step, in any way, takes nothing: every PC record of it is as it was (and
@@ -460,13 +507,16 @@ TEST_F(GroupConnectTest, AMemberWhoseReadFailsAnywhereTakesNothingAndTheNextLoad
   FrmGroup& w = MakeGroup();
   App& app = f_.t.app;
   constexpr int kFaulty = 2;
-  const emu::Fault faults[] = {emu::Fault::Silent, emu::Fault::ShortReply, emu::Fault::Close};
+  // No reply, a short one, a closed connection, and every reply of the right length that is no sane answer.
+  std::vector<testsupport::ReplySpoil> faults = {{"silent", emu::Fault::Silent, 0},
+                                                 {"short", emu::Fault::ShortReply, 0},
+                                                 {"closed", emu::Fault::Close, 0}};
+  faults.insert(faults.end(), std::begin(testsupport::kReplySpoils), std::end(testsupport::kReplySpoils));
   int row = 0;
   for (const testsupport::ReadFailurePoint& p : testsupport::kReadFailurePoints) {
-    for (const emu::Fault fault : faults) {
+    for (const testsupport::ReplySpoil& fault : faults) {
       const bool apply = row++ % 2 == 0;
-      SCOPED_TRACE(std::string(p.what) + ", fault " + std::to_string(static_cast<int>(fault)) +
-                   (apply ? ", with the group's settings" : ""));
+      SCOPED_TRACE(std::string(p.what) + ", " + fault.what + (apply ? ", with the group's settings" : ""));
       for (int dev = 1; dev <= 3; ++dev) {
         app.TcpLink->Disconnect(dev);
         app.list.DeviceList[dev].Connected = kFalse;
@@ -486,7 +536,9 @@ TEST_F(GroupConnectTest, AMemberWhoseReadFailsAnywhereTakesNothingAndTheNextLoad
       const ProgramBlock pcBlock = block;
       const DeviceTaps pcTaps = app.devices.FirTaps[kFaulty];
       const testsupport::PcRecords before = testsupport::HeldRecords(app, kFaulty);
-      device(kFaulty).InjectFault({fault, CmdReadMemory, -1, 0, 5, p.answered});
+      emu::FaultPlan plan = testsupport::SpoilPlan(fault, CmdReadMemory, p.answered);
+      plan.count = -1;
+      device(kFaulty).InjectFault(plan);
       {
         testsupport::SilentDeviceWaits silentWaits(app);
         Connect(w, true, apply);

@@ -171,7 +171,7 @@ TEST(EmulatorLink, AReplyLaterThanItsWaitIsNeverTakenForTheNextOne) {
     if (usb) {
       ports.Link(2, pty.Path());
       t.UseRealLinks(SerialLinkOptions{ports.Path()});
-      t.AddUsbDevice(kDev, 2);
+      t.AddUsbDevice(kDev, 2, 5);
     } else {
       ASSERT_TRUE(t.AddTcpDevice(kDev, tcp));
     }
@@ -200,10 +200,11 @@ TEST(EmulatorLink, BadPeersNeitherCrashNorHangAndTheNextCommandReadsItsOwnReply)
     std::int16_t result;
     bool staysConnected;
   };
-  // A failed receive leaves the slot closed; the next transaction opens it afresh.
+  // A failed receive leaves the slot closed, as does a reply that is no answer to the frame sent (junk of
+  // the right length); the next transaction opens it afresh.
   const Case cases[] = {
       {"short reply", emu::Fault::ShortReply, -1, false},
-      {"garbage of the right length", emu::Fault::Garbage, 0, true},
+      {"garbage of the right length", emu::Fault::Garbage, -1, false},
       {"connection closed mid-reply", emu::Fault::CloseMidReply, -1, false},
       {"connection closed instead of a reply", emu::Fault::Close, -1, false},
   };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -228,16 +229,85 @@ TEST(SendCommand, AFrameOutsideTheCommandSetFailsBeforeAnythingGoesOut) {
   }
 }
 
-TEST(SendCommand, ReplyOfTheRightLengthIsTakenWhateverItsFraming) {
-  LinkTestApp t;
-  auto& link = t.UseFakeTcp();
-  emu::Device device;
-  device.InjectFault({emu::Fault::Garbage});
-  link.peer.device = &device;
-  t.AddFakeTcpDevice(kDev);
-  EXPECT_EQ(ModRxTx(t.app).SendCommand(kDev, CmdGetStatus), 0);
-  EXPECT_NE(t.app.link.RxBuffer[0], 0xF0);
-  EXPECT_EQ(t.app.list.DeviceList[kDev].Connected, kTrue);
+TEST(Senders, AReplyThatIsNoSaneAnswerCountsAsNone) {
+  // Each field of the reply's frame spoilt in turn, and junk of the right length: the reply is refused by
+  // both senders, for a short reply, a memory read's and the IP settings' alike. Nothing of it is taken,
+  // the device goes off-line with its link closed, and the user is told once.
+  struct Spoilt {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> spoil;
+  };
+  const std::vector<Spoilt> spoilt = {
+      {"first start byte", [](auto& r) { r[0] = 0xF1; }},
+      {"second start byte", [](auto& r) { r[1] = 0x54; }},
+      {"device id", [](auto& r) { r[2] ^= 0x01; }},
+      {"command echoed", [](auto& r) { r[3] = static_cast<std::uint8_t>(r[3] + 1); }},
+      {"end byte", [](auto& r) { r.back() = 0xF6; }},
+      {"junk", [](auto& r) { for (std::size_t i = 0; i < r.size(); ++i) r[i] = static_cast<std::uint8_t>(0x3C + 37 * i); }},
+  };
+  struct Request {
+    DeviceCommand cmd;
+    CommandArgs args;
+  };
+  const Request requests[] = {{CmdGetStatus, args::None()},
+                              {CmdReadMemory, args::Memory(kBankLive, 96, 48)},
+                              {CmdGetIpSettings, args::None()}};
+  for (bool strict : {false, true}) {
+    for (const Request& r : requests) {
+      for (const Spoilt& s : spoilt) {
+        SCOPED_TRACE(std::string(strict ? "strict, " : "") + "command " + std::to_string(r.cmd) + ", " + s.what);
+        LinkTestApp t;
+        auto& link = t.UseFakeTcp();
+        t.AddFakeTcpDevice(kDev, kAddress);
+        t.app.link.DeviceIds[kDev] = 0x21;
+        t.app.link.ShowCommError = kTrue;
+        ModRxTx rxtx(t.app);
+        // The same request answered well first: what the check takes.
+        ASSERT_EQ(strict ? rxtx.SendCommandStrict(kDev, r.cmd, r.args) : rxtx.SendCommand(kDev, r.cmd, r.args), 0);
+        EXPECT_EQ(t.app.link.RxBuffer[2], 0x21);
+        link.peer.spoil = s.spoil;
+        t.app.link.RxBuffer.fill(0xAA);
+        EXPECT_EQ(strict ? rxtx.SendCommandStrict(kDev, r.cmd, r.args) : rxtx.SendCommand(kDev, r.cmd, r.args), -1);
+        EXPECT_EQ(t.app.list.DeviceList[kDev].Connected, kFalse);
+        EXPECT_FALSE(t.app.TcpLink->IsConnected(kDev));
+        EXPECT_TRUE(std::all_of(t.app.link.RxBuffer.begin(), t.app.link.RxBuffer.end(), [](auto b) { return b == 0xAA; }));
+        EXPECT_EQ(t.services.messages.Count(), 1);
+        EXPECT_EQ(t.StatusCaption(kDev), "Off-line");
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
+}
+
+TEST(Senders, AMemoryFrameOutsideItsBankOrCountNeverGoesOut) {
+  // A read takes the live memory (bank 0) or the stored programs (bank 1), a write the live memory alone,
+  // each with a count the command set lists.
+  struct Case {
+    DeviceCommand cmd;
+    std::uint8_t bank, count;
+    bool goesOut;
+  };
+  const Case cases[] = {
+      {CmdReadMemory, 0, 48, true},   {CmdReadMemory, 1, 16, true},  {CmdReadMemory, 2, 48, false},
+      {CmdReadMemory, 0xFF, 16, false}, {CmdReadMemory, 0, 47, false}, {CmdReadMemory, 1, 0, false},
+      {CmdWriteMemory, 0, 48, true},  {CmdWriteMemory, 0, 1, true},  {CmdWriteMemory, 1, 48, false},
+      {CmdWriteMemory, 2, 16, false}, {CmdWriteMemory, 0, 64, false},
+  };
+  for (bool strict : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(strict ? "strict, " : "") + "command " + std::to_string(c.cmd) + ", bank " +
+                   std::to_string(c.bank) + ", count " + std::to_string(c.count));
+      LinkTestApp t;
+      auto& link = t.UseFakeTcp();
+      t.AddFakeTcpDevice(kDev, kAddress);
+      t.app.link.ShowCommError = kTrue;
+      ModRxTx rxtx(t.app);
+      const CommandArgs a = args::Memory(c.bank, 96, c.count);
+      EXPECT_EQ(strict ? rxtx.SendCommandStrict(kDev, c.cmd, a) : rxtx.SendCommand(kDev, c.cmd, a), c.goesOut ? 0 : -1);
+      EXPECT_EQ(link.peer.sentCount, c.goesOut ? 1u : 0u);
+      EXPECT_EQ(t.app.list.DeviceList[kDev].Connected, ToBool16(c.goesOut));
+    }
+  }
 }
 
 TEST(SendCommand, LinkThatStopsAnsweringOrDisconnectsAfterSomeBytes) {

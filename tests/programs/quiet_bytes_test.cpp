@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,18 +38,27 @@ using testsupport::QuietBytes;
 
 struct ByteCase {
   const char* what;
-  QuietBytes held;  // what the device holds, and the PC's records of it as read
+  QuietBytes held;  // what the device holds
+  QuietBytes pc;    // the PC's records of it before the operation
   QuietBytes kept;  // what an operation that keeps the device's own bytes leaves it with
 };
+// A byte off its list casts doubt on the whole read: the device ends muted, its generator off, whatever
+// the other bytes said (its standby as its own byte reads).
 constexpr ByteCase kByteCases[] = {
-    {"playing with its generator on", {0, 0, 1, 1, 20}, {0, 0, 1, 1, 20}},
-    {"muted in standby", {1, 1, 0, 0, 40}, {1, 1, 0, 0, 40}},
-    {"master mute off its list", {2, 0, 0, 1, 20}, {1, 0, 0, 1, 20}},
-    {"standby off its list", {0, 2, 0, 1, 20}, {0, 1, 0, 1, 20}},
-    {"generator byte off its list", {0, 0, 2, 0, 7}, {0, 0, 0, 0, 7}},
-    {"noise type off its list", {0, 0, 1, 9, 20}, {0, 0, 0, 0, 20}},
-    {"noise level off its list", {0, 0, 1, 1, 0xC8}, {0, 0, 0, 1, 0}},
-    {"every generator byte off its list", {0, 0, 0xD1, 0x09, 0xC8}, {0, 0, 0, 0, 0}},
+    {"playing with its generator on", {0, 0, 1, 1, 20}, {0, 0, 1, 1, 20}, {0, 0, 1, 1, 20}},
+    {"muted in standby", {1, 1, 0, 0, 40}, {1, 1, 0, 0, 40}, {1, 1, 0, 0, 40}},
+    {"master mute off its list", {2, 0, 0, 1, 20}, {2, 0, 0, 1, 20}, {1, 0, 0, 1, 20}},
+    {"standby off its list", {0, 2, 0, 1, 20}, {0, 2, 0, 1, 20}, {1, 1, 0, 1, 20}},
+    {"generator byte off its list", {0, 0, 2, 0, 7}, {0, 0, 2, 0, 7}, {1, 0, 0, 0, 7}},
+    {"noise type off its list", {0, 0, 1, 9, 20}, {0, 0, 1, 9, 20}, {1, 0, 0, 0, 20}},
+    {"noise level off its list", {0, 0, 1, 1, 0xC8}, {0, 0, 1, 1, 0xC8}, {1, 0, 0, 1, 0}},
+    {"every generator byte off its list", {0, 0, 0xD1, 0x09, 0xC8}, {0, 0, 0xD1, 0x09, 0xC8}, {1, 0, 0, 0, 0}},
+    // The PC's copy differs from the device: what the device holds is what it keeps.
+    {"playing, the PC's copy muted in standby with its generator on", {0, 0, 0, 1, 20}, {1, 1, 1, 0, 30},
+     {0, 0, 0, 1, 20}},
+    {"muted in standby with its generator on, the PC's copy playing", {1, 1, 1, 0, 30}, {0, 0, 0, 1, 20},
+     {1, 1, 1, 0, 30}},
+    {"on its lists, the PC's copy off them", {0, 0, 1, 1, 20}, {2, 0xC7, 2, 9, 0xC8}, {0, 0, 1, 1, 20}},
 };
 // The device for the junk reply: playing, its generator off.
 constexpr QuietBytes kBeforeJunk = {0, 0, 0, 1, 20};
@@ -175,16 +185,18 @@ class QuietBytesTable {
     testsupport::PcRecords before;                        // the PC's records of it before the operation
   };
 
-  // The destination holding `held` (the PC's records of it too), on-line or, for a connect, off-line;
-  // then the operation.
-  Result Run(const Operation& op, const QuietBytes& held, const emu::FaultPlan& fault = {}) {
+  // The destination holding `held` (the PC's records of it `pc`, by default the same), on-line or, for a
+  // connect, off-line; then the operation.
+  Result Run(const Operation& op, const QuietBytes& held, const emu::FaultPlan& fault = {},
+             const std::optional<QuietBytes>& pc = {}) {
     App& app = b_.app();
     emu::Device& d = device();
     d.ClearFault();
     d.SetMemory(0, 0, base_);
     d.SetMemory(0, testsupport::kQuietBytesAddress, {held.begin(), held.end()});
-    testsupport::SetQuietBytes(app.devices.DeviceHeaders[dst_], held);
-    app.list.DeviceList[dst_].Standby = held[1];
+    const QuietBytes& records = pc ? *pc : held;
+    testsupport::SetQuietBytes(app.devices.DeviceHeaders[dst_], records);
+    app.list.DeviceList[dst_].Standby = records[1];
     app.TcpLink->Disconnect(dst_);
     if (op.connect) {
       app.list.DeviceList[dst_].Connected = kFalse;
@@ -252,7 +264,7 @@ TEST(QuietBytes, NoByteTheDeviceHoldsOrAJunkReplyBringsSwitchesItsGeneratorOnOrL
     int readsBefore = -1;
     for (const ByteCase& c : kByteCases) {
       SCOPED_TRACE(c.what);
-      const QuietBytesTable::Result r = table.Run(op, c.held);
+      const QuietBytesTable::Result r = table.Run(op, c.held, {}, c.pc);
       table.ExpectWentThrough(r, c.held, Meant(op, c.kept));
       readsBefore = ReadsBeforeTheRulesOwn(r.frames);
     }

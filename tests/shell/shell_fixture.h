@@ -64,6 +64,7 @@ class ShellApp : public testsupport::LinkTestApp {
     entry.LinkKind = kLinkTcp;
     entry.Address = device.Address();
     if (!app.TcpLink || app.TcpLink->Connect(dev, entry.Address, 1001, 200) != 0) return false;
+    app.link.DeviceIds[dev] = device.device().GetIdentity().id;  // as its identify reply gives it
     entry.Connected = kTrue;
     return true;
   }

@@ -40,6 +40,32 @@ inline int QuietOperationFrames(const DeviceQuietState& state, int ownFrames) {
   return 1 + (state.bytes[0] == 1 ? 0 : 2) + ownFrames;
 }
 
+// The replies a garbling line or a hostile device gives in place of a sane answer, each of the right
+// length: each field of the frame spoilt in turn (the start bytes, the device id, the command echoed, the end
+// byte), and junk.
+struct ReplySpoil {
+  const char* what;
+  emu::Fault kind;  // SpoiltByte or Garbage
+  int byte;         // the byte SpoiltByte spoils (-1 the end byte)
+};
+inline constexpr ReplySpoil kReplySpoils[] = {
+    {"first start byte spoilt", emu::Fault::SpoiltByte, 0}, {"second start byte spoilt", emu::Fault::SpoiltByte, 1},
+    {"device id spoilt", emu::Fault::SpoiltByte, 2},        {"command spoilt", emu::Fault::SpoiltByte, 3},
+    {"end byte spoilt", emu::Fault::SpoiltByte, -1},        {"junk", emu::Fault::Garbage, 0},
+};
+
+// The fault that gives `spoil` in place of the reply to the first frame of command `cmd` after `answered`
+// of them were answered well.
+inline emu::FaultPlan SpoilPlan(const ReplySpoil& spoil, int cmd, int answered) {
+  emu::FaultPlan plan;
+  plan.kind = spoil.kind;
+  plan.onlyCommand = cmd;
+  plan.count = 1;
+  plan.after = answered;
+  plan.spoiltByte = spoil.byte;
+  return plan;
+}
+
 struct FailurePoint {
   emu::Fault kind;  // Close or Silent
   int answered;     // frames answered before the one that fails

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "emulated_devices.h"
+#include "link/commands.h"
 
 namespace testsupport {
 
@@ -19,13 +20,17 @@ FakePeer::~FakePeer() {
 std::int32_t FakePeer::Accept(const std::vector<std::uint8_t>& frame, bool& connected) {
   if (!connected) return 2;
   if (sendResult != 0) return sendResult;
-  sent.push_back(frame);
+  ++sentCount;
+  if (keepSent > 0) {
+    if (sent.size() >= keepSent) sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(sent.size() - keepSent + 1));
+    sent.push_back(frame);
+  }
   const bool taken = emu::InCommandSet(frame);
   if (!taken) refused.push_back(frame);
   pending_.clear();  // stale bytes are dropped before each frame, as the real links do
-  const int room = acceptBytes - acceptedBytes_;
-  acceptedBytes_ += static_cast<int>(frame.size());
-  if (room < static_cast<int>(frame.size())) {
+  const std::int64_t room = acceptBytes - acceptedBytes_;
+  acceptedBytes_ += static_cast<std::int64_t>(frame.size());
+  if (room < static_cast<std::int64_t>(frame.size())) {
     if (after == AfterLimit::Disconnect) connected = false;
     return after == AfterLimit::Disconnect ? 3 : 0;
   }
@@ -37,11 +42,14 @@ std::int32_t FakePeer::Accept(const std::vector<std::uint8_t>& frame, bool& conn
       if (a.close) connected = false;
     }
   } else {
-    pending_ = {0xF0, 0x55, frame.size() > 2 ? frame[2] : std::uint8_t{0},
-                frame.size() > 3 ? frame[3] : std::uint8_t{0}};
-    pending_.resize(64 + 5, 0);  // long enough for any reply; the receive takes what it asks for
+    // A plain acknowledgement of the length the command's reply has, framed as the device's answer.
+    const std::uint8_t cmd = frame[3];
+    pending_ = {0xF0, 0x55, frame[2], cmd};
+    pending_.resize(static_cast<std::size_t>(ReplyLengthFor(cmd, frame[8])), 0);
+    if (cmd == 0x00) pending_[4] = 0x55;  // an identify is answered as a device answers it
     pending_.back() = 0xF7;
   }
+  if (spoil && !pending_.empty()) spoil(pending_);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 // which they stop answering or drop the connection. Nothing waits: a missing reply fails at once.
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,14 +31,19 @@ class FakePeer {
   FakePeer& operator=(const FakePeer&) = delete;
 
   emu::Device* device = nullptr;
-  int acceptBytes = INT_MAX;  // bytes accepted before the peer fails
+  std::int64_t acceptBytes = INT64_MAX;  // bytes accepted before the peer fails
   AfterLimit after = AfterLimit::StopAnswering;
   bool answer = true;  // false: accepts frames but never answers
+  // When set, changes each reply before it goes (a garbling line, a hostile device).
+  std::function<void(std::vector<std::uint8_t>& reply)> spoil;
   int sendResult = 0;  // forced result of Send (0 = accepted)
 
   bool refusedMeant = false;
 
+  // The frames sent, the newest `keepSent` of them (a long run can keep only the last few), and how many.
+  std::size_t keepSent = SIZE_MAX;
   std::vector<std::vector<std::uint8_t>> sent;
+  std::size_t sentCount = 0;
   std::vector<std::vector<std::uint8_t>> refused;  // the frames outside the command set among them
   std::vector<std::size_t> receiveLengths;  // the length every Receive asked for
 
@@ -46,7 +52,7 @@ class FakePeer {
   std::int32_t Deliver(std::vector<std::uint8_t>& buffer, bool connected);
 
  private:
-  int acceptedBytes_ = 0;
+  std::int64_t acceptedBytes_ = 0;
   std::vector<std::uint8_t> pending_;
   std::unique_ptr<emu::Device::Session> ownedSession_;
 };

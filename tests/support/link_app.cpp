@@ -27,11 +27,14 @@ bool LinkTestApp::AddTcpDevice(int dev, EmulatedTcpDevice& device) {
   // server has taken it and started its thread, which a busy machine can hold up for longer than a test's
   // short reply wait. The device is listed on-line when it serves.
   if (!WaitUntil([&] { return device.ConnectionsServed() > served; })) return false;
+  // The id its identify reply would have given: every later frame carries it, and its replies must echo it.
+  app.link.DeviceIds[dev] = device.device().GetIdentity().id;
   entry.Connected = kTrue;
   return true;
 }
 
-void LinkTestApp::AddUsbDevice(int dev, int comPort) {
+void LinkTestApp::AddUsbDevice(int dev, int comPort, std::uint8_t id) {
+  app.link.DeviceIds[dev] = id;
   DeviceListEntry& entry = app.list.DeviceList[dev];
   entry.Listed = kTrue;
   entry.LinkKind = kLinkUsb;
@@ -61,6 +64,9 @@ void LinkTestApp::AddFakeTcpDevice(int dev, const std::string& address) {
   entry.Address = address;
   entry.Connected = kTrue;
   if (app.TcpLink) app.TcpLink->Connect(dev, address, 1001, 200);
+  // A fake link answering from a device: the id that device's identify reply would have given.
+  if (auto* fake = dynamic_cast<FakeTcpLink*>(app.TcpLink.get()); fake != nullptr && fake->peer.device != nullptr)
+    app.link.DeviceIds[dev] = fake->peer.device->GetIdentity().id;
 }
 
 std::string LinkTestApp::StatusCaption(int dev) const {

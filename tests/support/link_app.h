@@ -43,15 +43,17 @@ class LinkTestApp {
   void UseRealLinks(const SerialLinkOptions& serial = {});
   // Lists dev as a TCP device at the emulated device's address and connects its slot (200 ms, as the
   // connect procedure does), on-line once the device serves the connection. Creates the real links first
-  // when there are none, and keeps the links of devices added before. False when it cannot connect.
+  // when there are none, and keeps the links of devices added before. False when it cannot connect. Its
+  // DeviceIds entry is the device's id, as its identify reply gives it.
   bool AddTcpDevice(int dev, EmulatedTcpDevice& device);
-  // Lists dev as the USB device (the serial component opens "COM" & InitConfig.ComPort on demand).
-  void AddUsbDevice(int dev, int comPort);
+  // Lists dev as the USB device (the serial component opens "COM" & InitConfig.ComPort on demand), with
+  // the device id its identify reply gives (`id`).
+  void AddUsbDevice(int dev, int comPort, std::uint8_t id = 0);
 
   // Installs the fake links (owned by the App); returns them for scripting.
   FakeTcpLink& UseFakeTcp();
   FakeSerialLink& UseFakeSerial();
-  // Lists dev as an on-line TCP device on the fake link.
+  // Lists dev as an on-line TCP device on the fake link (with the id of the peer's device, when it has one).
   void AddFakeTcpDevice(int dev, const std::string& address = "192.168.1.20");
 
   // Captions the device list's status hook received, by device ("" when none).

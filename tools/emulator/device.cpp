@@ -74,9 +74,10 @@ std::vector<std::uint8_t> Padded(const std::string& text, std::size_t size) {
 bool InCommandSet(const std::vector<std::uint8_t>& f) {
   if (f.size() < 9) return false;
   const std::uint8_t cmd = f[3];
-  if (cmd == kWriteMemory) return WriteCountTaken(f[8]) && f.size() >= static_cast<std::size_t>(f[8]) + 10;
+  // A memory write goes to the live bank (0) alone; a read takes the live bank or the stored programs (1).
+  if (cmd == kWriteMemory) return f[4] == 0 && WriteCountTaken(f[8]) && f.size() >= static_cast<std::size_t>(f[8]) + 10;
   if (f.size() < static_cast<std::size_t>(kShortFrame) || !KnownCommand(cmd)) return false;
-  return cmd != kReadMemory || ReadCountTaken(f[8]);
+  return cmd != kReadMemory || (f[4] <= 1 && ReadCountTaken(f[8]));
 }
 
 Device::Device(Identity identity) : identity_(identity), bank0_(kBank0Size, 0), bank1_(kBank1Size, 0) {
@@ -507,6 +508,13 @@ Action Device::ApplyFault(std::uint8_t cmd, std::vector<std::uint8_t> reply) {
       break;
     case Fault::Garbage:
       for (std::size_t i = 0; i < action.reply.size(); ++i) action.reply[i] = static_cast<std::uint8_t>(0x3C + 37 * i);
+      break;
+    case Fault::SpoiltByte:
+      if (!action.reply.empty()) {
+        const auto size = static_cast<int>(action.reply.size());
+        const int i = fault_.spoiltByte < 0 ? size + fault_.spoiltByte : fault_.spoiltByte;
+        if (i >= 0 && i < size) action.reply[static_cast<std::size_t>(i)] ^= 0x01;
+      }
       break;
     case Fault::Late:
       action.delayMs = fault_.lateMs;

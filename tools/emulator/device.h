@@ -42,6 +42,8 @@ enum class Fault {
   CloseMidReply,  // half the reply, then the connection is closed
   Flood,          // junk without end in place of the reply, until the connection closes, the fault is
                   // cleared or replaced, or the server stops
+  SpoiltByte,     // the reply with its byte `spoiltByte` flipped in its lowest bit (a negative index counts
+                  // from the end: -1 the end byte), as a garbling line would leave it
 };
 
 struct FaultPlan {
@@ -51,6 +53,7 @@ struct FaultPlan {
   int lateMs = 0;
   int shortLength = 5;
   int after = 0;  // matching frames answered normally before the fault starts
+  int spoiltByte = 0;
 };
 
 struct LoggedFrame {
