@@ -77,6 +77,9 @@ class DeviceMemory {
   // Gives a device new in the list the default image, adjusted for its model code (set by the caller
   // beforehand); the identity an earlier device under its number gave is forgotten (kIdentityUnknown).
   void LoadDefaultImage(std::int16_t dev);
+  // One memory read of `count` bytes into dest; false when the read failed or could not be made (a count
+  // the command set does not list is never sent, nor narrowed to one that it lists).
+  bool ReadMemory(int dev, std::uint8_t bank, std::int32_t address, int count, std::uint8_t* dest);
 
  private:
   using TapBytes = DeviceReading::TapBytes;
@@ -84,9 +87,6 @@ class DeviceMemory {
   bool ReadTapBytes(std::int16_t dev, std::int16_t out, TapBytes& bytes);
   // Decodes tap bytes read from output `out` into its taps and computes their response into the FIR curves.
   void ApplyTaps(std::int16_t dev, std::int16_t out, const TapBytes& bytes);
-  // One memory read of `count` bytes into dest; false when the read failed or could not be made (a count
-  // the command set does not list is never sent).
-  bool ReadMemory(int dev, std::uint8_t bank, std::int32_t address, int count, std::uint8_t* dest);
 
   App& app_;
   Sender sender_;

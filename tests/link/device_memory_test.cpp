@@ -516,4 +516,21 @@ TEST(ReadDeviceMemoryFailure, NothingIsTakenFromADeviceThatIsOfflineOrWhileSendi
   EXPECT_FALSE(DeviceMemory(f.t.app).ReadProgramBlock(101));
 }
 
+TEST(ReadDeviceMemoryFailure, ACountTheCommandSetDoesNotListReadsNothing) {
+  // The count is checked before it is narrowed to the frame's one byte: 304 would go out as 48, 272 as 16.
+  FailingPeer f(100000);
+  std::vector<std::uint8_t> dest(400, 0xAB);
+  for (const int count : {0, 1, 15, 17, 47, 49, 64, 272, 304, -208}) {
+    SCOPED_TRACE(count);
+    EXPECT_FALSE(DeviceMemory(f.t.app).ReadMemory(kDev, kBankLive, 0, count, dest.data()));
+    EXPECT_EQ(f.tcp->peer.sentCount, 0u);
+  }
+  EXPECT_TRUE(std::all_of(dest.begin(), dest.end(), [](std::uint8_t b) { return b == 0xAB; }));
+  EXPECT_EQ(f.t.app.list.DeviceList[kDev].Connected, kTrue);
+  for (const int count : {16, 48}) {
+    EXPECT_TRUE(DeviceMemory(f.t.app).ReadMemory(kDev, kBankLive, 0, count, dest.data())) << count;
+  }
+  EXPECT_EQ(f.tcp->peer.sentCount, 2u);
+}
+
 }  // namespace

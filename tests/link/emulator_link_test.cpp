@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
+#include <vector>
 
 #include "link/rxtx.h"
+#include "failure_points.h"
 #include "link_app.h"
 #include "platform/tcp_link.h"
 #include "wait.h"
@@ -255,7 +258,15 @@ TEST(EmulatorLink, IdentifyOfBadPeers) {
       {"silent", {9, 0}, {emu::Fault::Silent, 0, 1}, kFalse},
       {"closed", {9, 0}, {emu::Fault::Close, 0, 1}, kFalse},
   };
-  for (const Case& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // A reply with 0x55 at byte 4 but its frame spoilt is no answer either; the id byte is the device's own
+  // (learnt from the reply), so it is not checked, and a spoilt id is learnt as sent.
+  for (const testsupport::ReplySpoil& spoil : testsupport::kReplySpoils) {
+    if (spoil.kind == emu::Fault::SpoiltByte && spoil.byte == 2) continue;
+    all.push_back({spoil.what, {9, 0}, testsupport::SpoilPlan(spoil, CmdIdentify, 0), kFalse});
+  }
+  all.push_back({"byte 4 spoilt", {9, 0}, testsupport::SpoilPlan({"", emu::Fault::SpoiltByte, 4}, CmdIdentify, 0), kFalse});
+  for (const Case& c : all) {
     SCOPED_TRACE(c.what);
     EmulatedTcpDevice emulated(c.identity, "127.0.0.8");
     LinkTestApp t;

@@ -845,6 +845,17 @@ class QuietTable {
       EXPECT_FALSE(done_);
       ExpectFailed(log);
     }
+    // A reply of the right length that is no sane answer, to the first read (the header's), the last read,
+    // the first write and the last command: each fails as no reply does, and nothing goes out after it.
+    for (const int answered : {0, firstWrite - 1, firstWrite, frames - 1}) {
+      for (const testsupport::ReplySpoil& spoil : testsupport::kReplySpoils) {
+        SCOPED_TRACE(std::string(spoil.what) + " after " + std::to_string(answered) + " answered frames");
+        const auto log = RunWith(testsupport::SpoilPlan(spoil, -1, answered));
+        EXPECT_FALSE(done_);
+        EXPECT_EQ(static_cast<int>(log.size()), answered + 1) << "frames sent after the bad reply";
+        ExpectFailed(log);
+      }
+    }
   }
 
   bool ready = false;
@@ -855,6 +866,11 @@ class QuietTable {
   emu::Device& device() { return b_.device(1); }
 
   std::vector<testsupport::FrameMemoryLog::Entry> RunWith(emu::Fault fault, int answered) {
+    return RunWith({fault, -1, -1, 0, 5, answered});
+  }
+
+  std::vector<testsupport::FrameMemoryLog::Entry> RunWith(const emu::FaultPlan& plan) {
+    const emu::Fault fault = plan.kind;
     App& app = b_.app();
     emu::Device& d = device();
     d.ClearFault();
@@ -863,7 +879,7 @@ class QuietTable {
     EXPECT_EQ(app.TcpLink->Connect(dst_, app.list.DeviceList[dst_].Address, 1001, 200), 0);
     app.list.DeviceList[dst_].Connected = kTrue;
     b_.t.services.messages.ClearTranscript();
-    d.InjectFault({fault, -1, -1, 0, 5, answered});
+    d.InjectFault(plan);
     testsupport::FrameMemoryLog log(d, testsupport::kQuietBytesAddress, 5);
     {
       std::optional<testsupport::SilentDeviceWaits> silentWaits;

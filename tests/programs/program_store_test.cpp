@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "failure_points.h"
 #include "fir/mod_fir.h"
 #include "link/commands.h"
 #include "link/device_image.h"
@@ -394,10 +395,6 @@ class RecallReadBack {
   std::string pcMasterGain;  // what the editor shows of the PC's master gain
 };
 
-const char* FaultName(emu::Fault f) {
-  return f == emu::Fault::Silent ? "silent" : f == emu::Fault::ShortReply ? "short reply" : "closed";
-}
-
 // The read back fails anywhere, in any way: the recall fails and is told once, no PC record changes, the
 // editor shows the PC's records, and a load after reconnecting writes the PC's own block and taps, never
 // the slot's imported-FIR settings over taps neither side held. The recall on several devices reads the
@@ -421,9 +418,15 @@ TEST(RecallReadBack, AFailedReadBackTakesNothingAndTheNextLoadWritesThePcsOwnCop
   for (const Recall recall : {Recall::Editor, Recall::Several}) {
     for (const Point& p : points) {
       if (p.severalOnly && recall == Recall::Editor) continue;
-      for (const emu::Fault fault : {emu::Fault::Silent, emu::Fault::ShortReply, emu::Fault::Close}) {
+      // No reply, a short one, a closed connection, and every reply of the right length that is no sane
+      // answer.
+      std::vector<testsupport::ReplySpoil> faults = {{"silent", emu::Fault::Silent, 0},
+                                                     {"short reply", emu::Fault::ShortReply, 0},
+                                                     {"closed", emu::Fault::Close, 0}};
+      faults.insert(faults.end(), std::begin(testsupport::kReplySpoils), std::end(testsupport::kReplySpoils));
+      for (const testsupport::ReplySpoil& fault : faults) {
         SCOPED_TRACE(std::string(recall == Recall::Editor ? "editor's recall, " : "recall on several, ") + p.what +
-                     ", " + FaultName(fault));
+                     ", " + fault.what);
         RecallReadBack f;
         ASSERT_TRUE(f.b.ok);
         App& app = f.b.app();
@@ -433,7 +436,9 @@ TEST(RecallReadBack, AFailedReadBackTakesNothingAndTheNextLoadWritesThePcsOwnCop
         const int answered = p.output < 0 ? p.read : 14 + 32 * tapBlock + p.read;
         const testsupport::PcRecords before = testsupport::HeldRecords(app, f.b.dev());
         const auto firCurvesBefore = app.fir.FirCurvesSaved[d];
-        f.b.device().InjectFault({fault, CmdReadMemory, -1, 0, 5, answered});
+        emu::FaultPlan plan = testsupport::SpoilPlan(fault, CmdReadMemory, answered);
+        plan.count = -1;
+        f.b.device().InjectFault(plan);
         const ProgramResult r = [&] {
           testsupport::SilentDeviceWaits silentWaits(app);
           return f.Run(recall);
