@@ -191,12 +191,20 @@ TEST_F(FirmwareTest, OffLineDeviceIsFoundOnItsPortWithoutALogout) {
 }
 
 TEST_F(FirmwareTest, DeviceAnsweringOnlyTheSecondIdentifyIsFound) {
-  usb->device().InjectFault({emu::Fault::Silent, 0x00, 1});
-  FwUpdateDemo window(app(), Options());
-  window.Load();
-  EXPECT_EQ(window.FindUsbPort(), kCom);
-  EXPECT_EQ(usb->device().CountOf(0x00), 2);
-  EXPECT_TRUE(app().SerialLink->IsOpen()) << "the port found stays open";
+  // The first answer lost, or spoilt by the line (its end byte, its command): the second is taken.
+  for (const emu::FaultPlan& first : {emu::FaultPlan{emu::Fault::Silent, 0x00, 1},
+                                      emu::FaultPlan{emu::Fault::SpoiltByte, 0x00, 1, 0, 5, 0, -1},
+                                      emu::FaultPlan{emu::Fault::SpoiltByte, 0x00, 1, 0, 5, 0, 3}}) {
+    SCOPED_TRACE(static_cast<int>(first.kind));
+    usb->device().ClearLog();
+    usb->device().InjectFault(first);
+    FwUpdateDemo window(app(), Options());
+    window.Load();
+    EXPECT_EQ(window.FindUsbPort(), kCom);
+    EXPECT_EQ(usb->device().CountOf(0x00), 2);
+    EXPECT_TRUE(app().SerialLink->IsOpen()) << "the port found stays open";
+    app().SerialLink->Close();
+  }
 }
 
 TEST_F(FirmwareTest, NoAnsweringPortIsReportedAndChangesNothing) {

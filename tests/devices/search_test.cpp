@@ -203,13 +203,22 @@ TEST(SearchTcp, ThreeDevicesAreFoundAndMergedOnce) {
   EXPECT_EQ(app.list.DeviceList[5].Listed, kFalse);
 }
 
-TEST(SearchTcp, AddressThatFailsIdentifyLeavesNoTrace) {
+class SearchTcpBadIdentify : public ::testing::TestWithParam<emu::FaultPlan> {};
+
+// Junk, and an answer with 0x55 at byte 4 in a frame that is not a sane one (its end byte or its command
+// spoilt): no device.
+INSTANTIATE_TEST_SUITE_P(Replies, SearchTcpBadIdentify,
+                         ::testing::Values(emu::FaultPlan{emu::Fault::Garbage, CmdIdentify},
+                                           emu::FaultPlan{emu::Fault::SpoiltByte, CmdIdentify, -1, 0, 5, 0, -1},
+                                           emu::FaultPlan{emu::Fault::SpoiltByte, CmdIdentify, -1, 0, 5, 0, 3}));
+
+TEST_P(SearchTcpBadIdentify, AddressThatFailsIdentifyLeavesNoTrace) {
   DevicesTest f;
   f.t.services.network.addresses = {"192.168.1.5"};
   f.Emulate("127.0.0.2", {2, 0});
   auto& bad = f.Emulate("127.0.0.3", {3, 0});
   f.Emulate("127.0.0.4", {4, 2});
-  bad.device().InjectFault({emu::Fault::Garbage, CmdIdentify});
+  bad.device().InjectFault(GetParam());
   f.Links();
   f.Window();
   Search(f, [](FrmSearch& d) { TcpRange(d, 2, 4); });
