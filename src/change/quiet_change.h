@@ -14,7 +14,8 @@
 //      and for the others the device's own bytes as read in step 2, so an operation that changes no header
 //      value leaves the device as muted, asleep or generating as it found it, whatever the PC held, and
 //      never switches a generator on or unmutes it for a byte it cannot trust.
-//   4. The device is muted, unless its own master mute byte already says so.
+//   4. The device is muted, unless its own master mute byte is 1 already (a byte off its list, which reads as
+//      muted, is written 1 too, so the device holds a byte on its list while the change reaches it).
 //   5. The operation's writes and apply. An operation that writes the header image quietens it
 //      (QuietenHeaderImage): master mute on, the device's own standby, the noise generator off, so the
 //      device neither wakes, nor plays, nor starts its generator while the rest reaches it.
