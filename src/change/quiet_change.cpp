@@ -101,16 +101,6 @@ bool QuietChange::WriteMemory(std::uint32_t address, int count) {
   return Send(CmdWriteMemory, args::Memory(kBankLive, address, static_cast<std::uint8_t>(count)));
 }
 
-void BringQuietBytesIntoRange(DeviceHeader& header) {
-  header.MasterMute = SwitchByte(header.MasterMute);
-  header.Standby = SwitchByte(header.Standby);
-  const bool typeListed = header.NoiseGenType <= 1;
-  const bool levelListed = header.NoiseGenLevel <= kNoiseLevelMax;
-  header.NoiseGenOn = static_cast<std::uint8_t>(header.NoiseGenOn == 1 && typeListed && levelListed ? 1 : 0);
-  if (!typeListed) header.NoiseGenType = 0;
-  if (!levelListed) header.NoiseGenLevel = 0;
-}
-
 bool QuietBytesListed(const DeviceHeader& header) {
   const auto onOff = [](std::uint8_t b) { return b <= 1; };
   return onOff(header.MasterMute) && onOff(header.Standby) && onOff(header.NoiseGenOn) &&

@@ -9,11 +9,13 @@
 //      counts as none). Nothing is written yet.
 //   3. The operation puts its values into the PC's records. The device's master mute, standby and noise
 //      generator at the end are then settled, each byte off its list taken as its quiet value
-//      (BringQuietBytesIntoRange), and the PC's header takes them: those Steps::finalFromPc chooses from
-//      the PC, and for the others the device's own bytes as read in step 2, so an operation that changes no
-//      header value leaves the device as muted, asleep or generating as it found it, whatever the PC held,
-//      and never switches a generator on or unmutes it for a byte it cannot trust.
-//   4. The device is muted, unless its own master mute byte already says so.
+//      (BringQuietBytesIntoRange, common/device_records.h: the one reading, which every picture and click
+//      of these bytes shares), and the PC's header takes them: those Steps::finalFromPc chooses from the PC,
+//      and for the others the device's own bytes as read in step 2, so an operation that changes no header
+//      value leaves the device as muted, asleep or generating as it found it, whatever the PC held, and
+//      never switches a generator on or unmutes it for a byte it cannot trust.
+//   4. The device is muted, unless its own master mute byte is 1 already (a byte off its list, which reads as
+//      muted, is written 1 too, so the device holds a byte on its list while the change reaches it).
 //   5. The operation's writes and apply. An operation that writes the header image quietens it
 //      (QuietenHeaderImage): master mute on, the device's own standby, the noise generator off, so the
 //      device neither wakes, nor plays, nor starts its generator while the rest reaches it.
@@ -59,13 +61,6 @@ enum class ChangeOutcome { Done, Offline, Failed };
 // start and takes them with its next load.
 constexpr bool TakenInRecords(ChangeOutcome outcome) { return outcome != ChangeOutcome::Failed; }
 
-// The one reading of a header's master mute, standby and noise generator bytes (48..52) that a device,
-// a file or the PC may hold off their lists: a byte the program cannot trust is taken as its quiet value,
-// never as on. The master mute and standby are 0 or 1, any byte but 0 on (muted, in standby). The
-// generator is on only when its byte is 1 and its type (0 white, 1 pink) and level code (0..kNoiseLevelMax)
-// are on their lists; any other on byte, type or level reads as the generator off. A type off its list
-// becomes white, a level off its list 0 (-40 dBu, the quietest).
-void BringQuietBytesIntoRange(DeviceHeader& header);
 // True when all five of those bytes are on their lists (master mute, standby and generator on 0 or 1, type
 // 0 or 1, level 0..kNoiseLevelMax).
 bool QuietBytesListed(const DeviceHeader& header);

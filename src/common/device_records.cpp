@@ -61,6 +61,14 @@ void PutCommandedOperatingBytes(DeviceHeader& to, const DeviceHeader& from) {
   to.Standby = from.Standby;
 }
 
+void BringQuietBytesIntoRange(DeviceHeader& header) {
+  header.MasterMute = SwitchByte(header.MasterMute);
+  header.Standby = SwitchByte(header.Standby);
+  header.NoiseGenOn = NoiseGeneratorOn(header) ? 1 : 0;
+  if (!NoiseTypeListed(header.NoiseGenType)) header.NoiseGenType = 0;
+  if (!NoiseLevelListed(header.NoiseGenLevel)) header.NoiseGenLevel = 0;
+}
+
 void HeaderToBytes(const DeviceHeader& h, std::uint8_t* bytes, FieldOrder order) {
   ForEachHeaderField(h, FieldCopy(bytes, nullptr, order));
 }

@@ -16,10 +16,14 @@
 #include "common/tables.h"
 #include "common/types.h"
 
-// The one reading of a stored on/off byte (standby, master mute, a flag of a file): any non-zero value
-// counts as on. SwitchByte gives it as 0 or 1; ToggledSwitch is the new value a click gives it.
-constexpr std::uint8_t SwitchByte(std::uint8_t stored) { return stored != 0 ? 1 : 0; }
-constexpr std::uint8_t ToggledSwitch(std::uint8_t stored) { return stored != 0 ? 0 : 1; }
+// The one reading of a stored on/off byte (a header's master mute and standby, a flag of the program
+// block, a group's parameter set or a file), whoever holds it: any byte but 0 is on, so a master mute or
+// standby byte that a device, a file or the PC holds off its list (2, C7) reads as muted, in standby. Every
+// picture shows SwitchOn, every sender sends SwitchByte (0 or 1), and every click stores ToggledSwitch, so
+// a click does what the picture showed and leaves the PC and the device holding 0 or 1.
+constexpr bool SwitchOn(std::uint8_t stored) { return stored != 0; }
+constexpr std::uint8_t SwitchByte(std::uint8_t stored) { return SwitchOn(stored) ? 1 : 0; }
+constexpr std::uint8_t ToggledSwitch(std::uint8_t stored) { return SwitchOn(stored) ? 0 : 1; }
 
 // The noise generator's highest level code (0 dBu); the editor's noise panel offers 0..40.
 inline constexpr int kNoiseLevelMax = 40;
@@ -123,6 +127,20 @@ inline void PutOperatingBytes(DeviceHeader& to, const DeviceHeader& from) {
   PutImageOperatingBytes(to, from);
   PutCommandedOperatingBytes(to, from);
 }
+
+// The one reading of a header's master mute, standby and noise generator bytes (48..52) that a device, a
+// file or the PC may hold off their lists: a byte the program cannot trust is taken as its quiet value, never
+// as on. The master mute and standby read by SwitchOn. The generator is on only when its byte is 1 and its
+// type (0 white, 1 pink) and level code (0..kNoiseLevelMax) are on their lists; any other on byte, type or
+// level reads as the generator off.
+constexpr bool NoiseTypeListed(std::uint8_t type) { return type <= 1; }
+constexpr bool NoiseLevelListed(std::uint8_t level) { return level <= kNoiseLevelMax; }
+constexpr bool NoiseGeneratorOn(const DeviceHeader& h) {
+  return h.NoiseGenOn == 1 && NoiseTypeListed(h.NoiseGenType) && NoiseLevelListed(h.NoiseGenLevel);
+}
+// The header's quiet bytes as they read: master mute and standby 0 or 1, the generator on (1) only as
+// NoiseGeneratorOn reads it, a type off its list white (0), a level off its list 0 (-40 dBu, the quietest).
+void BringQuietBytesIntoRange(DeviceHeader& header);
 
 static_assert(offsetof(DeviceHeader, DeviceName) == kDeviceNameAddress);
 static_assert(offsetof(DeviceHeader, DevicePassword) == kDevicePasswordAddress);

@@ -457,7 +457,7 @@ void FrmIdList::ImgStandby_Click(int Index) {
   flags.ListPollSuspended = kTrue;
   if (app_.devices.DeviceHeaders[Index].Locked == 0) {
     DeviceListEntry& entry = app_.list.DeviceList[Index];
-    // The same toggle as the editor's standby button: any non-zero byte counts as on and goes to 0.
+    // The same toggle as the editor's standby button: any non-zero byte shows on and goes to 0.
     entry.Standby = ToggledSwitch(entry.Standby);
     ModIdList(app_).SendDeviceStandby(static_cast<std::int16_t>(Index));
   }
@@ -467,17 +467,14 @@ void FrmIdList::ImgStandby_Click(int Index) {
 
 namespace {
 
-// Every listed, unlocked device whose standby is `from` goes to `to`.
-void SetAllStandby(App& app, std::uint8_t from, std::uint8_t to) {
+// Every listed, unlocked device whose standby is not `to` yet goes to `to`.
+void SetAllStandby(App& app, std::uint8_t to) {
   ListFlags& flags = app.listFlags;
   flags.ListBusy = kTrue;
   flags.ListPollSuspended = kTrue;
   ModIdList rows(app);
   for (int d = 1; d <= kMaxDevice; ++d) {
-    DeviceListEntry& entry = app.list.DeviceList[d];
-    if (entry.Listed != kTrue || app.devices.DeviceHeaders[d].Locked != 0 || entry.Standby != from) continue;
-    entry.Standby = to;
-    rows.SendDeviceStandby(static_cast<std::int16_t>(d));
+    if (app.list.DeviceList[d].Listed == kTrue) rows.PutStandby(static_cast<std::int16_t>(d), to);
   }
   flags.ListPollSuspended = kFalse;
   flags.ListBusy = kFalse;
@@ -486,11 +483,11 @@ void SetAllStandby(App& app, std::uint8_t from, std::uint8_t to) {
 }  // namespace
 
 void FrmIdList::LabelAllStandbyOFF_Click() {
-  if (!LockRefuses()) SetAllStandby(app_, 1, 0);
+  if (!LockRefuses()) SetAllStandby(app_, 0);
 }
 
 void FrmIdList::LabelAllStandbyON_Click() {
-  if (!LockRefuses()) SetAllStandby(app_, 0, 1);
+  if (!LockRefuses()) SetAllStandby(app_, 1);
 }
 
 void FrmIdList::LabelConnect_Click() {

@@ -40,7 +40,7 @@ void ModIdList::ShowStandbyState(std::int16_t dev) {
   if (w == nullptr || !Valid(dev)) return;
   ui::Image* image = w->ImgStandby.Find(dev);
   if (image == nullptr || dev == 0) return;
-  if (app_.list.DeviceList[dev].Standby == 1) {
+  if (SwitchOn(app_.list.DeviceList[dev].Standby)) {
     image->SetPicture(w->ImageStandByON.Picture());
     image->SetToolTipText(kStandbyOnTip);
   } else {
@@ -138,4 +138,13 @@ void ModIdList::SendDeviceStandby(std::int16_t dev) {
   if (ModStandby(app_).SendDeviceStandby(dev) != 0) {
     if (app_.views.RefreshGroupOnlineLabels) app_.views.RefreshGroupOnlineLabels();
   }
+}
+
+bool ModIdList::PutStandby(std::int16_t dev, std::uint8_t standby) {
+  if (!Valid(dev)) return false;
+  DeviceListEntry& entry = app_.list.DeviceList[static_cast<std::size_t>(dev)];
+  if (app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)].Locked != 0 || entry.Standby == standby) return false;
+  entry.Standby = standby;
+  SendDeviceStandby(dev);
+  return true;
 }

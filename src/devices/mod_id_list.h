@@ -21,7 +21,8 @@ class ModIdList {
 
   // Stacks the rows: listed devices first in device-number order, then the others.
   void LayoutDeviceList();
-  // The row's standby picture and tooltip from DeviceListEntry.Standby (1 = on, anything else off).
+  // The row's standby picture and tooltip from DeviceListEntry.Standby, read by SwitchOn (0 off, any other
+  // byte on), as the editor shows it and as a click on the picture toggles it.
   void ShowStandbyState(std::int16_t dev);
   // The row's status caption from DeviceListEntry.Connected, written only when it changes.
   void ShowDeviceOnlineState(std::int16_t dev);
@@ -37,6 +38,11 @@ class ModIdList {
   void ShowDeviceRow(std::int16_t dev);
   // Shows the entry's standby state, puts it into the header, sends it and updates an open editor.
   void SendDeviceStandby(std::int16_t dev);
+  // "Set all device(s) in Standby" (1) and "Power ON" (0), of the device list and of a group's window, for
+  // one device: unless it is locked or its standby copy holds `standby` already, the copy takes it and
+  // SendDeviceStandby sends it. A copy off its list (2, C7: shown in standby) is sent the byte too, so every
+  // device the command reaches holds 0 or 1 afterwards. True when it was sent.
+  bool PutStandby(std::int16_t dev, std::uint8_t standby);
   // The row's lock picture from DeviceHeader.Locked (1 = locked).
   void ShowLockState(std::int16_t dev);
 

@@ -101,7 +101,7 @@ void FrmDeviceEditor::SourceTick(bool online) {
   auto& rx = a.link.RxBuffer;
   if (!online) {
     const auto& configured = a.devices.ProgramBlocks[dev].InputSource;
-    for (std::size_t i = 0; i < 4; ++i) rx[4 + i] = hdr.NoiseGenOn != 0 ? 3 : configured[i];
+    for (std::size_t i = 0; i < 4; ++i) rx[4 + i] = NoiseGeneratorOn(hdr) ? 3 : configured[i];
     std::fill_n(rx.begin() + 8, 4, std::uint8_t{0});
   }
   static const char* const kSources[] = {"Analog", "Digital", "Network"};

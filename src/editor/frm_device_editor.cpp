@@ -293,9 +293,8 @@ void FrmDeviceEditor::ShowActiveSources(const ProgramBlock& prog, const DeviceHe
     std::string caption = LabelNGenFix[i].Caption();
     const int s = prog.InputSource[static_cast<std::size_t>(i)];
     if (s >= 0 && s <= 2) caption = kSources[s];
-    // A noise type outside the table keeps the source shown.
-    if (hdr.NoiseGenOn != 0 && hdr.NoiseGenType < NoiseTypeNames.size())
-      caption = std::string(NoiseTypeNames[hdr.NoiseGenType]);
+    // The generator as the noise panel reads it (a type outside the table reads as off: the source shown).
+    if (NoiseGeneratorOn(hdr)) caption = std::string(NoiseTypeNames[hdr.NoiseGenType]);
     if (LabelNGenFix[i].Caption() != caption) LabelNGenFix[i].SetCaption(caption);
   }
 }

@@ -144,8 +144,8 @@ void ModLevel::SendMasterMute() {
   if (!ed) return;
   const auto dev = static_cast<std::size_t>(app_.shell.CurrentDevice);
   const std::uint8_t mute = app_.devices.DeviceHeaders[dev].MasterMute;
-  ed->ImageMuteMaster.SetPicture(mute == 1 ? ed->ImgMuteON.Picture() : ed->ImgMuteOFF.Picture());
-  ModRxTx(app_).SendCommand(app_.shell.CurrentDevice, CmdSetMasterMute, args::MasterMute(mute));
+  ed->ImageMuteMaster.SetPicture(SwitchOn(mute) ? ed->ImgMuteON.Picture() : ed->ImgMuteOFF.Picture());
+  ModRxTx(app_).SendCommand(app_.shell.CurrentDevice, CmdSetMasterMute, args::MasterMute(SwitchByte(mute)));
 }
 
 void ModLevel::SendPolarity(int index) {

@@ -39,7 +39,8 @@ class ModLevel {
   // A click on mute image `index`: the channel's stored mute bit toggled, then SendMute(index); nothing
   // while the device is locked.
   void ToggleMute(int index);
-  // DeviceHeader.MasterMute on ImageMuteMaster; CmdSetMasterMute with the stored byte.
+  // DeviceHeader.MasterMute on ImageMuteMaster as SwitchOn reads it (any byte but 0 muted); CmdSetMasterMute
+  // with the byte as read, 0 or 1.
   void SendMasterMute();
   // A click on the master mute: DeviceHeader.MasterMute toggled, then SendMasterMute; nothing while the
   // device is locked.

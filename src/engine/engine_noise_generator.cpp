@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "change/quiet_change.h"
 #include "common/app.h"
 #include "controls/editor_controls.h"
 #include "engine/editor_lock.h"

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "change/quiet_change.h"
 #include "common/app.h"
 #include "common/fir_settings.h"
 #include "common/group_records.h"

@@ -44,7 +44,7 @@ DeviceOffer OfferOf(const App& app, int dev, const DeviceHeader& own);
 
 // The header bytes a load writes from the PC's copy, brought into the ranges the editor shows them in on
 // a device that offers `offer`: the master mute, standby and noise generator bytes as the quiet rule takes
-// them (BringQuietBytesIntoRange, change/quiet_change.h: a byte off its list is its quiet value, so the
+// them (BringQuietBytesIntoRange, common/device_records.h: a byte off its list is its quiet value, so the
 // generator is on only for 1 with a type and level on their lists), the ADC headroom and automatic source
 // switch 0 or 1 with any non-zero byte on, each speaker-drive field into the list the editor offers for
 // that output on the offer's model with its bridge bytes (SpeakerDriveIntoModelLists), and each

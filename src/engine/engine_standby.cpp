@@ -21,7 +21,7 @@ void ModStandby::ShowStandbyOnly(int dev, bool inEditor) {
   const std::uint8_t standby = app_.devices.DeviceHeaders[d].Standby;
   EditorControls* ed = app_.views.Editor;
   if (inEditor && ed != nullptr) {
-    const bool on = standby == 1;
+    const bool on = SwitchOn(standby);
     ed->ImageStandby.SetPicture(on ? ed->ImgStandbyOn.Picture() : ed->ImgStandbyOff.Picture());
     ed->FrameBtnPage.SetVisible(!on);
     ed->FrameInLink.SetVisible(!on);
@@ -45,7 +45,7 @@ void ModStandby::SendStandby() {
   if (!ValidDevice(dev) || !ModEditorLock(app_).EditAllowed()) return;
   CopyStandbyToListAndShow(dev, true);
   const std::uint8_t standby = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)].Standby;
-  ModRxTx(app_).SendCommand(dev, CmdSetStandby, args::Standby(standby));
+  ModRxTx(app_).SendCommand(dev, CmdSetStandby, args::Standby(SwitchByte(standby)));
 }
 
 std::int16_t ModStandby::SendDeviceStandby(int dev) {
@@ -55,7 +55,7 @@ std::int16_t ModStandby::SendDeviceStandby(int dev) {
   header.Standby = app_.list.DeviceList[d].Standby;
   CopyStandbyToListAndShow(dev, app_.list.DeviceList[d].EditorOpen == kTrue && app_.shell.CurrentDevice == dev);
   return ModRxTx(app_).SendCommandStrict(static_cast<std::int16_t>(dev), CmdSetStandby,
-                                         args::Standby(header.Standby));
+                                         args::Standby(SwitchByte(header.Standby)));
 }
 
 void ModStandby::SendAdcEnable() {

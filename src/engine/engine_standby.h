@@ -2,7 +2,8 @@
 // Standby and the ADC headroom switch of a device, device-wide states kept in the device header (standby
 // byte 49, ADC headroom byte 61). Standby is switched from the device editor and from the device list;
 // both go through CopyStandbyToListAndShow here, so that the editor, the list row and the list entry's copy always
-// show the same state: byte 1 is standby, every other value operating.
+// show the same state, read by SwitchOn (common/device_records.h): byte 0 is operating, every other value
+// standby. The senders send the byte as read, 0 or 1.
 
 #include <cstdint>
 

@@ -67,7 +67,8 @@ void ModGroupLevel::GroupApplyMasterGain(int index) {
 void ModGroupLevel::GroupApplyMasterMute() {
   if (!EditAllowed()) return;
   if (GroupEditorControls* ed = app_.views.GroupEditor) {
-    ed->ImageMuteMaster.SetPicture(Params().MasterMute() == 1 ? ed->ImgMuteON.Picture() : ed->ImgMuteOFF.Picture());
+    ed->ImageMuteMaster.SetPicture(SwitchOn(Params().MasterMute()) ? ed->ImgMuteON.Picture()
+                                                                   : ed->ImgMuteOFF.Picture());
   }
   ForEachMember([](ModGroupSenders& s, int g, int dev) { s.SendGroupMasterMuteToDevice(g, dev); });
 }
@@ -75,7 +76,8 @@ void ModGroupLevel::GroupApplyMasterMute() {
 void ModGroupLevel::GroupApplyStandby() {
   if (!EditAllowed()) return;
   if (GroupEditorControls* ed = app_.views.GroupEditor) {
-    ed->ImageStandBy.SetPicture(Params().Standby() == 1 ? ed->ImgStandbyOn.Picture() : ed->ImgStandbyOff.Picture());
+    ed->ImageStandBy.SetPicture(SwitchOn(Params().Standby()) ? ed->ImgStandbyOn.Picture()
+                                                             : ed->ImgStandbyOff.Picture());
   }
   ForEachMember([](ModGroupSenders& s, int g, int dev) { s.SendGroupStandbyToDevice(g, dev); });
 }

@@ -92,10 +92,10 @@ void ModGroupSenders::Put(int g, int dev, const Parameter& p) {
       pb.MasterGain = gp.MasterGain();
       break;
     case Kind::MasterMute:
-      header.MasterMute = gp.MasterMute();
+      header.MasterMute = SwitchByte(gp.MasterMute());
       break;
     case Kind::Standby:
-      header.Standby = gp.Standby();
+      header.Standby = SwitchByte(gp.Standby());
       app_.list.DeviceList[d].Standby = header.Standby;  // the list entry's copy follows the header
       break;
     case Kind::Mute:
@@ -206,17 +206,22 @@ void ModGroupSenders::Send(int g, int dev, const Parameter& p) {
   // The editor's switches toggle the records: it must show what they hold. When no editor shows the member
   // this only copies its standby to the list row, so a drag sending many frames costs no more.
   ShowRecordsInEditor(app_, dev);
-  const DeviceHeader& header = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)];
-  const bool inStandby = header.Standby == 1;
+  DeviceHeader& header = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)];
+  // Any standby byte but 0 is standby, as the editor and the device list show it (SwitchOn).
+  const bool inStandby = SwitchOn(header.Standby);
   std::int16_t result = 0;
   if (p.kind == Kind::MasterMute && inStandby) {
     // A device in standby takes its master-mute byte as a memory write.
     result = WriteMasterMuteByte(dev, header.MasterMute);
   } else {
     // A member in standby has its master-mute byte held at 1 while an output's mute or polarity changes,
-    // then given back the value the PC holds.
+    // then given back the value the PC holds, as it reads: a byte off its list goes back as 1, and the PC's
+    // copy takes it, so the two agree.
     const bool muteAround = inStandby && p.ch >= kFirstOutput && (p.kind == Kind::Mute || p.kind == Kind::Polarity);
-    if (muteAround) WriteMasterMuteByte(dev, 1);
+    if (muteAround) {
+      header.MasterMute = SwitchByte(header.MasterMute);
+      WriteMasterMuteByte(dev, 1);
+    }
     const Frame f = FrameOf(dev, p);
     result = ModRxTx(app_).SendCommandStrict(Dev16(dev), f.cmd, f.args);
     if (muteAround) WriteMasterMuteByte(dev, header.MasterMute);

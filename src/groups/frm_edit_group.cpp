@@ -128,8 +128,8 @@ void FrmEditGroup::InitFrom() {
   ModGroupLevel(a).GroupApplyMasterGain(8);
 
   // 2. Master standby and mute.
-  ImageStandBy.SetPicture(p.Standby() == 1 ? ImgStandbyOn.Picture() : ImgStandbyOff.Picture());
-  ImageMuteMaster.SetPicture(p.MasterMute() == 1 ? ImgMuteON.Picture() : ImgMuteOFF.Picture());
+  ImageStandBy.SetPicture(SwitchOn(p.Standby()) ? ImgStandbyOn.Picture() : ImgStandbyOff.Picture());
+  ImageMuteMaster.SetPicture(SwitchOn(p.MasterMute()) ? ImgMuteON.Picture() : ImgMuteOFF.Picture());
 
   // 3. Caption.
   SetCaption("Edit Group: " + group.Name);

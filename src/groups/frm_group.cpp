@@ -439,22 +439,18 @@ void FrmGroup::SetAllStandby(std::uint8_t standby) {
     return;
   }
   GroupRecord& record = app_.groups.Groups[static_cast<std::size_t>(g)];
-  const std::uint8_t from = standby == 1 ? 0 : 1;
   {
     StrictFailureReport report(app_);
     ModIdList rows(app_);
     for (std::int16_t dev = 1; dev <= kMaxDevice; ++dev) {
-      DeviceListEntry& entry = app_.list.DeviceList[static_cast<std::size_t>(dev)];
-      if (record.Member[static_cast<std::size_t>(dev)] != kTrue) continue;
-      if (app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)].Locked != 0 || entry.Standby != from) continue;
-      entry.Standby = standby;
-      rows.SendDeviceStandby(dev);
+      if (record.Member[static_cast<std::size_t>(dev)] == kTrue) rows.PutStandby(dev, standby);
     }
   }
   record.Params.Standby() = standby;
   GroupEditorControls* editor = app_.views.GroupEditor;
   if (editor != nullptr && EditorOpenOn(g))
-    editor->ImageStandBy.SetPicture(standby == 1 ? editor->ImgStandbyOn.Picture() : editor->ImgStandbyOff.Picture());
+    editor->ImageStandBy.SetPicture(SwitchOn(standby) ? editor->ImgStandbyOn.Picture()
+                                                      : editor->ImgStandbyOff.Picture());
   flags.ListBusy = kFalse;
 }
 

@@ -257,7 +257,8 @@ ProgramResult ProgramStore::RecallOnDevice(int dev, int slot) {
   if (RefuseIfLocked(app_, LockRule::List)) return ProgramResult::Locked;
   if (!ValidSlot(slot) || !Connected(dev)) return ProgramResult::NotConnected;
   const auto d = static_cast<std::size_t>(dev);
-  const bool standby = app_.devices.DeviceHeaders[d].Standby == 1;
+  // Any standby byte but 0 is standby, as the editor and the device list show it (SwitchOn).
+  const bool standby = SwitchOn(app_.devices.DeviceHeaders[d].Standby);
   auto& ab = app_.devices.AddressBytes;
   auto writeMute = [&](std::uint8_t value) {
     app_.link.TxData[0] = value;
@@ -270,9 +271,15 @@ ProgramResult ProgramStore::RecallOnDevice(int dev, int slot) {
     report.Describe(static_cast<std::int16_t>(dev), RecallLeft(at, standby, false));
     return ProgramResult::Failed;
   };
-  // However the recall ends, a muted device in standby gets the PC's mute byte back; a device that no
-  // longer answers gets nothing more.
-  auto muteBack = [&] { return !standby || !Connected(dev) || writeMute(app_.devices.DeviceHeaders[d].MasterMute); };
+  // However the recall ends, a muted device in standby gets the PC's mute byte back as it reads (0 or 1,
+  // which the PC's copy then holds too); a device that no longer answers gets nothing more.
+  auto muteBack = [&] {
+    if (!standby || !Connected(dev)) return true;
+    std::uint8_t& own = app_.devices.DeviceHeaders[d].MasterMute;
+    if (!writeMute(SwitchByte(own))) return false;
+    own = SwitchByte(own);
+    return true;
+  };
 
   if (standby && !writeMute(1)) return failed(FailedFrame::FirstMute);
   if (!Exchange(dev, CmdRecallProgram, static_cast<std::uint8_t>(slot))) return failed(FailedFrame::Change);

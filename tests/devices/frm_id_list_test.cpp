@@ -302,6 +302,38 @@ TEST_F(ListCommandsTest, StandbyCommandsReachTheDevicesMemoryAndSkipTheLockedOne
   EXPECT_EQ(f.Messages().Count(), 0);
 }
 
+// "Set all device(s) in Standby" and "Power ON" on a device whose standby byte is 0, 1 or off its list (2,
+// C7, as a read takes it from the device, and shown in standby): each command sends its byte to every device
+// that does not hold it already, so the device and the PC hold 0 or 1 afterwards and the lamp shows it.
+TEST_F(ListCommandsTest, StandbyCommandsTakeAByteOffItsListToTheCommandsByte) {
+  FrmIdList& w = f.Window();
+  App& app = f.t.app;
+  app.devices.DeviceHeaders[3].Locked = 1;
+  Device(3).SetMemory(0, 49, {0xC7});
+  app.list.DeviceList[3].Standby = app.devices.DeviceHeaders[3].Standby = 0xC7;
+  for (const bool intoStandby : {true, false}) {
+    for (const std::uint8_t stored : {0, 1, 2, 0xC7}) {
+      SCOPED_TRACE(testing::Message() << (intoStandby ? "Standby " : "Power ON ") << int{stored});
+      const std::uint8_t to = intoStandby ? 1 : 0;
+      app.list.DeviceList[1].Standby = app.devices.DeviceHeaders[1].Standby = stored;
+      Device(1).SetMemory(0, 49, {stored});
+      ModIdList(app).ShowStandbyState(1);
+      EXPECT_EQ(w.ImgStandby[1].ToolTipText(), stored != 0 ? "Standby=ON" : "Standby=OFF");
+      Device(1).ClearLog();
+      (intoStandby ? w.LabelAllStandbyON : w.LabelAllStandbyOFF).UserClick();
+      EXPECT_EQ(Device(1).CountOf(CmdSetStandby), stored == to ? 0 : 1);
+      EXPECT_EQ(Device(1).Memory(0, 49), to);
+      EXPECT_EQ(app.list.DeviceList[1].Standby, to);
+      EXPECT_EQ(app.devices.DeviceHeaders[1].Standby, to);
+      EXPECT_EQ(w.ImgStandby[1].ToolTipText(), to == 1 ? "Standby=ON" : "Standby=OFF");
+    }
+  }
+  // The locked device keeps its byte.
+  EXPECT_EQ(Device(3).CountOf(CmdSetStandby), 0);
+  EXPECT_EQ(Device(3).Memory(0, 49), 0xC7);
+  EXPECT_EQ(f.Messages().Count(), 0);
+}
+
 TEST(DeviceListWindow, DoubleClickOpensOrSwitchesTheEditor) {
   DevicesTest f;
   App& app = f.t.app;

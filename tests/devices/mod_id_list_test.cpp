@@ -72,7 +72,8 @@ TEST(DeviceListRows, StandbyPictureAndTooltip) {
     const char* picture;
   } cases[] = {{1, "Standby=ON", list_pictures::kStandbyOn},
                {0, "Standby=OFF", list_pictures::kStandbyOff},
-               {2, "Standby=OFF", list_pictures::kStandbyOff}};
+               {2, "Standby=ON", list_pictures::kStandbyOn},  // off its list: as the quiet rule reads it
+               {0xC7, "Standby=ON", list_pictures::kStandbyOn}};
   for (const auto& c : cases) {
     f.t.app.list.DeviceList[4].Standby = c.standby;
     rows.ShowStandbyState(4);

@@ -245,24 +245,61 @@ TEST_F(DevicePanels, StandbyFromTheEditorAndFromTheListAgree) {
   editor.ImageStandby.UserClick();
   expectShown(false);
   EXPECT_EQ(device().CountOf(0x01), 4);
+}
 
-  // A stored byte other than 0 and 1 shows as operating, and a click on either side takes it to 0.
-  hdr().Standby = 2;
-  Open(0);
-  expectShown(false);
-  editor.ImageStandby.UserClick();
-  EXPECT_EQ(Last(), Frame(0x01, 0));
-  t.app.list.DeviceList[kDev].Standby = 5;
-  list.ImgStandby[kDev].UserClick();
-  EXPECT_EQ(Last(), Frame(0x01, 0));
-  expectShown(false);
-  // The master mute toggles the same way.
-  hdr().MasterMute = 2;
-  editor.ImgNameTab[kEditorPageLevel].UserClick();
-  editor.ImageMuteMaster.UserClick();
-  EXPECT_EQ(Last(), Frame(0x03, 0));
-  editor.ImageMuteMaster.UserClick();
-  EXPECT_EQ(Last(), Frame(0x03, 1));
+// A master mute or standby byte as a read takes it from the device (0, 1, or off its list: 2, C7), held by
+// the device and the PC alike: the editor opened on it, and the device list, show it as the quiet rule reads
+// it (any byte but 0 on); one click on the editor's switch or the list's lamp sends the other state, 0 or 1,
+// which the device and the PC then hold and both windows show.
+TEST_F(DevicePanels, AStoredSwitchByteShowsAsItReadsAndOneClickSendsTheOtherState) {
+  FrmIdList list(t.app);
+  list.Load();
+  ASSERT_TRUE(t.AddTcpDevice(kDev, emulated));
+  ModIdList(t.app).ShowDeviceRow(kDev);
+  enum class Click { EditorMasterMute, EditorStandby, ListStandby };
+  // What the windows show of the switch: master mute the editor's picture; standby the editor's picture,
+  // its cover and frames, and the list's lamp and tooltip, which must agree.
+  auto shownOn = [&](bool mute) {
+    if (mute) return editor.ImageMuteMaster.Picture() == editor.ImgMuteON.Picture();
+    const bool on = editor.ImageStandby.Picture() == editor.ImgStandbyOn.Picture();
+    EXPECT_EQ(editor.FrameStandByON.Visible(), on);
+    EXPECT_EQ(editor.FrameBtnPage.Visible(), !on);
+    EXPECT_EQ(list.ImgStandby[kDev].Picture(), on ? list.ImageStandByON.Picture() : list.ImageStandByOFF.Picture());
+    EXPECT_EQ(list.ImgStandby[kDev].ToolTipText(), on ? "Standby=ON" : "Standby=OFF");
+    return on;
+  };
+  for (const Click click : {Click::EditorMasterMute, Click::EditorStandby, Click::ListStandby}) {
+    for (const std::uint8_t stored : {0, 1, 2, 0xC7}) {
+      const bool mute = click == Click::EditorMasterMute;
+      SCOPED_TRACE(testing::Message() << (mute                            ? "master mute "
+                                          : click == Click::EditorStandby ? "editor standby "
+                                                                          : "list standby ")
+                                      << int{stored});
+      // As a read leaves them: the PC's header and list entry hold what the device holds.
+      hdr().MasterMute = mute ? stored : 0;
+      hdr().Standby = mute ? 0 : stored;
+      t.app.list.DeviceList[kDev].Standby = hdr().Standby;
+      device().SetMemory(0, 48, {hdr().MasterMute, hdr().Standby});
+      Open(0);
+      if (mute) editor.ImgNameTab[kEditorPageLevel].UserClick();
+      const bool before = stored != 0;
+      EXPECT_EQ(shownOn(mute), before) << "on opening";
+      device().ClearLog();
+
+      if (click == Click::EditorMasterMute) editor.ImageMuteMaster.UserClick();
+      if (click == Click::EditorStandby) editor.ImageStandby.UserClick();
+      if (click == Click::ListStandby) list.ImgStandby[kDev].UserClick();
+      const int sent = before ? 0 : 1;
+      EXPECT_EQ(Last(), Frame(mute ? 0x03 : 0x01, sent)) << "the frame after one click";
+      EXPECT_EQ(device().FrameLog().size(), 1u);
+      EXPECT_EQ(Mem(mute ? 48 : 49), sent) << "the device";
+      EXPECT_EQ(mute ? hdr().MasterMute : hdr().Standby, sent) << "the PC's header";
+      if (!mute) {
+        EXPECT_EQ(t.app.list.DeviceList[kDev].Standby, sent) << "the list entry's copy";
+      }
+      EXPECT_EQ(shownOn(mute), sent == 1) << "after the click";
+    }
+  }
 }
 
 TEST_F(DevicePanels, AdcHeadroomBox) {

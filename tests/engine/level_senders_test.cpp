@@ -143,17 +143,18 @@ TEST_F(LevelSenders, Mutes) {
   EXPECT_EQ(Mem(kBlock + 29) & 0x04, 0x04);
 }
 
-TEST_F(LevelSenders, MasterMuteSendsTheStoredByte) {
+// The stored byte as the quiet rule reads it: any byte but 0 shows muted and goes out as 1.
+TEST_F(LevelSenders, MasterMuteShowsAndSendsTheStoredByteAsItReads) {
   const std::string on = ed.ImgMuteON.Picture(), off = ed.ImgMuteOFF.Picture();
-  t.app.devices.DeviceHeaders[kDev].MasterMute = 1;
-  ModLevel(t.app).SendMasterMute();
-  ExpectFrame(0x03, {1});
-  EXPECT_EQ(ed.ImageMuteMaster.Picture(), on);
-  EXPECT_EQ(Mem(48), 1);
-  t.app.devices.DeviceHeaders[kDev].MasterMute = 2;
-  ModLevel(t.app).SendMasterMute();
-  ExpectFrame(0x03, {2});
-  EXPECT_EQ(ed.ImageMuteMaster.Picture(), off);
+  for (const std::uint8_t stored : {1, 0, 2, 0xC7}) {
+    SCOPED_TRACE(int{stored});
+    const int sent = stored != 0 ? 1 : 0;
+    t.app.devices.DeviceHeaders[kDev].MasterMute = stored;
+    ModLevel(t.app).SendMasterMute();
+    ExpectFrame(0x03, {sent});
+    EXPECT_EQ(ed.ImageMuteMaster.Picture(), sent == 1 ? on : off);
+    EXPECT_EQ(Mem(48), sent);
+  }
 }
 
 TEST_F(LevelSenders, Polarity) {

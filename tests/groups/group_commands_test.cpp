@@ -71,6 +71,40 @@ TEST_F(GroupCommandsTest, StandbyAllSkipsLockedMembersAndThoseAlreadyThere) {
   EXPECT_EQ(f_.Messages().Count(), 0);
 }
 
+// A member whose standby byte is off its list (2, C7: shown in standby) is sent the command's byte by
+// either command, and holds 0 or 1 afterwards; a member holding the byte already gets nothing.
+TEST_F(GroupCommandsTest, StandbyAllTakesAMembersByteOffItsListToTheCommandsByte) {
+  App& app = f_.t.app;
+  const struct {
+    bool intoStandby;
+    std::uint8_t held[3];  // members 1..3
+    int sent[3];
+  } cases[] = {
+      {true, {2, 0xC7, 1}, {1, 1, 0}},
+      {false, {0xC7, 2, 0}, {1, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.intoStandby ? "Standby" : "Power ON");
+    const std::uint8_t to = c.intoStandby ? 1 : 0;
+    for (int dev = 1; dev <= 3; ++dev) {
+      const std::uint8_t held = c.held[dev - 1];
+      app.list.DeviceList[dev].Standby = app.devices.DeviceHeaders[dev].Standby = held;
+      device(dev).SetMemory(0, 49, {held});
+      device(dev).ClearLog();
+    }
+    (c.intoStandby ? w_->LabelAllStandbyON : w_->LabelAllStandbyOFF).UserClick();
+    for (int dev = 1; dev <= 3; ++dev) {
+      SCOPED_TRACE(dev);
+      EXPECT_EQ(device(dev).CountOf(CmdSetStandby), c.sent[dev - 1]);
+      EXPECT_EQ(device(dev).Memory(0, 49), to);
+      EXPECT_EQ(app.list.DeviceList[dev].Standby, to);
+      EXPECT_EQ(app.devices.DeviceHeaders[dev].Standby, to);
+    }
+    EXPECT_EQ(app.groups.Groups[0].Params.Standby(), to);
+  }
+  EXPECT_EQ(f_.Messages().Count(), 0);
+}
+
 TEST_F(GroupCommandsTest, StandbyAllShowsItInTheGroupEditorOpenOnTheGroup) {
   App& app = f_.t.app;
   GroupEditorControls editor(app.svc);

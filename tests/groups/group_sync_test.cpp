@@ -186,6 +186,47 @@ TEST(GroupSync, TheSyncTakesAMemberIntoStandbyAtItsEndAndAMemberInStandbyHasItsO
   EXPECT_EQ(g.device(0).Memory(0, kMasterMuteByte), 0);
 }
 
+// A member whose standby and master mute bytes are off their lists (2, C7, as a read takes them from the
+// device) is in standby and muted, as the editor and the device list show it: an output's mute holds its
+// master mute at 1 around the command and gives the byte back as it reads, 1, which the PC's copy then holds
+// too; the group's master mute reaches it as the memory write of a member in standby, and the group's
+// standby wakes it with 0.
+TEST(GroupSync, AMemberWhoseStandbyAndMuteBytesAreOffTheirListsIsInStandbyAndMuted) {
+  for (const std::uint8_t standby : {2, 0xC7}) {
+    for (const std::uint8_t mute : {2, 0xC7}) {
+      SCOPED_TRACE(testing::Message() << "standby " << int{standby} << ", master mute " << int{mute});
+      GroupMembers g({{5, 1}});
+      ASSERT_TRUE(g.ok);
+      g.SetHeaderByte(0, kStandbyByte, standby);
+      g.SetHeaderByte(0, kMasterMuteByte, mute);
+      g.ClearLogs();
+      ModGroupSenders senders(g.app());
+      g.params().Channel(GroupParams::kOutputMute, 1) = 1;
+      senders.SendGroupChannelMuteToDevice(g.group(), 5, 5);
+      EXPECT_EQ(Received(g.device(0)), (std::vector<std::string>{"W48=1", "08 1 1", "W48=1"}));
+      EXPECT_EQ(g.device(0).Memory(0, kMasterMuteByte), 1);
+      EXPECT_EQ(g.header(0).MasterMute, 1);
+
+      for (const std::uint8_t groupMute : {0, 1}) {
+        g.ClearLogs();
+        g.params().MasterMute() = groupMute;
+        senders.SendGroupMasterMuteToDevice(g.group(), 5);
+        EXPECT_EQ(Received(g.device(0)), (std::vector<std::string>{"W48=" + std::to_string(groupMute)}));
+        EXPECT_EQ(g.device(0).Memory(0, kMasterMuteByte), groupMute);
+        EXPECT_EQ(g.header(0).MasterMute, groupMute);
+      }
+
+      g.ClearLogs();
+      g.params().Standby() = 0;
+      senders.SendGroupStandbyToDevice(g.group(), 5);
+      EXPECT_EQ(Received(g.device(0)), (std::vector<std::string>{"01"}));
+      EXPECT_EQ(g.device(0).Memory(0, kStandbyByte), 0);
+      EXPECT_EQ(g.header(0).Standby, 0);
+      EXPECT_EQ(g.app().list.DeviceList[5].Standby, 0);
+    }
+  }
+}
+
 TEST(GroupSync, NonMembersAndMissingChannelsAreLeftAlone) {
   GroupMembers g({{2, 1}, {9, 0}});
   ASSERT_TRUE(g.ok);

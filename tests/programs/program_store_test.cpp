@@ -721,6 +721,35 @@ TEST(ProgramsOnSeveralDevices, RecallOnThreeDevicesInStandbyWithOneSilentAndOneE
                                                    kRecallWay});
 }
 
+// A device whose standby byte is off its list (2, C7: shown in standby) is recalled as one in standby:
+// muted first, its master mute given back last as it reads (0, or 1 for any other byte), which the PC's
+// copy then holds too.
+TEST(ProgramsOnSeveralDevices, AStandbyByteOffItsListIsRecalledAsInStandbyAndTheMuteGoesBackAsItReads) {
+  const struct {
+    std::uint8_t standby, mute;
+    int back;
+  } cases[] = {{2, 0, 0}, {0xC7, 2, 1}, {1, 0xC7, 1}, {2, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "standby " << int{c.standby} << ", master mute " << int{c.mute});
+    ProgramsBench b;
+    ASSERT_TRUE(b.ok);
+    App& app = b.app();
+    DeviceHeader& header = app.devices.DeviceHeaders[b.dev()];
+    header.Standby = c.standby;
+    header.MasterMute = c.mute;
+    b.device().SetMemory(0, 48, {c.mute, c.standby});
+    PutStoredProgram(b.device(), 1, "Day             ", 1);
+    b.device().ClearLog();
+    EXPECT_EQ(ProgramStore(app).RecallOnDevice(b.dev(), 1), ProgramResult::Done);
+    const auto writes = FramesOf(b.device(), CmdWriteMemory);
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes.front().bytes[9], 1) << "muted first";
+    EXPECT_EQ(writes.back().bytes[9], c.back) << "the mute given back";
+    EXPECT_EQ(b.device().Memory(0, 48), c.back);
+    EXPECT_EQ(header.MasterMute, c.back);
+  }
+}
+
 TEST(ProgramsOnSeveralDevices, DeviceNotInStandbyGetsNoMuteWrites) {
   ProgramsBench b;
   ASSERT_TRUE(b.ok);
