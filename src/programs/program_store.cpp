@@ -91,7 +91,10 @@ bool ProgramStore::Connected(int dev) const {
 bool ProgramStore::Exchange(int dev, std::uint8_t cmd, std::uint8_t a1, std::uint8_t a2, std::uint8_t a3,
                             std::uint8_t a4, std::uint8_t a5) {
   if (!Connected(dev) || app_.link.SendSuspended == kTrue) return false;
-  const std::int16_t result = ModRxTx(app_).SendCommandStrict(static_cast<std::int16_t>(dev), cmd, a1, a2, a3, a4, a5);
+  // A reply that is not a sane answer to the frame (junk of the right length) counts as none: a store or
+  // recall it "answered" would be taken as done while the device may hold anything.
+  const std::int16_t result = ModRxTx(app_).SendCommandStrictFramed(
+      static_cast<std::int16_t>(dev), static_cast<DeviceCommand>(cmd), CommandArgs{a1, a2, a3, a4, a5, 0, 0, 0});
   return result == 0 && Connected(dev);
 }
 

@@ -85,8 +85,9 @@ class ProgramStore {
   std::string EepromDumpText() const;
 
  private:
-  // One command through SendCommandStrict; true only when the device answered, so a command that the
-  // sender skipped (sending suspended, device off-line) counts as failed.
+  // One command through the strict sender, its reply checked as an answer to it
+  // (SendCommandStrictFramed); true only when the device answered, so a command that the sender skipped
+  // (sending suspended, device off-line) counts as failed.
   bool Exchange(int dev, std::uint8_t cmd, std::uint8_t a1 = 0, std::uint8_t a2 = 0, std::uint8_t a3 = 0,
                 std::uint8_t a4 = 0, std::uint8_t a5 = 0);
   bool Connected(int dev) const;
