@@ -75,7 +75,9 @@ class ProgramStore {
   // it changes nothing while the device list is locked (Locked, after telling the user: a run stops there).
   ProgramResult StoreOnDevice(int dev, int slot, const std::string& name);
   // One device of a recall on several devices. A device in standby is muted around the recall, and its
-  // own mute is put back whatever the recall came to.
+  // own mute is put back whatever the recall came to. An editor open on the device shows the recalled
+  // program once it is taken (as after the editor's recall), or the records as they were after a failure
+  // (ShowRecordsPutBack); the caller does not set the editor up again.
   ProgramResult RecallOnDevice(int dev, int slot);
 
   // Writes ImageBuffer bytes 96..767 (the program block in device order) as "\Eeprom.txt": 168 lines of
@@ -100,6 +102,12 @@ class ProgramStore {
   // The slot's entry in the PC's list of names and the live block's name, once the device has stored.
   void TakeStoredName(int dev, int slot, const std::string& name16);
   void SetLiveProgram(int dev, int slot);
+  bool EditorShows(int dev) const;
+  // The recalled program in the editor, which shows `dev`: every control and the page's curve from the
+  // records (nothing sent), and the caption naming the loaded program.
+  void ShowRecalled(int dev);
+  // "... - program loaded: " and the device's LoadedProgramName as the editor's caption.
+  void ShowProgramInCaption(int dev);
   void TellNotConnected(const char* title, const char* what);
 
   App& app_;
