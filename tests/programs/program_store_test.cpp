@@ -469,6 +469,9 @@ TEST(RecallReadBack, AFailedReadBackTakesNothingAndTheNextLoadWritesThePcsOwnCop
         const testsupport::PcRecords loaded = testsupport::HeldRecords(app, f.b.dev());
         EXPECT_EQ(testsupport::BlockBytes(loaded.block), testsupport::BlockBytes(before.block));
         EXPECT_EQ(loaded.taps, before.taps);
+        // The title names the program the load gave the device, never the one recalled there.
+        EXPECT_EQ(loaded.settings.LoadedProgramName, FieldText(before.block.ProgramName));
+        EXPECT_NE(loaded.settings.LoadedProgramName, "Imported        ");
         std::vector<std::uint8_t> block(kProgramBlockSize);
         ProgramBlockToBytes(app.devices.ProgramBlocks[d], block.data(), FieldOrder::Device);
         EXPECT_EQ(f.b.device().MemoryRange(0, kProgramBlockAddress, kProgramBlockSize), block);
