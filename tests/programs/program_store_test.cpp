@@ -486,8 +486,8 @@ TEST(RecallReadBack, AFailedReadBackTakesNothingAndTheNextLoadWritesThePcsOwnCop
   }
 }
 
-// A recall whose reply is lost, at the recall itself, at the first or the last read-back, or (on several
-// devices) at the mute given back at the end: one message, the sender's words first, then what the device
+// A recall whose reply is lost, at the recall itself (no reply, junk of its length, a short one), at the
+// first or the last read-back, or (on several devices) at the mute given back at the end: one message, the sender's words first, then what the device
 // may run and how to go on; no PC record changes and the editor shows them; the device ran the recall.
 TEST(RecallReadBack, AReplyLostTellsOnceWhatTheRecallLeft) {
   struct Point {
@@ -500,6 +500,8 @@ TEST(RecallReadBack, AReplyLostTellsOnceWhatTheRecallLeft) {
     const int lastRead = 14 + (recall == Recall::Editor ? 2 : 4) * 32 - 1;
     const Point points[] = {
         {"the recall itself", {emu::Fault::Silent, CmdRecallProgram}, false},
+        {"the recall's reply junk", {emu::Fault::Garbage, CmdRecallProgram}, false},
+        {"the recall's reply short", {emu::Fault::ShortReply, CmdRecallProgram}, false},
         {"the first read-back", {emu::Fault::Silent, CmdReadMemory}, false},
         {"the last read-back", {emu::Fault::Silent, CmdReadMemory, -1, 0, 5, lastRead}, false},
         {"the mute given back", {emu::Fault::Silent, CmdWriteMemory, -1, 0, 5, 1}, true},
