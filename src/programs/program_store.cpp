@@ -240,7 +240,8 @@ void ProgramStore::ShowRecalled(int dev) {
 
 void ProgramStore::ShowProgramInCaption(int dev) {
   const std::string& name = app_.devices.DeviceSettings[static_cast<std::size_t>(dev)].LoadedProgramName;
-  if (app_.views.SetEditorCaption) app_.views.SetEditorCaption(EditorCaptionFor(app_, dev, " - program loaded: " + name));
+  if (app_.views.SetEditorCaption)
+    app_.views.SetEditorCaption(EditorCaptionFor(app_, dev, " - program loaded: " + name));
 }
 
 ProgramResult ProgramStore::StoreOnDevice(int dev, int slot, const std::string& name) {

@@ -26,7 +26,8 @@ inline void GiveDesignedFirs(App& app, int dev) {
     s.LowPassEdge = static_cast<std::int16_t>(2000 + 1000 * o);
     s.WindowIndex = 1;
     s.AttenuationIndex = 59;
-    app.fir.FirSettingsEdit[d][static_cast<std::size_t>(o)] = app.fir.FirSettingsApplied[d][static_cast<std::size_t>(o)] = s;
+    app.fir.FirSettingsEdit[d][static_cast<std::size_t>(o)] =
+        app.fir.FirSettingsApplied[d][static_cast<std::size_t>(o)] = s;
     fir::StoreFirFields(block, o, s);
     app.devices.DeviceSettings[d].CrossoverMode[static_cast<std::size_t>(4 + o)] = 1;
   }

@@ -530,17 +530,21 @@ INSTANTIATE_TEST_SUITE_P(
     , DialogsOnTheEditorsDevice,
     ::testing::Values(
         DialogRun{Dialog::EditorRecall, "editors_recall_unanswered", {emu::Fault::Silent, CmdRecallProgram}, true},
-        DialogRun{Dialog::EditorRecall, "editors_recall_first_read_back_unanswered", {emu::Fault::Silent, CmdReadMemory},
+        DialogRun{Dialog::EditorRecall,
+                  "editors_recall_first_read_back_unanswered",
+                  {emu::Fault::Silent, CmdReadMemory},
                   true},
         DialogRun{Dialog::ToolbarRecall, "toolbars_recall_unanswered", {emu::Fault::Silent, CmdRecallProgram}, true},
-        DialogRun{Dialog::ToolbarRecall, "toolbars_recall_first_read_back_unanswered",
-                  {emu::Fault::Silent, CmdReadMemory}, true},
-        DialogRun{Dialog::EditorStore, "editors_store_name_write_unanswered", {emu::Fault::Silent, CmdWriteMemory},
+        DialogRun{Dialog::ToolbarRecall,
+                  "toolbars_recall_first_read_back_unanswered",
+                  {emu::Fault::Silent, CmdReadMemory},
                   true},
+        DialogRun{
+            Dialog::EditorStore, "editors_store_name_write_unanswered", {emu::Fault::Silent, CmdWriteMemory}, true},
         DialogRun{Dialog::EditorStore, "editors_store_unanswered", {emu::Fault::Silent, CmdStoreProgram}, true},
         DialogRun{Dialog::EditorStore, "editors_good_store", {}, false},
-        DialogRun{Dialog::ToolbarStore, "toolbars_store_name_write_unanswered", {emu::Fault::Silent, CmdWriteMemory},
-                  true},
+        DialogRun{
+            Dialog::ToolbarStore, "toolbars_store_name_write_unanswered", {emu::Fault::Silent, CmdWriteMemory}, true},
         DialogRun{Dialog::ToolbarStore, "toolbars_store_unanswered", {emu::Fault::Silent, CmdStoreProgram}, true},
         DialogRun{Dialog::ToolbarStore, "toolbars_good_store", {}, false}),
     [](const ::testing::TestParamInfo<DialogRun>& info) { return std::string(info.param.what); });

@@ -487,8 +487,9 @@ TEST(RecallReadBack, AFailedReadBackTakesNothingAndTheNextLoadWritesThePcsOwnCop
 }
 
 // A recall whose reply is lost, at the recall itself (no reply, junk of its length, a short one), at the
-// first or the last read-back, or (on several devices) at the mute given back at the end: one message, the sender's words first, then what the device
-// may run and how to go on; no PC record changes and the editor shows them; the device ran the recall.
+// first or the last read-back, or (on several devices) at the mute given back at the end: one message, the
+// sender's words first, then what the device may run and how to go on; no PC record changes and the editor
+// shows them; the device ran the recall.
 TEST(RecallReadBack, AReplyLostTellsOnceWhatTheRecallLeft) {
   struct Point {
     const char* what;
@@ -713,7 +714,7 @@ TEST(StoreProgram, EveryFailureMomentAndKindIsToldOnceWithWhatTheDeviceMayHold) 
     const char* what;
     Setup setup;
     emu::FaultPlan fault;
-    bool storeSent;    // the message says the device may have stored
+    bool storeSent;     // the message says the device may have stored
     bool deviceStored;  // the device did store
   };
   const Moment moments[] = {
@@ -722,8 +723,11 @@ TEST(StoreProgram, EveryFailureMomentAndKindIsToldOnceWithWhatTheDeviceMayHold) 
       {"the store frame lost on its way", Setup::StoreFrameLost, {}, true, false},
       {"the store carried out, no reply", Setup::Fault, {emu::Fault::Silent, CmdStoreProgram}, true, true},
       {"the store carried out, the connection closed", Setup::Fault, {emu::Fault::Close, CmdStoreProgram}, true, true},
-      {"the store carried out, the connection closed and new ones refused", Setup::FaultRefusingNewConnections,
-       {emu::Fault::Close, CmdStoreProgram}, true, true},
+      {"the store carried out, the connection closed and new ones refused",
+       Setup::FaultRefusingNewConnections,
+       {emu::Fault::Close, CmdStoreProgram},
+       true,
+       true},
       {"the store carried out, a junk reply", Setup::Fault, {emu::Fault::Garbage, CmdStoreProgram}, true, true},
       {"the store carried out, a short reply", Setup::Fault, {emu::Fault::ShortReply, CmdStoreProgram}, true, true},
       {"the connection found closed, new ones refused", Setup::ClosedRefusingNewConnections, {}, false, false},
@@ -779,7 +783,8 @@ TEST(StoreProgram, EveryFailureMomentAndKindIsToldOnceWithWhatTheDeviceMayHold) 
       EXPECT_EQ(r, ProgramResult::Failed);
       EXPECT_EQ(app.list.DeviceList[static_cast<std::size_t>(dev)].Connected, kFalse);
       EXPECT_EQ(links->services.messages.Texts(),
-                std::vector<std::string>{StoreFailedText(editor ? kEditorHead : SeveralHead(address), address, 7, m.storeSent)});
+                std::vector<std::string>{
+                    StoreFailedText(editor ? kEditorHead : SeveralHead(address), address, 7, m.storeSent)});
       const testsupport::PcRecords after = testsupport::HeldRecords(app, dev);
       EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
       EXPECT_FALSE(probe.EditorFilled()) << "the editor keeps showing the PC's records";
