@@ -328,8 +328,8 @@ TEST(CopyRealWindow, TheToolbarsRecallAndStoreOnTheEditorsDeviceShowInTheEditor)
     EXPECT_EQ(desk.t.services.messages.Texts(), std::vector<std::string>{"               Are you sure ? "});
     desk.t.services.messages.ClearTranscript();
     EXPECT_EQ(desk.editor->GainText[0].Text(), "6");
-    EXPECT_EQ(desk.editor->Caption(), "IP:127.0.0.3 Talvex - program loaded: " +
-                                          std::string(action == 1 ? name : "Encore          "));
+    EXPECT_EQ(desk.editor->Caption(),
+              "IP:127.0.0.3 Talvex - program loaded: " + std::string(action == 1 ? name : "Encore          "));
     Shoot(renderer, *desk.editor, action == 1 ? "editor_after_toolbar_recall.png" : "editor_after_toolbar_store.png");
   }
   EXPECT_EQ(desk.driver.driven, 2);
