@@ -84,6 +84,17 @@ std::string EditorCaptionFor(const App& app, int dev, const std::string& tail) {
   return prefix + ui::Trim(app.list.DisplayNames[static_cast<std::size_t>(dev)]) + tail;
 }
 
+void ShowLoadedProgramInCaption(App& app, int dev) {
+  if (!ValidDevice(dev) || !app.views.SetEditorCaption) return;
+  const std::string& name = app.devices.DeviceSettings[static_cast<std::size_t>(dev)].LoadedProgramName;
+  app.views.SetEditorCaption(EditorCaptionFor(app, dev, " - program loaded: " + name));
+}
+
+bool EditorShowsDevice(const App& app, int dev) {
+  return ValidDevice(dev) && app.list.DeviceList[static_cast<std::size_t>(dev)].EditorOpen == kTrue &&
+         app.shell.CurrentDevice == dev;
+}
+
 bool ProgramStore::Connected(int dev) const {
   return ValidDevice(dev) && app_.list.DeviceList[static_cast<std::size_t>(dev)].Connected == kTrue;
 }
@@ -173,7 +184,7 @@ ProgramResult ProgramStore::StoreProgram(int slot, std::string& name, ui::Progre
   WriteEepromDump();
 
   settings.LoadedProgramName = settings.ProgramNames[static_cast<std::size_t>(slot)];
-  ShowProgramInCaption(dev);
+  ShowLoadedProgramInCaption(app_, dev);
   SetLiveProgram(dev, slot);
   if (app_.views.RefreshGroupProgramLabels) app_.views.RefreshGroupProgramLabels();
   HideBar(bar);
@@ -227,21 +238,10 @@ ProgramResult ProgramStore::RecallProgram(int slot, ui::ProgressBar* bar, ui::La
   return finish(ProgramResult::Done);
 }
 
-bool ProgramStore::EditorShows(int dev) const {
-  return ValidDevice(dev) && app_.list.DeviceList[static_cast<std::size_t>(dev)].EditorOpen == kTrue &&
-         app_.shell.CurrentDevice == dev;
-}
-
 void ProgramStore::ShowRecalled(int dev) {
   if (app_.views.ClearLinkMasks) app_.views.ClearLinkMasks(dev);
   RefreshEditorFromRecords(app_, true);
-  ShowProgramInCaption(dev);
-}
-
-void ProgramStore::ShowProgramInCaption(int dev) {
-  const std::string& name = app_.devices.DeviceSettings[static_cast<std::size_t>(dev)].LoadedProgramName;
-  if (app_.views.SetEditorCaption)
-    app_.views.SetEditorCaption(EditorCaptionFor(app_, dev, " - program loaded: " + name));
+  ShowLoadedProgramInCaption(app_, dev);
 }
 
 ProgramResult ProgramStore::StoreOnDevice(int dev, int slot, const std::string& name) {
@@ -266,7 +266,7 @@ ProgramResult ProgramStore::StoreOnDevice(int dev, int slot, const std::string& 
   settings.LoadedProgramName = settings.ProgramNames[static_cast<std::size_t>(slot)];
   // A store changes no setting: an editor open on the device keeps what it shows (a FIR edit pending there
   // among it) and names the stored program.
-  if (app_.list.DeviceList[d].EditorOpen == kTrue) ShowProgramInCaption(dev);
+  if (app_.list.DeviceList[d].EditorOpen == kTrue) ShowLoadedProgramInCaption(app_, dev);
   return ProgramResult::Done;
 }
 
@@ -318,6 +318,6 @@ ProgramResult ProgramStore::RecallOnDevice(int dev, int slot) {
   settings.LoadedProgramName = FieldText(app_.devices.ProgramBlocks[d].ProgramName);
   SetLiveProgram(dev, slot);
   // An editor open on the device shows the recalled program, as after the editor's own recall.
-  if (EditorShows(dev)) ShowRecalled(dev);
+  if (EditorShowsDevice(app_, dev)) ShowRecalled(dev);
   return ProgramResult::Done;
 }

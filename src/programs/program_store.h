@@ -58,6 +58,11 @@ std::string PadName(std::string& name);
 // "USB " or "IP:" + address + " ", then the device's display name without outer blanks, then `tail`
 // (" - program loaded: " + name, or " - file loaded: " + file name).
 std::string EditorCaptionFor(const App& app, int dev, const std::string& tail);
+// The editor's caption naming the loaded program of `dev` (" - program loaded: " and its
+// LoadedProgramName).
+void ShowLoadedProgramInCaption(App& app, int dev);
+// The device editor is open on `dev`.
+bool EditorShowsDevice(const App& app, int dev);
 
 class ProgramStore {
  public:
@@ -102,12 +107,9 @@ class ProgramStore {
   // The slot's entry in the PC's list of names and the live block's name, once the device has stored.
   void TakeStoredName(int dev, int slot, const std::string& name16);
   void SetLiveProgram(int dev, int slot);
-  bool EditorShows(int dev) const;
   // The recalled program in the editor, which shows `dev`: every control and the page's curve from the
   // records (nothing sent), and the caption naming the loaded program.
   void ShowRecalled(int dev);
-  // "... - program loaded: " and the device's LoadedProgramName as the editor's caption.
-  void ShowProgramInCaption(int dev);
   void TellNotConnected(const char* title, const char* what);
 
   App& app_;

@@ -656,6 +656,7 @@ class CopyDialogToTheEditorsDevice : public ::testing::TestWithParam<bool> {
     base_ = b_.device(1).MemoryRange(0, 0, kMemoryWithTaps);
     app.devices.ProgramBlocks[src_].InputGain[0] = 150;
     app.devices.ProgramBlocks[src_].OutputGain[1] = 77;
+    SetFieldText(app.devices.ProgramBlocks[src_].ProgramName, "Festival        ");
 
     // The editor on the destination, and a band pass chosen on output 1's page, not yet sent.
     ASSERT_TRUE(progtest::PendBandPassOnOutputOne(b_, editor_, dst_));
@@ -735,6 +736,7 @@ TEST_P(CopyDialogToTheEditorsDevice, FailedTheRecordsStayAsBeforeAndFailedOrGood
   for (const testsupport::FailurePoint& p : points) {
     SCOPED_TRACE(p.Describe());
     const testsupport::PcRecords before = testsupport::HeldRecords(app, dst_);
+    const std::string caption = editor_.Caption();
     Click(p.kind, p.answered);
     EXPECT_EQ(refreshes_, 1) << "the copy's own refresh alone";
     EXPECT_EQ(setUps_, 0) << "the editor is not set up again";
@@ -745,9 +747,14 @@ TEST_P(CopyDialogToTheEditorsDevice, FailedTheRecordsStayAsBeforeAndFailedOrGood
       EXPECT_EQ(testsupport::DeviceUnlikeThePc(app, dst_, b_.device(1)), "");
       EXPECT_EQ(b_.device(1).Memory(0, 96 + 30), 150);
       EXPECT_EQ(b_.device(1).Memory(0, 96 + 396 + 1), 77);
+      // The title names the program the destination runs: the source's after the whole settings.
+      EXPECT_EQ(editor_.Caption(), GetParam() ? "IP:127.0.0.3 Talvex - program loaded: " +
+                                                    FieldText(app.devices.ProgramBlocks[src_].ProgramName)
+                                              : caption);
       break;
     }
     ExpectFailed(before);
+    EXPECT_EQ(editor_.Caption(), caption);
   }
   EXPECT_TRUE(through);
 }
