@@ -25,7 +25,8 @@ void FollowHeaderStandby(App& app, int dev) {
 }
 
 // The records shown: the editor's refresh when an editor window stands (it shows the list's lamp too),
-// else the device list's lamp alone. Nothing is sent and no record written.
+// else the device list's lamp alone. Nothing is sent and no record written. After a failure this is the
+// engine's ShowRecordsPutBack: the FIR curves stay as the records were put back.
 void ShowRecords(App& app, int dev, bool failed) {
   if (app.views.ShowRecordsInEditor)
     app.views.ShowRecordsInEditor(dev, true, failed);

@@ -9,7 +9,6 @@
 #include "editor/program_dialogs.h"
 #include "link/strict_failures.h"
 #include "programs/program_store.h"
-#include "shell/editor_opening.h"
 
 using namespace program_dialogs;
 
@@ -111,11 +110,10 @@ void FrmStoreP::SetBusyPointers(bool busy) {
   LabelButton[0].SetMousePointer(busy ? pointer : ui::vbCustom);
 }
 
-void FrmStoreP::RunRecall(std::int16_t& editorDevice) {
+void FrmStoreP::RunRecall() {
   ListFlags& flags = app_.listFlags;
   flags.ListBusy = kTrue;
   SetBusyPointers(true);
-  flags.EditorNeedsReload = kFalse;
   std::vector<int> empty, offline;
   ProgramStore store(app_);
   {
@@ -123,15 +121,12 @@ void FrmStoreP::RunRecall(std::int16_t& editorDevice) {
     StrictFailureReport report(app_);
     for (int dev = 1; dev <= kMaxDevice; ++dev) {
       if (Check1[dev].Value() != 1) continue;
-      const auto d = static_cast<std::size_t>(dev);
+      // An editor open on the device shows what the recall left itself (the recalled program, or the
+      // records as they were after a failure): it is not set up again.
+      app_.devices.CurvesComputed[static_cast<std::size_t>(dev)] = kFalse;
       const ProgramResult r = store.RecallOnDevice(dev, Combo1.ListIndex());
       // The list may have locked while the question or a message of the run stood: the run stops there.
       if (r == ProgramResult::Locked) break;
-      if (app_.list.DeviceList[d].EditorOpen == kTrue) {
-        flags.EditorNeedsReload = kTrue;
-        editorDevice = static_cast<std::int16_t>(dev);
-      }
-      app_.devices.CurvesComputed[d] = kFalse;
       if (r == ProgramResult::SlotEmpty) empty.push_back(dev);
       if (r == ProgramResult::NotConnected) offline.push_back(dev);
     }
@@ -144,12 +139,11 @@ void FrmStoreP::RunRecall(std::int16_t& editorDevice) {
                             ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
 }
 
-void FrmStoreP::RunStore(std::int16_t& editorDevice) {
+void FrmStoreP::RunStore() {
   ListFlags& flags = app_.listFlags;
   SetBusyPointers(true);
   std::string typed = Text1.Text();
   const std::string name = PadName(typed);
-  flags.EditorNeedsReload = kFalse;
   flags.ListBusy = kTrue;
   std::vector<int> offline;
   ProgramStore store(app_);
@@ -158,13 +152,10 @@ void FrmStoreP::RunStore(std::int16_t& editorDevice) {
     StrictFailureReport report(app_);
     for (int dev = 1; dev <= kMaxDevice; ++dev) {
       if (Check1[dev].Value() != 1) continue;
+      // A store changes no setting: an editor open on the device only names the stored program.
       const ProgramResult r = store.StoreOnDevice(dev, Combo1.ListIndex(), name);
       if (r == ProgramResult::Locked) break;  // locked while the question or a message of the run stood
       if (r == ProgramResult::NotConnected) offline.push_back(dev);
-      if (app_.list.DeviceList[static_cast<std::size_t>(dev)].EditorOpen == kTrue) {
-        flags.EditorNeedsReload = kTrue;
-        editorDevice = static_cast<std::int16_t>(dev);
-      }
     }
   }
   flags.ListBusy = kFalse;
@@ -182,20 +173,15 @@ void FrmStoreP::LabelButton_Click(int Index) {
     app_.svc.messages->Show("Please select a Destination", "Copy", ui::MsgButtons::OK, ui::MsgIcon::Exclamation);
     return;
   }
-  std::int16_t editorDevice = app_.shell.CurrentDevice;
   if (app_.shell.DialogAction == kModeRecall) {
     if (!Confirm(app_, kAreYouSure, kRecallTitle)) return;
-    RunRecall(editorDevice);
+    RunRecall();
   } else {
     if (NameMissing(app_, Text1.Text())) return;
     if (!Confirm(app_, kAreYouSure, kStoreTitle)) return;
-    RunStore(editorDevice);
+    RunStore();
   }
-  ListFlags& flags = app_.listFlags;
-  std::int16_t reload = flags.EditorNeedsReload;
-  EditorOpening(app_).OpenDeviceEditor(editorDevice, reload);
-  flags.EditorNeedsReload = kFalse;
-  flags.ListBusy = kFalse;
+  app_.listFlags.ListBusy = kFalse;
   if (app_.views.RefreshGroupProgramLabels) app_.views.RefreshGroupProgramLabels();
   SetBusyPointers(false);
   Unload();

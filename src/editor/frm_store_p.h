@@ -30,8 +30,10 @@ class FrmStoreP : public ui::Form {
 
  private:
   bool AnyTicked() const;
-  void RunRecall(std::int16_t& editorDevice);
-  void RunStore(std::int16_t& editorDevice);
+  // An editor open on a ticked device shows what the store or recall left there itself; neither sets it
+  // up again.
+  void RunRecall();
+  void RunStore();
   void SetBusyPointers(bool busy);
 
   App& app_;

@@ -591,3 +591,5 @@ void ShowRecordsInEditor(App& app, int dev, bool drawCurve, bool keepFirCurves) 
   // The editor's switch and cover when it is open, and the list row's lamp.
   ModStandby(app).ShowStandbyOnly(dev, shown);
 }
+
+void ShowRecordsPutBack(App& app, int dev) { ShowRecordsInEditor(app, dev, true, true); }

@@ -107,3 +107,10 @@ void RefreshEditorFromRecords(App& app, bool suppressDrawing, bool keepFirCurves
 // too, as after a program brought into the editor (an operation's end); a sender's many small changes leave
 // it to be drawn when next shown. `keepFirCurves` as for RefreshEditorFromRecords.
 void ShowRecordsInEditor(App& app, int dev, bool drawCurve = false, bool keepFirCurves = false);
+
+// After an operation on `dev` failed: the PC's records it left as they were, or put back, shown as at an
+// operation's end (ShowRecordsInEditor, the page's curve drawn) with the FIR curves kept as the records
+// hold them, never worked out of a FIR edit pending in the editor, which never reached the device. Every
+// failure path takes it (the quiet rule's, beneath the engine, through Views::ShowRecordsInEditor with the
+// same arguments).
+void ShowRecordsPutBack(App& app, int dev);

@@ -138,15 +138,15 @@ std::int16_t ModRxTx::SendCommandStrict(std::int16_t dev, DeviceCommand cmd, con
   if (app_.list.DeviceList[dev].Connected != kTrue) return 0;
   const Outcome outcome = Transact(dev, cmd, a);
   if (outcome == Outcome::Done) return 0;
-  if (outcome == Outcome::Failed) {
-    TakeOffline(dev);
-    if (app_.link.StrictFailures != nullptr) {
-      app_.link.StrictFailures->push_back(dev);
-    } else {
-      ShowCommMessage(std::string(kCommClosedStrictMessage) + app_.list.DeviceList[dev].Address);
-    }
-    if (app_.views.SetListStatusCaption) app_.views.SetListStatusCaption(dev, kOfflineCaption);
+  // A serial port that cannot be opened (the cable pulled) fails the device as an unanswered frame does:
+  // work over several devices, and the one message of its failures, would otherwise never learn of it.
+  TakeOffline(dev);
+  if (app_.link.StrictFailures != nullptr) {
+    app_.link.StrictFailures->push_back(dev);
+  } else {
+    ShowCommMessage(std::string(kCommClosedStrictMessage) + app_.list.DeviceList[dev].Address);
   }
+  if (app_.views.SetListStatusCaption) app_.views.SetListStatusCaption(dev, kOfflineCaption);
   return -1;
 }
 

@@ -35,8 +35,9 @@ class ModRxTx {
   std::int16_t SendCommand(std::int16_t dev, std::uint8_t cmd, std::uint8_t a1 = 0, std::uint8_t a2 = 0,
                            std::uint8_t a3 = 0, std::uint8_t a4 = 0, std::uint8_t a5 = 0, std::uint8_t a6 = 0,
                            std::uint8_t a7 = 0, std::uint8_t a8 = 0);
-  // The sender of work over several devices: a failure always takes the device off-line and tells the user
-  // with the device's address; TransactionDone is left alone.
+  // The sender of work over several devices: a failure (a serial port that cannot be opened included)
+  // always takes the device off-line and tells the user with the device's address; TransactionDone is left
+  // alone.
   std::int16_t SendCommandStrict(std::int16_t dev, std::uint8_t cmd, std::uint8_t a1 = 0, std::uint8_t a2 = 0,
                                  std::uint8_t a3 = 0, std::uint8_t a4 = 0, std::uint8_t a5 = 0, std::uint8_t a6 = 0,
                                  std::uint8_t a7 = 0, std::uint8_t a8 = 0);

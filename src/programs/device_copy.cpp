@@ -12,6 +12,7 @@
 #include "link/device_memory.h"
 #include "link/rxtx.h"
 #include "change/quiet_change.h"
+#include "programs/program_store.h"
 
 namespace {
 
@@ -145,6 +146,8 @@ CopyResult DeviceCopy::CopyDeviceToDevice(int src, int dst) {
   };
   steps.prepare = [&](const DeviceHeader* own) {
     devices.ProgramBlocks[d] = devices.ProgramBlocks[s];
+    // The destination runs the source's program block: its loaded program is the one the block names.
+    devices.DeviceSettings[d].LoadedProgramName = FieldText(devices.ProgramBlocks[d].ProgramName);
     if (own != nullptr) devices.DeviceHeaders[d] = *own;
     CopyHeaderFields(src, dst);
     devices.FirTaps[d] = devices.FirTaps[s];
@@ -173,7 +176,11 @@ CopyResult DeviceCopy::CopyDeviceToDevice(int src, int dst) {
     return quiet.Send(CmdApplyImage);
   };
   steps.finalFromPc = QuietChange::FinalFromPc::All;
-  return Run(dst, steps);
+  const CopyResult r = Run(dst, steps);
+  // An editor open on the destination names the program it took (its records show there already).
+  if ((r == CopyResult::Done || r == CopyResult::Offline) && EditorShowsDevice(app_, dst))
+    ShowLoadedProgramInCaption(app_, dst);
+  return r;
 }
 
 CopyResult DeviceCopy::CopyChannelsToDevice(int src, int dst, const std::vector<int>& channels) {

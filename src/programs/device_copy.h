@@ -48,8 +48,9 @@ class DeviceCopy {
   // source's operating bytes and block are brought into what dst offers (its "Network" input, the
   // speaker-drive lists of its model and own bridge bytes) before they go up, and dst's records keep what
   // was sent. While the image goes up dst stays as quiet as it was (QuietChange); only the final commands
-  // set the source's noise generator, standby and master mute. Like the channel copy between devices, it
-  // changes nothing while the device list is locked.
+  // set the source's noise generator, standby and master mute. dst's loaded program is then the one the
+  // source's block names, and an editor open on dst says so in its caption. Like the channel copy between
+  // devices, it changes nothing while the device list is locked.
   CopyResult CopyDeviceToDevice(int src, int dst);
   // The channels (0..3 inputs A..D, 4..7 outputs 1..4) of src to the same channels of dst, as one operation:
   // every channel dst takes (ChannelCopyAllowed for the pair of models, and shown by dst's editor, so not

@@ -42,6 +42,9 @@ bool DeviceLoad::LoadPcSettings(std::int16_t dev) {
     BringDeviceHeaderIntoRange(pc, offer);
     // The device's own header with every byte the load writes from the PC's copy put in.
     PutOperatingBytes(header, pc);
+    // The device runs the PC's program block now, whatever program its header read named: the editor's
+    // title names the block's program, as the device holds its name.
+    app_.devices.DeviceSettings[d].LoadedProgramName = FieldText(app_.devices.ProgramBlocks[d].ProgramName);
     BringProgramBlockIntoRange(app_.devices.ProgramBlocks[d], offer.networkInput);
     // Designed outputs get the taps their settings design now, never taps the PC held from before.
     RebuildFirSettings(app_, dev);

@@ -32,8 +32,9 @@ class DeviceLoad {
 
   // True when the device took the whole load; then the PC's header holds the device's own bytes with every
   // byte the load wrote from the PC's copy put in (operating bytes, noise generator, master mute, standby),
-  // and the header read took the device's names and firmware version. A load that fails at any frame
-  // leaves every PC record as it was before the load. The PC's header bytes and program block are brought
+  // and the header read took the device's names and firmware version; the loaded program's name (the
+  // editor's title) is that of the PC's program block, which the device now runs. A load that fails at any
+  // frame leaves every PC record as it was before the load. The PC's header bytes and program block are brought
   // into the ranges the editor would show for the identified device before they go up (the speaker drive
   // into the lists of its model and its own bridge bytes).
   bool LoadPcSettings(std::int16_t dev);

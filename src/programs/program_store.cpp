@@ -84,6 +84,17 @@ std::string EditorCaptionFor(const App& app, int dev, const std::string& tail) {
   return prefix + ui::Trim(app.list.DisplayNames[static_cast<std::size_t>(dev)]) + tail;
 }
 
+void ShowLoadedProgramInCaption(App& app, int dev) {
+  if (!ValidDevice(dev) || !app.views.SetEditorCaption) return;
+  const std::string& name = app.devices.DeviceSettings[static_cast<std::size_t>(dev)].LoadedProgramName;
+  app.views.SetEditorCaption(EditorCaptionFor(app, dev, " - program loaded: " + name));
+}
+
+bool EditorShowsDevice(const App& app, int dev) {
+  return ValidDevice(dev) && app.list.DeviceList[static_cast<std::size_t>(dev)].EditorOpen == kTrue &&
+         app.shell.CurrentDevice == dev;
+}
+
 bool ProgramStore::Connected(int dev) const {
   return ValidDevice(dev) && app_.list.DeviceList[static_cast<std::size_t>(dev)].Connected == kTrue;
 }
@@ -91,6 +102,7 @@ bool ProgramStore::Connected(int dev) const {
 bool ProgramStore::Exchange(int dev, std::uint8_t cmd, std::uint8_t a1, std::uint8_t a2, std::uint8_t a3,
                             std::uint8_t a4, std::uint8_t a5) {
   if (!Connected(dev) || app_.link.SendSuspended == kTrue) return false;
+  // The sender takes only a sane answer to the frame: junk of the right length is no store or recall done.
   const std::int16_t result = ModRxTx(app_).SendCommandStrict(static_cast<std::int16_t>(dev), cmd, a1, a2, a3, a4, a5);
   return result == 0 && Connected(dev);
 }
@@ -169,9 +181,8 @@ ProgramResult ProgramStore::StoreProgram(int slot, std::string& name, ui::Progre
   DeviceImagePacking(app_).PackProgramBlock(dev);
   WriteEepromDump();
 
-  const std::string& stored = settings.ProgramNames[static_cast<std::size_t>(slot)];
-  if (app_.views.SetEditorCaption) app_.views.SetEditorCaption(EditorCaptionFor(app_, dev, " - program loaded: " + stored));
-  settings.LoadedProgramName = stored;
+  settings.LoadedProgramName = settings.ProgramNames[static_cast<std::size_t>(slot)];
+  ShowLoadedProgramInCaption(app_, dev);
   SetLiveProgram(dev, slot);
   if (app_.views.RefreshGroupProgramLabels) app_.views.RefreshGroupProgramLabels();
   HideBar(bar);
@@ -193,11 +204,12 @@ ProgramResult ProgramStore::RecallProgram(int slot, ui::ProgressBar* bar, ui::La
     return r;
   };
   // The sender has taken the device off-line; no PC record has changed, and the editor shows them as they
-  // are before the user is told, once, what the recall left.
+  // are (a FIR edit pending there kept out of its curves) before the user is told, once, what the recall
+  // left.
   StrictFailureReport report(app_);
   auto failed = [&] {
     report.Describe(static_cast<std::int16_t>(dev), RecallLeft(FailedFrame::Change, false, true));
-    ShowRecordsInEditor(app_, dev);
+    ShowRecordsPutBack(app_, dev);
     return finish(ProgramResult::Failed);
   };
 
@@ -217,15 +229,17 @@ ProgramResult ProgramStore::RecallProgram(int slot, ui::ProgressBar* bar, ui::La
 
   SetLiveProgram(dev, slot);
   if (app_.views.RefreshGroupProgramLabels) app_.views.RefreshGroupProgramLabels();
+  DeviceSettingsRecord& settings = app_.devices.DeviceSettings[static_cast<std::size_t>(dev)];
+  settings.LoadedProgramName = settings.ProgramNames[static_cast<std::size_t>(slot)];
+  ShowRecalled(dev);
+  StepBar(bar);
+  return finish(ProgramResult::Done);
+}
+
+void ProgramStore::ShowRecalled(int dev) {
   if (app_.views.ClearLinkMasks) app_.views.ClearLinkMasks(dev);
   RefreshEditorFromRecords(app_, true);
-  StepBar(bar);
-
-  DeviceSettingsRecord& settings = app_.devices.DeviceSettings[static_cast<std::size_t>(dev)];
-  const std::string& name = settings.ProgramNames[static_cast<std::size_t>(slot)];
-  if (app_.views.SetEditorCaption) app_.views.SetEditorCaption(EditorCaptionFor(app_, dev, " - program loaded: " + name));
-  settings.LoadedProgramName = name;
-  return finish(ProgramResult::Done);
+  ShowLoadedProgramInCaption(app_, dev);
 }
 
 ProgramResult ProgramStore::StoreOnDevice(int dev, int slot, const std::string& name) {
@@ -248,8 +262,9 @@ ProgramResult ProgramStore::StoreOnDevice(int dev, int slot, const std::string& 
   DeviceSettingsRecord& settings = app_.devices.DeviceSettings[d];
   SetLiveProgram(dev, slot);
   settings.LoadedProgramName = settings.ProgramNames[static_cast<std::size_t>(slot)];
-  if (app_.list.DeviceList[d].EditorOpen == kTrue && app_.views.SetEditorCaption)
-    app_.views.SetEditorCaption(EditorCaptionFor(app_, dev, " - program loaded: " + settings.LoadedProgramName));
+  // A store changes no setting: an editor open on the device keeps what it shows (a FIR edit pending there
+  // among it) and names the stored program.
+  if (app_.list.DeviceList[d].EditorOpen == kTrue) ShowLoadedProgramInCaption(app_, dev);
   return ProgramResult::Done;
 }
 
@@ -265,12 +280,15 @@ ProgramResult ProgramStore::RecallOnDevice(int dev, int slot) {
     PutLongBE(ab, kMasterMuteAddress, 0);
     return Exchange(dev, CmdWriteMemory, kBankLive, ab[1], ab[2], ab[3], 1);
   };
-  // Told once (with the run's other failures), with what it left.
+  // Told once (with the run's other failures), with what it left; no PC record has changed, and an editor
+  // open on the device shows them as they are (a FIR edit pending there kept out of its curves).
   StrictFailureReport report(app_);
-  auto failed = [&](FailedFrame at) {
-    report.Describe(static_cast<std::int16_t>(dev), RecallLeft(at, standby, false));
+  auto failedWith = [&](const FailedOperation& left) {
+    report.Describe(static_cast<std::int16_t>(dev), left);
+    ShowRecordsPutBack(app_, dev);
     return ProgramResult::Failed;
   };
+  auto failed = [&](FailedFrame at) { return failedWith(RecallLeft(at, standby, false)); };
   // However the recall ends, a muted device in standby gets the PC's mute byte back as it reads (0 or 1,
   // which the PC's copy then holds too); a device that no longer answers gets nothing more.
   auto muteBack = [&] {
@@ -288,8 +306,7 @@ ProgramResult ProgramStore::RecallOnDevice(int dev, int slot) {
     // Nothing was recalled: the device may keep the mute, and is untouched otherwise.
     FailedOperation left = RecallLeft(FailedFrame::LastCommand, true, false);
     left.whole = "may be muted, but untouched otherwise";
-    report.Describe(static_cast<std::int16_t>(dev), left);
-    return ProgramResult::Failed;
+    return failedWith(left);
   }
   // A device that stops answering is off-line at its first failed read, and the recall ends there for it
   // with its records as they were. The records take the recalled program once the device has its mute
@@ -305,5 +322,7 @@ ProgramResult ProgramStore::RecallOnDevice(int dev, int slot) {
   DeviceSettingsRecord& settings = app_.devices.DeviceSettings[d];
   settings.LoadedProgramName = FieldText(app_.devices.ProgramBlocks[d].ProgramName);
   SetLiveProgram(dev, slot);
+  // An editor open on the device shows the recalled program, as after the editor's own recall.
+  if (EditorShowsDevice(app_, dev)) ShowRecalled(dev);
   return ProgramResult::Done;
 }

@@ -58,6 +58,11 @@ std::string PadName(std::string& name);
 // "USB " or "IP:" + address + " ", then the device's display name without outer blanks, then `tail`
 // (" - program loaded: " + name, or " - file loaded: " + file name).
 std::string EditorCaptionFor(const App& app, int dev, const std::string& tail);
+// The editor's caption naming the loaded program of `dev` (" - program loaded: " and its
+// LoadedProgramName).
+void ShowLoadedProgramInCaption(App& app, int dev);
+// The device editor is open on `dev`.
+bool EditorShowsDevice(const App& app, int dev);
 
 class ProgramStore {
  public:
@@ -75,7 +80,9 @@ class ProgramStore {
   // it changes nothing while the device list is locked (Locked, after telling the user: a run stops there).
   ProgramResult StoreOnDevice(int dev, int slot, const std::string& name);
   // One device of a recall on several devices. A device in standby is muted around the recall, and its
-  // own mute is put back whatever the recall came to.
+  // own mute is put back whatever the recall came to. An editor open on the device shows the recalled
+  // program once it is taken (as after the editor's recall), or the records as they were after a failure
+  // (ShowRecordsPutBack); the caller does not set the editor up again.
   ProgramResult RecallOnDevice(int dev, int slot);
 
   // Writes ImageBuffer bytes 96..767 (the program block in device order) as "\Eeprom.txt": 168 lines of
@@ -85,8 +92,9 @@ class ProgramStore {
   std::string EepromDumpText() const;
 
  private:
-  // One command through SendCommandStrict; true only when the device answered, so a command that the
-  // sender skipped (sending suspended, device off-line) counts as failed.
+  // One command through the strict sender, its reply checked as an answer to it
+  // (SendCommandStrictFramed); true only when the device answered, so a command that the sender skipped
+  // (sending suspended, device off-line) counts as failed.
   bool Exchange(int dev, std::uint8_t cmd, std::uint8_t a1 = 0, std::uint8_t a2 = 0, std::uint8_t a3 = 0,
                 std::uint8_t a4 = 0, std::uint8_t a5 = 0);
   bool Connected(int dev) const;
@@ -99,6 +107,9 @@ class ProgramStore {
   // The slot's entry in the PC's list of names and the live block's name, once the device has stored.
   void TakeStoredName(int dev, int slot, const std::string& name16);
   void SetLiveProgram(int dev, int slot);
+  // The recalled program in the editor, which shows `dev`: every control and the page's curve from the
+  // records (nothing sent), and the caption naming the loaded program.
+  void ShowRecalled(int dev);
   void TellNotConnected(const char* title, const char* what);
 
   App& app_;

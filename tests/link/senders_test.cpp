@@ -120,8 +120,12 @@ TEST(Senders, CaseTable) {
   }
 }
 
-TEST(SendCommand, SerialPortThatCannotBeOpenedFailsQuietlyAndLeavesTheDeviceOnline) {
+// The editor's sender fails quietly and leaves the device on-line; the strict sender fails the device as
+// for an unanswered frame (off-line, told, "Off-line" in its row), so that work over several devices and
+// the one message of its failures learn of it.
+TEST(SendCommand, SerialPortThatCannotBeOpened) {
   for (bool strict : {false, true}) {
+    SCOPED_TRACE(strict ? "strict" : "editor's");
     LinkTestApp t;
     auto& serial = t.UseFakeSerial();
     serial.openablePorts = {};
@@ -130,8 +134,11 @@ TEST(SendCommand, SerialPortThatCannotBeOpenedFailsQuietlyAndLeavesTheDeviceOnli
     ModRxTx rxtx(t.app);
     EXPECT_EQ(strict ? rxtx.SendCommandStrict(1, CmdGetStatus) : rxtx.SendCommand(1, CmdGetStatus), -1);
     EXPECT_EQ(serial.opened, std::vector<std::string>{"COM3"});
-    EXPECT_EQ(t.app.list.DeviceList[1].Connected, kTrue);
-    EXPECT_EQ(t.services.messages.Count(), 0);
+    EXPECT_EQ(t.app.list.DeviceList[1].Connected, strict ? kFalse : kTrue);
+    EXPECT_EQ(t.services.messages.Texts(),
+              strict ? std::vector<std::string>{" The system closed the communication with the device USB"}
+                     : std::vector<std::string>{});
+    EXPECT_EQ(t.StatusCaption(1), strict ? "Off-line" : "");
     EXPECT_EQ(t.app.link.TransactionDone, strict ? kFalse : kTrue);
   }
 }

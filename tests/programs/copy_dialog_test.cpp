@@ -21,8 +21,7 @@
 #include "editor/frm_device_editor.h"
 #include "controls/editor_controls.h"
 #include "failure_points.h"
-#include "fir/fir_internal.h"
-#include "fir/mod_fir.h"
+#include "fir_edit_pending.h"
 #include "link/commands.h"
 #include "pc_records.h"
 #include "programs/device_load.h"
@@ -646,45 +645,21 @@ INSTANTIATE_TEST_SUITE_P(, CopyDialogChannelsQuiet,
 // and is never set up again.
 class CopyDialogToTheEditorsDevice : public ::testing::TestWithParam<bool> {
  protected:
-  static FirSettings LowPass(int edge) {
-    FirSettings s;
-    s.TapsIndex = 8;
-    s.FirType = kFirTypeLowPass;
-    s.LowPassEdge = static_cast<std::int16_t>(edge);
-    s.WindowIndex = 1;
-    s.AttenuationIndex = 59;
-    return s;
-  }
-
   void SetUp() override {
     ASSERT_TRUE(b_.ok);
     App& app = b_.app();
     // The destination playing, every output on a designed FIR, the device holding the PC's copy.
     testsupport::GiveQuietState(app, dst_, b_.device(1), {"playing", {0, 0, 0, 0, 20}});
-    ProgramBlock& block = app.devices.ProgramBlocks[dst_];
-    block.FirModeBits = 0x0F;
-    for (int o = 0; o < kOutputCount; ++o) {
-      app.fir.FirSettingsEdit[dst_][o] = app.fir.FirSettingsApplied[dst_][o] = LowPass(2000 + 1000 * o);
-      fir::StoreFirFields(block, o, app.fir.FirSettingsApplied[dst_][o]);
-      app.devices.DeviceSettings[dst_].CrossoverMode[static_cast<std::size_t>(4 + o)] = 1;
-    }
+    progtest::GiveDesignedFirs(app, dst_);
     ASSERT_TRUE(DeviceLoad(app).LoadPcSettings(static_cast<std::int16_t>(dst_)));
     ASSERT_EQ(testsupport::DeviceUnlikeThePc(app, dst_, b_.device(1)), "");
     base_ = b_.device(1).MemoryRange(0, 0, kMemoryWithTaps);
     app.devices.ProgramBlocks[src_].InputGain[0] = 150;
     app.devices.ProgramBlocks[src_].OutputGain[1] = 77;
+    SetFieldText(app.devices.ProgramBlocks[src_].ProgramName, "Festival        ");
 
     // The editor on the destination, and a band pass chosen on output 1's page, not yet sent.
-    app.shell.EditorDevice = static_cast<std::int16_t>(dst_);
-    app.list.DeviceList[dst_].EditorOpen = kTrue;
-    editor_.Show();
-    ASSERT_EQ(app.shell.CurrentDevice, dst_);
-    editor_.ImgNameTab[4].UserClick();
-    ModFir(app).ShowFirPanel();
-    editor_.ImgFirType[kFirTypeBandPass].UserClick();
-    b_.t.services.clock.Advance(2000);  // the timer finds the edit and offers the update
-    ASSERT_EQ(app.fir.FirUpdatePending[dst_][0], kTrue);
-    ASSERT_NE(app.fir.FirSettingsEdit[dst_][0], app.fir.FirSettingsApplied[dst_][0]);
+    ASSERT_TRUE(progtest::PendBandPassOnOutputOne(b_, editor_, dst_));
 
     // Every showing of the destination's records in the editor, and every set-up of the editor.
     auto show = app.views.ShowRecordsInEditor;
@@ -761,6 +736,7 @@ TEST_P(CopyDialogToTheEditorsDevice, FailedTheRecordsStayAsBeforeAndFailedOrGood
   for (const testsupport::FailurePoint& p : points) {
     SCOPED_TRACE(p.Describe());
     const testsupport::PcRecords before = testsupport::HeldRecords(app, dst_);
+    const std::string caption = editor_.Caption();
     Click(p.kind, p.answered);
     EXPECT_EQ(refreshes_, 1) << "the copy's own refresh alone";
     EXPECT_EQ(setUps_, 0) << "the editor is not set up again";
@@ -771,9 +747,14 @@ TEST_P(CopyDialogToTheEditorsDevice, FailedTheRecordsStayAsBeforeAndFailedOrGood
       EXPECT_EQ(testsupport::DeviceUnlikeThePc(app, dst_, b_.device(1)), "");
       EXPECT_EQ(b_.device(1).Memory(0, 96 + 30), 150);
       EXPECT_EQ(b_.device(1).Memory(0, 96 + 396 + 1), 77);
+      // The title names the program the destination runs: the source's after the whole settings.
+      EXPECT_EQ(editor_.Caption(), GetParam() ? "IP:127.0.0.3 Talvex - program loaded: " +
+                                                    FieldText(app.devices.ProgramBlocks[src_].ProgramName)
+                                              : caption);
       break;
     }
     ExpectFailed(before);
+    EXPECT_EQ(editor_.Caption(), caption);
   }
   EXPECT_TRUE(through);
 }

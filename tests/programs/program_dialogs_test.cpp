@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,12 @@
 #include "editor/frm_store.h"
 #include "editor/frm_store_p.h"
 #include "editor/program_dialogs.h"
+#include "engine/engine_refresh.h"
+#include "failure_points.h"
+#include "fir_edit_pending.h"
 #include "link/commands.h"
+#include "pc_records.h"
+#include "programs/device_load.h"
 #include "programs/program_store.h"
 #include "programs_fixture.h"
 #include "ui/text.h"
@@ -291,13 +297,15 @@ TEST(FrmStoreP, EscapeCancelsStoreAndRecall) {
   }
 }
 
-TEST(FrmStoreP, StoreOnThreeDevicesOneSilentRebuildsTheEditorOnce) {
+// The editor open on the middle device: the store changes no setting there, so the editor keeps showing
+// what it showed and its caption names the stored program.
+TEST(FrmStoreP, StoreOnThreeDevicesOneSilentNamesTheStoredProgramInTheEditor) {
   ProgramsBench b(3);
   App& app = b.app();
   b.device(2).InjectFault({emu::Fault::Silent});
+  progtest::EditorFillProbe probe(app);
+  app.shell.CurrentDevice = static_cast<std::int16_t>(b.dev(1));
   app.list.DeviceList[b.dev(1)].EditorOpen = kTrue;
-  int setups = 0;
-  app.views.EditorInitGUI = [&] { ++setups; };
   app.shell.DialogAction = 0;
   FrmStoreP dialog(app);
   ConfirmOnDevices(b, dialog, 3, 2);
@@ -307,16 +315,16 @@ TEST(FrmStoreP, StoreOnThreeDevicesOneSilentRebuildsTheEditorOnce) {
     EXPECT_EQ(app.devices.DeviceSettings[b.dev(i)].ProgramNames[2], "Eve             ");
   }
   EXPECT_EQ(app.list.DeviceList[b.dev(2)].Connected, kFalse);
-  EXPECT_EQ(setups, 1);
-  EXPECT_EQ(app.shell.EditorDevice, b.dev(1));
   EXPECT_EQ(b.caption, "IP:127.0.0.3 Talvex - program loaded: Eve             ");
+  EXPECT_FALSE(probe.EditorFilled()) << "the editor shows what it showed";
   EXPECT_EQ(app.listFlags.ListBusy, kFalse);
   EXPECT_EQ(app.listFlags.EditorNeedsReload, kFalse);
   EXPECT_FALSE(dialog.Loaded());
 }
 
 // Two devices lose the reply to the recall (or the store) itself: one message names both with what the
-// run left; the PC keeps their records, and the editor open on one of them is set up again from them.
+// run left; the PC keeps their records, and the editor open on one of them shows them, under its caption
+// as before: a failed recall shows them again, a failed store leaves what the editor showed.
 TEST(FrmStoreP, TwoDevicesLosingTheReplyAreToldOnceAndTheEditorShowsThePcsRecords) {
   for (const int mode : {0, 1}) {
     SCOPED_TRACE(mode == 0 ? "store" : "recall");
@@ -329,9 +337,12 @@ TEST(FrmStoreP, TwoDevicesLosingTheReplyAreToldOnceAndTheEditorShowsThePcsRecord
     const auto before = app.devices.ProgramBlocks[b.dev(1)].InputBandGain.raw;
     const auto names = app.devices.DeviceSettings[b.dev(1)].ProgramNames;
     for (int i = 0; i < 2; ++i) b.device(i).InjectFault({emu::Fault::Silent, mode == 0 ? CmdStoreProgram : CmdRecallProgram});
+    progtest::EditorFillProbe probe(app);
+    app.shell.CurrentDevice = static_cast<std::int16_t>(b.dev(1));
     app.list.DeviceList[b.dev(1)].EditorOpen = kTrue;
-    int setups = 0;
-    app.views.EditorInitGUI = [&] { ++setups; };
+    RefreshEditorFromRecords(app, true);
+    const std::string pcMasterGain = probe.editor.GainText[8].Text();
+    probe.editor.GainText[8].SetText("?");
     app.shell.DialogAction = static_cast<std::int16_t>(mode);
     FrmStoreP dialog(app);
     ConfirmOnDevices(b, dialog, 2, 3);
@@ -349,8 +360,8 @@ TEST(FrmStoreP, TwoDevicesLosingTheReplyAreToldOnceAndTheEditorShowsThePcsRecord
                            (mode == 0 ? ", then repeat the program store." : "."));
     EXPECT_EQ(app.devices.ProgramBlocks[b.dev(1)].InputBandGain.raw, before);
     EXPECT_EQ(app.devices.DeviceSettings[b.dev(1)].ProgramNames, names);
-    EXPECT_EQ(setups, 1);
-    EXPECT_EQ(app.shell.EditorDevice, b.dev(1));
+    EXPECT_EQ(probe.editor.GainText[8].Text(), mode == 1 ? pcMasterGain : "?");
+    EXPECT_EQ(b.caption, "untouched");
     if (mode == 1) {
       EXPECT_EQ(progtest::LiveName(b.device(1)), "Show4") << "the device ran the recall";
     } else {
@@ -359,30 +370,184 @@ TEST(FrmStoreP, TwoDevicesLosingTheReplyAreToldOnceAndTheEditorShowsThePcsRecord
   }
 }
 
-TEST(FrmStoreP, RecallReportsTheEmptySlotsAndLeavesAnUntickedEditorAlone) {
-  ProgramsBench b(2);
-  App& app = b.app();
-  std::vector<std::uint8_t> block = b.device(0).MemoryRange(0, 96, 672);
-  b.device(0).SetMemory(1, 8192 * 9, block);
-  b.device(0).SetSlotEmpty(9, false);
-  int setups = 0;
-  app.views.EditorInitGUI = [&] { ++setups; };
-  app.shell.DialogAction = 1;
-  FrmStoreP dialog(app);
-  dialog.Show();
-  dialog.Check1[b.dev(0)].UserClick();
-  dialog.Check1[b.dev(1)].UserClick();
-  dialog.Combo1.UserChoose(9);
-  b.t.services.messages.QueueAnswer(MsgResult::Yes);
-  dialog.LabelButton[0].UserClick();
-  EXPECT_EQ(app.devices.DeviceHeaders[b.dev(0)].CurrentProgram, 9);
-  EXPECT_EQ(app.devices.DeviceHeaders[b.dev(1)].CurrentProgram, 0);
-  EXPECT_EQ(b.Messages().back(), "Preset empty\n127.0.0.3");
-  EXPECT_EQ(setups, 0);
-  EXPECT_EQ(app.devices.CurvesComputed[b.dev(0)], kFalse);
+// A recall on two devices, one slot empty: the empty one is named; the editor open on the device that
+// recalled shows the recalled program (its master gain, the caption naming the program read), while an
+// editor open on a device not ticked is left alone.
+TEST(FrmStoreP, RecallShowsTheRecalledProgramInTheEditorAndReportsTheEmptySlots) {
+  for (const bool ticked : {true, false}) {
+    SCOPED_TRACE(ticked ? "the editor's device ticked" : "the editor on a device not ticked");
+    ProgramsBench b(3);
+    App& app = b.app();
+    std::vector<std::uint8_t> block = b.device(0).MemoryRange(0, 96, 672);
+    block[28] = 99;  // the master gain
+    const std::string name = "Evening         ";
+    std::copy(name.begin(), name.end(), block.begin() + 632);
+    b.device(0).SetMemory(1, 8192 * 9, block);
+    b.device(0).SetSlotEmpty(9, false);
+    progtest::EditorFillProbe probe(app);
+    const int shown = ticked ? b.dev(0) : b.dev(2);
+    app.shell.CurrentDevice = static_cast<std::int16_t>(shown);
+    app.list.DeviceList[shown].EditorOpen = kTrue;
+    RefreshEditorFromRecords(app, true);
+    const std::string pcMasterGain = probe.editor.GainText[8].Text();
+    app.shell.DialogAction = 1;
+    FrmStoreP dialog(app);
+    dialog.Show();
+    dialog.Check1[b.dev(0)].UserClick();
+    dialog.Check1[b.dev(1)].UserClick();
+    dialog.Combo1.UserChoose(9);
+    b.t.services.messages.QueueAnswer(MsgResult::Yes);
+    dialog.LabelButton[0].UserClick();
+    EXPECT_EQ(app.devices.DeviceHeaders[b.dev(0)].CurrentProgram, 9);
+    EXPECT_EQ(app.devices.DeviceHeaders[b.dev(1)].CurrentProgram, 0);
+    EXPECT_EQ(b.Messages().back(), "Preset empty\n127.0.0.3");
+    EXPECT_EQ(app.devices.CurvesComputed[b.dev(1)], kFalse);
+    if (ticked) {
+      EXPECT_NE(probe.editor.GainText[8].Text(), pcMasterGain) << "the recalled master gain";
+      EXPECT_EQ(b.caption, "IP:127.0.0.2 Talvex - program loaded: Evening         ");
+    } else {
+      EXPECT_EQ(probe.editor.GainText[8].Text(), pcMasterGain);
+      EXPECT_EQ(b.caption, "untouched");
+    }
+  }
 }
 
 }  // namespace
+
+// ---- on the device the editor shows, with a FIR edit pending ----------------------------------------------
+
+namespace {
+
+// The editor set up on the device, every output on a designed FIR, the device holding the PC's copy and a
+// program of another master gain in position 4; on output 1's page a band pass is chosen and not yet sent.
+// The store and recall dialogs of the editor and of the toolbar then run on the device.
+enum class Dialog { EditorRecall, ToolbarRecall, EditorStore, ToolbarStore };
+
+struct DialogRun {
+  Dialog dialog;
+  const char* what;  // a test name's part
+  emu::FaultPlan fault;
+  bool fails;
+};
+
+void PrintTo(const DialogRun& run, std::ostream* os) { *os << run.what; }
+
+class DialogsOnTheEditorsDevice : public ::testing::TestWithParam<DialogRun> {
+ protected:
+  static constexpr int kSlot = 3;
+
+  void SetUp() override {
+    ASSERT_TRUE(b_.ok);
+    App& app = b_.app();
+    // Playing: no standby cover over the pages, no mute around the toolbar's recall.
+    testsupport::GiveQuietState(app, dev_, b_.device(), {"playing", {0, 0, 0, 0, 20}});
+    progtest::GiveDesignedFirs(app, dev_);
+    ASSERT_TRUE(DeviceLoad(app).LoadPcSettings(static_cast<std::int16_t>(dev_)));
+    std::vector<std::uint8_t> stored = b_.device().MemoryRange(0, kProgramBlockAddress, kProgramBlockSize);
+    stored[28] = 99;  // the master gain
+    b_.device().SetMemory(1, 8192 * kSlot, stored);
+    b_.device().SetSlotEmpty(kSlot, false);
+
+    ASSERT_TRUE(progtest::PendBandPassOnOutputOne(b_, editor_, dev_));
+    masterGain_ = editor_.GainText[8].Text();
+    b_.device().ClearLog();
+  }
+
+  void TearDown() override { editor_.UserClose(); }
+
+  // The dialog run to the end on position 4 (the name "Eve" for a store), Yes to its question.
+  void Run(Dialog dialog, const emu::FaultPlan& fault) {
+    App& app = b_.app();
+    b_.device().InjectFault(fault);
+    testsupport::SilentDeviceWaits silentWaits(app);
+    b_.t.services.messages.QueueAnswer(MsgResult::Yes);
+    if (dialog == Dialog::EditorRecall) {
+      FrmRead read(app);
+      read.Show();
+      read.List1.UserChoose(kSlot);
+      read.LblShowCursor[1].UserClick();
+    } else if (dialog == Dialog::EditorStore) {
+      FrmStore store(app);
+      store.Show();
+      store.Combo1.UserChoose(kSlot);
+      store.Text1.SetText("Eve");
+      store.LblShowCursor[1].UserClick();
+    } else {
+      app.shell.DialogAction = dialog == Dialog::ToolbarRecall ? 1 : 0;
+      FrmStoreP several(app);
+      several.Show();
+      several.Check1[dev_].UserClick();
+      several.Combo1.UserChoose(kSlot);
+      if (dialog == Dialog::ToolbarStore) several.Text1.SetText("Eve");
+      several.LabelButton[0].UserClick();
+    }
+    b_.device().ClearFault();
+  }
+
+  progtest::ProgramsBench b_{1};
+  const int dev_ = b_.dev();
+  FrmDeviceEditor editor_{b_.app()};
+  std::string masterGain_;  // what the editor shows of the PC's master gain
+};
+
+}  // namespace
+
+// A store or recall that fails at any of its commands or at the recall's first read-back: one message, the
+// PC's records of the device as before the click, the FIR curves among them (never curves worked out of
+// the pending edit), the editor showing them with the edit still pending on its panel, under its caption as
+// before. A good store, which changes no setting, leaves the FIR curves and the pending edit alike and only
+// names the stored program in the caption.
+TEST_P(DialogsOnTheEditorsDevice, FailedOrStoredTheFirCurvesStayAsBeforeAndTheEditShowsPending) {
+  App& app = b_.app();
+  const auto d = static_cast<std::size_t>(dev_);
+  const DialogRun& c = GetParam();
+  const testsupport::PcRecords before = testsupport::HeldRecords(app, dev_);
+  const std::string caption = editor_.Caption();
+  Run(c.dialog, c.fault);
+
+  const testsupport::PcRecords after = testsupport::HeldRecords(app, dev_);
+  EXPECT_TRUE(after.firCurves == before.firCurves) << "the FIR curves as before";
+  EXPECT_TRUE(after.firCurvesSaved == before.firCurvesSaved);
+  EXPECT_TRUE(after.firGraphCurve == before.firGraphCurve);
+  EXPECT_EQ(app.fir.FirUpdatePending[d][0], kTrue);
+  EXPECT_EQ(editor_.ComboHpLpType.ListIndex(), kFirTypeBandPass) << "the edit still pending on the panel";
+  EXPECT_EQ(editor_.GainText[8].Text(), masterGain_);
+  if (c.fails) {
+    EXPECT_EQ(app.list.DeviceList[d].Connected, kFalse);
+    EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
+    ASSERT_EQ(b_.Messages().size(), 2u) << "the question, then the one message";
+    EXPECT_NE(b_.Messages()[1].find("stopped part-way"), std::string::npos) << b_.Messages()[1];
+    EXPECT_EQ(editor_.Caption(), caption);
+  } else {
+    EXPECT_EQ(app.list.DeviceList[d].Connected, kTrue);
+    EXPECT_EQ(b_.Messages().size(), 1u) << "the question alone";
+    EXPECT_EQ(editor_.Caption(), "IP:127.0.0.2 Talvex - program loaded: Eve             ");
+    EXPECT_EQ(progtest::LiveName(b_.device()), "Eve");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , DialogsOnTheEditorsDevice,
+    ::testing::Values(
+        DialogRun{Dialog::EditorRecall, "editors_recall_unanswered", {emu::Fault::Silent, CmdRecallProgram}, true},
+        DialogRun{Dialog::EditorRecall,
+                  "editors_recall_first_read_back_unanswered",
+                  {emu::Fault::Silent, CmdReadMemory},
+                  true},
+        DialogRun{Dialog::ToolbarRecall, "toolbars_recall_unanswered", {emu::Fault::Silent, CmdRecallProgram}, true},
+        DialogRun{Dialog::ToolbarRecall,
+                  "toolbars_recall_first_read_back_unanswered",
+                  {emu::Fault::Silent, CmdReadMemory},
+                  true},
+        DialogRun{
+            Dialog::EditorStore, "editors_store_name_write_unanswered", {emu::Fault::Silent, CmdWriteMemory}, true},
+        DialogRun{Dialog::EditorStore, "editors_store_unanswered", {emu::Fault::Silent, CmdStoreProgram}, true},
+        DialogRun{Dialog::EditorStore, "editors_good_store", {}, false},
+        DialogRun{
+            Dialog::ToolbarStore, "toolbars_store_name_write_unanswered", {emu::Fault::Silent, CmdWriteMemory}, true},
+        DialogRun{Dialog::ToolbarStore, "toolbars_store_unanswered", {emu::Fault::Silent, CmdStoreProgram}, true},
+        DialogRun{Dialog::ToolbarStore, "toolbars_good_store", {}, false}),
+    [](const ::testing::TestParamInfo<DialogRun>& info) { return std::string(info.param.what); });
 
 // ---- the row chosen is the position used ----------------------------------------------------------------
 

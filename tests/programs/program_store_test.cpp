@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <optional>
 #include <filesystem>
 #include <fstream>
@@ -469,6 +474,9 @@ TEST(RecallReadBack, AFailedReadBackTakesNothingAndTheNextLoadWritesThePcsOwnCop
         const testsupport::PcRecords loaded = testsupport::HeldRecords(app, f.b.dev());
         EXPECT_EQ(testsupport::BlockBytes(loaded.block), testsupport::BlockBytes(before.block));
         EXPECT_EQ(loaded.taps, before.taps);
+        // The title names the program the load gave the device, never the one recalled there.
+        EXPECT_EQ(loaded.settings.LoadedProgramName, FieldText(before.block.ProgramName));
+        EXPECT_NE(loaded.settings.LoadedProgramName, "Imported        ");
         std::vector<std::uint8_t> block(kProgramBlockSize);
         ProgramBlockToBytes(app.devices.ProgramBlocks[d], block.data(), FieldOrder::Device);
         EXPECT_EQ(f.b.device().MemoryRange(0, kProgramBlockAddress, kProgramBlockSize), block);
@@ -483,9 +491,10 @@ TEST(RecallReadBack, AFailedReadBackTakesNothingAndTheNextLoadWritesThePcsOwnCop
   }
 }
 
-// A recall whose reply is lost, at the recall itself, at the first or the last read-back, or (on several
-// devices) at the mute given back at the end: one message, the sender's words first, then what the device
-// may run and how to go on; no PC record changes and the editor shows them; the device ran the recall.
+// A recall whose reply is lost, at the recall itself (no reply, junk of its length, a short one), at the
+// first or the last read-back, or (on several devices) at the mute given back at the end: one message, the
+// sender's words first, then what the device may run and how to go on; no PC record changes and the editor
+// shows them; the device ran the recall.
 TEST(RecallReadBack, AReplyLostTellsOnceWhatTheRecallLeft) {
   struct Point {
     const char* what;
@@ -497,6 +506,8 @@ TEST(RecallReadBack, AReplyLostTellsOnceWhatTheRecallLeft) {
     const int lastRead = 14 + (recall == Recall::Editor ? 2 : 4) * 32 - 1;
     const Point points[] = {
         {"the recall itself", {emu::Fault::Silent, CmdRecallProgram}, false},
+        {"the recall's reply junk", {emu::Fault::Garbage, CmdRecallProgram}, false},
+        {"the recall's reply short", {emu::Fault::ShortReply, CmdRecallProgram}, false},
         {"the first read-back", {emu::Fault::Silent, CmdReadMemory}, false},
         {"the last read-back", {emu::Fault::Silent, CmdReadMemory, -1, 0, 5, lastRead}, false},
         {"the mute given back", {emu::Fault::Silent, CmdWriteMemory, -1, 0, 5, 1}, true},
@@ -623,6 +634,176 @@ TEST(StoreProgram, AReplyLostTellsOnceWhatTheStoreLeft) {
                   b.device().MemoryRange(0, kProgramBlockAddress, kProgramBlockSize));
       } else {
         EXPECT_EQ(b.device().MemoryRange(1, 8192 * 6, kProgramBlockSize), slot);
+      }
+    }
+  }
+}
+
+// A socket bound on the device's address and never listening: a connect to its port is refused, and no
+// other program can take the port meanwhile.
+class RefusingPort {
+ public:
+  explicit RefusingPort(const std::string& address) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    ::inet_pton(AF_INET, address.c_str(), &sa.sin_addr);
+    socklen_t len = sizeof sa;
+    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len) == 0)
+      port_ = ntohs(sa.sin_port);
+  }
+  ~RefusingPort() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+  int Port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// The editor's device behind a fake link, its records read as after a connect: over TCP the connection
+// drops once the name's write has gone, and the device never gets the store frame; over USB the serial port
+// is found closed and cannot be opened again (the cable pulled).
+struct FakeLinkRig {
+  explicit FakeLinkRig(bool usb) : device(emu::Identity{static_cast<std::uint8_t>(kDev), 0}) {
+    App& app = t.app;
+    testsupport::FakePeer* peer = nullptr;
+    testsupport::FakeSerialLink* serial = nullptr;
+    if (usb) {
+      serial = &t.UseFakeSerial();
+      peer = &serial->peer;
+      t.AddUsbDevice(kDev, 1);
+    } else {
+      peer = &t.UseFakeTcp().peer;
+      t.AddFakeTcpDevice(kDev);
+    }
+    peer->device = &device;
+    app.link.DeviceIds[kDev] = kDev;
+    DeviceMemory memory(app);
+    ok = memory.ReadHeaderAndProgramNames(kDev) && memory.ReadProgramBlock(kDev);
+    if (usb) {
+      serial->Close();
+      serial->openablePorts.clear();
+    } else {
+      // The bytes taken so far, and the name's write: the store frame is the first past the limit.
+      int taken = 0;
+      for (const auto& frame : peer->sent) taken += static_cast<int>(frame.size());
+      peer->after = testsupport::AfterLimit::Disconnect;
+      peer->acceptBytes = taken + 10 + kProgramNameLength;
+    }
+    app.link.ShowCommError = kTrue;
+    app.shell.CurrentDevice = kDev;
+    app.views.SetEditorCaption = [this](const std::string& c) { caption = c; };
+  }
+  static constexpr std::int16_t kDev = 5;
+  testsupport::LinkTestApp t;
+  emu::Device device;
+  std::string caption = "untouched";
+  bool ok = false;
+};
+
+// A store that fails at any moment and in any way the link fails, in the editor and on one device of
+// several: the name's write unanswered or closed half-way, the store frame lost on its way, the store
+// carried out and its reply lost (no reply, the connection closed, closed with new connections refused,
+// junk of the reply's length, a short reply), the connection found closed at the first frame with new
+// connections refused, and the USB port gone. One message each, in the sender's words, naming the store,
+// the position and what the device may hold, and the way on; the device off-line, and the PC's records,
+// the caption and the editor as they were.
+TEST(StoreProgram, EveryFailureMomentAndKindIsToldOnceWithWhatTheDeviceMayHold) {
+  enum class Setup { Fault, FaultRefusingNewConnections, ClosedRefusingNewConnections, StoreFrameLost, UsbPortGone };
+  struct Moment {
+    const char* what;
+    Setup setup;
+    emu::FaultPlan fault;
+    bool storeSent;     // the message says the device may have stored
+    bool deviceStored;  // the device did store
+  };
+  const Moment moments[] = {
+      {"the name's write unanswered", Setup::Fault, {emu::Fault::Silent, CmdWriteMemory}, false, false},
+      {"the name's write closed half-way", Setup::Fault, {emu::Fault::CloseMidReply, CmdWriteMemory}, false, false},
+      {"the store frame lost on its way", Setup::StoreFrameLost, {}, true, false},
+      {"the store carried out, no reply", Setup::Fault, {emu::Fault::Silent, CmdStoreProgram}, true, true},
+      {"the store carried out, the connection closed", Setup::Fault, {emu::Fault::Close, CmdStoreProgram}, true, true},
+      {"the store carried out, the connection closed and new ones refused",
+       Setup::FaultRefusingNewConnections,
+       {emu::Fault::Close, CmdStoreProgram},
+       true,
+       true},
+      {"the store carried out, a junk reply", Setup::Fault, {emu::Fault::Garbage, CmdStoreProgram}, true, true},
+      {"the store carried out, a short reply", Setup::Fault, {emu::Fault::ShortReply, CmdStoreProgram}, true, true},
+      {"the connection found closed, new ones refused", Setup::ClosedRefusingNewConnections, {}, false, false},
+      {"the USB port found closed, and it cannot be opened", Setup::UsbPortGone, {}, false, false},
+  };
+  for (const bool editor : {true, false}) {
+    for (const Moment& m : moments) {
+      SCOPED_TRACE(std::string(editor ? "editor's store, " : "store on several, ") + m.what);
+      std::optional<ProgramsBench> bench;
+      std::optional<FakeLinkRig> rig;
+      std::optional<RefusingPort> refusing;
+      App* appPtr = nullptr;
+      testsupport::LinkTestApp* links = nullptr;
+      emu::Device* device = nullptr;
+      std::string* caption = nullptr;
+      int dev = 0;
+      if (m.setup == Setup::StoreFrameLost || m.setup == Setup::UsbPortGone) {
+        rig.emplace(m.setup == Setup::UsbPortGone);
+        ASSERT_TRUE(rig->ok);
+        appPtr = &rig->t.app;
+        links = &rig->t;
+        device = &rig->device;
+        caption = &rig->caption;
+        dev = FakeLinkRig::kDev;
+      } else {
+        bench.emplace();
+        ASSERT_TRUE(bench->ok);
+        appPtr = &bench->app();
+        links = &bench->t;
+        device = &bench->device();
+        caption = &bench->caption;
+        dev = bench->dev();
+        device->InjectFault(m.fault);
+        if (m.setup != Setup::Fault) {
+          // Connects to the device are refused from now on; the connection open stays, or is found closed.
+          refusing.emplace(bench->emulated[0]->Address());
+          ASSERT_NE(refusing->Port(), 0);
+          appPtr->TcpLink->SetPortForAddress(bench->emulated[0]->Address(), refusing->Port());
+          if (m.setup == Setup::ClosedRefusingNewConnections) appPtr->TcpLink->Disconnect(dev);
+        }
+      }
+      App& app = *appPtr;
+      const std::string address = app.list.DeviceList[static_cast<std::size_t>(dev)].Address;
+      EditorFillProbe probe(app);
+      const testsupport::PcRecords before = testsupport::HeldRecords(app, dev);
+      const std::vector<std::uint8_t> slot = device->MemoryRange(1, 8192 * 6, kProgramBlockSize);
+      const std::string liveName = progtest::LiveName(*device);
+      std::string name = "Lost";
+      const ProgramResult r = [&] {
+        testsupport::SilentDeviceWaits silentWaits(app);
+        return editor ? ProgramStore(app).StoreProgram(6, name) : ProgramStore(app).StoreOnDevice(dev, 6, "Lost");
+      }();
+      EXPECT_EQ(r, ProgramResult::Failed);
+      EXPECT_EQ(app.list.DeviceList[static_cast<std::size_t>(dev)].Connected, kFalse);
+      EXPECT_EQ(links->services.messages.Texts(),
+                std::vector<std::string>{
+                    StoreFailedText(editor ? kEditorHead : SeveralHead(address), address, 7, m.storeSent)});
+      const testsupport::PcRecords after = testsupport::HeldRecords(app, dev);
+      EXPECT_TRUE(after == before) << "changed: " << testsupport::RecordsThatDiffer(before, after);
+      EXPECT_FALSE(probe.EditorFilled()) << "the editor keeps showing the PC's records";
+      EXPECT_EQ(*caption, "untouched");
+      EXPECT_FALSE(std::filesystem::exists(EepromPath(app)));
+      // What the device holds: the new name in its live program once the name's write reached it, and the
+      // live program in position 7 once the store did.
+      const bool named = m.setup != Setup::ClosedRefusingNewConnections && m.setup != Setup::UsbPortGone;
+      EXPECT_EQ(progtest::LiveName(*device), named ? "Lost" : liveName);
+      if (m.deviceStored) {
+        EXPECT_EQ(device->MemoryRange(1, 8192 * 6, kProgramBlockSize),
+                  device->MemoryRange(0, kProgramBlockAddress, kProgramBlockSize));
+      } else {
+        EXPECT_EQ(device->MemoryRange(1, 8192 * 6, kProgramBlockSize), slot);
       }
     }
   }

@@ -4,7 +4,8 @@
 // with the mouse and copies the whole settings, then ticked channels; each destination's memory holds the
 // copy and the editor shows it. Then the editor's own copy button copies one input onto another. Ticked
 // channels that some destinations do not take are named in the dialog's one message, shown as the user
-// sees it. Screenshots of the dialogs and of the editor are saved next to the test.
+// sees it. The toolbar's Recall and Store on the device the editor shows leave the editor showing what they
+// did, without setting it up again. Screenshots of the dialogs and of the editor are saved next to the test.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 #include "editor/frm_copy.h"
 #include "editor/frm_copy_out.h"
 #include "editor/frm_device_editor.h"
+#include "editor/frm_store_p.h"
 #include "link/commands.h"
 #include "link/device_memory.h"
 #include "link_app.h"
@@ -284,6 +286,55 @@ TEST(CopyRealWindow, TheMessageNamesTheDestinationsThatTookNoneOrSomeOfTheChanne
     box->close();
   });
   qtMessages.Show(told[0].text, told[0].title, told[0].buttons, told[0].icon);
+}
+
+// The toolbar's Recall, then its Store, on the device the editor shows, picked with the mouse: the editor
+// shows the recalled program (input A's gain, the title naming the program read back) and then the stored
+// one's name in its title, never set up again; it stays in front.
+TEST(CopyRealWindow, TheToolbarsRecallAndStoreOnTheEditorsDeviceShowInTheEditor) {
+  CopyDesk desk;
+  ASSERT_TRUE(desk.ok);
+  App& app = desk.t.app;
+  qtview::Renderer& renderer = desk.renderer;
+  const int d = desk.dev(1);
+  std::vector<std::uint8_t> block = desk.device(1).MemoryRange(0, kBlock, 672);
+  block[30] = 180;  // input A's gain: +6 dB
+  const std::string name = "Festival        ";
+  std::copy(name.begin(), name.end(), block.begin() + 632);
+  desk.device(1).SetMemory(1, 8192 * 4, block);
+  desk.device(1).SetSlotEmpty(4, false);
+  desk.OpenEditor(d);
+  ASSERT_TRUE(desk.editor->Loaded());
+  ASSERT_NE(desk.editor->GainText[0].Text(), "6");
+  int setUps = 0;
+  auto setUp = app.views.EditorInitGUI;
+  app.views.EditorInitGUI = [&] {
+    ++setUps;
+    setUp();
+  };
+
+  for (const int action : {1, 0}) {
+    SCOPED_TRACE(action == 1 ? "recall" : "store");
+    desk.driver.Next([&](ui::Form& form) {
+      auto& dialog = dynamic_cast<FrmStoreP&>(form);
+      Click(renderer, dialog.Check1[d]);
+      dialog.Combo1.UserChoose(action == 1 ? 4 : 6);
+      if (action == 0) dialog.Text1.SetText("Encore");
+      Shoot(renderer, dialog, action == 1 ? "frm_store_p_recall.png" : "frm_store_p_store.png");
+      Click(renderer, dialog.LabelButton[0]);
+    });
+    desk.t.services.messages.QueueAnswer(ui::MsgResult::Yes);
+    Click(renderer, desk.main->ImageButton[action == 1 ? 4 : 3]);
+    EXPECT_EQ(desk.t.services.messages.Texts(), std::vector<std::string>{"               Are you sure ? "});
+    desk.t.services.messages.ClearTranscript();
+    EXPECT_EQ(desk.editor->GainText[0].Text(), "6");
+    EXPECT_EQ(desk.editor->Caption(),
+              "IP:127.0.0.3 Talvex - program loaded: " + std::string(action == 1 ? name : "Encore          "));
+    Shoot(renderer, *desk.editor, action == 1 ? "editor_after_toolbar_recall.png" : "editor_after_toolbar_store.png");
+  }
+  EXPECT_EQ(desk.driver.driven, 2);
+  EXPECT_EQ(setUps, 0);
+  desk.editor->UserClose();
 }
 
 // The editor's Copy Output button offers the outputs the editor's tabs show, in both lists, under the tabs'
