@@ -105,7 +105,7 @@ bool QuietChange::WriteMemory(std::uint32_t address, int count) {
 bool QuietBytesListed(const DeviceHeader& header) {
   const auto onOff = [](std::uint8_t b) { return b <= 1; };
   return onOff(header.MasterMute) && onOff(header.Standby) && onOff(header.NoiseGenOn) &&
-         header.NoiseGenType <= 1 && header.NoiseGenLevel <= kNoiseLevelMax;
+         NoiseTypeListed(header.NoiseGenType) && NoiseLevelListed(header.NoiseGenLevel);
 }
 
 void TakeQuietBytesInDoubt(DeviceHeader& own) {

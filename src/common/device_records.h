@@ -142,6 +142,11 @@ constexpr bool NoiseGeneratorOn(const DeviceHeader& h) {
 // NoiseGeneratorOn reads it, a type off its list white (0), a level off its list 0 (-40 dBu, the quietest).
 void BringQuietBytesIntoRange(DeviceHeader& header);
 
+// The one reading of a device's lock byte (62): 1 is locked, every other byte unlocked. The row's and the
+// editor's pictures, the editor's panels, the lock dialog, the list's standby commands and the group
+// senders all read it so, so a device shown unlocked is one they act on.
+constexpr bool DeviceLocked(const DeviceHeader& h) { return h.Locked == 1; }
+
 static_assert(offsetof(DeviceHeader, DeviceName) == kDeviceNameAddress);
 static_assert(offsetof(DeviceHeader, DevicePassword) == kDevicePasswordAddress);
 static_assert(offsetof(DeviceHeader, MasterMute) == kMasterMuteAddress);

@@ -8,7 +8,7 @@ bool EditorDeviceEditable(const App& app) {
   const int dev = app.shell.CurrentDevice;
   if (!ValidDevice(dev)) return false;
   if (app.link.SendSuspended != kFalse) return true;
-  return app.devices.DeviceHeaders[static_cast<std::size_t>(dev)].Locked != 1;
+  return !DeviceLocked(app.devices.DeviceHeaders[static_cast<std::size_t>(dev)]);
 }
 
 bool GroupEditorEditable(const App& app) {

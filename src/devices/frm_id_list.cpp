@@ -455,7 +455,7 @@ void FrmIdList::ImgStandby_Click(int Index) {
   ListFlags& flags = app_.listFlags;
   flags.ListBusy = kTrue;
   flags.ListPollSuspended = kTrue;
-  if (app_.devices.DeviceHeaders[Index].Locked == 0) {
+  if (!DeviceLocked(app_.devices.DeviceHeaders[Index])) {
     DeviceListEntry& entry = app_.list.DeviceList[Index];
     // The same toggle as the editor's standby button: any non-zero byte shows on and goes to 0.
     entry.Standby = ToggledSwitch(entry.Standby);

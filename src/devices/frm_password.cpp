@@ -82,7 +82,7 @@ FrmPassword::FrmPassword(App& app) : PasswordPrompt(app, "FrmPassword") {}
 void FrmPassword::Form_Load() {
   Password.Clear();
   const DeviceHeader& header = app_.devices.DeviceHeaders[static_cast<std::size_t>(app_.shell.CurrentDevice)];
-  SetCaption(header.Locked != 1 ? "Lock Device" : "Unlock Device");
+  SetCaption(DeviceLocked(header) ? "Unlock Device" : "Lock Device");
 }
 
 void FrmPassword::Confirm() {
@@ -95,7 +95,7 @@ void FrmPassword::Confirm() {
   const std::int16_t dev = app_.shell.CurrentDevice;
   DeviceHeader& header = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)];
   const std::uint8_t previous = header.Locked;
-  const std::uint8_t locked = previous != 1 ? 1 : 0;
+  const std::uint8_t locked = DeviceLocked(header) ? 0 : 1;
   header.Locked = locked;
   app_.link.TxData[0] = locked;
   if (ModRxTx(app_).SendCommand(dev, CmdWriteMemory, args::Memory(kBankLive, kLockAddress, 1)) != 0) {

@@ -128,7 +128,7 @@ void ModIdList::ShowLockState(std::int16_t dev) {
   if (w == nullptr || !Valid(dev) || dev == 0) return;
   ui::Image* lock = w->ImageStatusLock.Find(dev);
   if (lock == nullptr) return;
-  lock->SetPicture(app_.devices.DeviceHeaders[dev].Locked == 1 ? w->ImageLocked.Picture()
+  lock->SetPicture(DeviceLocked(app_.devices.DeviceHeaders[dev]) ? w->ImageLocked.Picture()
                                                                  : w->ImageUnLocked.Picture());
 }
 
@@ -143,7 +143,7 @@ void ModIdList::SendDeviceStandby(std::int16_t dev) {
 bool ModIdList::PutStandby(std::int16_t dev, std::uint8_t standby) {
   if (!Valid(dev)) return false;
   DeviceListEntry& entry = app_.list.DeviceList[static_cast<std::size_t>(dev)];
-  if (app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)].Locked != 0 || entry.Standby == standby) return false;
+  if (DeviceLocked(app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)]) || entry.Standby == standby) return false;
   entry.Standby = standby;
   SendDeviceStandby(dev);
   return true;

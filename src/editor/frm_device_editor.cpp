@@ -235,7 +235,7 @@ void FrmDeviceEditor::InitGUI() {
   // 22. Active sources.
   ShowActiveSources(prog, hdr);
   // 23. The lock button.
-  if (hdr.Locked == 1) {
+  if (DeviceLocked(hdr)) {
     SetLockButton("Locked", editor_colors::kRed, "Unlock Device");
   } else {
     SetLockButton("Lock", editor_colors::kOff, "Lock Device");

@@ -12,7 +12,7 @@ bool ModEditorLock::EditAllowed() const { return EditorDeviceEditable(app_); }
 void ModEditorLock::ShowEditorLockState(std::int16_t& /*dev*/) {
   const int dev = app_.shell.CurrentDevice;
   if (!ValidDevice(dev)) return;
-  const bool locked = app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)].Locked == 1;
+  const bool locked = DeviceLocked(app_.devices.DeviceHeaders[static_cast<std::size_t>(dev)]);
   if (app_.views.ShowListLockPicture) app_.views.ShowListLockPicture(dev, locked);
   EditorControls* ed = app_.views.Editor;
   if (!ed) return;

@@ -55,7 +55,7 @@ bool ModGroupSenders::MemberOutputAvailable(int dev, int ch) const {
 ModelChannelCount ModGroupSenders::ModelChannelsOf(int dev) const {
   if (!ValidDevice(dev)) return {0, 0};
   const auto d = static_cast<std::size_t>(dev);
-  if (app_.devices.DeviceHeaders[d].Locked != 0) return {0, 0};  // a locked member takes no channel edit
+  if (DeviceLocked(app_.devices.DeviceHeaders[d])) return {0, 0};  // a locked member takes no channel edit
   const std::uint8_t model = app_.list.DeviceList[d].ModelCode;
   if (!IsKnownModel(model)) return {0, 0};  // an unknown model takes no channel edit
   return ModelChannels[model];

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/group_controls.h"
+#include "devices/mod_id_list.h"
 #include "groups_fixture.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
@@ -68,6 +69,33 @@ TEST_F(GroupCommandsTest, StandbyAllSkipsLockedMembersAndThoseAlreadyThere) {
   EXPECT_EQ(device(3).Memory(0, 49), 0);
   EXPECT_TRUE(device(2).FrameLog().empty());
   EXPECT_EQ(app.groups.Groups[0].Params.Standby(), 0);
+  EXPECT_EQ(f_.Messages().Count(), 0);
+}
+
+// The lock byte reads one way everywhere: 1 is locked, any other byte unlocked. A member whose row shows it
+// unlocked (0, 2, C7) is acted on by the group's standby and by its own lamp; one shown locked is left alone.
+TEST_F(GroupCommandsTest, ALockByteReadsOneWayInTheRowAndForTheStandbyCommands) {
+  App& app = f_.t.app;
+  for (const std::uint8_t lock : {std::uint8_t{0}, std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{0xC7}}) {
+    SCOPED_TRACE(static_cast<int>(lock));
+    for (int dev = 1; dev <= 3; ++dev) {
+      app.list.DeviceList[dev].Standby = 0;
+      device(dev).SetMemory(0, 49, {0});
+      device(dev).ClearLog();
+    }
+    app.devices.DeviceHeaders[2].Locked = lock;
+    ModIdList(app).ShowLockState(2);
+    const bool locked = lock == 1;
+    EXPECT_EQ(f_.Window().ImageStatusLock[2].Picture(),
+              locked ? f_.Window().ImageLocked.Picture() : f_.Window().ImageUnLocked.Picture());
+    w_->LabelAllStandbyON.UserClick();
+    EXPECT_EQ(device(2).Memory(0, 49), locked ? 0 : 1) << "the group's standby";
+    EXPECT_EQ(app.list.DeviceList[2].Standby, locked ? 0 : 1);
+    device(2).ClearLog();
+    f_.Window().ImgStandby[2].UserClick();
+    EXPECT_EQ(device(2).CountOf(CmdSetStandby), locked ? 0 : 1) << "the row's lamp";
+    EXPECT_EQ(device(2).Memory(0, 49), 0);
+  }
   EXPECT_EQ(f_.Messages().Count(), 0);
 }
 
