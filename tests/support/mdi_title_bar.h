@@ -32,10 +32,11 @@ inline QPoint MdiTitleButton(const QMdiSubWindow& sub, QStyle::SubControl button
   return sub.style()->subControlRect(QStyle::CC_TitleBar, &option, button, &sub).center();
 }
 
-// Clicks the button through the X server. The subwindow takes a press on a button it has seen the pointer
-// come over, and Qt drops a move to where it last saw the pointer (the button of an earlier click, say), so
-// the pointer first goes elsewhere in the window and Qt sees it there.
-inline bool ClickMdiTitleButton(XInput& input, const QMdiSubWindow& sub, QStyle::SubControl button) {
+// The pointer moved to `at` in the widget, once Qt has seen it move (false when it did not within the
+// time-out). A subwindow takes a press on its title bar only where it has seen the pointer come over, and
+// Qt drops a move to where it last saw the pointer, so a press that must not find the pointer stale (it
+// may rest there from an earlier click) comes after this.
+inline bool PointerSeenAt(XInput& input, const QWidget& widget, QPoint at) {
   struct Moves : QObject {
     bool eventFilter(QObject* watched, QEvent* e) override {
       if (e->type() == QEvent::MouseMove && e->spontaneous() && watched->isWindowType()) ++count;
@@ -44,10 +45,17 @@ inline bool ClickMdiTitleButton(XInput& input, const QMdiSubWindow& sub, QStyle:
     int count = 0;
   } moves;
   qApp->installEventFilter(&moves);
-  input.MoveTo(&sub, QPoint(sub.width() / 2, sub.height() / 2));
+  input.MoveTo(&widget, at);
   const bool seen = QTest::qWaitFor([&] { return moves.count > 0; }, 10000);
   qApp->removeEventFilter(&moves);
-  return seen && input.Click(&sub, MdiTitleButton(sub, button));
+  return seen;
+}
+
+// Clicks the button through the X server, the pointer coming to it from the middle of the subwindow.
+inline bool ClickMdiTitleButton(XInput& input, const QMdiSubWindow& sub, QStyle::SubControl button) {
+  if (!PointerSeenAt(input, sub, QPoint(sub.width() / 2, sub.height() / 2))) return false;
+  input.MoveTo(&sub, MdiTitleButton(sub, button));
+  return input.Click(&sub, MdiTitleButton(sub, button));
 }
 
 }  // namespace testsupport

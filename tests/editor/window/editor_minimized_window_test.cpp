@@ -1,8 +1,8 @@
 // The device editor minimized inside the main frame, in a real X window (run under xvfb): its title bar's
 // minimize button clicked through the X server, then the editor opened again from the device list on
-// another device, on the same device, and after it was closed minimized, each shows it restored with its
-// pages where it stood; set up again by code while minimized (a connect's reload), it stays a bar until
-// the user restores it, and then shows the new device. Screenshots before and after are saved.
+// another device, on the same device and after it was closed minimized, each shows it restored with its
+// pages where it stood; set up again by code while minimized (a connect's reload), it stays a bar until the
+// user restores it, and then shows the new device. Screenshots before and after are saved.
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ TEST_P(EditorMinimizedRealWindow, OpeningAgainShowsItRestoredWithItsPages) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(sub));
   // The user drags it away from where it opened first: the restored window stands where the user left it.
   const QPoint grip(sub->width() / 3, testsupport::MdiTitleButton(*sub, QStyle::SC_TitleBarMinButton).y());
-  input.MoveTo(sub, grip);
+  ASSERT_TRUE(testsupport::PointerSeenAt(input, *sub, grip));
   ASSERT_TRUE(input.Press());
   input.MoveTo(sub, grip + QPoint(30, 20));
   input.MoveTo(sub, grip + QPoint(60, 40));
