@@ -31,6 +31,8 @@ void OpenGroupEditor(App& app, int g) {
     ModGroupGraph(app).LeaveGroup(k);
     group.EditorOpen = kTrue;
     app.groupEditor.GroupEditorGroup = static_cast<std::int16_t>(g);
+    // The editor opens on g restored, with its pages, also when the user had minimized it.
+    if (app.views.GroupEditor != nullptr) app.views.GroupEditor->RestoreIfMinimized();
     if (app.views.GroupEditorInitFrom) {
       app.views.GroupEditorInitFrom();
     } else if (app.views.ShowGroupEditor) {
@@ -87,7 +89,8 @@ void GroupEditorWindow::Prepare() {
 
 void GroupEditorWindow::Show() {
   if (window_ && window_->Loaded()) {
-    // Already open (on a group whose flag was cleared meanwhile): set up for GroupEditorGroup.
+    // Already open (on a group whose flag was cleared meanwhile): set up for GroupEditorGroup, restored.
+    window_->RestoreIfMinimized();
     window_->InitFrom();
     window_->ZOrder(0);
     return;

@@ -726,6 +726,10 @@ void FormView::SyncFormGeometry() {
     case WindowKind::MdiChild:
       SizeSurface(client);
       surface_->resize(client);
+      // A minimized or maximized subwindow keeps what its state gives it (its bar, or the whole area):
+      // sized to the form, a minimized one would stand there as a blank window of the form's size. It
+      // takes the form's place and size when it is restored (FormChanged).
+      if (subWindow_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) break;
       subWindow_->adjustSize();
       subWindow_->move(position);
       break;
@@ -851,7 +855,7 @@ void FormView::ShowWindow() {
         subWindow_->setWindowFlags(flags);
       }
       surface_->show();
-      subWindow_->show();
+      ShowInFormState(*subWindow_);  // a subwindow minimized when it was hidden shows as its form now is
       SyncFormGeometry();  // the area places a new subwindow itself when it first shows
       if (first) subWindow_->raise();
       break;
@@ -905,6 +909,7 @@ void FormView::FormChanged(ui::Form&, ui::Prop what) {
       QWidget* top = Window();
       if (top == nullptr || top == surface_ || !form_.Visible()) break;
       ShowInFormState(*top);
+      if (kind_ == WindowKind::MdiChild) SyncFormGeometry();
       break;
     }
     case ui::Prop::ZOrder:

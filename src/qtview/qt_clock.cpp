@@ -16,6 +16,7 @@ std::int64_t QtClock::NowMs() { return elapsed_.elapsed(); }
 
 ui::Clock::TimerId QtClock::StartTimer(int intervalMs, std::function<void()> tick) {
   const TimerId id = nextId_++;
+  if (stopped_) return id;
   auto* timer = new QTimer(&owner_);
   timer->setTimerType(Qt::PreciseTimer);
   timer->setInterval(std::max(1, intervalMs));
@@ -31,6 +32,15 @@ void QtClock::StopTimer(TimerId id) {
   it->second.timer->stop();
   it->second.timer->deleteLater();  // it may be delivering this very tick
   timers_.erase(it);
+}
+
+void QtClock::StopForGood() {
+  stopped_ = true;
+  for (auto& [id, e] : timers_) {
+    e.timer->stop();
+    e.timer->deleteLater();  // one may be delivering this very tick
+  }
+  timers_.clear();
 }
 
 void QtClock::Fire(TimerId id) {

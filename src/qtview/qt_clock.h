@@ -22,6 +22,7 @@ class QtClock : public ui::Clock {
   std::int64_t NowMs() override;
   TimerId StartTimer(int intervalMs, std::function<void()> tick) override;
   void StopTimer(TimerId id) override;
+  void StopForGood() override;
 
   int ActiveTimers() const { return static_cast<int>(timers_.size()); }
 
@@ -36,6 +37,7 @@ class QtClock : public ui::Clock {
   QObject owner_;
   QElapsedTimer elapsed_;
   TimerId nextId_ = 1;
+  bool stopped_ = false;  // for good
   std::map<TimerId, Entry> timers_;
 };
 

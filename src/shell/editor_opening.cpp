@@ -2,6 +2,7 @@
 
 #include "common/app.h"
 #include "common/tables.h"
+#include "controls/editor_controls.h"
 #include "curves/mod_graph.h"
 #include "ui/services.h"
 
@@ -34,6 +35,8 @@ bool EditorOpening::RefuseUnknownModel(std::int16_t dev) {
 
 void EditorOpening::OpenFromRow(std::int16_t dev) {
   if (!ValidDevice(dev)) return;
+  // The editor opens restored, with its pages, also when the user had minimized it (or closed it so).
+  if (app_.views.Editor != nullptr) app_.views.Editor->RestoreIfMinimized();
   auto& list = app_.list.DeviceList;
   if (list[static_cast<std::size_t>(dev)].EditorOpen != kTrue) {
     int shown = 0;

@@ -15,7 +15,8 @@ class EditorOpening {
   // Opens dev in the device editor as a double click on its row in the device list or a group window
   // does. When dev is open already the editor only comes to the front; an editor showing another device
   // saves that device's curves and is set up again for dev; without an open editor the editor is shown
-  // (its load sets it up). Then dev counts as open in the editor. EditorBusy is held meanwhile.
+  // (its load sets it up). Then dev counts as open in the editor. EditorBusy is held meanwhile. The editor
+  // shows restored in every case, should the user have minimized it.
   void OpenFromRow(std::int16_t dev);
   // True, after telling the user, when dev reports a model the editor does not know (a code outside 0..4).
   bool RefuseUnknownModel(std::int16_t dev);

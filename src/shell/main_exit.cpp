@@ -56,8 +56,8 @@ void MDIFrmMain::MDIForm_QueryUnload(int& Cancel) {
     Cancel = 1;
     return;
   }
-  TimerAutoLock.SetEnabled(false);
-  TimerCheckDev.SetEnabled(false);
+  // From here no timer ticks, not even inside the box of a logout that failed.
+  StopEveryTimer();
   for (int dev = 1; dev <= kMaxDevice; ++dev) {
     if (app_.list.DeviceList[static_cast<std::size_t>(dev)].Connected != kFalse) LogoutDevice(dev);
   }

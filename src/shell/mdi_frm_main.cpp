@@ -35,6 +35,7 @@
 #include "ui/format.h"
 #include "ui/text.h"
 #include "common/frequency_grid.h"
+#include "ui/clock.h"
 
 namespace {
 
@@ -133,9 +134,16 @@ MDIFrmMain::~MDIFrmMain() {
 void MDIFrmMain::EndProgram() {
   loadFailed_ = true;
   app_.shell.EndRequested = kTrue;
+  StopEveryTimer();
+  if (app_.views.EndProgram) app_.views.EndProgram();
+}
+
+void MDIFrmMain::StopEveryTimer() {
   TimerAutoLock.SetEnabled(false);
   TimerCheckDev.SetEnabled(false);
-  if (app_.views.EndProgram) app_.views.EndProgram();
+  // The other windows' timers too (the device editor's meter poll): the event loop runs on for a moment
+  // before the program ends, and a tick then would reach a device after its logout, on a new connection.
+  if (Svc().clock != nullptr) Svc().clock->StopForGood();
 }
 
 bool MDIFrmMain::ReadGrid() {

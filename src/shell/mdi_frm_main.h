@@ -58,6 +58,8 @@ class MDIFrmMain : public ui::Form {
 
  private:
   void EndProgram();
+  // The program is ending: no timer of any window ticks again.
+  void StopEveryTimer();
   bool ReadGrid();
   void CreateFilterDesigns();
   void InstallHooks();

@@ -8,11 +8,17 @@ namespace ui {
 
 Clock::TimerId VirtualClock::StartTimer(int intervalMs, std::function<void()> tick) {
   const TimerId id = nextId_++;
+  if (stopped_) return id;
   timers_[id] = Entry{std::max(1, intervalMs), now_ + std::max(1, intervalMs), std::move(tick)};
   return id;
 }
 
 void VirtualClock::StopTimer(TimerId id) { timers_.erase(id); }
+
+void VirtualClock::StopForGood() {
+  stopped_ = true;
+  timers_.clear();
+}
 
 std::int64_t VirtualClock::NextDueMs() const {
   std::int64_t best = -1;

@@ -20,6 +20,9 @@ class Clock {
   virtual TimerId StartTimer(int intervalMs, std::function<void()> tick) = 0;
   // Stops a timer; unknown or already stopped ids are ignored. Safe to call from inside its own tick.
   virtual void StopTimer(TimerId id) = 0;
+  // The program is ending: every timer stops for good, and one started later never ticks (StartTimer
+  // still returns an id). Safe to call from inside a tick.
+  virtual void StopForGood() = 0;
 };
 
 // A clock for tests. Advance(ms) moves time forward and fires every timer that falls due on the way, in
@@ -33,6 +36,7 @@ class VirtualClock : public Clock {
   std::int64_t NowMs() override { return now_; }
   TimerId StartTimer(int intervalMs, std::function<void()> tick) override;
   void StopTimer(TimerId id) override;
+  void StopForGood() override;
 
   void Advance(std::int64_t ms);
   // The number of timers running.
@@ -48,6 +52,7 @@ class VirtualClock : public Clock {
   };
   std::int64_t now_;
   TimerId nextId_ = 1;
+  bool stopped_ = false;  // for good
   std::map<TimerId, Entry> timers_;
 };
 

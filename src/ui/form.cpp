@@ -88,6 +88,10 @@ void Form::SetWindowState(WindowState s) {
   if (loaded_) Form_Resize();
 }
 
+void Form::RestoreIfMinimized() {
+  if (windowState_ == WindowState::Minimized) SetWindowState(WindowState::Normal);
+}
+
 void Form::UserResize(int clientWidthTwips, int clientHeightTwips) {
   // Resizing by the user means the window shows again.
   if (windowState_ == WindowState::Minimized) windowState_ = WindowState::Normal;

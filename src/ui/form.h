@@ -79,6 +79,9 @@ class Form {
   void SetClientSize(int widthTwips, int heightTwips);
   WindowState GetWindowState() const { return windowState_; }
   void SetWindowState(WindowState s);
+  // A minimized window restored (an opening of a window the user had minimized shows it); a normal or a
+  // maximized one stays as it is.
+  void RestoreIfMinimized();
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool v);
   int BackColor() const { return backColor_; }

@@ -259,6 +259,26 @@ TEST_F(QtServicesTest, ClockTicksFromTheEventLoopAndStopsFromInsideItsTick) {
   clock.StopTimer(999);
 }
 
+// Stopped for good from inside a tick (the program ending): every timer stops, and one started later is
+// never armed.
+TEST_F(QtServicesTest, ClockStoppedForGoodTicksNoMore) {
+  qtview::QtClock clock;
+  int ticks = 0, others = 0;
+  clock.StartTimer(1, [&] { ++others; });
+  clock.StartTimer(1, [&] {
+    if (++ticks == 2) clock.StopForGood();
+  });
+  while (clock.ActiveTimers() > 0) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_EQ(ticks, 2);
+  const int othersThen = others;
+  EXPECT_GT(clock.StartTimer(1, [&] { ++others; }), 0);
+  EXPECT_EQ(clock.ActiveTimers(), 0);
+  bool later = false;  // a timer of Qt's own, due after the one started would have been
+  QTimer::singleShot(20, [&] { later = true; });
+  while (!later) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_EQ(others, othersThen);
+}
+
 TEST_F(QtServicesTest, ClockDoesNotReenterATickThatRunsANestedLoop) {
   qtview::QtClock clock;
   int depth = 0;

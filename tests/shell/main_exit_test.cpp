@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 #include "common/app.h"
+#include "editor/frm_device_editor.h"
 #include "link/commands.h"
 #include "shell/mdi_frm_main.h"
 #include "shell_fixture.h"
@@ -102,6 +104,50 @@ TEST_F(ExitTest, ASilentDeviceDoesNotStopTheExit) {
   for (int dev : {2, 7, 40}) EXPECT_FALSE(t.app.TcpLink->IsConnected(dev)) << dev;
   EXPECT_FALSE(std::filesystem::exists(t.base.File("tmp/yf7")));
   EXPECT_TRUE(std::filesystem::exists(t.base.File("tmpPrj.pgm")));
+  EXPECT_EQ(ended, 1);
+}
+
+// The device editor open on device 7, its meter poll running, then the exit. Once the exit sequence has
+// begun, no window's timer ticks again: the rest of the run (a box the sequence shows for a device that
+// does not answer its logout, inside which timers tick, and the event loop until the program ends) sends
+// nothing more to any device and opens no new connection. Each device's last frame is its logout.
+void ExitWithTheEditorPolling(ShellApp& t, MDIFrmMain& main, EmulatedTcpDevice& d7,
+                              const std::vector<EmulatedTcpDevice*>& devices) {
+  FrmDeviceEditor editor{t.app};
+  t.app.link.DeviceIds[7] = 7;
+  t.app.shell.EditorDevice = 7;
+  editor.Show();
+  t.app.list.DeviceList[7].EditorOpen = kTrue;
+  t.services.clock.Advance(1000);
+  ASSERT_EQ(d7.device().CountOf(CmdGetLevels), 1) << "the meter poll runs";
+  const int connections = d7.ConnectionsServed();
+  t.services.messages.QueueAnswer(ui::MsgResult::Yes);
+  t.services.messages.OnShow = [&t](const ui::MessageRecord&) { t.services.clock.Advance(2000); };
+  {
+    testsupport::SilentDeviceWaits silentWaits(t.app);
+    EXPECT_TRUE(main.UserClose());
+  }
+  t.services.messages.OnShow = nullptr;
+  t.services.clock.Advance(5000);
+  for (EmulatedTcpDevice* d : devices) {
+    const std::vector<emu::LoggedFrame> frames = d->device().FrameLog();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back().command, CmdLogout) << d->Address();
+    EXPECT_EQ(d->device().CountOf(CmdLogout), 1) << d->Address();
+  }
+  EXPECT_EQ(d7.ConnectionsServed(), connections) << "no new connection after the logout";
+}
+
+TEST_F(ExitTest, NoDeviceHearsAnythingAfterItsLogoutNorTheEditorsMeterPoll) {
+  ExitWithTheEditorPolling(t, main, d7, {&d2, &d7, &d40});
+  EXPECT_EQ(t.services.messages.Count(), 1);
+  EXPECT_EQ(ended, 1);
+}
+
+TEST_F(ExitTest, NorInsideTheBoxOfALogoutThatFailed) {
+  d40.device().InjectFault({emu::Fault::Silent, CmdLogout});
+  ExitWithTheEditorPolling(t, main, d7, {&d2, &d7, &d40});
+  EXPECT_EQ(t.services.messages.Count(), 2) << "the question, then the box of device 40's silence";
   EXPECT_EQ(ended, 1);
 }
 

@@ -1,5 +1,5 @@
-// Timers on the virtual clock: intervals, re-arming, no re-entry, stopping on unload, and ticks inside
-// message boxes and modal dialogs.
+// Timers on the virtual clock: intervals, re-arming, no re-entry, stopping on unload, ticks inside
+// message boxes and modal dialogs, and the clock stopped for good.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +39,30 @@ TEST(VirtualClockTest, FiresDueTimersInTimeOrder) {
   EXPECT_EQ(fired, (std::vector<std::string>{"b20", "a30", "b40", "a60", "b60"}));
   EXPECT_EQ(clock.NowMs(), 60);
   EXPECT_EQ(clock.NextDueMs(), 80);
+}
+
+// Stopped for good from inside a tick (the program ending): no timer ticks again in that Advance or a
+// later one, a form's timer re-armed afterwards included.
+TEST(VirtualClockTest, StoppedForGoodNothingTicksAgain) {
+  HeadlessServices hs;
+  TimerForm form{hs.Services()};
+  VirtualClock& clock = hs.clock;
+  int ticks = 0, others = 0;
+  clock.StartTimer(10, [&] { ++others; });
+  clock.StartTimer(10, [&] {
+    if (++ticks == 2) clock.StopForGood();
+  });
+  clock.Advance(100);
+  EXPECT_EQ(ticks, 2);
+  EXPECT_EQ(others, 2);
+  EXPECT_EQ(clock.ActiveTimers(), 0);
+  form.Show();
+  form.TimerFIR.SetInterval(10);
+  clock.StartTimer(10, [&] { ++others; });
+  clock.Advance(100);
+  EXPECT_EQ(form.TimerFIR.Ticks(), 0);
+  EXPECT_EQ(others, 2);
+  EXPECT_EQ(clock.NextDueMs(), -1);
 }
 
 class TimerTest : public ::testing::Test {

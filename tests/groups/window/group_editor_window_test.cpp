@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QWidget>
 #include <string>
@@ -15,11 +16,15 @@
 #include "groups/frm_edit_group.h"
 #include "groups/group_editor_opening.h"
 #include "link/commands.h"
+#include "mdi_title_bar.h"
+#include "qtview/conversions.h"
+#include "qtview/form_view.h"
 #include "qtview/main_frame_window.h"
 #include "qtview/pictures.h"
 #include "qtview/renderer.h"
 #include "screen_grab.h"
 #include "shipped_grid.h"
+#include "x_input.h"
 
 namespace {
 
@@ -145,6 +150,63 @@ TEST(GroupEditorRealWindow, OpensShowsEveryPageLocksAndSwitches) {
   QApplication::processEvents();
   Shoot("group_editor_input_phase");
   again.UserClose();
+}
+
+// The group editor minimized by its title bar's button (clicked through the X server): opened again on the
+// same group nothing happens and it stays a bar, as it was; opened on another group, the window is set up
+// for it and shows restored with its pages, where and as large as it was. Screenshots before and after.
+TEST(GroupEditorMinimizedRealWindow, OpenedOnAnotherGroupItShowsRestoredWithItsPages) {
+  GroupEditorDesk desk;
+  ASSERT_TRUE(desk.members.ok);
+  App& app = desk.app;
+  GroupRecord& hall = app.groups.Groups[1];
+  hall.InUse = kTrue;
+  hall.Name = "Hall";
+  hall.Member[1] = kTrue;
+  testsupport::XInput input;
+  ASSERT_TRUE(input.Ok());
+
+  OpenGroupEditor(app, 0);
+  ASSERT_NE(desk.holder.Window(), nullptr);
+  FrmEditGroup& w = *desk.holder.Window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(desk.renderer.MainFrame()));
+  qtview::FormView* view = desk.renderer.ViewOf(w);
+  auto* sub = qobject_cast<QMdiSubWindow*>(view->Window());
+  ASSERT_NE(sub, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(sub));
+  QWidget* graph = desk.renderer.WidgetOf(w.Picture1[0]);
+  ASSERT_NE(graph, nullptr);
+  const QRect opened = sub->geometry();
+  // The editor's own background, where no control lies (a blank window shows the bare widget's grey).
+  const QPoint bare(4, 4);
+  const QColor background = qtview::ToQColor(w.BackColor(), view->Surface()->palette());
+  QPixmap shot;
+  ASSERT_EQ(testsupport::GrabUntilPixel(view->Surface(), bare, background, shot), background);
+  Shoot("group_editor_minimized_1_open");
+
+  ASSERT_TRUE(testsupport::ClickMdiTitleButton(input, *sub, QStyle::SC_TitleBarMinButton));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sub->isMinimized(); }, 10000));
+  EXPECT_EQ(w.GetWindowState(), ui::WindowState::Minimized);
+  const QRect bar = sub->geometry();
+  Shoot("group_editor_minimized_2_minimized");
+
+  OpenGroupEditor(app, 0);
+  QApplication::processEvents();
+  EXPECT_TRUE(sub->isMinimized());
+  EXPECT_EQ(sub->geometry(), bar);
+  EXPECT_EQ(w.Caption(), "Edit Group: Stage");
+
+  OpenGroupEditor(app, 1);
+  EXPECT_EQ(desk.holder.Window(), &w);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sub->isMinimized(); }, 10000));
+  EXPECT_EQ(w.GetWindowState(), ui::WindowState::Normal);
+  EXPECT_EQ(w.Caption(), "Edit Group: Hall");
+  EXPECT_EQ(sub->windowTitle(), QStringLiteral("Edit Group: Hall"));
+  EXPECT_EQ(sub->geometry(), opened);
+  EXPECT_TRUE(graph->isVisible());
+  EXPECT_EQ(testsupport::GrabUntilPixel(view->Surface(), bare, background, shot), background) << "the pages painted";
+  Shoot("group_editor_minimized_3_other_group");
+  w.UserClose();
 }
 
 // The lock in the real window. A press on a band's gain knob leaves the keyboard focus on the band's hidden
