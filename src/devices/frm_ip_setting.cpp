@@ -37,6 +37,7 @@ FrmIPSetting::FrmIPSetting(App& app) : ui::Form("FrmIPSetting", app.svc), app_(a
     mode.SetCaption(modes[i]);
     mode.SetAlignment(ui::vbCenter);
     mode.SetBackStyle(0);
+    mode.SetActsAsButton(true);
   }
   const char* frames[] = {"New IP settings", "Current IP settings"};
   const char* rows[] = {"IP address:", "Subnet Mask:", "Gateway:"};
@@ -65,7 +66,8 @@ FrmIPSetting::FrmIPSetting(App& app) : ui::Form("FrmIPSetting", app.svc), app_(a
   TextGatewaynew.Wire([this](ui::TextBox& b) { b.Change = [this](int Index) { TextGatewaynew_Change(Index); }; });
   LblBtn.Wire([this](ui::Label& b) { b.Click = [this](int Index) { LblBtn_Click(Index); }; });
   ImgBtn.Wire([this](ui::Image& b) { b.Click = [this](int Index) { LblBtn_Click(Index); }; });
-  SetCancelControl(&LblBtn[1]);  // Escape cancels
+  SetCancelControl(&LblBtn[1]);   // Escape cancels
+  SetDefaultControl(&LblBtn[0]);  // Enter saves
 }
 
 std::optional<double> FrmIPSetting::BoxNumber(const std::string& text) {

@@ -57,7 +57,8 @@ FrmSearch::FrmSearch(App& app) : ui::Form("FrmSearch", app.svc), app_(app) {
   Check1.Wire([this](ui::CheckBox& c) { c.Click = [this](int i) { Check1_Click(i); }; });
   TextSeveralIP.Wire([this](ui::TextBox& t) { t.Change = [this](int i) { TextSeveralIP_Change(i); }; });
   LabelButton.Wire([this](ui::Label& l) { l.Click = [this](int i) { LabelButton_Click(i); }; });
-  SetCancelControl(&LabelButton[1]);  // Escape cancels
+  SetCancelControl(&LabelButton[1]);   // Escape cancels
+  SetDefaultControl(&LabelButton[0]);  // Enter searches
   Timer1.Tick = [this](int) { Timer1_Timer(); };
 }
 

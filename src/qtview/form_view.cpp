@@ -1018,10 +1018,20 @@ bool FormView::HandleFormKey(const QKeyEvent& event) {
   return took;
 }
 
+bool FormView::HandleTab(const QKeyEvent& event) {
+  const int key = event.key();
+  if (key != Qt::Key_Tab && key != Qt::Key_Backtab) return false;
+  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  const bool backwards = key == Qt::Key_Backtab || (event.modifiers() & Qt::ShiftModifier);
+  Deliver([this, backwards] { form_.UserTab(backwards); });
+  return true;
+}
+
 bool FormView::HandleKey(ui::Control* control, QKeyEvent& event) {
   const int key = event.key();
-  if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return false;  // Qt moves the focus
-  if (event.modifiers() & Qt::AltModifier) return false;            // menus and their access keys
+  if (event.modifiers() & Qt::AltModifier) return false;  // menus and their access keys
+  // The focus moves as the toolkit has it: the same stops, in the same order, as a form tabbed headless.
+  if (HandleTab(event)) return true;
   const int shift = ShiftOf(event.modifiers());
   // Escape and Enter are the form's first (ui::Form::UserEscape, UserEnter): its Cancel, or its close box,
   // and its Default; what the form does not take goes on to the control as its key.
@@ -1031,6 +1041,8 @@ bool FormView::HandleKey(ui::Control* control, QKeyEvent& event) {
     if (ascii != 0) Deliver([this, ascii] { form_.UserKeyPress(ascii); });
     return false;
   }
+  // One press of Space is one click of a button, a check box or an option: the key's repeats go nowhere.
+  if (key == Qt::Key_Space && event.isAutoRepeat() && control->ClickedBySpace()) return true;
   const ui::ControlKind kind = control->Kind();
   // Shift with the arrows extends a single-line box's selection in the toolkit; a multi-line box's lines
   // are the native box's, and it extends its own selection.
@@ -1132,9 +1144,10 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (watched == windowObject_) {
-    // The keys the window itself gets, with no control's widget focused (a dialog of labels and pictures):
-    // Escape and Enter are the form's there too, never the dialog's own rejection.
-    if (type == QEvent::KeyPress && kind_ != WindowKind::MainFrame && HandleFormKey(static_cast<QKeyEvent&>(*event)))
+    // The keys the window itself gets, with no control's widget focused: Escape and Enter are the form's
+    // there too, never the dialog's own rejection, and Tab goes to the form's first stop.
+    if (type == QEvent::KeyPress && kind_ != WindowKind::MainFrame &&
+        (HandleFormKey(static_cast<QKeyEvent&>(*event)) || HandleTab(static_cast<QKeyEvent&>(*event))))
       return true;
     if (type == QEvent::Close && kind_ == WindowKind::MdiChild) {
       event->ignore();

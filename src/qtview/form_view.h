@@ -126,6 +126,9 @@ class FormView : public QObject, public ui::FormObserver {
   void HandleInputMethod(ui::Control& control, QInputMethodEvent& event);
   // Escape and Enter for the form (ui::Form::UserEscape, UserEnter): whether it took the key.
   bool HandleFormKey(const QKeyEvent& event);
+  // Tab and Shift+Tab move the focus by the toolkit's rule (ui::Form::UserTab), not along Qt's focus chain;
+  // Ctrl+Tab is left to Qt (the MDI area's). Whether it took the key.
+  bool HandleTab(const QKeyEvent& event);
   ui::Control* ControlOf(QObject* widget) const;
   bool CloseRequested();
 

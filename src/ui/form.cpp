@@ -318,7 +318,7 @@ Control* Form::EnterControl() const { return UsableButton(IsDefaultButton, defau
 bool Form::UserEnter() {
   if (!loaded_ || !enabled_) return false;
   if (active_ != nullptr) {
-    if (active_->Kind() == ControlKind::CommandButton) return false;
+    if (active_->Kind() == ControlKind::CommandButton || active_->ActsAsButton()) return false;
     if (active_->Kind() == ControlKind::TextBox && static_cast<TextBox*>(active_)->MultiLine()) return false;
   }
   Control* c = EnterControl();

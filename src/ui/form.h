@@ -182,9 +182,9 @@ class Form {
   // nullptr when there is none.
   Control* EnterControl() const;
   void SetDefaultControl(Control* c) { defaultControl_ = c; }
-  // The user presses Enter: EnterControl is clicked, unless the focus is on a command button (which takes
-  // Enter itself) or in a multi-line box (a new line). Returns whether it was clicked; when not, Enter is
-  // the focused control's key.
+  // The user presses Enter: EnterControl is clicked, unless the focus is on a command button or a control
+  // that acts as a button (which takes Enter itself) or in a multi-line box (a new line). Returns whether it
+  // was clicked; when not, Enter is the focused control's key.
   bool UserEnter();
   // The user clicks the form's own background (not a control): raises Form_Click.
   void UserClick() { Form_Click(); }
