@@ -43,7 +43,11 @@ FrmSearch::FrmSearch(App& app) : ui::Form("FrmSearch", app.svc), app_(app) {
     const int col = k % 4;
     ui::TextBox& box = TextSeveralIP.Add(k, &range, 720 + col * kBoxStep, 300 + row * 420, kBoxWidth, 315);
     box.SetAlignment(ui::vbCenter);
-    if (k >= 4 && k <= 6) box.SetBackColor(kGreyBox);
+    if (k >= 4 && k <= 6) {
+      // The end's first three octets follow the start's: shown greyed, passed by Tab.
+      box.SetBackColor(kGreyBox);
+      box.SetTabStop(false);
+    }
     if (col < 3) LabelRange.Add(2 + k - row, &range, 720 + col * kBoxStep + kBoxWidth + 15, 345 + row * 420, 90, 255).SetCaption(".");
   }
 

@@ -21,7 +21,8 @@
 //   cover over the editor's pages, a lock frame over a bridged output's boxes. A press on a control whose
 //   input is blocked so takes the focus from the control that had it, to none: what is typed next reaches
 //   no control, rather than the box used last. Tab moves the focus through the controls that take it
-//   (Form::UserTab), in the order of creation, skipping those blocked so and those whose TabStop is off.
+//   (Form::UserTab), in the order of creation, skipping those blocked so and those whose TabStop is off;
+//   the option buttons of a container are one stop, the chosen one.
 // - Keys that choose: Space clicks a focused command button, check box, option button or control that acts
 //   as a button (a dialog's picture button); Enter clicks a focused command button or button (elsewhere it is
 //   the form's, Form::UserEnter); the arrow keys move a focused option button's choice to the next option of

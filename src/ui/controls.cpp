@@ -357,6 +357,18 @@ OptionButton* OptionButton::NextInGroup(bool backwards) const {
   return nullptr;
 }
 
+bool OptionButton::GroupTabStop() const {
+  if (value_) return true;
+  const OptionButton* first = nullptr;
+  for (const Control* c : Parent().Controls()) {
+    if (c->Kind() != ControlKind::OptionButton || c->Container() != Container() || !c->TakesFocus()) continue;
+    const auto* o = static_cast<const OptionButton*>(c);
+    if (o->value_) return false;
+    if (first == nullptr) first = o;
+  }
+  return first == this;
+}
+
 void OptionButton::OnKeyDown(int keyCode, int /*shift*/) {
   switch (keyCode) {
     case vbKeySpace:

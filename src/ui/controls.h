@@ -207,9 +207,11 @@ class CheckBox : public Control {
   int value_ = 0;
 };
 
-// Option buttons exclude each other within one container. Space chooses the focused one, as a click does;
-// Left and Up move the focus to the option before it in the container (in the order of creation, round,
-// passing those that take no input) and choose that one, Right and Down the option after it.
+// Option buttons exclude each other within one container. The options of a container are one Tab stop:
+// the chosen one (or, none being chosen, the first that takes the focus). Space chooses the focused one, as
+// a click does; Left and Up move the focus to the option before it in the container (in the order of
+// creation, round, passing those that take no input) and choose that one, Right and Down the option after
+// it.
 class OptionButton : public Control {
  public:
   OptionButton(ui::Form& form, std::string name, int index = -1);
@@ -218,6 +220,9 @@ class OptionButton : public Control {
   // The option the arrow keys go to from this one: the next (or previous) option button of the same
   // container that takes the focus, round; nullptr when there is no other.
   OptionButton* NextInGroup(bool backwards) const;
+  // Whether Tab stops here for the options of its container: it is chosen, or none of them that takes the
+  // focus is and it is the first of those.
+  bool GroupTabStop() const;
 
  protected:
   void OnUserClick() override;

@@ -259,7 +259,9 @@ Control* Form::NextTabStop(const Control* from, bool backwards) const {
     std::ptrdiff_t i = backwards ? (at < 0 ? n - step : at - step) : at + step;
     i = ((i % n) + n) % n;
     Control* c = controls_[static_cast<std::size_t>(i)];
-    if (c != from && c->TabStop() && c->TakesFocus()) return c;
+    if (c == from || !c->TabStop() || !c->TakesFocus()) continue;
+    if (c->Kind() == ControlKind::OptionButton && !static_cast<const OptionButton*>(c)->GroupTabStop()) continue;
+    return c;
   }
   return nullptr;
 }
