@@ -316,6 +316,14 @@ void Control::Refresh() { form_.RequestRefresh(this); }
 void Control::UserClick() {
   if (!InputEnabled()) return;
   if (CanFocus() && kind_ != ControlKind::Menu) form_.MoveFocus(this);
+  Press();
+}
+
+void Control::ClickInPlace() {
+  if (InputEnabled()) Press();
+}
+
+void Control::Press() {
   OnUserClick();
   Raise(Click);
 }

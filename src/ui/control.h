@@ -288,6 +288,11 @@ class Control {
 
  private:
   friend class Form;
+  // The click of a key pressed for it elsewhere (the form's Enter and Escape): as UserClick, but the focus
+  // stays where it is, so a dialog that refuses its OK leaves the user typing where they were.
+  void ClickInPlace();
+  // The control's own action and its Click.
+  void Press();
   void Attach(Control* container);
   void Detach();
   void Unbind();

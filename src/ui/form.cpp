@@ -307,7 +307,7 @@ bool Form::EscapeCloses() const {
 bool Form::UserEscape() {
   if (!loaded_ || !enabled_) return false;
   if (Control* c = EscapeControl()) {
-    c->UserClick();
+    c->ClickInPlace();
     return true;
   }
   if (!EscapeCloses()) return false;
@@ -325,7 +325,7 @@ bool Form::UserEnter() {
   }
   Control* c = EnterControl();
   if (c == nullptr) return false;
-  c->UserClick();
+  c->ClickInPlace();
   return true;
 }
 

@@ -174,7 +174,7 @@ class Form {
   // button nor a cancel control) in a window of its own (not an MDI child in the frame, nor the frame) that
   // has a close box (ControlBox, and a border).
   bool EscapeCloses() const;
-  // The user presses Escape: EscapeControl is clicked; a form without a Cancel closes as with its close box
+  // The user presses Escape: EscapeControl is clicked (the focus staying where it is); a form without a Cancel closes as with its close box
   // (UserClose: Form_QueryUnload may refuse). A Cancel that takes no input now leaves Escape doing nothing.
   // Returns whether Escape did either.
   bool UserEscape();
@@ -183,7 +183,7 @@ class Form {
   // nullptr when there is none.
   Control* EnterControl() const;
   void SetDefaultControl(Control* c) { defaultControl_ = c; }
-  // The user presses Enter: EnterControl is clicked, unless the focus is on a command button or a control
+  // The user presses Enter: EnterControl is clicked (the focus staying where it is), unless the focus is on a command button or a control
   // that acts as a button (which takes Enter itself) or in a multi-line box (a new line). Returns whether it
   // was clicked; when not, Enter is the focused control's key.
   bool UserEnter();
