@@ -168,6 +168,10 @@ class FormView : public QObject, public ui::FormObserver {
   ui::Control* pressed_ = nullptr;
   bool suppressClick_ = false;
   bool syncing_ = false;
+  // Why a widget takes the focus the toolkit gives its control: Tab (or Shift+Tab, or an arrow key moving
+  // among options) while such a key is handled, so that Qt shows the focus as after its own keyboard moves;
+  // other reasons otherwise.
+  Qt::FocusReason focusReason_ = Qt::OtherFocusReason;
   bool everShown_ = false;
   int modalDepth_ = 0;
 };

@@ -269,7 +269,14 @@ Control* Form::NextTabStop(const Control* from, bool backwards) const {
 Control* Form::UserTab(bool backwards) {
   if (!enabled_ || !loaded_) return nullptr;
   Control* to = NextTabStop(active_, backwards);
-  if (to) MoveFocus(to);
+  if (to == nullptr) return nullptr;
+  MoveFocus(to);
+  // A single-line box tabbed into has its whole text selected, so that what is typed replaces it.
+  if (to->HasFocus() && to->Kind() == ControlKind::TextBox && !static_cast<TextBox*>(to)->MultiLine()) {
+    auto* box = static_cast<TextBox*>(to);
+    box->SetSelStart(0);
+    box->SetSelLength(static_cast<int>(box->Text().size()));
+  }
   return to;
 }
 

@@ -159,8 +159,8 @@ class Form {
   int UserKeyPress(int keyAscii);
   // Tab (Shift+Tab with backwards): the focus moves to the next control after the focused one, in the
   // order of creation and round, that takes the focus (Control::TakesFocus) and is a TabStop; of the option
-  // buttons of a container only the chosen one (OptionButton::GroupTabStop). Returns it, or nullptr when
-  // there is none (the focus stays where it is).
+  // buttons of a container only the chosen one (OptionButton::GroupTabStop). A single-line box it comes to
+  // has its whole text selected. Returns it, or nullptr when there is none (the focus stays where it is).
   Control* UserTab(bool backwards = false);
   // The control Tab would move the focus to from `from` (nullptr: from the start), without moving it.
   Control* NextTabStop(const Control* from, bool backwards = false) const;

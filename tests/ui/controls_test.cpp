@@ -265,6 +265,22 @@ TEST_F(ControlsTest, SpaceArrowsAndEnterChooseAndTabStopsAtTheButtons) {
                                            "Option1(3)", "Label8(1)", "Label8(1)"}));
 }
 
+// Tab into a single-line box selects its text, so that what is typed replaces it (an address octet typed
+// over); a multi-line box keeps its caret.
+TEST_F(ControlsTest, TabIntoABoxSelectsItsTextAndTypingReplacesIt) {
+  for (Control* c : form.Controls()) c->SetVisible(c == &form.Text1);
+  form.Text1.SetText("192");
+  ASSERT_EQ(form.UserTab(), &form.Text1);
+  EXPECT_EQ(form.Text1.SelStart(), 0);
+  EXPECT_EQ(form.Text1.SelLength(), 3);
+  form.Text1.UserType("10");
+  EXPECT_EQ(form.Text1.Text(), "10");
+  form.Text1.SetMultiLine(true);
+  form.Text1.SetSelStart(1);
+  ASSERT_EQ(form.UserTab(), nullptr) << "no other stop: the focus stays";
+  EXPECT_EQ(form.Text1.SelLength(), 0);
+}
+
 TEST_F(ControlsTest, SetFocusRaisesLostThenGot) {
   form.Text1.GotFocus = [&](int) { log.push_back("Text1.Got"); };
   form.Text1.LostFocus = [&](int) { log.push_back("Text1.Lost"); };
