@@ -1,7 +1,9 @@
 #pragma once
 // The buttons of the device list's and the administration dialogs: a picture with the caption on it. The
 // list's dialogs add a transparent click area over both, which receives the click; the administration
-// dialogs take the click on the picture and on the caption.
+// dialogs take the click on the picture and on the caption. The control that takes the click (the area, or
+// the caption where there is none) acts as a button: Tab stops at it, Space and Enter press it, and it shows
+// the focus. Its dialog names its OK and its Cancel among them (Form::SetDefaultControl, SetCancelControl).
 
 #include "ui/control_array.h"
 #include "ui/controls.h"

@@ -29,7 +29,8 @@ FrmAddDevice::FrmAddDevice(App& app) : ui::Form("FrmAddDevice", app.svc), app_(a
   devices::PlaceDialogButton(ImageButton, LabelScan, LabelButton, 1, nullptr, 2340, 1800, "Cancel");
   Option2.Wire([this](ui::OptionButton& o) { o.Click = [this](int i) { Option2_Click(i); }; });
   LabelButton.Wire([this](ui::Label& l) { l.Click = [this](int i) { LabelButton_Click(i); }; });
-  SetCancelControl(&LabelButton[1]);  // Escape cancels
+  SetCancelControl(&LabelButton[1]);   // Escape cancels
+  SetDefaultControl(&LabelButton[0]);  // Enter presses OK
 }
 
 void FrmAddDevice::Form_Load() {

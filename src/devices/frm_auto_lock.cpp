@@ -26,7 +26,8 @@ FrmAutoLock::FrmAutoLock(App& app) : ui::Form("FrmAutoLock", app.svc), app_(app)
   UpDown1.Change = [this](int) { UpDown1_Change(); };
   LblBtn.Wire([this](ui::Label& b) { b.Click = [this](int Index) { LblBtn_Click(Index); }; });
   ImgBtn.Wire([this](ui::Image& b) { b.Click = [this](int Index) { LblBtn_Click(Index); }; });
-  SetCancelControl(&LblBtn[1]);  // Escape cancels
+  SetCancelControl(&LblBtn[1]);   // Escape cancels
+  SetDefaultControl(&LblBtn[0]);  // Enter confirms
 }
 
 void FrmAutoLock::Form_Load() {

@@ -30,6 +30,8 @@ FrmChangePassword::FrmChangePassword(App& app) : ui::Form("FrmChangePassword", a
   LblShowCursor.SetCaption("Confirm");
   LblShowCursor.SetAlignment(ui::vbCenter);
   LblShowCursor.SetBackStyle(0);
+  LblShowCursor.SetActsAsButton(true);
+  SetDefaultControl(&LblShowCursor);  // Enter confirms
 
   Text2.KeyPress = [this](int, int& KeyAscii) { OldPassword.KeyPress(KeyAscii); };
   Text3.KeyPress = [this](int, int& KeyAscii) { NewPassword.KeyPress(KeyAscii); };

@@ -20,7 +20,8 @@ FrmConnect::FrmConnect(App& app) : ui::Form("FrmConnect", app.svc), app_(app) {
   devices::PlaceDialogButton(ImageButton, LabelScan, LabelButton, 1, nullptr, 2805, 900, "Cancel");
   ProgressBar1.Place(nullptr, 240, 1425, 4740, 255);
   LabelButton.Wire([this](ui::Label& l) { l.Click = [this](int i) { LabelButton_Click(i); }; });
-  SetCancelControl(&LabelButton[1]);  // Escape cancels
+  SetCancelControl(&LabelButton[1]);   // Escape cancels
+  SetDefaultControl(&LabelButton[0]);  // Enter connects
 }
 
 void FrmConnect::Form_Load() {

@@ -503,8 +503,10 @@ void FrmIdList::LabelConnect_Click() {
 
 void FrmIdList::LabelDisconnect_Click() {
   if (LockRefuses() || !AnyDeviceListed()) return;
+  // No is the default: Enter alone keeps the devices on-line.
   const ui::MsgResult answer = app_.svc.messages->Show("Disconnect all Device(s),\nare you sure?", "Disconnect",
-                                                       ui::MsgButtons::YesNo, ui::MsgIcon::None);
+                                                       ui::MsgButtons::YesNo, ui::MsgIcon::None,
+                                                       ui::MsgDefault::Second);
   // The list may have locked meanwhile.
   if (answer != ui::MsgResult::Yes || RefuseIfLocked(app_, LockRule::List)) return;
   ListFlags& flags = app_.listFlags;

@@ -37,6 +37,7 @@ FrmIPSetting::FrmIPSetting(App& app) : ui::Form("FrmIPSetting", app.svc), app_(a
     mode.SetCaption(modes[i]);
     mode.SetAlignment(ui::vbCenter);
     mode.SetBackStyle(0);
+    mode.SetActsAsButton(true);
   }
   const char* frames[] = {"New IP settings", "Current IP settings"};
   const char* rows[] = {"IP address:", "Subnet Mask:", "Gateway:"};
@@ -46,14 +47,15 @@ FrmIPSetting::FrmIPSetting(App& app) : ui::Form("FrmIPSetting", app.svc), app_(a
     auto& titles = f == 0 ? LabelRowNew : LabelRowCurrent;
     for (int r = 0; r < 3; ++r) titles.Add(r, &frame, 120, 270 + 330 * r, 1300, 255).SetCaption(rows[r]);
   }
-  for (int i = 0; i < 4; ++i) {
-    const int left = 1500 + 840 * i;
-    TextIPnew.Add(i, &FrameIp[0], left, 240, 700, 285);
-    TextNetMasknew.Add(i, &FrameIp[0], left, 570, 700, 285);
-    TextGatewaynew.Add(i, &FrameIp[0], left, 900, 700, 285);
-    LabelIp.Add(i, &FrameIp[1], left, 270, 700, 255);
-    LabelNetMask.Add(i, &FrameIp[1], left, 600, 700, 255);
-    LabelGateway.Add(i, &FrameIp[1], left, 930, 700, 255);
+  // Row by row, each left to right, as Tab goes through the boxes.
+  ui::ControlArray<ui::TextBox>* boxRows[] = {&TextIPnew, &TextNetMasknew, &TextGatewaynew};
+  ui::ControlArray<ui::Label>* labelRows[] = {&LabelIp, &LabelNetMask, &LabelGateway};
+  for (int r = 0; r < 3; ++r) {
+    for (int i = 0; i < 4; ++i) {
+      const int left = 1500 + 840 * i;
+      boxRows[r]->Add(i, &FrameIp[0], left, 240 + 330 * r, 700, 285);
+      labelRows[r]->Add(i, &FrameIp[1], left, 270 + 330 * r, 700, 255);
+    }
   }
   const char* buttons[] = {"Save", "Cancel"};
   for (int i = 0; i < 2; ++i) devices::PlaceDialogButton(ImgBtn, LblBtn, i, nullptr, 960 + 2040 * i, 3660, buttons[i]);
@@ -65,7 +67,8 @@ FrmIPSetting::FrmIPSetting(App& app) : ui::Form("FrmIPSetting", app.svc), app_(a
   TextGatewaynew.Wire([this](ui::TextBox& b) { b.Change = [this](int Index) { TextGatewaynew_Change(Index); }; });
   LblBtn.Wire([this](ui::Label& b) { b.Click = [this](int Index) { LblBtn_Click(Index); }; });
   ImgBtn.Wire([this](ui::Image& b) { b.Click = [this](int Index) { LblBtn_Click(Index); }; });
-  SetCancelControl(&LblBtn[1]);  // Escape cancels
+  SetCancelControl(&LblBtn[1]);   // Escape cancels
+  SetDefaultControl(&LblBtn[0]);  // Enter saves
 }
 
 std::optional<double> FrmIPSetting::BoxNumber(const std::string& text) {

@@ -59,7 +59,8 @@ FrmRemoveDevice::FrmRemoveDevice(App& app) : ui::Form("FrmRemoveDevice", app.svc
 
   LabelDev.Wire([this](ui::Label& l) { l.Click = [this](int i) { LabelDev_Click(i); }; });
   LabelButton.Wire([this](ui::Label& l) { l.Click = [this](int i) { LabelButton_Click(i); }; });
-  SetCancelControl(&LabelButton[1]);  // Escape cancels
+  SetCancelControl(&LabelButton[1]);   // Escape cancels
+  SetDefaultControl(&LabelButton[0]);  // Enter removes the ticked devices (after its question)
   VScrollList.Change = [this](int) { VScrollList_Change(); };
   VScrollList.Scroll = [this](int) { VScrollList_Scroll(); };
 }

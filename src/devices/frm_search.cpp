@@ -43,7 +43,11 @@ FrmSearch::FrmSearch(App& app) : ui::Form("FrmSearch", app.svc), app_(app) {
     const int col = k % 4;
     ui::TextBox& box = TextSeveralIP.Add(k, &range, 720 + col * kBoxStep, 300 + row * 420, kBoxWidth, 315);
     box.SetAlignment(ui::vbCenter);
-    if (k >= 4 && k <= 6) box.SetBackColor(kGreyBox);
+    if (k >= 4 && k <= 6) {
+      // The end's first three octets follow the start's: shown greyed, passed by Tab.
+      box.SetBackColor(kGreyBox);
+      box.SetTabStop(false);
+    }
     if (col < 3) LabelRange.Add(2 + k - row, &range, 720 + col * kBoxStep + kBoxWidth + 15, 345 + row * 420, 90, 255).SetCaption(".");
   }
 
@@ -57,7 +61,8 @@ FrmSearch::FrmSearch(App& app) : ui::Form("FrmSearch", app.svc), app_(app) {
   Check1.Wire([this](ui::CheckBox& c) { c.Click = [this](int i) { Check1_Click(i); }; });
   TextSeveralIP.Wire([this](ui::TextBox& t) { t.Change = [this](int i) { TextSeveralIP_Change(i); }; });
   LabelButton.Wire([this](ui::Label& l) { l.Click = [this](int i) { LabelButton_Click(i); }; });
-  SetCancelControl(&LabelButton[1]);  // Escape cancels
+  SetCancelControl(&LabelButton[1]);   // Escape cancels
+  SetDefaultControl(&LabelButton[0]);  // Enter searches
   Timer1.Tick = [this](int) { Timer1_Timer(); };
 }
 

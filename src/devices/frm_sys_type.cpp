@@ -27,7 +27,8 @@ FrmSysType::FrmSysType(App& app) : ui::Form("FrmSysType", app.svc), app_(app) {
   Option1.Wire([this](ui::OptionButton& o) { o.Click = [this](int Index) { Option1_Click(Index); }; });
   LblBtn.Wire([this](ui::Label& b) { b.Click = [this](int Index) { LblBtn_Click(Index); }; });
   ImgBtn.Wire([this](ui::Image& b) { b.Click = [this](int Index) { LblBtn_Click(Index); }; });
-  SetCancelControl(&LblBtn[1]);  // Escape cancels
+  SetCancelControl(&LblBtn[1]);   // Escape cancels
+  SetDefaultControl(&LblBtn[0]);  // Enter presses OK (while it is enabled)
 }
 
 std::uint8_t& FrmSysType::PairByte() {

@@ -52,6 +52,7 @@ FwUpdateDemo::FwUpdateDemo(App& app, FirmwareLoaderOptions loaderOptions)
   LabelNameFile.Place(nullptr, 240, 1200, 3000, 255);
   LabelNameFile.SetAlignment(ui::vbCenter);
   LabelNameFile.SetBackStyle(0);
+  LabelNameFile.SetActsAsButton(true);
   ImageSetDefault.Place(nullptr, 3360, 1140, 1215, 375);
   ImageSetDefault.SetPicture(list_pictures::kCommand);
   ImageSetDefault.SetStretch(true);
@@ -61,6 +62,7 @@ FwUpdateDemo::FwUpdateDemo(App& app, FirmwareLoaderOptions loaderOptions)
   LabelUpdate.SetAlignment(ui::vbCenter);
   LabelUpdate.SetBackStyle(0);
   LabelUpdate.SetToolTipText("Update firmware");
+  LabelUpdate.SetActsAsButton(true);
   ProgressBar1.Place(nullptr, 240, 1860, 3600, 255);
   ProgressBar1.SetMin(0);
   ProgressBar1.SetMax(100);

@@ -96,7 +96,8 @@ FrmCopy::FrmCopy(App& app) : ui::Form("FrmCopy", app.svc), app_(app) {
   devices::PlaceDialogButton(ImgBtn, LblBtn, LabelButton, 0, nullptr, 7080, 7860, "Copy");
   devices::PlaceDialogButton(ImgBtn, LblBtn, LabelButton, 1, nullptr, 8580, 7860, "Cancel");
   LabelButton.Wire([this](ui::Label& b) { b.Click = [this](int Index) { LabelButton_Click(Index); }; });
-  SetCancelControl(&LabelButton[1]);  // Escape cancels
+  SetCancelControl(&LabelButton[1]);   // Escape cancels
+  SetDefaultControl(&LabelButton[0]);  // Enter copies
 }
 
 std::string FrmCopy::DeviceText(int dev) const {

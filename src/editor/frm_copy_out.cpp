@@ -29,7 +29,8 @@ FrmCopyOut::FrmCopyOut(App& app) : ui::Form("FrmCopyOut", app.svc), app_(app) {
   }
   PlaceButtonPair(ImgBtnCursor, LblShowCursor, 1320, 1770, 0, "Confirm", "Cancel",
                   [this](int Index) { LblShowCursor_Click(Index); });
-  SetCancelControl(&LblShowCursor[1]);  // Escape cancels
+  SetCancelControl(&LblShowCursor[1]);   // Escape cancels
+  SetDefaultControl(&LblShowCursor[0]);  // Enter confirms
 }
 
 std::vector<int> FrmCopyOut::Channels() const {

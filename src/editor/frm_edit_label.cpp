@@ -34,7 +34,8 @@ FrmEditLabel::FrmEditLabel(App& app) : ui::Form("FrmEditLabel", app.svc), app_(a
   }
   PlaceButtonPair(ImgBtnCursor, LblShowCursor, 1845, 2130, 0, "Confirm", "Cancel",
                   [this](int Index) { ButtonAction(Index); });
-  SetCancelControl(&LblShowCursor[1]);  // Escape cancels
+  SetCancelControl(&LblShowCursor[1]);   // Escape cancels
+  SetDefaultControl(&LblShowCursor[0]);  // Enter confirms
 }
 
 void FrmEditLabel::Form_Load() {

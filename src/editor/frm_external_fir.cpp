@@ -90,6 +90,7 @@ FormExternalFir::FormExternalFir(App& app) : ui::Form("FormExternalFir", app.svc
   ImageBtn.SetToolTipText("Load FIR from PC");
   PlaceCaption(LblBtn, nullptr, 240, 330, 1215, 255, "Load", col::kOff, ui::vbCenter);
   LblBtn.SetToolTipText("Load FIR from PC");
+  LblBtn.SetActsAsButton(true);
   ImageBtnStore.Place(nullptr, 1635, 240, 1215, 435);
   ImageBtnStore.SetPicture(pic::kStoreOff);
   ImageBtnStore.SetStretch(true);
@@ -97,6 +98,7 @@ FormExternalFir::FormExternalFir(App& app) : ui::Form("FormExternalFir", app.svc
   ImageBtnStore.SetMousePointer(ui::vbCustom);
   PlaceCaption(LabelBtnStore, nullptr, 1635, 330, 1215, 255, "Store", col::kText, ui::vbCenter);
   LabelBtnStore.SetToolTipText("Update FIR to Device");
+  LabelBtnStore.SetActsAsButton(true);
   for (ui::Image* holder : {&ImgStoreOFF, &ImgStoreON}) {
     holder->Place(nullptr, 0, 0, 1215, 435);
     holder->SetVisible(false);

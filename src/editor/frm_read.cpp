@@ -15,7 +15,8 @@ FrmRead::FrmRead(App& app) : ui::Form("FrmRead", app.svc), app_(app) {
   Label2.SetCaption("Please wait: reading program.........");
   PlaceButtonPair(ImgBtnCursor, LblShowCursor, 6780, 3840, 1, "Recall", "Cancel",
                   [this](int Index) { ButtonAction(Index); });
-  SetCancelControl(&LblShowCursor[0]);  // Escape cancels
+  SetCancelControl(&LblShowCursor[0]);   // Escape cancels
+  SetDefaultControl(&LblShowCursor[1]);  // Enter recalls
 }
 
 void FrmRead::Form_Load() {

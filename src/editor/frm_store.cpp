@@ -26,7 +26,8 @@ FrmStore::FrmStore(App& app) : ui::Form("FrmStore", app.svc), app_(app) {
   Text1.SetMaxLength(kProgramNameLength);
   PlaceButtonPair(ImgBtnCursor, LblShowCursor, 6780, 3840, 1, "Store", "Cancel",
                   [this](int Index) { ButtonAction(Index); });
-  SetCancelControl(&LblShowCursor[0]);  // Escape cancels
+  SetCancelControl(&LblShowCursor[0]);   // Escape cancels
+  SetDefaultControl(&LblShowCursor[1]);  // Enter stores
   List1.Click = [this](int) { List1_Click(); };
   List1.DblClick = [this](int) { List1_DblClick(); };
   Combo1.Click = [this](int) { Combo1_Click(); };

@@ -56,7 +56,8 @@ FrmStoreP::FrmStoreP(App& app) : ui::Form("FrmStoreP", app.svc), app_(app) {
   devices::PlaceDialogButton(ImgBtn, LblBtn, LabelButton, 0, nullptr, 9120, 6615, "Store");
   devices::PlaceDialogButton(ImgBtn, LblBtn, LabelButton, 1, nullptr, 10500, 6615, "Cancel");
   LabelButton.Wire([this](ui::Label& b) { b.Click = [this](int Index) { LabelButton_Click(Index); }; });
-  SetCancelControl(&LabelButton[1]);  // Escape cancels
+  SetCancelControl(&LabelButton[1]);   // Escape cancels
+  SetDefaultControl(&LabelButton[0]);  // Enter stores
 }
 
 void FrmStoreP::Form_Load() {

@@ -33,7 +33,8 @@ FrmConnectGrp::FrmConnectGrp(App& app, GroupWindows& windows)
   ProgressBar1.Place(nullptr, 240, 2115, 4740, 255);
   OptionModeConnect.Wire([this](ui::OptionButton& o) { o.Click = [this](int i) { OptionModeConnect_Click(i); }; });
   LabelButton.Wire([this](ui::Label& l) { l.Click = [this](int i) { LabelButton_Click(i); }; });
-  SetCancelControl(&LabelButton[1]);  // Escape cancels
+  SetCancelControl(&LabelButton[1]);   // Escape cancels
+  SetDefaultControl(&LabelButton[0]);  // Enter presses OK
 }
 
 void FrmConnectGrp::Form_Load() {

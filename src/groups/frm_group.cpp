@@ -325,8 +325,10 @@ void FrmGroup::Form_QueryUnload(int& Cancel, int /*UnloadMode*/) {
     Cancel = 1;
     return;
   }
-  const ui::MsgResult answer = app_.svc.messages->Show("Remove Group: " + record.Name + "\nAre you sure ? ",
-                                                       "Remove Group", ui::MsgButtons::YesNo, ui::MsgIcon::None);
+  // No is the default: Enter alone keeps the group.
+  const ui::MsgResult answer =
+      app_.svc.messages->Show("Remove Group: " + record.Name + "\nAre you sure ? ", "Remove Group",
+                              ui::MsgButtons::YesNo, ui::MsgIcon::None, ui::MsgDefault::Second);
   // The list may have been locked while the question stood (the auto-lock ticks inside message boxes).
   if (answer != ui::MsgResult::Yes || RefuseIfLocked(app_, LockRule::List)) {
     Cancel = 1;

@@ -68,7 +68,8 @@ FrmRemoveDeviceGrp::FrmRemoveDeviceGrp(App& app, GroupWindows& windows)
 
   LabelDev.Wire([this](ui::Label& l) { l.Click = [this](int i) { LabelDev_Click(i); }; });
   LabelButton.Wire([this](ui::Label& l) { l.Click = [this](int i) { LabelButton_Click(i); }; });
-  SetCancelControl(&LabelButton[1]);  // Escape cancels
+  SetCancelControl(&LabelButton[1]);   // Escape cancels
+  SetDefaultControl(&LabelButton[0]);  // Enter removes the ticked members
   VScrollList.Change = [this](int) { VScrollList_Change(); };
   VScrollList.Scroll = [this](int) { VScrollList_Scroll(); };
 }

@@ -167,8 +167,25 @@ void ApplyColors(const ui::Control& c, QWidget& w, bool fillBackground) {
 
 // ---- Label
 
+// A label that acts as a button (a dialog's picture button, or the click area over it) takes the focus,
+// and shows it as a button does: a dotted frame just inside its edges, in its text colour.
+class ToolkitLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLabel::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    QPen pen(palette().color(QPalette::WindowText), 1, Qt::DotLine);
+    painter.setPen(pen);
+    painter.drawRect(rect().adjusted(3, 3, -4, -4));
+  }
+};
+
 QWidget* CreateLabel(ui::Control&, QWidget* parent, const RenderContext&) {
-  auto* label = new QLabel(parent);
+  auto* label = new ToolkitLabel(parent);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
   label->setFocusPolicy(Qt::NoFocus);

@@ -34,19 +34,24 @@ QMessageBox::StandardButton EscapeButtonFor(ui::MsgButtons buttons) {
   return QMessageBox::Ok;
 }
 
-QMessageBox::StandardButton FirstButtonOf(ui::MsgButtons buttons) {
-  switch (buttons) {
-    case ui::MsgButtons::OK:
-    case ui::MsgButtons::OKCancel: return QMessageBox::Ok;
-    case ui::MsgButtons::AbortRetryIgnore: return QMessageBox::Abort;
-    case ui::MsgButtons::YesNoCancel:
-    case ui::MsgButtons::YesNo: return QMessageBox::Yes;
-    case ui::MsgButtons::RetryCancel: return QMessageBox::Retry;
+QMessageBox::StandardButton StandardButtonOf(ui::MsgResult result) {
+  switch (result) {
+    case ui::MsgResult::OK: return QMessageBox::Ok;
+    case ui::MsgResult::Cancel: return QMessageBox::Cancel;
+    case ui::MsgResult::Abort: return QMessageBox::Abort;
+    case ui::MsgResult::Retry: return QMessageBox::Retry;
+    case ui::MsgResult::Ignore: return QMessageBox::Ignore;
+    case ui::MsgResult::Yes: return QMessageBox::Yes;
+    case ui::MsgResult::No: return QMessageBox::No;
   }
   return QMessageBox::Ok;
 }
 
 }  // namespace
+
+QMessageBox::StandardButton DefaultButtonFor(ui::MsgButtons buttons, ui::MsgDefault defaultButton) {
+  return StandardButtonOf(ui::DefaultButtonOf(buttons, defaultButton));
+}
 
 int TitleBarWidth(const QString& title) {
   QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
@@ -55,15 +60,9 @@ int TitleBarWidth(const QString& title) {
 }
 
 QMessageBox::StandardButtons ButtonsFor(ui::MsgButtons buttons) {
-  switch (buttons) {
-    case ui::MsgButtons::OK: return QMessageBox::Ok;
-    case ui::MsgButtons::OKCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case ui::MsgButtons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
-    case ui::MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case ui::MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case ui::MsgButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
-  }
-  return QMessageBox::Ok;
+  QMessageBox::StandardButtons all;
+  for (const ui::MsgResult b : ui::ButtonsOf(buttons)) all |= StandardButtonOf(b);
+  return all;
 }
 
 QMessageBox::Icon IconFor(ui::MsgIcon icon) {
@@ -91,14 +90,14 @@ ui::MsgResult ResultFor(QMessageBox::StandardButton pressed, ui::MsgButtons butt
   }
 }
 
-ui::MsgResult QtMessageBoxService::Show(const std::string& text, const std::string& title, ui::MsgButtons buttons,
-                                        ui::MsgIcon icon) {
+ui::MsgResult QtMessageBoxService::Present(const std::string& text, const std::string& title,
+                                           ui::MsgButtons buttons, ui::MsgIcon icon, ui::MsgDefault defaultButton) {
   // Texts break their lines with CR LF; the box breaks at the LF alone.
   QString shown = FromAnsi(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QMessageBox box(IconFor(icon), FromAnsi(title), shown, ButtonsFor(buttons), DialogParent());
   box.setTextFormat(Qt::PlainText);
-  box.setDefaultButton(FirstButtonOf(buttons));
+  box.setDefaultButton(DefaultButtonFor(buttons, defaultButton));
   box.setEscapeButton(EscapeButtonFor(buttons));
   // The box sizes itself to its text and buttons when it opens; a spacer across its grid keeps it from
   // becoming narrower than its title.

@@ -18,11 +18,14 @@ ui::MsgResult ResultFor(QMessageBox::StandardButton pressed, ui::MsgButtons butt
 // title font, bold as title bars draw it, and room for the title bar's icon and its three buttons.
 int TitleBarWidth(const QString& title);
 
-// Message boxes, at least as wide as their title; the first button of the set is the default.
+// The Qt button Enter presses in a box of the toolkit's button set: the one the caller names.
+QMessageBox::StandardButton DefaultButtonFor(ui::MsgButtons buttons, ui::MsgDefault defaultButton);
+
+// Message boxes, at least as wide as their title; the default button is the one the caller names.
 class QtMessageBoxService : public ui::MessageBoxService {
- public:
-  ui::MsgResult Show(const std::string& text, const std::string& title, ui::MsgButtons buttons,
-                     ui::MsgIcon icon) override;
+ protected:
+  ui::MsgResult Present(const std::string& text, const std::string& title, ui::MsgButtons buttons,
+                        ui::MsgIcon icon, ui::MsgDefault defaultButton) override;
 };
 
 // A text prompt with OK and Cancel; Cancel gives an empty text.

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -278,17 +279,20 @@ void FormView::WireTextBox(ui::Control& control, QWidget& widget) {
   auto* line = qobject_cast<QLineEdit*>(&widget);
   if (line == nullptr) return;
   auto* box = static_cast<ui::TextBox*>(&control);
+  // The toolkit's selection reaches the box with the box's signals blocked, so what arrives here is the
+  // box's own doing, also in the middle of a sync: a box the focus leaves drops its selection (as the focus
+  // moves to the control the toolkit gave it), and the toolkit drops it too.
   connect(line, &QLineEdit::selectionChanged, this, [this, box, line] {
-    if (syncing_) return;
     const int caret = line->cursorPosition();
     int anchor = caret;
     if (line->hasSelectedText()) {
       const int start = line->selectionStart();
       anchor = caret == start ? line->selectionEnd() : start;
     }
+    const bool wasSyncing = syncing_;
     syncing_ = true;
     box->UserSelect(anchor, caret);
-    syncing_ = false;
+    syncing_ = wasSyncing;
   });
   connect(line, &QLineEdit::cursorPositionChanged, this, [this, box, line](int, int now) {
     if (syncing_ || line->hasSelectedText()) return;
@@ -533,7 +537,7 @@ void FormView::ControlChanged(ui::Control& control, ui::Prop what) {
       break;
     case ui::Prop::Focus:
       FlushVisibility();  // a widget still hidden takes the focus only when shown
-      if (control.HasFocus() && !w->hasFocus()) w->setFocus(Qt::OtherFocusReason);
+      if (control.HasFocus() && !w->hasFocus()) w->setFocus(focusReason_);
       // The focus went to no control (a press where input is blocked): none of the widgets keeps the keys.
       if (!control.HasFocus() && form_.ActiveControl() == nullptr) ClearFocusWithin(*w);
       break;
@@ -1023,10 +1027,22 @@ bool FormView::HandleFormKey(const QKeyEvent& event) {
   return took;
 }
 
+bool FormView::HandleTab(const QKeyEvent& event) {
+  const int key = event.key();
+  if (key != Qt::Key_Tab && key != Qt::Key_Backtab) return false;
+  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  const bool backwards = key == Qt::Key_Backtab || (event.modifiers() & Qt::ShiftModifier);
+  const QScopedValueRollback<Qt::FocusReason> reason(focusReason_,
+                                                     backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+  Deliver([this, backwards] { form_.UserTab(backwards); });
+  return true;
+}
+
 bool FormView::HandleKey(ui::Control* control, QKeyEvent& event) {
   const int key = event.key();
-  if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return false;  // Qt moves the focus
-  if (event.modifiers() & Qt::AltModifier) return false;            // menus and their access keys
+  if (event.modifiers() & Qt::AltModifier) return false;  // menus and their access keys
+  // The focus moves as the toolkit has it: the same stops, in the same order, as a form tabbed headless.
+  if (HandleTab(event)) return true;
   const int shift = ShiftOf(event.modifiers());
   // Escape and Enter are the form's first (ui::Form::UserEscape, UserEnter): its Cancel, or its close box,
   // and its Default; what the form does not take goes on to the control as its key.
@@ -1036,6 +1052,8 @@ bool FormView::HandleKey(ui::Control* control, QKeyEvent& event) {
     if (ascii != 0) Deliver([this, ascii] { form_.UserKeyPress(ascii); });
     return false;
   }
+  // One press of Space is one click of a button, a check box or an option: the key's repeats go nowhere.
+  if (key == Qt::Key_Space && event.isAutoRepeat() && control->ClickedBySpace()) return true;
   const ui::ControlKind kind = control->Kind();
   // Shift with the arrows extends a single-line box's selection in the toolkit; a multi-line box's lines
   // are the native box's, and it extends its own selection.
@@ -1047,6 +1065,9 @@ bool FormView::HandleKey(ui::Control* control, QKeyEvent& event) {
   if (kind == ui::ControlKind::ComboBox && (key == Qt::Key_F4 || key == Qt::Key_Space)) return false;
   const int code = VbKeyCode(event);
   const int ascii = KeyAsciiOf(event);
+  // The arrows move the focus among a group's options as Tab does.
+  const bool moves = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+  const QScopedValueRollback<Qt::FocusReason> reason(focusReason_, moves ? Qt::TabFocusReason : focusReason_);
   if (code != 0) Deliver([control, code, shift] { control->UserKeyDown(code, shift); });
   // The KeyDown handler may have removed the control or moved the focus: the character goes on only to a
   // control that still exists.
@@ -1137,9 +1158,10 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (watched == windowObject_) {
-    // The keys the window itself gets, with no control's widget focused (a dialog of labels and pictures):
-    // Escape and Enter are the form's there too, never the dialog's own rejection.
-    if (type == QEvent::KeyPress && kind_ != WindowKind::MainFrame && HandleFormKey(static_cast<QKeyEvent&>(*event)))
+    // The keys the window itself gets, with no control's widget focused: Escape and Enter are the form's
+    // there too, never the dialog's own rejection, and Tab goes to the form's first stop.
+    if (type == QEvent::KeyPress && kind_ != WindowKind::MainFrame &&
+        (HandleFormKey(static_cast<QKeyEvent&>(*event)) || HandleTab(static_cast<QKeyEvent&>(*event))))
       return true;
     if (type == QEvent::Close && kind_ == WindowKind::MdiChild) {
       event->ignore();

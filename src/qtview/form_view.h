@@ -126,6 +126,9 @@ class FormView : public QObject, public ui::FormObserver {
   void HandleInputMethod(ui::Control& control, QInputMethodEvent& event);
   // Escape and Enter for the form (ui::Form::UserEscape, UserEnter): whether it took the key.
   bool HandleFormKey(const QKeyEvent& event);
+  // Tab and Shift+Tab move the focus by the toolkit's rule (ui::Form::UserTab), not along Qt's focus chain;
+  // Ctrl+Tab is left to Qt (the MDI area's). Whether it took the key.
+  bool HandleTab(const QKeyEvent& event);
   ui::Control* ControlOf(QObject* widget) const;
   bool CloseRequested();
 
@@ -165,6 +168,10 @@ class FormView : public QObject, public ui::FormObserver {
   ui::Control* pressed_ = nullptr;
   bool suppressClick_ = false;
   bool syncing_ = false;
+  // Why a widget takes the focus the toolkit gives its control: Tab (or Shift+Tab, or an arrow key moving
+  // among options) while such a key is handled, so that Qt shows the focus as after its own keyboard moves;
+  // other reasons otherwise.
+  Qt::FocusReason focusReason_ = Qt::OtherFocusReason;
   bool everShown_ = false;
   int modalDepth_ = 0;
 };

@@ -35,6 +35,8 @@ FrmVersion::FrmVersion(App& app)
   LblBtn1.SetCaption("OK");
   LblBtn1.SetAlignment(ui::vbCenter);
   LblBtn1.SetBackStyle(0);
+  LblBtn1.SetActsAsButton(true);
+  SetDefaultControl(&LblBtn1);  // Enter presses OK
   LblBtn1.Click = [this](int) { LblBtn1_Click(); };
   ImgBtn1.Click = [this](int) { ImgBtn1_Click(); };
 }

@@ -280,15 +280,26 @@ void Control::SetFace(Control* face) {
 }
 
 bool Control::CanFocus() const {
+  if (kind_ == ControlKind::Menu || kind_ == ControlKind::Timer) return false;
+  if (actsAsButton_) return true;
   if (IsWindowless()) return false;
   switch (kind_) {
-    case ControlKind::Menu:
-    case ControlKind::Timer:
     case ControlKind::Frame:
     case ControlKind::ProgressBar:
       return false;
     default:
       return true;
+  }
+}
+
+bool Control::ClickedBySpace() const {
+  switch (kind_) {
+    case ControlKind::CommandButton:
+    case ControlKind::CheckBox:
+    case ControlKind::OptionButton:
+      return true;
+    default:
+      return actsAsButton_ && CanFocus();
   }
 }
 
@@ -305,6 +316,14 @@ void Control::Refresh() { form_.RequestRefresh(this); }
 void Control::UserClick() {
   if (!InputEnabled()) return;
   if (CanFocus() && kind_ != ControlKind::Menu) form_.MoveFocus(this);
+  Press();
+}
+
+void Control::ClickInPlace() {
+  if (InputEnabled()) Press();
+}
+
+void Control::Press() {
   OnUserClick();
   Raise(Click);
 }
@@ -351,6 +370,10 @@ void Control::UserKeyDown(int keyCode, int shift) {
   if (!InputEnabled()) return;
   if (KeyDown) KeyDown(index_, keyCode, shift);
   if (keyCode == 0) return;
+  if (actsAsButton_ && (keyCode == vbKeySpace || keyCode == vbKeyReturn)) {
+    UserClick();
+    return;
+  }
   OnKeyDown(keyCode, shift);
 }
 

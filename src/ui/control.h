@@ -21,7 +21,12 @@
 //   cover over the editor's pages, a lock frame over a bridged output's boxes. A press on a control whose
 //   input is blocked so takes the focus from the control that had it, to none: what is typed next reaches
 //   no control, rather than the box used last. Tab moves the focus through the controls that take it
-//   (Form::UserTab), in the order of creation, skipping those blocked so and those whose TabStop is off.
+//   (Form::UserTab), in the order of creation, skipping those blocked so and those whose TabStop is off;
+//   the option buttons of a container are one stop, the chosen one.
+// - Keys that choose: Space clicks a focused command button, check box, option button or control that acts
+//   as a button (a dialog's picture button); Enter clicks a focused command button or button (elsewhere it is
+//   the form's, Form::UserEnter); the arrow keys move a focused option button's choice to the next option of
+//   its container that takes input, round.
 // - Events are std::function members; each receives the control's Index first (-1 for a control that is
 //   not an array element), so one handler serves a whole array.
 // - Every property write that changes a value tells the form's observer (the renderer), so it can mirror it.
@@ -197,12 +202,21 @@ class Control {
   // Tab stops here (true by default); code may still give it the focus. Off for a focus sink out of sight.
   bool TabStop() const { return tabStop_; }
   void SetTabStop(bool v) { Update(tabStop_, v, Prop::Enabled); }
+  // The control stands for a push button the form draws (a picture with its caption on it, and the click
+  // area over both where there is one): a windowless one then takes the focus too, so Tab stops at it, and
+  // Space and Enter on it click it; the renderer shows the focus on it. Off by default.
+  bool ActsAsButton() const { return actsAsButton_; }
+  void SetActsAsButton(bool v) { Update(actsAsButton_, v, Prop::Style); }
+  // Space clicks it when it has the focus: a command button, a check box, an option button or a control
+  // that acts as a button. One press is one click: a renderer passes on no repeats of the key.
+  bool ClickedBySpace() const;
   // The focus can come here from the user: CanFocus and InputEnabled.
   bool TakesFocus() const { return CanFocus() && InputEnabled(); }
   // True when the control and all its containers are Visible (clipping aside).
   bool Shown() const;
-  // Takes the focus (LostFocus on the control that had it, then GotFocus). Labels, images, shapes,
-  // lines, menus and timers cannot hold the focus: returns false and nothing changes.
+  // Takes the focus (LostFocus on the control that had it, then GotFocus). Labels, images, shapes and
+  // lines (unless they act as a button), frames, progress bars, menus and timers cannot hold the focus:
+  // returns false and nothing changes.
   bool SetFocus();
   bool HasFocus() const;
   bool CanFocus() const;
@@ -239,7 +253,8 @@ class Control {
   // reach KeyPress, so no key filter can drop or replace them. Returns the character that took effect
   // (0 when dropped or blocked).
   int UserKeyPress(int keyAscii);
-  // A key going down (navigation keys, Delete): KeyDown, then the control's own reaction.
+  // A key going down (navigation keys, Delete, Space, Enter): KeyDown, then the control's own reaction (a
+  // control that acts as a button is clicked by Space and Enter).
   void UserKeyDown(int keyCode, int shift = 0);
   void UserKeyUp(int keyCode, int shift = 0);
   // Types each character of the text through UserKeyPress.
@@ -273,6 +288,11 @@ class Control {
 
  private:
   friend class Form;
+  // The click of a key pressed for it elsewhere (the form's Enter and Escape): as UserClick, but the focus
+  // stays where it is, so a dialog that refuses its OK leaves the user typing where they were.
+  void ClickInPlace();
+  // The control's own action and its Click.
+  void Press();
   void Attach(Control* container);
   void Detach();
   void Unbind();
@@ -297,6 +317,7 @@ class Control {
   std::vector<Control*> children_;
   Control* face_ = nullptr;
   bool tabStop_ = true;
+  bool actsAsButton_ = false;
   // The controls whose face this one is.
   std::vector<Control*> boundToThis_;
 };

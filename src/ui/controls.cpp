@@ -307,6 +307,10 @@ void CheckBox::OnUserClick() {
   Notify(Prop::Value);
 }
 
+void CheckBox::OnKeyDown(int keyCode, int /*shift*/) {
+  if (keyCode == vbKeySpace) UserClick();
+}
+
 OptionButton::OptionButton(ui::Form& form, std::string name, int index)
     : Control(form, ControlKind::OptionButton, std::move(name), index) {}
 
@@ -336,6 +340,49 @@ void OptionButton::OnUserClick() {
   if (!value_) {
     value_ = true;
     Notify(Prop::Value);
+  }
+}
+
+OptionButton* OptionButton::NextInGroup(bool backwards) const {
+  const std::vector<Control*>& all = Parent().Controls();
+  const auto n = static_cast<std::ptrdiff_t>(all.size());
+  const std::ptrdiff_t at = std::find(all.begin(), all.end(), this) - all.begin();
+  if (at >= n) return nullptr;
+  for (std::ptrdiff_t step = 1; step < n; ++step) {
+    const std::ptrdiff_t i = (((backwards ? at - step : at + step) % n) + n) % n;
+    Control* c = all[static_cast<std::size_t>(i)];
+    if (c->Kind() == ControlKind::OptionButton && c->Container() == Container() && c->TakesFocus())
+      return static_cast<OptionButton*>(c);
+  }
+  return nullptr;
+}
+
+bool OptionButton::GroupTabStop() const {
+  if (value_) return true;
+  const OptionButton* first = nullptr;
+  for (const Control* c : Parent().Controls()) {
+    if (c->Kind() != ControlKind::OptionButton || c->Container() != Container() || !c->TakesFocus()) continue;
+    const auto* o = static_cast<const OptionButton*>(c);
+    if (o->value_) return false;
+    if (first == nullptr) first = o;
+  }
+  return first == this;
+}
+
+void OptionButton::OnKeyDown(int keyCode, int /*shift*/) {
+  switch (keyCode) {
+    case vbKeySpace:
+      UserClick();
+      return;
+    case vbKeyLeft:
+    case vbKeyUp:
+    case vbKeyRight:
+    case vbKeyDown:
+      // The next option takes the focus and is chosen, as a click on it would.
+      if (OptionButton* to = NextInGroup(keyCode == vbKeyLeft || keyCode == vbKeyUp)) to->UserClick();
+      return;
+    default:
+      return;
   }
 }
 

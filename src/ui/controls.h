@@ -192,7 +192,7 @@ class ListBox : public ListControl {
   int columns_ = 0;
 };
 
-// Value 0 unchecked, 1 checked, 2 grayed. A user click sets 1 from 0 and 0 otherwise.
+// Value 0 unchecked, 1 checked, 2 grayed. A user click sets 1 from 0 and 0 otherwise; so does Space.
 class CheckBox : public Control {
  public:
   CheckBox(ui::Form& form, std::string name, int index = -1);
@@ -201,20 +201,32 @@ class CheckBox : public Control {
 
  protected:
   void OnUserClick() override;
+  void OnKeyDown(int keyCode, int shift) override;
 
  private:
   int value_ = 0;
 };
 
-// Option buttons exclude each other within one container.
+// Option buttons exclude each other within one container. The options of a container are one Tab stop:
+// the chosen one (or, none being chosen, the first that takes the focus). Space chooses the focused one, as
+// a click does; Left and Up move the focus to the option before it in the container (in the order of
+// creation, round, passing those that take no input) and choose that one, Right and Down the option after
+// it.
 class OptionButton : public Control {
  public:
   OptionButton(ui::Form& form, std::string name, int index = -1);
   bool Value() const { return value_; }
   void SetValue(bool v);
+  // The option the arrow keys go to from this one: the next (or previous) option button of the same
+  // container that takes the focus, round; nullptr when there is no other.
+  OptionButton* NextInGroup(bool backwards) const;
+  // Whether Tab stops here for the options of its container: it is chosen, or none of them that takes the
+  // focus is and it is the first of those.
+  bool GroupTabStop() const;
 
  protected:
   void OnUserClick() override;
+  void OnKeyDown(int keyCode, int shift) override;
 
  private:
   friend class Control;

@@ -263,7 +263,9 @@ Control* Form::NextTabStop(const Control* from, bool backwards) const {
     std::ptrdiff_t i = backwards ? (at < 0 ? n - step : at - step) : at + step;
     i = ((i % n) + n) % n;
     Control* c = controls_[static_cast<std::size_t>(i)];
-    if (c != from && c->TabStop() && c->TakesFocus()) return c;
+    if (c == from || !c->TabStop() || !c->TakesFocus()) continue;
+    if (c->Kind() == ControlKind::OptionButton && !static_cast<const OptionButton*>(c)->GroupTabStop()) continue;
+    return c;
   }
   return nullptr;
 }
@@ -271,7 +273,14 @@ Control* Form::NextTabStop(const Control* from, bool backwards) const {
 Control* Form::UserTab(bool backwards) {
   if (!enabled_ || !loaded_) return nullptr;
   Control* to = NextTabStop(active_, backwards);
-  if (to) MoveFocus(to);
+  if (to == nullptr) return nullptr;
+  MoveFocus(to);
+  // A single-line box tabbed into has its whole text selected, so that what is typed replaces it.
+  if (to->HasFocus() && to->Kind() == ControlKind::TextBox && !static_cast<TextBox*>(to)->MultiLine()) {
+    auto* box = static_cast<TextBox*>(to);
+    box->SetSelStart(0);
+    box->SetSelLength(static_cast<int>(box->Text().size()));
+  }
   return to;
 }
 
@@ -309,7 +318,7 @@ bool Form::EscapeCloses() const {
 bool Form::UserEscape() {
   if (!loaded_ || !enabled_) return false;
   if (Control* c = EscapeControl()) {
-    c->UserClick();
+    c->ClickInPlace();
     return true;
   }
   if (!EscapeCloses()) return false;
@@ -322,12 +331,12 @@ Control* Form::EnterControl() const { return UsableButton(IsDefaultButton, defau
 bool Form::UserEnter() {
   if (!loaded_ || !enabled_) return false;
   if (active_ != nullptr) {
-    if (active_->Kind() == ControlKind::CommandButton) return false;
+    if (active_->Kind() == ControlKind::CommandButton || active_->ActsAsButton()) return false;
     if (active_->Kind() == ControlKind::TextBox && static_cast<TextBox*>(active_)->MultiLine()) return false;
   }
   Control* c = EnterControl();
   if (c == nullptr) return false;
-  c->UserClick();
+  c->ClickInPlace();
   return true;
 }
 

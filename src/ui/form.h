@@ -161,8 +161,9 @@ class Form {
   // A key typed with the focus in this form goes to the focused control.
   int UserKeyPress(int keyAscii);
   // Tab (Shift+Tab with backwards): the focus moves to the next control after the focused one, in the
-  // order of creation and round, that takes the focus (Control::TakesFocus) and is a TabStop. Returns it,
-  // or nullptr when there is none (the focus stays where it is).
+  // order of creation and round, that takes the focus (Control::TakesFocus) and is a TabStop; of the option
+  // buttons of a container only the chosen one (OptionButton::GroupTabStop). A single-line box it comes to
+  // has its whole text selected. Returns it, or nullptr when there is none (the focus stays where it is).
   Control* UserTab(bool backwards = false);
   // The control Tab would move the focus to from `from` (nullptr: from the start), without moving it.
   Control* NextTabStop(const Control* from, bool backwards = false) const;
@@ -176,7 +177,7 @@ class Form {
   // button nor a cancel control) in a window of its own (not an MDI child in the frame, nor the frame) that
   // has a close box (ControlBox, and a border).
   bool EscapeCloses() const;
-  // The user presses Escape: EscapeControl is clicked; a form without a Cancel closes as with its close box
+  // The user presses Escape: EscapeControl is clicked (the focus staying where it is); a form without a Cancel closes as with its close box
   // (UserClose: Form_QueryUnload may refuse). A Cancel that takes no input now leaves Escape doing nothing.
   // Returns whether Escape did either.
   bool UserEscape();
@@ -185,9 +186,9 @@ class Form {
   // nullptr when there is none.
   Control* EnterControl() const;
   void SetDefaultControl(Control* c) { defaultControl_ = c; }
-  // The user presses Enter: EnterControl is clicked, unless the focus is on a command button (which takes
-  // Enter itself) or in a multi-line box (a new line). Returns whether it was clicked; when not, Enter is
-  // the focused control's key.
+  // The user presses Enter: EnterControl is clicked (the focus staying where it is), unless the focus is on a command button or a control
+  // that acts as a button (which takes Enter itself) or in a multi-line box (a new line). Returns whether it
+  // was clicked; when not, Enter is the focused control's key.
   bool UserEnter();
   // The user clicks the form's own background (not a control): raises Form_Click.
   void UserClick() { Form_Click(); }

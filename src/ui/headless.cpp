@@ -7,25 +7,9 @@
 
 namespace ui {
 
-MsgResult HeadlessMessageBox::DefaultAnswer(MsgButtons buttons) {
-  switch (buttons) {
-    case MsgButtons::OK:
-    case MsgButtons::OKCancel:
-      return MsgResult::OK;
-    case MsgButtons::AbortRetryIgnore:
-      return MsgResult::Abort;
-    case MsgButtons::YesNoCancel:
-    case MsgButtons::YesNo:
-      return MsgResult::Yes;
-    case MsgButtons::RetryCancel:
-      return MsgResult::Retry;
-  }
-  return MsgResult::OK;
-}
-
-MsgResult HeadlessMessageBox::Show(const std::string& text, const std::string& title, MsgButtons buttons,
-                                   MsgIcon icon) {
-  MessageRecord rec{text, title, buttons, icon, DefaultAnswer(buttons)};
+MsgResult HeadlessMessageBox::Present(const std::string& text, const std::string& title, MsgButtons buttons,
+                                      MsgIcon icon, MsgDefault defaultButton) {
+  MessageRecord rec{text, title, buttons, icon, DefaultAnswer(buttons, defaultButton), defaultButton};
   std::function<void()> inside;
   if (!answers_.empty()) {
     rec.answer = answers_.front().answer;

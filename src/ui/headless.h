@@ -23,15 +23,15 @@ struct MessageRecord {
   MsgButtons buttons = MsgButtons::OK;
   MsgIcon icon = MsgIcon::None;
   MsgResult answer = MsgResult::OK;
+  MsgDefault defaultButton = MsgDefault::First;
 };
 
-// Message boxes answered from a queue. With the queue empty a box answers OK when it has only OK and its
-// first button otherwise (Abort, Yes, Retry or OK), which is what pressing Enter does on a real box.
-// A queued answer may carry an action that runs "inside" the open box, before it returns (for example
+// Message boxes answered from a queue. With the queue empty a box answers its default button (the first,
+// Abort, Yes, Retry or OK, unless the caller named another), which is what pressing Enter does on a real
+// box. A queued answer may carry an action that runs "inside" the open box, before it returns (for example
 // advancing the virtual clock, so timers tick while the box is open).
 class HeadlessMessageBox : public MessageBoxService {
  public:
-  MsgResult Show(const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon) override;
 
   void QueueAnswer(MsgResult answer, std::function<void()> inside = {});
   // Runs for every box shown, after a queued action, before the box returns.
@@ -44,7 +44,13 @@ class HeadlessMessageBox : public MessageBoxService {
   int PendingAnswers() const { return static_cast<int>(answers_.size()); }
   void ClearTranscript() { transcript_.clear(); }
 
-  static MsgResult DefaultAnswer(MsgButtons buttons);
+  static MsgResult DefaultAnswer(MsgButtons buttons, MsgDefault defaultButton = MsgDefault::First) {
+    return DefaultButtonOf(buttons, defaultButton);
+  }
+
+ protected:
+  MsgResult Present(const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon,
+                    MsgDefault defaultButton) override;
 
  private:
   struct Scripted {

@@ -11,9 +11,12 @@ namespace ui {
 class ModalWatch::Messages : public MessageBoxService {
  public:
   Messages(ModalWatch& watch, MessageBoxService& inner) : watch_(watch), inner_(inner) {}
-  MsgResult Show(const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon) override {
+
+ protected:
+  MsgResult Present(const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon,
+                    MsgDefault defaultButton) override {
     watch_.Announce();
-    return inner_.Show(text, title, buttons, icon);
+    return inner_.Show(text, title, buttons, icon, defaultButton);
   }
 
  private:

@@ -16,11 +16,28 @@ enum class MsgButtons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, Retr
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
 enum class MsgResult { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
-// A modal message box. Texts are Windows-1252 bytes; "\n" breaks a line.
+// The button of a box that Enter presses, counted from the left: Yes of Yes and No is the first, No the
+// second.
+enum class MsgDefault { First = 0, Second = 1, Third = 2 };
+
+// The buttons of a box from the left, and its default of them (a default beyond the box's buttons is the
+// first button).
+std::vector<MsgResult> ButtonsOf(MsgButtons buttons);
+MsgResult DefaultButtonOf(MsgButtons buttons, MsgDefault defaultButton);
+
+// A modal message box. Texts are Windows-1252 bytes; "\n" breaks a line. Its default button, which Enter
+// presses, is the first unless the caller names another.
 class MessageBoxService {
  public:
   virtual ~MessageBoxService() = default;
-  virtual MsgResult Show(const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon) = 0;
+  MsgResult Show(const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon,
+                 MsgDefault defaultButton = MsgDefault::First) {
+    return Present(text, title, buttons, icon, defaultButton);
+  }
+
+ protected:
+  virtual MsgResult Present(const std::string& text, const std::string& title, MsgButtons buttons, MsgIcon icon,
+                            MsgDefault defaultButton) = 0;
 };
 
 // A modal input box. Returns the typed text, or an empty text when cancelled (as the toolkit does).

@@ -112,6 +112,28 @@ TEST_F(ConnectTest, ReadModeTakesTheDeviceSettings) {
   EXPECT_EQ(w.ImgStandby[kDev].ToolTipText(), "Standby=OFF");
 }
 
+// The dialog is finished with the keyboard alone: Tab to the Read / Load pair (Read chosen), Down chooses
+// Load, Enter presses OK, and the device takes the PC's settings.
+TEST_F(ConnectTest, TheKeyboardChoosesLoadAndConnects) {
+  device().SetMemory(0, 96 + 28, {77});  // master gain
+  App& app = f_.t.app;
+  app.devices.ProgramBlocks[kDev].MasterGain = 55;
+  app.listFlags.ConnectOneMode = kTrue;
+  app.listFlags.ConnectTargetDevice = kDev;
+  FrmConnect dialog(app);
+  dialog.Show();
+  ASSERT_EQ(dialog.UserTab(), &dialog.OptionModeConnect[1]);
+  dialog.UserKeyDown(ui::vbKeyDown);
+  EXPECT_TRUE(dialog.OptionModeConnect[0].Value());
+  EXPECT_TRUE(dialog.OptionModeConnect[0].HasFocus());
+  EXPECT_TRUE(dialog.UserEnter());
+  EXPECT_FALSE(dialog.Loaded());
+  EXPECT_EQ(f_.Messages().Count(), 0);
+  EXPECT_EQ(app.list.DeviceList[kDev].Connected, kTrue);
+  EXPECT_EQ(device().MemoryRange(0, 96 + 28, 1), std::vector<std::uint8_t>{55});
+  EXPECT_EQ(app.devices.ProgramBlocks[kDev].MasterGain, 55);
+}
+
 TEST_F(ConnectTest, LoadModeWritesThePcSettingsAndKeepsTheDeviceIdentity) {
   App& app = f_.t.app;
   // The device's own identity and network bytes.

@@ -259,13 +259,19 @@ TEST_F(ListCommandsTest, DisconnectAllLogsOutAndClosesEveryOnlineDevice) {
   EXPECT_EQ(f.t.app.listFlags.ListBusy, kFalse);
 }
 
-TEST_F(ListCommandsTest, DisconnectAllAnsweredNoContactsNobody) {
-  f.Messages().QueueAnswer(ui::MsgResult::No);
-  f.Window().LabelDisconnect.UserClick();
-  for (int d : {1, 3}) {
-    EXPECT_TRUE(Device(d).FrameLog().empty()) << d;
-    EXPECT_TRUE(f.t.app.TcpLink->IsConnected(d)) << d;
-    EXPECT_EQ(f.t.app.list.DeviceList[d].Connected, kTrue) << d;
+// No is the question's default: answered No, or with Enter alone, nobody is contacted.
+TEST_F(ListCommandsTest, DisconnectAllAnsweredNoOrWithEnterContactsNobody) {
+  for (const bool enter : {false, true}) {
+    SCOPED_TRACE(enter ? "Enter" : "No");
+    if (!enter) f.Messages().QueueAnswer(ui::MsgResult::No);
+    f.Window().LabelDisconnect.UserClick();
+    ASSERT_EQ(f.Messages().Transcript().back().text, "Disconnect all Device(s),\nare you sure?");
+    EXPECT_EQ(f.Messages().Transcript().back().defaultButton, ui::MsgDefault::Second);
+    for (int d : {1, 3}) {
+      EXPECT_TRUE(Device(d).FrameLog().empty()) << d;
+      EXPECT_TRUE(f.t.app.TcpLink->IsConnected(d)) << d;
+      EXPECT_EQ(f.t.app.list.DeviceList[d].Connected, kTrue) << d;
+    }
   }
 }
 

@@ -213,11 +213,16 @@ TEST_F(GroupCommandsTest, RemovingTheGroupAsksAndTheWorkspaceForgetsIt) {
   app.groups.GroupCurvesComputed[0] = kTrue;
   const std::string question = "Remove Group: Stage\nAre you sure ? ";
 
+  // Answered No, or with Enter alone (No is the default), the group stays.
   f_.Messages().QueueAnswer(ui::MsgResult::No);
   w_->LabelCloseFrm.UserClick();
-  ASSERT_EQ(f_.Messages().Count(), 1);
-  EXPECT_EQ(f_.Messages().Transcript()[0].text, question);
-  EXPECT_EQ(f_.Messages().Transcript()[0].title, "Remove Group");
+  w_->LabelCloseFrm.UserClick();
+  ASSERT_EQ(f_.Messages().Count(), 2);
+  for (const ui::MessageRecord& asked : f_.Messages().Transcript()) {
+    EXPECT_EQ(asked.text, question);
+    EXPECT_EQ(asked.title, "Remove Group");
+    EXPECT_EQ(asked.defaultButton, ui::MsgDefault::Second);
+  }
   EXPECT_TRUE(w_->Loaded());
   EXPECT_EQ(app.groups.Groups[0].InUse, kTrue);
   EXPECT_EQ(f_.Members(0), (std::vector<int>{1, 2, 3}));

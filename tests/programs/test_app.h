@@ -34,11 +34,14 @@ class RecordedMessages : public ui::MessageBoxService {
     std::string text, title;
     ui::MsgIcon icon;
   };
-  ui::MsgResult Show(const std::string& text, const std::string& title, ui::MsgButtons, ui::MsgIcon icon) override {
+  std::vector<Shown> shown;
+
+ protected:
+  ui::MsgResult Present(const std::string& text, const std::string& title, ui::MsgButtons, ui::MsgIcon icon,
+                        ui::MsgDefault) override {
     shown.push_back({text, title, icon});
     return ui::MsgResult::OK;
   }
-  std::vector<Shown> shown;
 };
 
 // Owns a scratch folder (removed afterwards) and an App whose AppPath is that folder.

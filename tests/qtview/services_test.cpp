@@ -153,6 +153,25 @@ TEST_F(QtServicesTest, MessageBoxShowsPlainTextAndReturnsTheClickedButton) {
   EXPECT_EQ(format, Qt::PlainText);
 }
 
+// A question whose caller names No as its default: the box's default button is No, and Enter presses it.
+TEST_F(QtServicesTest, MessageBoxTakesTheDefaultTheCallerNamesAndEnterPressesIt) {
+  qtview::QtMessageBoxService messages;
+  EXPECT_EQ(qtview::DefaultButtonFor(ui::MsgButtons::YesNo, ui::MsgDefault::First), QMessageBox::Yes);
+  EXPECT_EQ(qtview::DefaultButtonFor(ui::MsgButtons::YesNoCancel, ui::MsgDefault::Third), QMessageBox::Cancel);
+  EXPECT_EQ(qtview::DefaultButtonFor(ui::MsgButtons::OK, ui::MsgDefault::Second), QMessageBox::Ok);
+  bool noIsDefault = false;
+  OnNextModal([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    noIsDefault = static_cast<QAbstractButton*>(box->defaultButton()) == box->button(QMessageBox::No);
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  EXPECT_EQ(messages.Show("Remove Group: Stage\nAre you sure ? ", "Remove Group", ui::MsgButtons::YesNo,
+                          ui::MsgIcon::None, ui::MsgDefault::Second),
+            ui::MsgResult::No);
+  EXPECT_TRUE(noIsDefault);
+}
+
 TEST_F(QtServicesTest, MessageBoxClosedWithEscapeGivesTheCancelAnswer) {
   qtview::QtMessageBoxService messages;
   OnNextModal([](QWidget* w) {

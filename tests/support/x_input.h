@@ -22,7 +22,7 @@ namespace testsupport {
 // Key symbols (X11/keysymdef.h).
 namespace xkey {
 constexpr unsigned long kTab = 0xff09, kReturn = 0xff0d, kEscape = 0xff1b, kHome = 0xff50, kUp = 0xff52, kDown = 0xff54,
-                        kEnd = 0xff57, kControl = 0xffe3, kAlt = 0xffe9;
+                        kEnd = 0xff57, kSpace = 0x0020, kShift = 0xffe1, kControl = 0xffe3, kAlt = 0xffe9;
 }  // namespace xkey
 
 class XInput {

@@ -191,6 +191,96 @@ TEST_F(ControlsTest, OptionButtonsExcludeEachOtherPerContainer) {
   EXPECT_FALSE(form.Option1[1].Value());
 }
 
+// The keys that choose, on a dialog laid out as the program's are: two options in a frame and one beside
+// it, a check box, a disabled option, and picture buttons whose click area (a label) acts as a button.
+// Tab stops at each button that takes input and at one option per container (the chosen one); Space
+// toggles the check box and chooses a focused option; the arrows move the choice round the options of a
+// container, passing one that takes no input; Space and Enter click a focused button, which takes Enter
+// before the form's default.
+TEST_F(ControlsTest, SpaceArrowsAndEnterChooseAndTabStopsAtTheButtons) {
+  form.Frame1.Place(nullptr, 0, 0, 3000, 1500);
+  for (int i = 0; i < 3; ++i) form.Option1.Add(i, &form.Frame1, 120, 120 + 360 * i, 2000, 300);
+  form.Option1[1].SetEnabled(false);
+  form.Option1.Add(3, nullptr, 3300, 120, 2000, 300);
+  form.Check1.Place(nullptr, 3300, 600, 2000, 300);
+  form.Img.Add(0, nullptr, 120, 2000, 1215, 375);  // a picture: no stop
+  Label& ok = form.Label8.Add(0, nullptr, 120, 2000, 1215, 375);
+  Label& cancel = form.Label8.Add(1, nullptr, 1500, 2000, 1215, 375);
+  Label& caption = form.Label8.Add(2, nullptr, 3000, 2000, 1215, 375);  // a plain label: no stop
+  ok.SetActsAsButton(true);
+  cancel.SetActsAsButton(true);
+  form.SetDefaultControl(&ok);
+  form.SetCancelControl(&cancel);
+  form.Option1.Wire([&](OptionButton& o) { o.Click = [&](int i) { log.push_back("Option1(" + std::to_string(i) + ")"); }; });
+  form.Check1.Click = [&](int) { log.push_back("Check1"); };
+  form.Label8.Wire([&](Label& l) { l.Click = [&](int i) { log.push_back("Label8(" + std::to_string(i) + ")"); }; });
+  for (Control* c : std::vector<Control*>{&form.Frame2, &form.Text1, &form.Combo1, &form.List1, &form.UpDown1,
+                                          &form.Slider1, &form.Scroll1})
+    c->SetVisible(false);
+  form.Option1[0].SetValue(true);
+  log.clear();
+
+  EXPECT_TRUE(ok.CanFocus());
+  EXPECT_FALSE(caption.CanFocus());
+  EXPECT_FALSE(form.Img[0].CanFocus());
+  const auto stops = [&] {
+    std::vector<std::string> names;
+    for (const Control* at = nullptr; (at = form.NextTabStop(at)) != nullptr;) {
+      if (!names.empty() && names.front() == at->FullName()) break;
+      names.push_back(at->FullName());
+    }
+    return names;
+  };
+  EXPECT_EQ(stops(), (std::vector<std::string>{"Check1", "Option1(0)", "Option1(3)", "Label8(0)", "Label8(1)"}));
+
+  ASSERT_EQ(form.UserTab(), &form.Check1);
+  form.UserKeyDown(vbKeySpace);
+  EXPECT_EQ(form.Check1.Value(), 1);
+  EXPECT_TRUE(form.UserEnter()) << "Enter on a check box presses the default";
+  EXPECT_TRUE(form.Check1.HasFocus()) << "the focus stays where the user was";
+  ASSERT_EQ(form.UserTab(), &form.Option1[0]);
+  form.UserKeyDown(vbKeyDown);  // past the disabled option
+  EXPECT_TRUE(form.Option1[2].Value() && form.Option1[2].HasFocus() && !form.Option1[0].Value());
+  form.UserKeyDown(vbKeyRight);  // round to the first
+  EXPECT_TRUE(form.Option1[0].Value() && form.Option1[0].HasFocus());
+  form.UserKeyDown(vbKeyUp);
+  EXPECT_TRUE(form.Option1[2].Value());
+  EXPECT_FALSE(form.Option1[3].Value()) << "another container's option stays";
+  EXPECT_EQ(stops()[1], "Option1(2)") << "the chosen option is the container's stop";
+  ASSERT_EQ(form.UserTab(), &form.Option1[3]);
+  form.UserKeyDown(vbKeySpace);
+  EXPECT_TRUE(form.Option1[3].Value());
+  form.UserKeyDown(vbKeyDown);  // the only option of its container: nothing moves
+  EXPECT_TRUE(form.Option1[3].HasFocus());
+  ASSERT_EQ(form.UserTab(), &ok);
+  ASSERT_EQ(form.UserTab(), &cancel);
+  ASSERT_EQ(form.UserTab(true), &ok) << "Shift+Tab goes back";
+  ASSERT_EQ(form.UserTab(), &cancel);
+  EXPECT_FALSE(form.UserEnter()) << "the focused button takes Enter itself";
+  form.UserKeyDown(vbKeyReturn);
+  form.UserKeyDown(vbKeySpace);
+  cancel.SetEnabled(false);
+  EXPECT_EQ(stops().back(), "Label8(0)") << "a disabled button is no stop";
+  EXPECT_EQ(log, (std::vector<std::string>{"Check1", "Label8(0)", "Option1(2)", "Option1(0)", "Option1(2)",
+                                           "Option1(3)", "Label8(1)", "Label8(1)"}));
+}
+
+// Tab into a single-line box selects its text, so that what is typed replaces it (an address octet typed
+// over); a multi-line box keeps its caret.
+TEST_F(ControlsTest, TabIntoABoxSelectsItsTextAndTypingReplacesIt) {
+  for (Control* c : form.Controls()) c->SetVisible(c == &form.Text1);
+  form.Text1.SetText("192");
+  ASSERT_EQ(form.UserTab(), &form.Text1);
+  EXPECT_EQ(form.Text1.SelStart(), 0);
+  EXPECT_EQ(form.Text1.SelLength(), 3);
+  form.Text1.UserType("10");
+  EXPECT_EQ(form.Text1.Text(), "10");
+  form.Text1.SetMultiLine(true);
+  form.Text1.SetSelStart(1);
+  ASSERT_EQ(form.UserTab(), nullptr) << "no other stop: the focus stays";
+  EXPECT_EQ(form.Text1.SelLength(), 0);
+}
+
 TEST_F(ControlsTest, SetFocusRaisesLostThenGot) {
   form.Text1.GotFocus = [&](int) { log.push_back("Text1.Got"); };
   form.Text1.LostFocus = [&](int) { log.push_back("Text1.Lost"); };

@@ -25,12 +25,24 @@ TEST(HeadlessMessageBoxTest, AnswersFromTheScriptThenByDefault) {
       {MsgButtons::RetryCancel, MsgResult::Retry}, {MsgButtons::AbortRetryIgnore, MsgResult::Abort},
   };
   for (const auto& c : defaults) EXPECT_EQ(box.Show("t", "", c.buttons, MsgIcon::Exclamation), c.answer);
-  ASSERT_EQ(box.Count(), 7);
+  // A default the caller names is the answer Enter gives; one beyond the box's buttons is its first.
+  struct Named { MsgButtons buttons; MsgDefault named; MsgResult answer; } const named[] = {
+      {MsgButtons::YesNo, MsgDefault::Second, MsgResult::No},
+      {MsgButtons::YesNoCancel, MsgDefault::Third, MsgResult::Cancel},
+      {MsgButtons::AbortRetryIgnore, MsgDefault::Second, MsgResult::Retry},
+      {MsgButtons::OK, MsgDefault::Second, MsgResult::OK},
+  };
+  for (const auto& c : named) {
+    EXPECT_EQ(box.Show("t", "", c.buttons, MsgIcon::None, c.named), c.answer);
+    EXPECT_EQ(box.Transcript().back().defaultButton, c.named);
+  }
+  ASSERT_EQ(box.Count(), 11);
   const MessageRecord& first = box.Transcript()[0];
   EXPECT_EQ(first.text, "               Are you sure ? ");
   EXPECT_EQ(first.title, "EQ Flat");
   EXPECT_EQ(first.buttons, MsgButtons::YesNo);
   EXPECT_EQ(first.answer, MsgResult::No);
+  EXPECT_EQ(first.defaultButton, MsgDefault::First);
   EXPECT_EQ(box.Transcript()[1].icon, MsgIcon::Exclamation);
 }
 
