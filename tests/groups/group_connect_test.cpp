@@ -469,7 +469,7 @@ TEST_F(GroupConnectTest, AMemberThatFailedOnAJunkReplyIsReadOrLoadedByTheNextCon
     }
     Connect(w, true);
     for (int dev = 1; dev <= 3; ++dev) ASSERT_EQ(app.list.DeviceList[dev].Connected, kTrue);
-    device(2).SetMemory(0, 48, {0, 0, 1, 1, 20});
+    for (int dev = 1; dev <= 3; ++dev) device(dev).SetMemory(0, 48, {0, 0, 0, 1, 20});
     device(2).InjectFault({emu::Fault::Garbage, CmdReadMemory, 1});
     {
       StrictFailureReport report(app);
@@ -494,7 +494,7 @@ TEST_F(GroupConnectTest, AMemberThatFailedOnAJunkReplyIsReadOrLoadedByTheNextCon
     if (mode.apply) {
       const auto quiet = device(2).MemoryRange(0, 48, 5);
       EXPECT_EQ(quiet[0], 1) << "muted as the group is";
-      EXPECT_EQ(quiet[2], 1) << "its own generator, as it was";
+      EXPECT_EQ(quiet[2], 0) << "its generator off, as it was";
     }
     EXPECT_EQ(f_.Messages().Count(), 0);
   }
