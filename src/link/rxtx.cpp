@@ -36,9 +36,7 @@ bool ModRxTx::EnsureSerialOpen() {
 bool ModRxTx::EnsureTcpOpen(int dev) {
   TcpLinkComponent* tcp = app_.TcpLink.get();
   if (tcp == nullptr) return false;
-  if (tcp->IsConnected(dev)) return true;
-  const DeviceListEntry& entry = app_.list.DeviceList[static_cast<std::size_t>(dev)];
-  return tcp->Connect(dev, entry.Address, kDeviceTcpPort, kDeviceConnectTimeoutMs) == 0;
+  return tcp->IsConnected(dev) || ConnectTcpAfresh(static_cast<std::int16_t>(dev));
 }
 
 bool ModRxTx::ConnectTcpAfresh(std::int16_t dev) {
