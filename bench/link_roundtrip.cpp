@@ -43,6 +43,9 @@ struct LinkClient {
     entry.Address = "127.0.0.1";
     entry.LinkKind = kLinkTcp;
     entry.Connected = kTrue;
+    // The emulated device's id (1), as its identify reply gives it: its replies echo it. The echo peer
+    // sends the frame back, id and all.
+    app.link.DeviceIds[1] = 1;
     app.TcpLink->Connect(1, entry.Address, 1001, 200);
   }
   double Run(int n, int& failures) {
