@@ -262,8 +262,7 @@ Bool16 FrmSearch::TxTmpCheckCom(std::uint8_t command) {
 
 Bool16 FrmSearch::TakeReply(const std::vector<std::uint8_t>& reply, std::uint8_t id, std::uint8_t command) {
   // Only a sane answer to the frame sent counts: junk of the right length is no device.
-  if (!IsSaneAnswer(reply.data(), static_cast<int>(reply.size()), id, command)) return kFalse;
-  std::copy(reply.begin(), reply.end(), app_.link.RxBuffer.begin());
+  if (!TakeSaneAnswer(app_.link, reply, id, command)) return kFalse;
   if (command == CmdIdentify) SearchDeviceId = reply[2];
   return kTrue;
 }

@@ -189,8 +189,7 @@ bool FwUpdateDemo::CheckDevUSB(std::int16_t command) {
     const int waitMs = command == CmdIdentify ? kIdentifyTimeoutMs : kCommandTimeoutMs;
     if (serial->Receive(reply, waitMs) != 0) return false;
     // Only a sane answer to the frame sent counts: junk of the right length is no device.
-    if (!IsSaneAnswer(reply.data(), kReplyLength, static_cast<std::uint8_t>(id), cmd)) return false;
-    std::copy(reply.begin(), reply.end(), app_.link.RxBuffer.begin());
+    if (!TakeSaneAnswer(app_.link, reply, static_cast<std::uint8_t>(id), cmd)) return false;
     if (cmd == CmdIdentify) id = reply[2];
     return true;
   } catch (...) {

@@ -24,8 +24,7 @@ Bool16 ModRxTx::IdentifyDevice(std::int16_t dev) {
       if (app_.SerialLink->Send(frame) != 0) return kFalse;
       if (app_.SerialLink->Receive(reply, CappedWait(kIdentifySerialTimeoutMs)) != 0) return kFalse;
     }
-    if (!IsSaneAnswer(reply.data(), kReplyLength, 0, CmdIdentify)) return kFalse;
-    std::copy(reply.begin(), reply.end(), app_.link.RxBuffer.begin());
+    if (!TakeSaneAnswer(app_.link, reply, 0, CmdIdentify)) return kFalse;
     // The model code is kept as sent; every user of it checks its range before it indexes a table.
     DeviceSettingsRecord& settings = app_.devices.DeviceSettings[static_cast<std::size_t>(dev)];
     settings.IdentifyByte5 = reply[5];

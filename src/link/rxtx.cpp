@@ -47,6 +47,12 @@ bool ModRxTx::ConnectTcpAfresh(std::int16_t dev) {
   return tcp->Connect(dev, entry.Address, kDeviceTcpPort, kDeviceConnectTimeoutMs) == 0;
 }
 
+bool TakeSaneAnswer(LinkState& link, const std::vector<std::uint8_t>& reply, std::uint8_t deviceId, DeviceCommand cmd) {
+  if (!IsSaneAnswer(reply.data(), static_cast<int>(reply.size()), deviceId, cmd)) return false;
+  std::copy(reply.begin(), reply.end(), link.RxBuffer.begin());
+  return true;
+}
+
 ModRxTx::Outcome ModRxTx::Transact(int dev, DeviceCommand cmd, const CommandArgs& a) {
   LinkState& link = app_.link;
   const DeviceListEntry& entry = app_.list.DeviceList[dev];
@@ -72,11 +78,10 @@ ModRxTx::Outcome ModRxTx::Transact(int dev, DeviceCommand cmd, const CommandArgs
     // Only a sane answer to this frame is taken: junk of the right length, another device's answer or a
     // late answer to an earlier command counts as no reply. What else the line carries can be placed no
     // better, so the link goes with it and the next transaction opens it afresh.
-    if (!IsSaneAnswer(reply.data(), length, static_cast<std::uint8_t>(link.DeviceIds[dev]), cmd)) {
+    if (!TakeSaneAnswer(link, reply, static_cast<std::uint8_t>(link.DeviceIds[dev]), cmd)) {
       CloseLink(dev);
       return Outcome::Failed;
     }
-    std::copy(reply.begin(), reply.end(), link.RxBuffer.begin());
     return Outcome::Done;
   } catch (const std::exception&) {
     return Outcome::Failed;

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/types.h"
 #include "link/commands.h"
 
 struct App;
+struct LinkState;
 
 inline constexpr const char* kCommProblemTitle = "Communication problem";
 inline constexpr const char* kCommCloseMessage = " The system will be close the communication with this device";
@@ -21,6 +23,11 @@ inline constexpr int kDeviceConnectTimeoutMs = 200;
 inline constexpr int kIdentifyTcpTimeoutMs = 500;
 inline constexpr int kIdentifySerialTimeoutMs = 200;
 inline constexpr int kComPortCount = 64;
+
+// Takes `reply` as the last reply (RxBuffer, from index 0) only when it is a sane answer to cmd sent to
+// device `deviceId` (IsSaneAnswer); false, RxBuffer untouched, for any other. Every exchange with a device,
+// the senders' and the dialogs' own, takes its reply here.
+bool TakeSaneAnswer(LinkState& link, const std::vector<std::uint8_t>& reply, std::uint8_t deviceId, DeviceCommand cmd);
 
 class ModRxTx {
  public:
