@@ -582,11 +582,14 @@ void RefreshEditorFromRecords(App& app, bool suppressDrawing, bool keepFirCurves
   if (suppressDrawing) app.curves.SuppressDrawing = 0;
 }
 
+bool EditorShowsDevice(const App& app, int dev) {
+  return ValidDevice(dev) && app.list.DeviceList[static_cast<std::size_t>(dev)].EditorOpen == kTrue &&
+         app.shell.CurrentDevice == dev;
+}
+
 void ShowRecordsInEditor(App& app, int dev, bool drawCurve, bool keepFirCurves) {
   if (!ValidDevice(dev)) return;
-  const auto d = static_cast<std::size_t>(dev);
-  const bool shown =
-      app.views.Editor != nullptr && app.list.DeviceList[d].EditorOpen == kTrue && app.shell.CurrentDevice == dev;
+  const bool shown = app.views.Editor != nullptr && EditorShowsDevice(app, dev);
   if (shown) RefreshEditorFromRecords(app, !drawCurve, keepFirCurves);
   // The editor's switch and cover when it is open, and the list row's lamp.
   ModStandby(app).ShowStandbyOnly(dev, shown);

@@ -100,6 +100,9 @@ class ModEditorRefresh {
 // them back, and they show what the device plays.
 void RefreshEditorFromRecords(App& app, bool suppressDrawing, bool keepFirCurves = false);
 
+// The device editor is open on `dev` (its list entry says so and it is the current device).
+bool EditorShowsDevice(const App& app, int dev);
+
 // Shows the PC's records of `dev` in the device editor when it is open on that device (every control, the
 // channel page and its curves, the standby switch), and the device list's standby lamp; nothing is sent and
 // no record is written. Every operation and sender that changes a device's records, or puts them back,

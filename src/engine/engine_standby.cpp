@@ -5,6 +5,7 @@
 #include "common/app.h"
 #include "controls/editor_controls.h"
 #include "engine/editor_lock.h"
+#include "engine/engine_refresh.h"
 #include "link/commands.h"
 #include "link/rxtx.h"
 
@@ -53,7 +54,7 @@ std::int16_t ModStandby::SendDeviceStandby(int dev) {
   const auto d = static_cast<std::size_t>(dev);
   DeviceHeader& header = app_.devices.DeviceHeaders[d];
   header.Standby = app_.list.DeviceList[d].Standby;
-  CopyStandbyToListAndShow(dev, app_.list.DeviceList[d].EditorOpen == kTrue && app_.shell.CurrentDevice == dev);
+  CopyStandbyToListAndShow(dev, EditorShowsDevice(app_, dev));
   return ModRxTx(app_).SendCommandStrict(static_cast<std::int16_t>(dev), CmdSetStandby,
                                          args::Standby(SwitchByte(header.Standby)));
 }

@@ -90,11 +90,6 @@ void ShowLoadedProgramInCaption(App& app, int dev) {
   app.views.SetEditorCaption(EditorCaptionFor(app, dev, " - program loaded: " + name));
 }
 
-bool EditorShowsDevice(const App& app, int dev) {
-  return ValidDevice(dev) && app.list.DeviceList[static_cast<std::size_t>(dev)].EditorOpen == kTrue &&
-         app.shell.CurrentDevice == dev;
-}
-
 bool ProgramStore::Connected(int dev) const {
   return ValidDevice(dev) && app_.list.DeviceList[static_cast<std::size_t>(dev)].Connected == kTrue;
 }

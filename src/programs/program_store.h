@@ -61,8 +61,6 @@ std::string EditorCaptionFor(const App& app, int dev, const std::string& tail);
 // The editor's caption naming the loaded program of `dev` (" - program loaded: " and its
 // LoadedProgramName).
 void ShowLoadedProgramInCaption(App& app, int dev);
-// The device editor is open on `dev`.
-bool EditorShowsDevice(const App& app, int dev);
 
 class ProgramStore {
  public:
@@ -92,8 +90,8 @@ class ProgramStore {
   std::string EepromDumpText() const;
 
  private:
-  // One command through the strict sender, its reply checked as an answer to it
-  // (SendCommandStrictFramed); true only when the device answered, so a command that the sender skipped
+  // One command through the strict sender (SendCommandStrict), which checks its reply as an answer to it;
+  // true only when the device answered, so a command that the sender skipped
   // (sending suspended, device off-line) counts as failed.
   bool Exchange(int dev, std::uint8_t cmd, std::uint8_t a1 = 0, std::uint8_t a2 = 0, std::uint8_t a3 = 0,
                 std::uint8_t a4 = 0, std::uint8_t a5 = 0);
